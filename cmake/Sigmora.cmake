@@ -1,0 +1,60 @@
+# Build helpers shared by every library, test and benchmark.
+
+set(SIGMORA_SRC_DIR ${PROJECT_SOURCE_DIR}/src)
+get_filename_component(SIGMORA_FIXTURES_DIR ${PROJECT_SOURCE_DIR}/../shared/fixtures ABSOLUTE)
+set(SIGMORA_TEST_DATA_DIR ${PROJECT_SOURCE_DIR}/tests/data)
+find_program(SIGMORA_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT SIGMORA_PYTHON)
+    find_program(SIGMORA_PYTHON python3)
+endif()
+
+# Collects the sources of the calling folder (not its subfolders) into a static library.
+# Files ending in _mac are built only on Apple, files ending in _linux only elsewhere.
+function(sigmora_add_library target)
+    file(GLOB _src CONFIGURE_DEPENDS
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.mm)
+    if(APPLE)
+        list(FILTER _src EXCLUDE REGEX "_linux\\.(cpp|c|h)$")
+    else()
+        list(FILTER _src EXCLUDE REGEX "_mac\\.(cpp|c|h|mm)$")
+    endif()
+    add_library(${target} STATIC ${_src})
+    target_include_directories(${target} PUBLIC ${SIGMORA_SRC_DIR})
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
+    set_property(GLOBAL APPEND PROPERTY SIGMORA_LIBRARIES ${target})
+endfunction()
+
+# One test executable per tst_*.cpp of the calling folder, linked with the given libraries.
+function(sigmora_add_tests area)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    foreach(_file ${_tests})
+        get_filename_component(_name ${_file} NAME_WE)
+        set(_target ${area}_${_name})
+        add_executable(${_target} ${_file})
+        target_link_libraries(${_target} PRIVATE Qt6::Test ${ARG_LIBS})
+        target_compile_definitions(${_target} PRIVATE
+            SIGMORA_FIXTURES_DIR="${SIGMORA_FIXTURES_DIR}"
+            SIGMORA_TEST_DATA_DIR="${SIGMORA_TEST_DATA_DIR}"
+            SIGMORA_PYTHON="${SIGMORA_PYTHON}"
+            SIGMORA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+        add_test(NAME ${_target} COMMAND ${_target})
+        set_tests_properties(${_target} PROPERTIES LABELS ${area}
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+            TIMEOUT 300)
+    endforeach()
+endfunction()
+
+# One benchmark per bench_*.cpp of the calling folder; each links every library of the project.
+function(sigmora_add_benchmarks)
+    find_package(benchmark REQUIRED)
+    get_property(_libs GLOBAL PROPERTY SIGMORA_LIBRARIES)
+    file(GLOB _benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench_*.cpp)
+    foreach(_file ${_benches})
+        get_filename_component(_name ${_file} NAME_WE)
+        add_executable(${_name} ${_file})
+        target_link_libraries(${_name} PRIVATE benchmark::benchmark ${_libs})
+        set_property(GLOBAL APPEND PROPERTY SIGMORA_BENCHMARKS ${_name})
+    endforeach()
+endfunction()
