@@ -2,6 +2,8 @@
 
 #include "settings/metadescription.h"
 
+#include "core/fileutilities.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QJsonParseError>
@@ -72,7 +74,7 @@ QString valueText(AbstractMetaDescription* d, const QVariant& value)
         return QString::number(s.width()) + QLatin1Char(';') + QString::number(s.height());
     }
     if (isType(d, "QByteArray"))
-        return QString::fromLatin1(value.toByteArray().toBase64());
+        return FileUtilities::base64_encode(value.toByteArray());
     if (isType(d, "float"))
         return floatText(value.toFloat());
     if (isType(d, "QStringList"))
@@ -122,7 +124,7 @@ void readProperty(QXmlStreamReader& reader, AbstractMetaDescription* d)
     if (reader.hasError())
         return;
     if (isType(d, "QByteArray")) {
-        d->setValue(QByteArray::fromBase64(text.toUtf8()));
+        d->setValue(FileUtilities::base64_decode_as_bytes(text));
     } else if (isType(d, "QPointF") || isType(d, "QPoint") || isType(d, "QSize")) {
         double x = 0, y = 0;
         ReadDouble(text, x, y, QStringLiteral(";"));

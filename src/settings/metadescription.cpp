@@ -1,5 +1,7 @@
 #include "settings/metadescription.h"
 
+#include "core/texthelper.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QDebug>
@@ -12,15 +14,6 @@
 #include <QSize>
 
 namespace {
-
-QString stripQuotes(QString text)
-{
-    while (text.startsWith(QLatin1Char('"')))
-        text.remove(0, 1);
-    while (text.endsWith(QLatin1Char('"')))
-        text.chop(1);
-    return text;
-}
 
 QString removeAll(QString text, std::initializer_list<const char*> parts)
 {
@@ -229,7 +222,7 @@ void MetaDescription::readDefault()
         static const QRegularExpression letters(QStringLiteral("[A-Za-z]"));
         defaultText.remove(letters);
     } else if (typeName == QLatin1String("QString")) {
-        defaultText = stripQuotes(raw);
+        defaultText = TextHelper::trim(raw, QLatin1Char('"'));
     } else if (typeName == QLatin1String("QColor")) {
         defaultText = colourDefault(raw);
     }

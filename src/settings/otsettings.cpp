@@ -3,6 +3,8 @@
 #include "settings/metadescription.h"
 #include "settings/metadescriptor.h"
 
+#include "core/fileutilities.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -88,7 +90,7 @@ QString OTSettings::getTextValue(QString name)
 void OTSettings::setFilepath(QString path)
 {
     if (!path.isEmpty())
-        QDir().mkpath(QFileInfo(path).absolutePath());
+        FileUtilities::createIfNotExists(QFileInfo(path).absolutePath());
     if (!sameFile(path, filepath))
         damagedFileInPlace = false;
     filepath = path;
