@@ -53,7 +53,8 @@ private slots:
 
         QScopedPointer<QLabel> plain(IconWidget::PlainIconWidget(path, QSize(20, 20), "#00FF00"));
         QCOMPARE(plain->size(), QSize(20, 20));
-        QCOMPARE(plain->pixmap().toImage().pixelColor(10, 10), QColor(Qt::green));
+        QCOMPARE(plain->pixmap().size(), QSize(20, 10));
+        QCOMPARE(plain->pixmap().toImage().pixelColor(10, 5), QColor(Qt::green));
     }
 
     void gauge()
