@@ -8,6 +8,8 @@
 #include "settings/ui/enumpropertyview.h"
 #include "settings/ui/intpropertyview.h"
 #include "settings/ui/multilinepropertyview.h"
+#include "settings/ui/sliderpropertyview.h"
+#include "widgets/directjumpslider.h"
 #include "settings/ui/stringpropertyview.h"
 
 #include <QCheckBox>
@@ -65,6 +67,7 @@ private slots:
     void textFromElsewhereKeepsCursor();
     void enumerationChoice();
     void enumerationUnknownValueShowsLastKey();
+    void sliderAndSpinBoxTogether();
     void dateViewStoresStartOfDay();
     void multilineText();
     void suffixAndPrefixTranslation();
@@ -289,6 +292,40 @@ void TestPropertyViews::enumerationUnknownValueShowsLastKey()
     QCOMPARE(combo->currentText(), QString("DoubleSine"));
     // Showing it wrote nothing.
     QCOMPARE(int(f.settings->getSignal()), 17);
+}
+
+void TestPropertyViews::sliderAndSpinBoxTogether()
+{
+    EditorFixture f;
+    auto view = shownView<SliderPropertyView>(f.description("Level"));
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    DirectJumpSlider* slider = view->slider();
+    QSpinBox* spin = view->spinBox();
+    QCOMPARE(slider->minimum(), 0);
+    QCOMPARE(slider->maximum(), 10);
+    QCOMPARE(spin->maximum(), 10);
+    QCOMPARE(slider->value(), 5);
+    QCOMPARE(spin->value(), 5);
+
+    // A click on the slider jumps there; the spin box follows one turn later.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 2, slider->height() / 2));
+    const int jumped = slider->value();
+    QVERIFY(jumped >= 9);
+    QCOMPARE(f.settings->getLevel(), jumped);
+    QCOMPARE(f.onDisk("Level"), QString::number(jumped));
+    QTRY_COMPARE(spin->value(), jumped);
+    QVERIFY(view->defaultButton()->isChecked());
+
+    spin->setFocus();
+    spin->selectAll();
+    QTest::keyClicks(spin, "2");
+    QCOMPARE(f.onDisk("Level"), QString("2"));
+    QTRY_COMPARE(slider->value(), 2);
+
+    QTest::mouseClick(view->defaultButton(), Qt::LeftButton);
+    QCOMPARE(f.onDisk("Level"), QString("5"));
+    QTRY_COMPARE(slider->value(), 5);
+    QVERIFY(!view->defaultButton()->isChecked());
 }
 
 void TestPropertyViews::dateViewStoresStartOfDay()

@@ -13,15 +13,7 @@
 #include "settings/ui/intpropertyview.h"
 #include "settings/ui/multilinepropertyview.h"
 #include "settings/ui/propertiessorter.h"
-#if __has_include("core/apphelper.h")
 #include "settings/ui/sliderpropertyview.h"
-#include "settings/ui/specialpropertyview.h"
-#define TEMP_SPECIAL(d) new SpecialPropertyView(d)
-#define TEMP_SLIDER(d) new SliderPropertyView(d)
-#else
-#define TEMP_SPECIAL(d) new StringPropertyView(d)
-#define TEMP_SLIDER(d) new IntPropertyView(d)
-#endif
 #include "settings/ui/stringlistpropertyview.h"
 #include "settings/ui/stringpropertyview.h"
 #include "widgets/stylehelper.h"
@@ -101,15 +93,16 @@ BasePropertyView* BasePropertyListWidget::getPropertyView(AbstractMetaDescriptio
     if (d->hasSpecialType) {
         const QString& t = d->specialType;
         if (t.contains("PickFile", Qt::CaseInsensitive) || t.contains("PickFolder", Qt::CaseInsensitive)) {
+            // Paths are edited as text until the chooser view is in.
             span = 2;
-            return TEMP_SPECIAL(d);
+            return new StringPropertyView(d);
         }
         if (t.contains("Multiline", Qt::CaseInsensitive)) {
             span = 2;
             return new MultilinePropertyView(d);
         }
         if (t.compare("Slider", Qt::CaseInsensitive) == 0)
-            return TEMP_SLIDER(d);
+            return new SliderPropertyView(d);
         if (t.compare("EnumStringList", Qt::CaseInsensitive) == 0)
             return new EnumStringListPropertyView(d);
         if (type == QLatin1String("QString") && t.compare("StringList", Qt::CaseInsensitive) == 0)
