@@ -472,6 +472,11 @@ void TestFilters::badInput()
     }
     NotchFilter zeroCentre(250, 0, 1);
     QVERIFY(!zeroCentre.built);
+    for (float centre : {0.f, 125.f, 150.f, -50.f}) {
+        NotchFilter2 off(250, centre, 1.1f);
+        QVERIFY(!off.isActive());
+        QCOMPARE(off.Process(input), input);
+    }
 
     // A NaN or infinite sample comes back as it is and leaves the history alone.
     auto check = [&](AbstractFilter& f, AbstractFilter& twin) {
