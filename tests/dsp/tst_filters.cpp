@@ -99,6 +99,7 @@ class TestFilters : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void againstScipy_data();
     void againstScipy();
     void butterworthResponse_data();
@@ -115,6 +116,20 @@ private slots:
     void dataFilterTool();
     void badInput();
     void dormantFilters();
+
+private:
+    QList<QList<double>> references;
+};
+
+namespace {
+
+struct ScipyCase
+{
+    const char* tag;
+    const char* kind;
+    float fs;
+    const char* python;
+    double tolerance;
 };
 
 // Every design is run over the same signal here and by scipy's sosfilt on a design of its own.
@@ -122,46 +137,106 @@ private slots:
 // leaves room for the rounding that recursive filters accumulate over 4000 samples). A cut-off
 // at 1/2000 of the rate puts the poles so close to 1 that the float design itself moves them:
 // that row is held to 1e-3.
+const ScipyCase scipyCases[] = {
+    {"cfir lp 30/2", "cfir lp 30 2 0", 250.f,
+     "sos = [signal.butter(2, 30, fs=250, output='sos')]",
+     1e-4},
+    {"cfir lp 30/4", "cfir lp 30 4 0", 250.f,
+     "sos = [signal.butter(4, 30, fs=250, output='sos')]",
+     1e-4},
+    {"cfir lp 30/3 = /2", "cfir lp 30 3 0", 250.f,
+     "sos = [signal.butter(2, 30, fs=250, output='sos')]",
+     1e-4},
+    {"cfir hp 1/2 mirror", "cfir hp 1 2 1", 250.f,
+     "sos = [signal.butter(2, 1, 'high', fs=250, output='sos')]",
+     1e-4},
+    {"cfir hp 5/2 no mirror = lp", "cfir hp 5 2 0", 250.f,
+     "sos = [signal.butter(2, 5, fs=250, output='sos')]",
+     1e-4},
+    {"cfir lp mirror ignored", "cfir lp 40 2 1", 250.f,
+     "sos = [signal.butter(2, 40, fs=250, output='sos')]",
+     1e-4},
+    {"live eeg chain 250", "live 0.5 40 50", 250.f,
+     "sos = [signal.butter(2, 0.5, 'high', fs=250, output='sos')]*2 + [signal.butter(2, 40, fs=250, output='sos')]",
+     1e-4},
+    {"cfir lp 1000 Hz", "cfir lp 100 2 0", 1000.f,
+     "sos = [signal.butter(2, 100, fs=1000, output='sos')]",
+     1e-4},
+    {"butter lp 4/30", "bw lp 4 30 30", 250.f,
+     "sos = [signal.butter(4, 30, fs=250, output='sos')]",
+     1e-4},
+    {"butter hp 4/1", "bw hp 4 1 1", 250.f,
+     "sos = [signal.butter(4, 1, 'high', fs=250, output='sos')]",
+     1e-4},
+    {"butter hp 4/0.5 at 1000", "bw hp 4 0.5 0.5", 1000.f,
+     "sos = [signal.butter(4, 0.5, 'high', fs=1000, output='sos')]",
+     1e-3},
+    {"butter lp 3 = 4", "bw lp 3 20 20", 250.f,
+     "sos = [signal.butter(4, 20, fs=250, output='sos')]",
+     1e-4},
+    {"butter lp 30 = 20", "bw lp 30 60 60", 250.f,
+     "sos = [signal.butter(20, 60, fs=250, output='sos')]",
+     1e-4},
+    {"butter hp 6/10", "bw hp 6 10 10", 250.f,
+     "sos = [signal.butter(6, 10, 'high', fs=250, output='sos')]",
+     1e-4},
+    {"butter bandpass 2/8-14", "bw bp 2 8 14", 250.f,
+     "sos = [signal.butter(2, 8, 'high', fs=250, output='sos'), signal.butter(2, 14, fs=250, output='sos')]",
+     1e-4},
+    {"butter bandstop 2/8-14", "bw bs 2 8 14", 250.f,
+     "sos = [signal.butter(2, 8, fs=250, output='sos'), signal.butter(2, 14, 'high', fs=250, output='sos')]",
+     1e-4},
+    {"tool notch+lp+hp", "tool 35 1 50", 250.f,
+     "R = np.float32(1 - 3.0/250); c = np.cos(2*np.pi*50/250); a1 = -2*R*c\n"
+         "K = np.float32((1 + a1 + R*R)/(2 - 2*c))\n"
+         "sos = [np.array([[K, -2*K*c, K, 1, a1, R*R]]), signal.butter(4, 35, fs=250, output='sos'), signal.butter(4, 1, 'high', fs=250, output='sos')]",
+     1e-4},
+};
+
+} // namespace
+
+void TestFilters::initTestCase()
+{
+    if (!pyref::available())
+        return;
+    // One python run for every case: scipy starts once.
+    QJsonArray jobs;
+    for (const ScipyCase& c : scipyCases) {
+        QJsonObject job;
+        job["code"] = QString::fromUtf8(c.python);
+        job["x"] = pyref::toJson(testSignal(4000, c.fs));
+        jobs.append(job);
+    }
+    QString error;
+    const QJsonValue ref = pyref::run(QStringLiteral(
+        "out = []\n"
+        "for job in inp:\n"
+        "    ns = {'np': np, 'signal': signal}\n"
+        "    exec(job['code'], ns)\n"
+        "    x = np.array(job['x'], dtype=np.float64)\n"
+        "    for s in ns['sos']: x = signal.sosfilt(s, x)\n"
+        "    out.append(x.tolist())"), jobs, &error);
+    QVERIFY2(ref.isArray(), qPrintable(error));
+    for (const QJsonValue& v : ref.toArray())
+        references.append(pyref::toDoubles(v));
+}
+
 void TestFilters::againstScipy_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<float>("fs");
-    QTest::addColumn<QString>("python");
-    QTest::addColumn<double>("tolerance");
-
-    QTest::newRow("cfir lp 30/2") << "cfir lp 30 2 0" << 250.f << "sos = [signal.butter(2, 30, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir lp 30/4") << "cfir lp 30 4 0" << 250.f << "sos = [signal.butter(4, 30, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir lp 30/3 = /2") << "cfir lp 30 3 0" << 250.f << "sos = [signal.butter(2, 30, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir hp 1/2 mirror") << "cfir hp 1 2 1" << 250.f << "sos = [signal.butter(2, 1, 'high', fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir hp 5/2 no mirror = lp") << "cfir hp 5 2 0" << 250.f << "sos = [signal.butter(2, 5, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir lp mirror ignored") << "cfir lp 40 2 1" << 250.f << "sos = [signal.butter(2, 40, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("live eeg chain 250") << "live 0.5 40 50" << 250.f
-        << "sos = [signal.butter(2, 0.5, 'high', fs=250, output='sos')]*2 + [signal.butter(2, 40, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir lp 1000 Hz") << "cfir lp 100 2 0" << 1000.f << "sos = [signal.butter(2, 100, fs=1000, output='sos')]" << 1e-4;
-    QTest::newRow("butter lp 4/30") << "bw lp 4 30 30" << 250.f << "sos = [signal.butter(4, 30, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter hp 4/1") << "bw hp 4 1 1" << 250.f << "sos = [signal.butter(4, 1, 'high', fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter hp 4/0.5 at 1000") << "bw hp 4 0.5 0.5" << 1000.f << "sos = [signal.butter(4, 0.5, 'high', fs=1000, output='sos')]" << 1e-3;
-    QTest::newRow("butter lp 3 = 4") << "bw lp 3 20 20" << 250.f << "sos = [signal.butter(4, 20, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter lp 30 = 20") << "bw lp 30 60 60" << 250.f << "sos = [signal.butter(20, 60, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter hp 6/10") << "bw hp 6 10 10" << 250.f << "sos = [signal.butter(6, 10, 'high', fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter bandpass 2/8-14") << "bw bp 2 8 14" << 250.f
-        << "sos = [signal.butter(2, 8, 'high', fs=250, output='sos'), signal.butter(2, 14, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter bandstop 2/8-14") << "bw bs 2 8 14" << 250.f
-        << "sos = [signal.butter(2, 8, fs=250, output='sos'), signal.butter(2, 14, 'high', fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("tool notch+lp+hp") << "tool 35 1 50" << 250.f
-        << "R = np.float32(1 - 3.0/250); c = np.cos(2*np.pi*50/250); a1 = -2*R*c\n"
-           "K = np.float32((1 + a1 + R*R)/(2 - 2*c))\n"
-           "sos = [np.array([[K, -2*K*c, K, 1, a1, R*R]]), signal.butter(4, 35, fs=250, output='sos'), signal.butter(4, 1, 'high', fs=250, output='sos')]" << 1e-4;
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(scipyCases)); ++i)
+        QTest::newRow(scipyCases[i].tag) << i;
 }
 
 void TestFilters::againstScipy()
 {
-    QFETCH(QString, kind);
-    QFETCH(float, fs);
-    QFETCH(QString, python);
-    QFETCH(double, tolerance);
+    QFETCH(int, index);
     if (!pyref::available())
         QSKIP("no reference python");
+    const ScipyCase& c = scipyCases[index];
+    const QString kind = QString::fromUtf8(c.kind);
+    const float fs = c.fs;
+    const double tolerance = c.tolerance;
 
     const QList<float> input = testSignal(4000, fs);
     const QStringList w = kind.split(' ');
@@ -195,13 +270,8 @@ void TestFilters::againstScipy()
         QCOMPARE(data, input);
     }
 
-    QString error;
-    const QJsonValue ref = pyref::run(python + QStringLiteral(
-        "\nx = np.array(inp, dtype=np.float64)\n"
-        "for s in sos: x = signal.sosfilt(s, x)\n"
-        "out = x.tolist()"), pyref::toJson(input), &error);
-    QVERIFY2(ref.isArray(), qPrintable(error));
-    const QList<double> expected = pyref::toDoubles(ref);
+    QVERIFY(index < references.size());
+    const QList<double>& expected = references[index];
     QCOMPARE(expected.size(), ours.size());
     const double scale = std::max(maxAbs(expected), 1.0);
     double worst = 0;
