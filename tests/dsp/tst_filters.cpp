@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -104,6 +105,7 @@ private slots:
     void againstScipy();
     void butterworthResponse_data();
     void butterworthResponse();
+    void filterTransformAgainstScipy();
     void cfirPassThrough();
     void cfirOrders();
     void liveChainConstantInput();
@@ -318,6 +320,63 @@ void TestFilters::butterworthResponse()
     QVERIFY2(std::fabs(g - gain) <= tolerance, qPrintable(QString::number(g)));
 }
 
+// The spectral transformations of a low-pass prototype at 0.1 fs, checked by their magnitude
+// responses against scipy's direct Butterworth designs of the same bands. The prototype comes
+// from the single-precision design, so 1e-5 is the agreement to expect.
+void TestFilters::filterTransformAgainstScipy()
+{
+    if (!pyref::available())
+        QSKIP("no reference python");
+    const double fs = 250, p = 0.1;
+    QList<QList<float>> proto;
+    float gain = 1;
+    ButterworthFilter::Butter(&proto, &gain, AbstractFilter::LowPass, 2, float(p * fs), float(p * fs), float(fs));
+    QCOMPARE(proto.size(), 1);
+    const QList<double> freqs{1, 2, 4, 8, 10, 12, 14, 20, 30, 60, 100};
+    bool shapesRight = true;
+    auto response = [&](AbstractFilter::FilterTypeEnum type, double f1, double f2) -> QJsonArray {
+        double b[1][5] = {{gain * proto[0][0], gain * proto[0][1], gain * proto[0][2], 0, 0}};
+        double a[1][5] = {{proto[0][3], proto[0][4], proto[0][5], 0, 0}};
+        const int used = ButterworthFilter::FilterTransform(1, p, f1 / fs, f2 / fs, type, b, a);
+        if (used != (type == AbstractFilter::LowPass || type == AbstractFilter::HighPass ? 3 : 5) || a[0][0] != 1.0)
+            shapesRight = false;
+        QJsonArray mags;
+        for (double f : freqs) {
+            std::complex<double> num = 0, den = 0;
+            const std::complex<double> z1 = std::polar(1.0, -2 * std::numbers::pi * f / fs);
+            std::complex<double> zk = 1;
+            for (int k = 0; k < 5; ++k, zk *= z1) {
+                num += b[0][k] * zk;
+                den += a[0][k] * zk;
+            }
+            mags.append(std::abs(num / den));
+        }
+        return mags;
+    };
+    QJsonObject ours;
+    ours["lp"] = response(AbstractFilter::LowPass, 20, 0);
+    ours["hp"] = response(AbstractFilter::HighPass, 20, 0);
+    ours["bp"] = response(AbstractFilter::BandPass, 8, 14);
+    ours["bs"] = response(AbstractFilter::BandStop, 8, 14);
+    QVERIFY(shapesRight);
+    QJsonObject in;
+    in["f"] = pyref::toJson(freqs);
+    const QJsonValue ref = pyref::run(QStringLiteral(
+        "f = inp['f']\n"
+        "def mag(ba): return np.abs(signal.freqz(ba[0], ba[1], worN=f, fs=250)[1]).tolist()\n"
+        "out = {'lp': mag(signal.butter(2, 20, fs=250)), 'hp': mag(signal.butter(2, 20, 'high', fs=250)),"
+        " 'bp': mag(signal.butter(2, [8, 14], 'bandpass', fs=250)), 'bs': mag(signal.butter(2, [8, 14], 'bandstop', fs=250))}"),
+        in);
+    QVERIFY(ref.isObject());
+    for (const QString& key : {"lp", "hp", "bp", "bs"}) {
+        const QList<double> e = pyref::toDoubles(ref.toObject().value(key));
+        const QList<double> o = pyref::toDoubles(ours.value(key));
+        QCOMPARE(o.size(), e.size());
+        for (qsizetype i = 0; i < e.size(); ++i)
+            QVERIFY2(std::fabs(o[i] - e[i]) < 1e-5, qPrintable(QStringLiteral("%1 at %2 Hz: %3 vs %4").arg(key).arg(freqs[i]).arg(o[i]).arg(e[i])));
+    }
+}
+
 void TestFilters::cfirPassThrough()
 {
     const QList<float> input = testSignal(500, 250);
@@ -522,6 +581,7 @@ void TestFilters::badInput()
     QCOMPARE(gain, 1.f);
     QCOMPARE(sections, (QList<QList<float>>{{1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 0, 0}}));
     QCOMPARE(ButterworthFilter::FilterTransform(1, 0.1, 0.1, 0.2, AbstractFilter::FilterTypeEnum(7), nullptr, nullptr), -1);
+    QCOMPARE(ButterworthFilter::FilterTransform(1, 0.1, 0.1, 0.2, AbstractFilter::BandPass, nullptr, nullptr), 5);
     ButterworthFilter other(AbstractFilter::FilterTypeEnum(9), 4, 250, 10, 10);
     QCOMPARE(other.Process(input), input);
     ButterworthFilter orderZero(AbstractFilter::LowPass, 0, 250, 10, 10);
@@ -600,6 +660,11 @@ void TestFilters::dormantFilters()
             residual = std::max(residual, double(std::fabs(y)));
     }
     QVERIFY2(residual < 5, qPrintable(QString::number(residual)));
+    // Reset returns it to rest, like every other filter.
+    adapt.Reset();
+    CAdaptiveFilter fresh(250, 50, 10);
+    const QList<float> probe = input.mid(0, 50);
+    QCOMPARE(adapt.Process(probe), fresh.Process(probe));
     CAdaptiveFilter broken(0, 50, 10);
     QCOMPARE(broken.Process(3.f), 3.f);
 }
