@@ -11,6 +11,7 @@ endif()
 # Collects the sources of the calling folder (not its subfolders) into a static library.
 # Files ending in _mac are built only on Apple, files ending in _linux only elsewhere.
 function(sigmora_add_library target)
+    set(_placeholder "")
     file(GLOB _src CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
         ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.mm)
@@ -26,6 +27,10 @@ function(sigmora_add_library target)
         set(_src ${_placeholder})
     endif()
     add_library(${target} STATIC ${_src})
+    if(_placeholder)
+        # No autogen for the placeholder: its stale moc state would hide the first real sources.
+        set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    endif()
     target_include_directories(${target} PUBLIC ${SIGMORA_SRC_DIR})
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
     set_property(GLOBAL APPEND PROPERTY SIGMORA_LIBRARIES ${target})

@@ -1,0 +1,264 @@
+#include "core/fileutilities.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+// The folder's absolute path without a trailing "/" (the root becomes empty, so base + "/" + name stays right).
+QString absoluteBase(const QString& folder)
+{
+    QString base = QDir(folder).absolutePath();
+    while (base.endsWith('/'))
+        base.chop(1);
+    return base;
+}
+}
+
+QString FileUtilities::base64_encode(QString text)
+{
+    return base64_encode(text.toUtf8());
+}
+
+QString FileUtilities::base64_encode(QByteArray bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QByteArray FileUtilities::base64_decode(const QByteArray& base64)
+{
+    return QByteArray::fromBase64(base64);
+}
+
+QString FileUtilities::base64_decode(QString base64)
+{
+    return QString::fromUtf8(base64_decode_as_bytes(base64));
+}
+
+QString FileUtilities::base64_decodeFromPercentEncoding(QString text)
+{
+    text.replace(QLatin1String("%2B"), QLatin1String("+"));
+    text.replace(QLatin1String("%3D"), QLatin1String("="));
+    text.replace(QLatin1String("%2F"), QLatin1String("/"));
+    text.replace(QLatin1String("%2C"), QLatin1String(","));
+    return base64_decode(text);
+}
+
+QString FileUtilities::base64_decodeFromPercentEncoding(QByteArray bytes)
+{
+    return base64_decodeFromPercentEncoding(QString::fromUtf8(bytes));
+}
+
+QByteArray FileUtilities::base64_decode_as_bytes(QString base64)
+{
+    return QByteArray::fromBase64(base64.toUtf8());
+}
+
+QString FileUtilities::FolderSlash(QString path)
+{
+    if (path.isEmpty())
+        return path;
+    path.replace('\\', '/');
+    path.replace(QLatin1String("//"), QLatin1String("/"));
+    if (!path.endsWith('/'))
+        path += '/';
+    return path;
+}
+
+bool FileUtilities::createIfNotExists(QString folder)
+{
+    const QString absolute = QDir(folder).absolutePath();
+    return QDir().mkpath(absolute);
+}
+
+void FileUtilities::CopyFolderStructure(QString source, QString destination, bool withFiles)
+{
+    source = FolderSlash(source);
+    destination = FolderSlash(destination);
+    createIfNotExists(destination);
+    // An empty source would mean the current directory; it is treated as missing.
+    if (source.isEmpty() || !QDir(source).exists())
+        return;
+
+    const QStringList subfolders = GetSubfolders(source, false, true);
+    for (const QString& sub : subfolders)
+        createIfNotExists(destination + sub);
+    if (!withFiles)
+        return;
+
+    const QString base = absoluteBase(source);
+    const QStringList entries = getFilesOfType(source, QString(), true, true);
+    for (const QString& entry : entries) {
+        if (QFileInfo(entry).isDir())
+            continue;
+        // QFile::copy never overwrites: an existing target stays as it is.
+        QFile::copy(entry, destination + entry.mid(base.size() + 1));
+    }
+}
+
+QStringList FileUtilities::GetSubfolders(QString folder, bool fullPaths, bool recursive)
+{
+    folder = FolderSlash(folder);
+    const QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    QStringList result;
+    const QStringList names = dir.entryList(QDir::Dirs, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names) {
+        if (name.startsWith('.'))
+            continue;
+        const QString prefix = fullPaths ? folder + name + "/" : name + "/";
+        result << prefix;
+        // A linked folder is listed but not entered: a link back to a parent would never end.
+        if (recursive && !QFileInfo(folder + name).isSymLink()) {
+            const QStringList children = GetSubfolders(folder + name, false, true);
+            for (const QString& child : children)
+                result << prefix + child;
+        }
+    }
+    return result;
+}
+
+QStringList FileUtilities::getFilesOfTypes(QString folder, QStringList types, bool recursive, bool fullPaths)
+{
+    QDir dir(folder);
+    if (!dir.exists())
+        return {};
+    const QString base = absoluteBase(folder);
+
+    static const QRegularExpression typeCleanup(QStringLiteral("[*.]+"));
+    QStringList patterns;
+    for (QString type : types) {
+        type.remove(typeCleanup);
+        if (!type.isEmpty())
+            patterns << "*." + type;
+    }
+
+    QStringList result;
+    dir.setNameFilters(patterns);
+    const QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (const QString& name : names)
+        result << (fullPaths ? base + "/" + name : name);
+
+    if (recursive) {
+        const QStringList subfolders = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                                              QDir::Name | QDir::IgnoreCase);
+        for (const QString& sub : subfolders) {
+            const QString prefix = fullPaths ? base + "/" + sub + "/" : sub + "/";
+            const QStringList inner = getFilesOfTypes(base + "/" + sub, types, true, false);
+            for (const QString& entry : inner)
+                result << prefix + entry;
+        }
+    }
+    return result;
+}
+
+QStringList FileUtilities::getFilesOfType(QString folder, QString type, bool recursive, bool fullPaths)
+{
+    return getFilesOfTypes(folder, { type }, recursive, fullPaths);
+}
+
+QString FileUtilities::filename(QString path, bool withSuffix)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const QString suffix = info.suffix();
+    if (withSuffix || suffix.isEmpty())
+        return name;
+    return name.chopped(suffix.size() + 1);
+}
+
+QString FileUtilities::filetype(QString path)
+{
+    return QFileInfo(path).suffix();
+}
+
+qint64 FileUtilities::filesize(QString path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.size() : 0;
+}
+
+qint64 FileUtilities::dirsize(QString folder)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return 0;
+    qint64 total = 0;
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.fileName().isEmpty())
+            continue;
+        total += entry.isDir() ? dirsize(folder + "/" + entry.fileName()) : entry.size();
+    }
+    return total;
+}
+
+QString FileUtilities::filesizeNice(QString path)
+{
+    if (!QFileInfo::exists(path))
+        return QString();
+    return filesizeNice(filesize(path), 2);
+}
+
+QString FileUtilities::filesizeNice(qint64 size, int decimals)
+{
+    static const char* const units[] = { QT_TRANSLATE_NOOP("Filesize", "B"), QT_TRANSLATE_NOOP("Filesize", "KB"),
+                                         QT_TRANSLATE_NOOP("Filesize", "MB"), QT_TRANSLATE_NOOP("Filesize", "GB"),
+                                         QT_TRANSLATE_NOOP("Filesize", "TB") };
+    if (size <= 1024)
+        return QString::number(size) + " " + QCoreApplication::translate("Filesize", units[0]);
+    double value = double(size);
+    int unit = 0;
+    // Past terabytes the value simply grows: there is no larger unit.
+    while (value > 1024 && unit < 4) {
+        value /= 1024;
+        ++unit;
+    }
+    return QString::number(value, 'f', decimals) + " " + QCoreApplication::translate("Filesize", units[unit]);
+}
+
+bool FileUtilities::removeFile(QString path)
+{
+    // Only files: changing a folder's permissions to read-write would lock its contents away.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (!file.remove()) {
+        qDebug() << "REMOVE BAD" << path << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString FileUtilities::replaceFileSuffix(QString path, QString newSuffix)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return QString();
+    return path.chopped(suffix.size()) + newSuffix;
+}
+
+bool FileUtilities::acceptableFileName(QString name)
+{
+    static const QRegularExpression refused(QStringLiteral("[/\\\\:*?<>\"]"));
+    return !name.contains(refused);
+}
+
+bool FileUtilities::clearFolder(QString folder, bool removeFolder)
+{
+    // An empty path is the current directory and "/" is the whole disk: neither is ever a folder to clear.
+    if (folder.trimmed().isEmpty())
+        return false;
+    QDir dir(folder);
+    if (!dir.exists() || dir.isRoot())
+        return false;
+    const bool removed = dir.removeRecursively();
+    if (!removeFolder)
+        createIfNotExists(folder);
+    return removed;
+}

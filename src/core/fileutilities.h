@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Static file-system helpers. Folder paths use "/" and end with "/" (FolderSlash).
+class FileUtilities
+{
+public:
+    FileUtilities() = delete;
+
+    static QString base64_encode(QString text);
+    static QString base64_encode(QByteArray bytes);
+    static QByteArray base64_decode(const QByteArray& base64);
+    static QString base64_decode(QString base64);
+    static QString base64_decodeFromPercentEncoding(QString text);
+    static QString base64_decodeFromPercentEncoding(QByteArray bytes);
+    static QByteArray base64_decode_as_bytes(QString base64);
+
+    static QString FolderSlash(QString path);
+    static bool createIfNotExists(QString folder);
+    static void CopyFolderStructure(QString source, QString destination, bool withFiles);
+    static QStringList GetSubfolders(QString folder, bool fullPaths, bool recursive);
+    static QStringList getFilesOfTypes(QString folder, QStringList types, bool recursive, bool fullPaths);
+    static QStringList getFilesOfType(QString folder, QString type, bool recursive, bool fullPaths);
+
+    static QString filename(QString path, bool withSuffix);
+    static QString filetype(QString path);
+    static qint64 filesize(QString path);
+    static qint64 dirsize(QString folder);
+    static QString filesizeNice(QString path);
+    static QString filesizeNice(qint64 size, int decimals);
+
+    static bool removeFile(QString path);
+    static QString replaceFileSuffix(QString path, QString newSuffix);
+    static bool acceptableFileName(QString name);
+    static bool clearFolder(QString folder, bool removeFolder);
+};

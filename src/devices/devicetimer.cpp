@@ -1,0 +1,167 @@
+#include "devices/devicetimer.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QTimer>
+
+#include <limits>
+
+namespace {
+
+DeviceTimer::Factory& factory()
+{
+    static DeviceTimer::Factory f;
+    return f;
+}
+
+qint64 g_steppedNow = 1'700'000'000'000LL;
+QList<SteppedDeviceTimer*>& steppedTimers()
+{
+    static QList<SteppedDeviceTimer*> timers;
+    return timers;
+}
+
+} // namespace
+
+DeviceTimer::DeviceTimer(QObject* parent) : QObject(parent) {}
+
+DeviceTimer* DeviceTimer::create(QObject* parent)
+{
+    if (factory())
+        if (DeviceTimer* timer = factory()(parent))
+            return timer;
+    return new QtDeviceTimer(parent);
+}
+
+void DeviceTimer::setFactory(Factory f)
+{
+    factory() = std::move(f);
+}
+
+QtDeviceTimer::QtDeviceTimer(QObject* parent) : DeviceTimer(parent), m_timer(new QTimer(this))
+{
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, &DeviceTimer::timeout);
+}
+
+void QtDeviceTimer::setInterval(int ms)
+{
+    m_timer->setInterval(ms);
+}
+
+int QtDeviceTimer::interval() const
+{
+    return m_timer->interval();
+}
+
+void QtDeviceTimer::start()
+{
+    m_timer->start();
+}
+
+void QtDeviceTimer::stop()
+{
+    m_timer->stop();
+}
+
+bool QtDeviceTimer::isActive() const
+{
+    return m_timer->isActive();
+}
+
+qint64 QtDeviceTimer::currentMSecsSinceEpoch() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+SteppedDeviceTimer::SteppedDeviceTimer(QObject* parent) : DeviceTimer(parent)
+{
+    steppedTimers().append(this);
+}
+
+SteppedDeviceTimer::~SteppedDeviceTimer()
+{
+    steppedTimers().removeAll(this);
+}
+
+void SteppedDeviceTimer::setInterval(int ms)
+{
+    m_interval = ms;
+}
+
+int SteppedDeviceTimer::interval() const
+{
+    return m_interval;
+}
+
+void SteppedDeviceTimer::start()
+{
+    m_active = true;
+    m_nextDue = g_steppedNow + qMax(1, m_interval);
+}
+
+void SteppedDeviceTimer::stop()
+{
+    m_active = false;
+}
+
+bool SteppedDeviceTimer::isActive() const
+{
+    return m_active;
+}
+
+qint64 SteppedDeviceTimer::currentMSecsSinceEpoch() const
+{
+    return g_steppedNow;
+}
+
+qint64 SteppedDeviceTimer::now()
+{
+    return g_steppedNow;
+}
+
+void SteppedDeviceTimer::setNow(qint64 ms)
+{
+    g_steppedNow = ms;
+    for (SteppedDeviceTimer* timer : steppedTimers())
+        if (timer->m_active)
+            timer->m_nextDue = ms + qMax(1, timer->m_interval);
+}
+
+void SteppedDeviceTimer::advance(qint64 ms)
+{
+    const qint64 end = g_steppedNow + qMax<qint64>(0, ms);
+    for (;;) {
+        // The earliest due timer fires first, like a real event loop.
+        SteppedDeviceTimer* next = nullptr;
+        qint64 due = std::numeric_limits<qint64>::max();
+        for (SteppedDeviceTimer* timer : steppedTimers())
+            if (timer->m_active && timer->m_nextDue <= end && timer->m_nextDue < due) {
+                due = timer->m_nextDue;
+                next = timer;
+            }
+        if (!next)
+            break;
+        g_steppedNow = due;
+        next->m_nextDue = due + qMax(1, next->m_interval);
+        emit next->timeout();
+    }
+    g_steppedNow = end;
+}
+
+void SteppedDeviceTimer::block(qint64 ms)
+{
+    g_steppedNow += qMax<qint64>(0, ms);
+    // A busy loop fires a late timer once when it returns, not once per missed interval.
+    for (SteppedDeviceTimer* timer : steppedTimers())
+        if (timer->m_active && timer->m_nextDue < g_steppedNow)
+            timer->m_nextDue = g_steppedNow;
+}
+
+void SteppedDeviceTimer::install(bool on)
+{
+    if (on)
+        DeviceTimer::setFactory([](QObject* parent) { return new SteppedDeviceTimer(parent); });
+    else
+        DeviceTimer::setFactory({});
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QTimer;
+
+// The tick and the clock of a device. Devices ask DeviceTimer::create() for one, so that tests can
+// install a stepped timer and move time forward instead of waiting for it.
+class DeviceTimer : public QObject
+{
+    Q_OBJECT
+public:
+    using Factory = std::function<DeviceTimer*(QObject* parent)>;
+
+    explicit DeviceTimer(QObject* parent = nullptr);
+
+    virtual void setInterval(int ms) = 0;
+    virtual int interval() const = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+    // Milliseconds since the epoch, as the pacing of the device sees them.
+    virtual qint64 currentMSecsSinceEpoch() const = 0;
+
+    // A real timer unless a factory has been installed; the caller owns the result through parent.
+    static DeviceTimer* create(QObject* parent);
+    static void setFactory(Factory factory);
+
+signals:
+    void timeout();
+};
+
+// The program's timer: a QTimer on the wall clock.
+class QtDeviceTimer : public DeviceTimer
+{
+    Q_OBJECT
+public:
+    explicit QtDeviceTimer(QObject* parent = nullptr);
+
+    void setInterval(int ms) override;
+    int interval() const override;
+    void start() override;
+    void stop() override;
+    bool isActive() const override;
+    qint64 currentMSecsSinceEpoch() const override;
+
+private:
+    QTimer* m_timer = nullptr;
+};
+
+// A timer on a manual clock shared by every stepped timer: advance() moves the clock forward and
+// fires each active timer at its interval boundaries; block() moves it without firing, as a busy
+// event loop would.
+class SteppedDeviceTimer : public DeviceTimer
+{
+    Q_OBJECT
+public:
+    explicit SteppedDeviceTimer(QObject* parent = nullptr);
+    ~SteppedDeviceTimer() override;
+
+    void setInterval(int ms) override;
+    int interval() const override;
+    void start() override;
+    void stop() override;
+    bool isActive() const override;
+    qint64 currentMSecsSinceEpoch() const override;
+
+    static qint64 now();
+    static void setNow(qint64 ms);
+    static void advance(qint64 ms);
+    static void block(qint64 ms);
+    // Installs (true) or removes (false) the stepped factory.
+    static void install(bool on);
+
+private:
+    int m_interval = 0;
+    bool m_active = false;
+    qint64 m_nextDue = 0;
+};

@@ -1,0 +1,18 @@
+#include "dsp/brantelcore.h"
+
+#include "core/texthelper.h"
+
+QList<int> BrantelCore::channelIndexesFromNameString(QList<QString> channels, const QString& names)
+{
+    QList<int> result;
+    const QStringList parts = TextHelper::splitAndTrim(names, QStringLiteral(","));
+    for (const QString& part : parts) {
+        for (int i = 0; i < channels.size(); ++i) {
+            if (channels[i].compare(part, Qt::CaseInsensitive) == 0) {
+                result.append(i);
+                break;
+            }
+        }
+    }
+    return result;
+}

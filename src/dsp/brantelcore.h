@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Channel lookups shared by the acquisition side (meditation and concentration channels).
+class BrantelCore
+{
+public:
+    // Comma-separated names to channel indexes, matched ignoring letter case, in the order of
+    // the names; unknown names are skipped, a name given twice yields its index twice.
+    static QList<int> channelIndexesFromNameString(QList<QString> channels, const QString& names);
+};

@@ -1,0 +1,39 @@
+#include "dsp/notchfilter2.h"
+
+#include <cmath>
+#include <numbers>
+
+NotchFilter2::NotchFilter2(float rate, float centre, float width, QObject* parent)
+    : AbstractFilter(IIR, QStringLiteral("N2"), parent), fs(rate), f0(centre)
+{
+    // A rate of 0 or below would give non-finite coefficients: such a notch stays off.
+    if (!(rate > 0.0f) || !std::isfinite(rate) || !std::isfinite(centre) || !std::isfinite(width))
+        return;
+    const double w = 2.0 * std::numbers::pi * double(centre) / double(rate);
+    const float spread = -3.0f * width;
+    r = 1.0 + double(spread) / double(rate);
+    b0 = 1.0;
+    b1 = -2.0 * std::cos(w);
+    b2 = 1.0;
+    a1 = -2.0 * r * std::cos(w);
+    a2 = r * r;
+    active = std::isfinite(b1) && std::isfinite(a1) && std::isfinite(a2);
+}
+
+void NotchFilter2::Reset()
+{
+    x1 = x2 = y1 = y2 = 0.0;
+}
+
+float NotchFilter2::InternalProcess(float x)
+{
+    if (!active)
+        return x;
+    const double in = double(x);
+    const double y = (b0 * in + b1 * x1) + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = in;
+    y2 = y1;
+    y1 = y;
+    return float(y);
+}

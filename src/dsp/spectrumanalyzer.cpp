@@ -1,0 +1,401 @@
+#include "dsp/spectrumanalyzer.h"
+
+#include "dsp/radixfft.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+int nextPowerOfTwo(int n)
+{
+    if (n <= 0)
+        return 0;
+    long long p = 1;
+    while (p < n)
+        p <<= 1;
+    return int(p);
+}
+
+} // namespace
+
+SpectrumAnalyzer::SpectrumAnalyzer(QObject* parent) : QObject(parent)
+{
+}
+
+void SpectrumAnalyzer::addRhythm(const QString& name, float from, float to)
+{
+    addRhythm(SpectrumRhythm{name, from, to});
+}
+
+void SpectrumAnalyzer::addRhythm(const SpectrumRhythm& rhythm)
+{
+    rhythms.append(rhythm);
+    refreshData();
+}
+
+void SpectrumAnalyzer::setWindowSize(float seconds)
+{
+    windowSize = (seconds < 0.1f || std::isnan(seconds)) ? 0.1f : seconds;
+    refreshData();
+}
+
+void SpectrumAnalyzer::setWindowStep(float seconds)
+{
+    windowStep = (seconds < 0.01f || std::isnan(seconds)) ? 0.01f : seconds;
+    refreshData();
+}
+
+void SpectrumAnalyzer::setDataFrequency(float hz)
+{
+    dataFrequency = (hz < 0.0f || !std::isfinite(hz)) ? 0.0f : hz;
+    refreshData();
+}
+
+void SpectrumAnalyzer::setSmoothingWindowPercent(float percent)
+{
+    smoothingWindowPercent = std::isnan(percent) ? 0.0f : qBound(0.0f, percent, 50.0f);
+    refreshData();
+}
+
+void SpectrumAnalyzer::refreshData()
+{
+    samples.clear();
+    const double w = std::round(double(windowSize * dataFrequency));
+    const double s = std::round(double(windowStep * dataFrequency));
+    windowSamples = std::isfinite(w) && w < 2147483647.0 ? int(w) : 0;
+    windowStepSamples = std::isfinite(s) && s < 2147483647.0 ? int(s) : 0;
+    nfft = nextPowerOfTwo(windowSamples);
+    frequencies = CalcSpectrumFrequencies(dataFrequency, windowSamples);
+    rebuildRhythms();
+    taperOutdated = true;
+    taper.clear();
+}
+
+void SpectrumAnalyzer::rebuildRhythms()
+{
+    minRhythmIndex = int(frequencies.size());
+    maxRhythmIndex = 0;
+    rhythmIndexes.clear();
+    for (const SpectrumRhythm& r : std::as_const(rhythms))
+        rhythmIndexes.append(rhythmArrayIndexes(r.from, r.to));
+}
+
+std::pair<int, int> SpectrumAnalyzer::rhythmArrayIndexes(float from, float to)
+{
+    if (frequencies.isEmpty())
+        return {0, 0};
+    int first = -1, end = -1;
+    for (int i = 0; i < frequencies.size(); ++i) {
+        if (frequencies[i] >= from) {
+            first = i;
+            break;
+        }
+    }
+    if (first < 0)
+        first = 0;
+    else if (first < minRhythmIndex)
+        minRhythmIndex = first;
+    for (int i = 0; i < frequencies.size(); ++i) {
+        if (frequencies[i] >= to) {
+            end = i;
+            break;
+        }
+    }
+    if (end < 0)
+        end = 0;
+    else if (end > maxRhythmIndex)
+        maxRhythmIndex = end;
+    return {first, end};
+}
+
+QList<float> SpectrumAnalyzer::addDataSample(QList<float> block)
+{
+    if (windowSamples <= 0) {
+        // No window can ever be filled: keep nothing rather than grow without end.
+        samples.clear();
+        return {};
+    }
+    samples.append(block);
+    if (samples.size() < windowSamples)
+        return {};
+    if (windowSamples >= 3) {
+        lastSpectrum.clear();
+        spectrumTotal = 0.0f;
+        if (spectrumOf(samples.constData(), windowSamples)) {
+            lastRhythms = calculateRhythms(lastSpectrum);
+            emit spectrumRhythmsCalculated(lastRhythms);
+        } else {
+            lastRhythms.clear();
+            lastRhythmsValues.clear();
+        }
+    }
+    emit spectrumCalculated(lastSpectrum);
+    if (windowStepSamples > 0) {
+        if (samples.size() <= windowStepSamples)
+            samples.clear();
+        else
+            samples.remove(0, windowStepSamples);
+    }
+    return lastSpectrum;
+}
+
+QList<float> SpectrumAnalyzer::calculateSpectrum(QList<float>&& window)
+{
+    lastSpectrum.clear();
+    spectrumTotal = 0.0f;
+    if (window.size() != windowSamples || window.size() < 3)
+        return lastSpectrum;
+    if (!spectrumOf(window.constData(), int(window.size()))) {
+        lastRhythms.clear();
+        lastRhythmsValues.clear();
+        return lastSpectrum;
+    }
+    lastRhythms = calculateRhythms(lastSpectrum);
+    emit spectrumRhythmsCalculated(lastRhythms);
+    return lastSpectrum;
+}
+
+// Fills lastSpectrum from count = windowSamples values; false (and no spectrum) when a value is
+// not finite, since one NaN would otherwise turn every bin into NaN.
+bool SpectrumAnalyzer::spectrumOf(const float* data, int count)
+{
+    const int N = count;
+    work.resize(size_t(N));
+    float sum = 0.0f;
+    for (int i = 0; i < N; ++i) {
+        if (!std::isfinite(data[i]))
+            return false;
+        sum += data[i];
+    }
+    const float mean = sum / float(N);
+    for (int i = 0; i < N; ++i)
+        work[size_t(i)] = data[i] - mean;
+
+    float p = smoothingWindowPercent / 100.0f;
+    p = qBound(0.0f, p, 0.5f);
+    const int L = int(2.0f * float(N) * p);
+    if (L > 0 && L <= N) {
+        if (taper.isEmpty() || taperOutdated || taper.size() != L) {
+            taper.resize(L);
+            float s = float(N - L);
+            for (int i = 0; i < L; ++i) {
+                const float w = float(0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * double(i) / double(L))));
+                taper[i] = double(w);
+                s += w;
+            }
+            amplitudeCorrection = double(N) / double(s);
+            taperOutdated = false;
+        }
+        const int head = L / 2;
+        for (int i = 0; i < head; ++i)
+            work[size_t(i)] = float(double(work[size_t(i)]) * taper[i]);
+        const int tail = L - head;
+        for (int i = 0; i < tail; ++i) {
+            const size_t at = size_t(N - tail + i);
+            work[at] = float(double(work[at]) * taper[head + i]);
+        }
+        for (int i = 0; i < N; ++i)
+            work[size_t(i)] = float(double(work[size_t(i)]) * amplitudeCorrection);
+    }
+
+    const int n = qMax(nfft, nextPowerOfTwo(N));
+    fftBuffer.assign(size_t(n), std::complex<float>(0.0f, 0.0f));
+    for (int i = 0; i < N; ++i)
+        fftBuffer[size_t(i)] = std::complex<float>(work[size_t(i)], 0.0f);
+    if (int(fftTable.size()) != n / 2)
+        RadixFFT::twiddles(n, fftTable);
+    RadixFFT::transform(fftBuffer.data(), n, fftTable.data());
+
+    const int bins = int(frequencies.size());
+    lastSpectrum.resize(bins);
+    float* out = lastSpectrum.data();
+    for (int k = 0; k < bins && k < n; ++k)
+        out[k] = 2.0f * std::abs(fftBuffer[size_t(k)]) / float(N);
+    return true;
+}
+
+QMap<QString, float> SpectrumAnalyzer::calculateRhythms(QList<float> spectrum)
+{
+    QMap<QString, float> result;
+    const int n = int(spectrum.size());
+    if (minRhythmIndex < 0 || minRhythmIndex >= n || maxRhythmIndex < 0 || maxRhythmIndex >= n)
+        return result;
+    const float* sp = spectrum.constData();
+    float total = 0.0f;
+    for (int k = 0; k < n; ++k)
+        total += sp[k];
+    if (outputRhythmsValues) {
+        lastRhythmsValues.clear();
+        lastRhythmsValues.insert(QStringLiteral("sum"), spectrum);
+    }
+    if (!(total > 0.0f))
+        return result;
+    for (int r = 0; r < rhythms.size() && r < rhythmIndexes.size(); ++r) {
+        const auto [first, end] = rhythmIndexes[r];
+        if (first < 0 || first >= n || end < 0 || end >= n)
+            continue;
+        float value = 0.0f;
+        if (first < end) {
+            float s = 0.0f;
+            for (int k = first; k < end; ++k)
+                s += sp[k];
+            value = 100.0f * s / total;
+        }
+        result.insert(rhythms[r].name, value);
+        if (outputRhythmsValues)
+            lastRhythmsValues.insert(rhythms[r].name, first < end ? spectrum.mid(first, end - first) : QList<float>{});
+    }
+    spectrumTotal = total;
+    result.insert(QStringLiteral("sum"), total);
+    return result;
+}
+
+float SpectrumAnalyzer::calculateCustomRhythm(float from, float to)
+{
+    if (lastSpectrum.isEmpty())
+        return 0.0f;
+    const auto [first, end] = rhythmArrayIndexes(from, to);
+    float s = 0.0f;
+    for (int k = qMax(first, 0); k < end && k < lastSpectrum.size(); ++k)
+        s += lastSpectrum[k];
+    if (spectrumTotal == 0.0f) {
+        long long acc = 0;
+        for (float v : std::as_const(lastSpectrum))
+            acc = (long long)(double(acc) + double(v));
+        spectrumTotal = float(acc / lastSpectrum.size());
+    }
+    return spectrumTotal != 0.0f ? s / spectrumTotal : 0.0f;
+}
+
+float SpectrumAnalyzer::getFrequencyStep() const
+{
+    return frequencies.size() < 2 ? 0.0f : frequencies[1];
+}
+
+int SpectrumAnalyzer::rhythmPosition(const QString& name) const
+{
+    for (int i = 0; i < rhythms.size(); ++i)
+        if (rhythms[i].name == name)
+            return i;
+    return -1;
+}
+
+float SpectrumAnalyzer::calcWeightedAverageFrequency(const QString& name)
+{
+    const int r = rhythmPosition(name);
+    if (r < 0 || r >= rhythmIndexes.size() || !lastRhythmsValues.contains(name))
+        return 0.0f;
+    const QList<float> values = lastRhythmsValues.value(name);
+    const int first = rhythmIndexes[r].first;
+    float weighted = 0.0f, sum = 0.0f;
+    for (int j = 0; j < values.size() && first + j < frequencies.size(); ++j) {
+        weighted += values[j] * frequencies[first + j];
+        sum += values[j];
+    }
+    return sum != 0.0f ? weighted / sum : 0.0f;
+}
+
+float SpectrumAnalyzer::calcMaximumDominantFrequency(const QString& name, double step)
+{
+    const int r = rhythmPosition(name);
+    if (r < 0 || r >= rhythmIndexes.size() || !lastRhythmsValues.contains(name))
+        return 0.0f;
+    const QList<float> values = lastRhythmsValues.value(name);
+    const int first = rhythmIndexes[r].first;
+    if (values.isEmpty() || first < 0 || first >= frequencies.size())
+        return 0.0f;
+    if (step > 0)
+        return frequencies[first];
+    int best = 0;
+    for (int j = 1; j < values.size(); ++j)
+        if (values[j] > values[best])
+            best = j;
+    return first + best < frequencies.size() ? frequencies[first + best] : 0.0f;
+}
+
+float SpectrumAnalyzer::calcMaximumDominantFrequency(double from, double to, double)
+{
+    if (frequencies.size() < 2)
+        return 0.0f;
+    const double df = frequencies[1];
+    if (df <= 0)
+        return 0.0f;
+    const double a = from / df, b = to / df;
+    if (!std::isfinite(a) || !std::isfinite(b))
+        return 0.0f;
+    const long long i0 = (long long)a;
+    const long long i1 = (long long)b;
+    if (i0 < 0 || i1 < 0 || i0 >= i1 || lastSpectrum.size() < i1)
+        return 0.0f;
+    long long best = i0;
+    for (long long k = i0 + 1; k < i1; ++k)
+        if (lastSpectrum[k] > lastSpectrum[best])
+            best = k;
+    return float(double(best) * df);
+}
+
+int SpectrumAnalyzer::CalcSpectrumNFFT(float, int count)
+{
+    return nextPowerOfTwo(count);
+}
+
+QList<float> SpectrumAnalyzer::CalcSpectrumFrequencies(float fs, int count)
+{
+    QList<float> result;
+    const int n = nextPowerOfTwo(count);
+    if (n <= 0)
+        return result;
+    const float step = fs / float(n);
+    result.reserve(n / 2 + 1);
+    for (int k = 0; k <= n / 2; ++k)
+        result.append(float(k) * step);
+    return result;
+}
+
+float SpectrumAnalyzer::CalcSpectrumFrequenciesStep(float fs, int count)
+{
+    const int n = nextPowerOfTwo(count);
+    return n > 0 ? fs / float(n) : 0.0f;
+}
+
+float SpectrumAnalyzer::CalcSpectrumFrequenciesStepFromNFFT(float fs, int n)
+{
+    return n > 0 ? fs / float(n) : 0.0f;
+}
+
+void SpectrumAnalyzer::fft(int n, std::complex<float>* in, std::complex<float>* out)
+{
+    if (!in || !out || n < 1)
+        return;
+    if (in != out)
+        std::copy(in, in + n, out);
+    if (!RadixFFT::isPowerOfTwo(n) || n < 2)
+        return;
+    std::vector<std::complex<float>> table;
+    RadixFFT::twiddles(n, table);
+    RadixFFT::transform(out, n, table.data());
+}
+
+void SpectrumAnalyzer::ConvertDataForFFt(int n, QList<float>& data, QList<std::complex<float>>& out)
+{
+    const qsizetype size = qMax<qsizetype>(n, data.size());
+    out.fill(std::complex<float>(0.0f, 0.0f), size);
+    for (qsizetype i = 0; i < data.size(); ++i)
+        out[i] = std::complex<float>(data[i], 0.0f);
+}
+
+int SpectrumAnalyzer::make_w(int k, int n, std::complex<float>& w)
+{
+    if (n == 0) {
+        w = std::complex<float>(1.0f, 0.0f);
+        return 0;
+    }
+    if (k % n == 0) {
+        w = std::complex<float>(1.0f, 0.0f);
+    } else {
+        const float angle = float(-2.0 * std::numbers::pi * double(k) / double(n));
+        w = std::complex<float>(std::cos(angle), std::sin(angle));
+    }
+    return k / n;
+}

@@ -1,0 +1,2551 @@
+#include "records/edflib.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace {
+
+constexpr int kEdfMaxRecordSize = 10485760;
+constexpr int kBdfMaxRecordSize = 15728640;
+constexpr int kMaxSamplesPerRecordSum = 5242880;
+
+struct edf_signal_block
+{
+    char label[17];
+    char transducer[81];
+    char physdimension[9];
+    double phys_min;
+    double phys_max;
+    int dig_min;
+    int dig_max;
+    char prefilter[81];
+    int smp_per_record;
+    char reserved[33];
+    double offset;
+    double bitvalue;
+    int annotation;
+    long long sample_pntr;
+    int buf_offset;
+};
+
+struct edf_write_annotation
+{
+    long long onset;
+    long long duration;
+    char annotation[EDFLIB_WRITE_MAX_ANNOTATION_LEN + 1];
+};
+
+struct edfhdrblock
+{
+    FILE* file = nullptr;
+    char path[1024] = {};
+    int writemode = 0;
+    char version[32] = {};
+    char patient[81] = {};
+    char recording[81] = {};
+    char plus_patientcode[81] = {};
+    char plus_gender[16] = {};
+    char plus_birthdate[16] = {};
+    int plus_birthdate_day = 0;
+    int plus_birthdate_month = 0;
+    int plus_birthdate_year = 0;
+    char plus_patient_name[81] = {};
+    char plus_patient_additional[81] = {};
+    char plus_startdate[16] = {};
+    char plus_admincode[81] = {};
+    char plus_technician[81] = {};
+    char plus_equipment[81] = {};
+    char plus_recording_additional[81] = {};
+    // write side
+    char w_patientcode[81] = {};
+    char w_patientname[81] = {};
+    char w_patient_additional[81] = {};
+    char w_admincode[81] = {};
+    char w_technician[81] = {};
+    char w_equipment[81] = {};
+    char w_recording_additional[81] = {};
+    char w_sex[2] = {};
+    char w_birthdate[16] = {};
+    int startdate_day = 0;
+    int startdate_month = 0;
+    int startdate_year = 0;
+    int starttime_second = 0;
+    int starttime_minute = 0;
+    int starttime_hour = 0;
+    char reserved[45] = {};
+    int hdrsize = 0;
+    int edfsignals = 0; // read: all signals of the header; write: ordinary signals
+    long long datarecords = 0;
+    int recordsize = 0;
+    int annot_ch[EDFLIB_MAXSIGNALS] = {};
+    int nr_annot_chns = 0;
+    int mapped_signals[EDFLIB_MAXSIGNALS] = {};
+    int edf = 0;
+    int edfplus = 0;
+    int bdf = 0;
+    int bdfplus = 0;
+    int discontinuous = 0;
+    int unfinished = 0;
+    int signal_write_sequence_pos = 0;
+    long long starttime_offset = 0;
+    double data_record_duration = 1.0;
+    long long long_data_record_duration = EDFLIB_TIME_DIMENSION;
+    int total_annot_bytes = 0;
+    int annot_chan_idx_pos = 0;
+    int header_written = 0;
+    std::vector<char> wrbuf;
+    std::vector<edf_signal_block> edfparam;
+};
+
+edfhdrblock* hdrlist[EDFLIB_MAXFILES];
+int edf_files_open = 0;
+std::vector<edf_annotation_struct>* annotationslist[EDFLIB_MAXFILES];
+std::vector<edf_write_annotation>* write_annotationslist[EDFLIB_MAXFILES];
+
+const char kMonths[12][4] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+const char kTranslit[129] = {
+    '.',
+    'E', '.', ',', 'F', '"', '.', '+', '+', '^', '.', 'S', '<', 'E', '.', 'Z', '.',
+    '.', '`', '\'', '"', '"', '.', '-', '-', '~', '.', 's', '>', 'e', '.', 'z', 'Y',
+    '.', 'i', '.', '.', '.', '.', '|', '.', '.', '.', '.', '<', '.', '.', '.', '-',
+    '.', '.', '.', '.', '\'', 'u', '.', '.', '.', '.', '.', '>', '.', '.', '.', '?',
+    'A', 'A', 'A', 'A', 'A', 'A', 'E', 'C', 'E', 'E', 'E', 'E', 'I', 'I', 'I', 'I',
+    'D', 'N', 'O', 'O', 'O', 'O', 'O', 'x', 'O', 'U', 'U', 'U', 'U', 'Y', 't', 's',
+    'a', 'a', 'a', 'a', 'a', 'a', 'e', 'c', 'e', 'e', 'e', 'e', 'i', 'i', 'i', 'i',
+    'd', 'n', 'o', 'o', 'o', 'o', 'o', ':', '0', 'u', 'u', 'u', 'u', 'y', 't', 'y'};
+
+char translit(unsigned char c)
+{
+    if (c < 32)
+        return '.';
+    if (c < 127)
+        return static_cast<char>(c);
+    return kTranslit[c - 127];
+}
+
+bool printable(const char* p, int n)
+{
+    for (int i = 0; i < n; i++) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < 32 || c > 126)
+            return false;
+    }
+    return true;
+}
+
+bool allSpaces(const char* p, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (p[i] != ' ')
+            return false;
+    return true;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+void header_message(const char* text) { qDebug("%s", text); }
+
+bool validReadHandle(int handle)
+{
+    return handle >= 0 && handle < EDFLIB_MAXFILES && hdrlist[handle] && !hdrlist[handle]->writemode;
+}
+
+bool validWriteHandle(int handle)
+{
+    return handle >= 0 && handle < EDFLIB_MAXFILES && hdrlist[handle] && hdrlist[handle]->writemode;
+}
+
+// Setters are refused once the first data record is complete.
+edfhdrblock* setterBlock(int handle)
+{
+    if (!validWriteHandle(handle))
+        return nullptr;
+    edfhdrblock* hdr = hdrlist[handle];
+    if (hdr->datarecords)
+        return nullptr;
+    return hdr;
+}
+
+edf_signal_block* setterSignal(int handle, int edfsignal)
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || edfsignal < 0 || edfsignal >= hdr->edfsignals)
+        return nullptr;
+    return &hdr->edfparam[edfsignal];
+}
+
+int lowestFreeSlot()
+{
+    for (int i = 0; i < EDFLIB_MAXFILES; i++)
+        if (!hdrlist[i])
+            return i;
+    return -1;
+}
+
+bool pathOpen(const char* path)
+{
+    for (auto* h : hdrlist)
+        if (h && !strcmp(path, h->path))
+            return true;
+    return false;
+}
+
+void copyTrimmed(char* dst, const char* src, int limit)
+{
+    // at most `limit` bytes, then leading and trailing spaces removed
+    int len = 0;
+    if (src)
+        while (len < limit && src[len])
+            len++;
+    int start = 0;
+    while (start < len && src[start] == ' ')
+        start++;
+    int end = len;
+    while (end > start && src[end - 1] == ' ')
+        end--;
+    memcpy(dst, src + start, end - start);
+    dst[end - start] = 0;
+}
+
+void copyField(char* dst, const char* src, int n)
+{
+    memcpy(dst, src, n);
+    dst[n] = 0;
+}
+
+bool seekTo(FILE* f, long long pos) { return fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0; }
+
+long long fileSize(FILE* f)
+{
+    if (fseeko(f, 0, SEEK_END))
+        return -1;
+    return ftello(f);
+}
+
+// ---------------------------------------------------------------- reading: header check
+
+int monthFromText(const char* p)
+{
+    for (int i = 0; i < 12; i++)
+        if (!strncmp(p, kMonths[i], 3))
+            return i + 1;
+    return 0;
+}
+
+// dd-MMM-yyyy at p (11 bytes); fills day, month, year
+bool checkPlusDate(const char* p, int& day, int& month, int& year)
+{
+    if (p[2] != '-' || p[6] != '-')
+        return false;
+    if (!isDigit(p[0]) || !isDigit(p[1]))
+        return false;
+    for (int i = 7; i < 11; i++)
+        if (!isDigit(p[i]))
+            return false;
+    day = (p[0] - '0') * 10 + (p[1] - '0');
+    if (day < 1 || day > 31)
+        return false;
+    month = monthFromText(p + 3);
+    if (!month)
+        return false;
+    year = (p[7] - '0') * 1000 + (p[8] - '0') * 100 + (p[9] - '0') * 10 + (p[10] - '0');
+    return true;
+}
+
+// The bytes from pos up to the next space (or the field end), "_" made spaces, "X" made empty.
+int takeSubfield(const char* field, int pos, int end, char* out, int outsz)
+{
+    int n = 0;
+    int i = pos;
+    while (i < end && field[i] != ' ') {
+        if (n < outsz - 1)
+            out[n++] = field[i] == '_' ? ' ' : field[i];
+        i++;
+    }
+    out[n] = 0;
+    if (!strcmp(out, "X"))
+        out[0] = 0;
+    return i < end ? i + 1 : i;
+}
+
+// "dd-MMM-yyyy" stored as "dd mmm yyyy"
+void storeDateText(const char* p, char* out)
+{
+    memcpy(out, p, 11);
+    out[2] = ' ';
+    out[6] = ' ';
+    for (int i = 3; i < 6; i++)
+        if (out[i] >= 'A' && out[i] <= 'Z')
+            out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    out[11] = 0;
+}
+
+bool parsePatientSubfields(edfhdrblock* hdr)
+{
+    const char* f = hdr->patient;
+    int p = 1;
+    for (int i = 0; i < 80; i++)
+        if (f[i] == ' ') {
+            p = i + 1;
+            break;
+        }
+    if (p < 2 || p > 73)
+        return false;
+    if (p > 65 && f[p + 2] != 'X')
+        return false;
+    if (f[p] != 'M' && f[p] != 'F' && f[p] != 'X')
+        return false;
+    if (f[p + 1] != ' ')
+        return false;
+    int bd = 0, bm = 0, by = 0;
+    if (f[p + 2] == 'X') {
+        if (f[p + 3] != ' ' || f[p + 4] == ' ')
+            return false;
+    } else {
+        if (p + 14 >= 80 || !checkPlusDate(f + p + 2, bd, bm, by))
+            return false;
+        if (f[p + 13] != ' ' || f[p + 14] == ' ')
+            return false;
+    }
+    int pos = takeSubfield(f, 0, 80, hdr->plus_patientcode, sizeof(hdr->plus_patientcode));
+    if (f[pos] == 'M')
+        strcpy(hdr->plus_gender, "Male");
+    else if (f[pos] == 'F')
+        strcpy(hdr->plus_gender, "Female");
+    else
+        hdr->plus_gender[0] = 0;
+    while (pos < 80 && f[pos] != ' ')
+        pos++;
+    pos++;
+    if (f[pos] == 'X') {
+        hdr->plus_birthdate[0] = 0;
+        pos += 2;
+    } else {
+        storeDateText(f + pos, hdr->plus_birthdate);
+        hdr->plus_birthdate_day = bd;
+        hdr->plus_birthdate_month = bm;
+        hdr->plus_birthdate_year = by;
+        pos += 12;
+    }
+    if (pos < 80)
+        pos = takeSubfield(f, pos, 80, hdr->plus_patient_name, sizeof(hdr->plus_patient_name));
+    if (pos < 80)
+        copyField(hdr->plus_patient_additional, f + pos, 80 - pos);
+    return true;
+}
+
+bool parseRecordingSubfields(edfhdrblock* hdr)
+{
+    const char* f = hdr->recording;
+    if (strncmp(f, "Startdate ", 10))
+        return false;
+    int sd = 0, sm = 0, sy = 0;
+    int scan;
+    bool dated = false;
+    if (f[10] == 'X') {
+        if (f[11] != ' ' || f[12] == ' ')
+            return false;
+        scan = 12;
+    } else {
+        if (!checkPlusDate(f + 10, sd, sm, sy))
+            return false;
+        if (f[21] != ' ' || f[22] == ' ')
+            return false;
+        scan = 22;
+        dated = true;
+    }
+    int spaces = 0;
+    for (int i = scan; i < 80; i++) {
+        if (f[i] == ' ') {
+            if (i >= 79 || f[i + 1] == ' ')
+                return false;
+            if (++spaces == 2)
+                break;
+        }
+    }
+    if (spaces < 2)
+        return false;
+    if (dated) {
+        if (sd != hdr->startdate_day || sm != hdr->startdate_month)
+            return false;
+        if (sy % 100 != hdr->startdate_year % 100 || sy != hdr->startdate_year)
+            return false;
+        storeDateText(f + 10, hdr->plus_startdate);
+    } else {
+        strcpy(hdr->plus_startdate, "X");
+    }
+    int pos = scan;
+    pos = takeSubfield(f, pos, 80, hdr->plus_admincode, sizeof(hdr->plus_admincode));
+    pos = takeSubfield(f, pos, 80, hdr->plus_technician, sizeof(hdr->plus_technician));
+    if (pos < 80)
+        pos = takeSubfield(f, pos, 80, hdr->plus_equipment, sizeof(hdr->plus_equipment));
+    if (pos < 80)
+        copyField(hdr->plus_recording_additional, f + pos, 80 - pos);
+    return true;
+}
+
+int twoDigits(const char* p)
+{
+    return (p[0] - '0') * 10 + (p[1] - '0');
+}
+
+// Fills hdr from the file; returns 0 or the error code.
+int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
+{
+    char block[256];
+    memset(block, 0, sizeof(block));
+    if (fseeko(f, 0, SEEK_SET) || fread(block, 1, 256, f) != 256)
+        header_message("EDF HEADER ERROR: FILE 1");
+
+    char field[81];
+    // version
+    if (static_cast<unsigned char>(block[0]) == 255) {
+        if (!printable(block + 1, 7) || memcmp(block + 1, "BIOSEMI", 7))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        hdr->bdf = 1;
+        memcpy(hdr->version, block, 8);
+        hdr->version[0] = '.';
+    } else {
+        hdr->edf = 1;
+        for (int i = 0; i < 8; i++) {
+            const auto c = static_cast<unsigned char>(block[i]);
+            if (c < 32 || c > 126)
+                header_message("EDF HEADER ERROR: FILE 2");
+        }
+        if (memcmp(block, "0       ", 8))
+            header_message("EDF HEADER ERROR: FILE 3");
+        memcpy(hdr->version, block, 8);
+    }
+    hdr->version[8] = 0;
+
+    for (int i = 8; i < 88; i++) {
+        const auto c = static_cast<unsigned char>(block[i]);
+        if (c < 32 || c > 126)
+            header_message("EDF HEADER ERROR: PATIENT NAME");
+    }
+    copyField(hdr->patient, block + 8, 80);
+    for (int i = 88; i < 168; i++) {
+        const auto c = static_cast<unsigned char>(block[i]);
+        if (c < 32 || c > 126)
+            header_message("EDF HEADER ERROR: RECORDING");
+    }
+    copyField(hdr->recording, block + 88, 80);
+
+    // start date
+    for (int i = 168; i < 176; i++) {
+        const auto c = static_cast<unsigned char>(block[i]);
+        if (c < 32 || c > 126)
+            header_message("EDF HEADER ERROR: STARTDATE");
+    }
+    const char* d = block + 168;
+    if (d[2] != '.' || d[5] != '.' || !isDigit(d[0]) || !isDigit(d[1]) || !isDigit(d[3]) || !isDigit(d[4])
+        || !isDigit(d[6]) || !isDigit(d[7]))
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    hdr->startdate_day = twoDigits(d);
+    hdr->startdate_month = twoDigits(d + 3);
+    const int yy = twoDigits(d + 6);
+    hdr->startdate_year = yy < 85 ? 2000 + yy : 1900 + yy;
+    if (hdr->startdate_day < 1 || hdr->startdate_day > 31 || hdr->startdate_month < 1 || hdr->startdate_month > 12)
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+
+    // start time
+    const char* t = block + 176;
+    if (!printable(t, 8) || t[2] != '.' || t[5] != '.' || !isDigit(t[0]) || !isDigit(t[1]) || !isDigit(t[3])
+        || !isDigit(t[4]) || !isDigit(t[6]) || !isDigit(t[7]))
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    hdr->starttime_hour = twoDigits(t);
+    hdr->starttime_minute = twoDigits(t + 3);
+    hdr->starttime_second = twoDigits(t + 6);
+    if (hdr->starttime_hour > 23 || hdr->starttime_minute > 59 || hdr->starttime_second > 59)
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+
+    // number of signals
+    copyField(field, block + 252, 4);
+    if (!printable(field, 4) || edflib_is_integer_number(field))
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    const int signals = edflib_atoi_nonlocalized(field);
+    if (signals < 1 || signals > EDFLIB_MAXSIGNALS)
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    hdr->edfsignals = signals;
+
+    // header size
+    copyField(field, block + 184, 8);
+    if (!printable(field, 8) || edflib_is_integer_number(field))
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    hdr->hdrsize = edflib_atoi_nonlocalized(field);
+    if (hdr->hdrsize != (signals + 1) * 256)
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+
+    // reserved
+    if (!printable(block + 192, 44))
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    copyField(hdr->reserved, block + 192, 44);
+    if (hdr->edf) {
+        if (!memcmp(block + 192, "EDF+C", 5) && allSpaces(block + 197, 39)) {
+            hdr->edfplus = 1;
+        } else if (!memcmp(block + 192, "EDF+D", 5) && allSpaces(block + 197, 39)) {
+            hdr->edfplus = 1;
+            hdr->discontinuous = 1;
+        } else if (!allSpaces(block + 192, 44)) {
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        }
+    } else {
+        if (!memcmp(block + 192, "BDF+C", 5) && allSpaces(block + 197, 39)) {
+            hdr->bdfplus = 1;
+        } else if (!memcmp(block + 192, "BDF+D", 5) && allSpaces(block + 197, 39)) {
+            hdr->bdfplus = 1;
+            hdr->discontinuous = 1;
+        }
+    }
+
+    // number of data records
+    copyField(field, block + 236, 8);
+    if (!printable(field, 8) || edflib_is_integer_number(field))
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    hdr->datarecords = edflib_atoi_nonlocalized(field);
+    if (hdr->datarecords < 1) {
+        if ((options & EDFLIB_ACCEPT_UNFINISHED) && hdr->datarecords == -1)
+            hdr->unfinished = 1;
+        else
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    }
+
+    // record duration
+    copyField(field, block + 244, 8);
+    if (!printable(field, 8) || edflib_is_number(field))
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    hdr->data_record_duration = edflib_atof_nonlocalized(field);
+    if (hdr->data_record_duration < -0.000001)
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    hdr->long_data_record_duration = edflib_get_long_duration(field);
+
+    // whole header
+    std::vector<char> h;
+    try {
+        h.resize(static_cast<size_t>(hdr->hdrsize));
+    } catch (...) {
+        return EDFLIB_MALLOC_ERROR;
+    }
+    if (fseeko(f, 0, SEEK_SET) || fread(h.data(), 1, h.size(), f) != h.size())
+        return EDFLIB_FILE_READ_ERROR;
+
+    try {
+        hdr->edfparam.assign(static_cast<size_t>(signals), edf_signal_block{});
+    } catch (...) {
+        return EDFLIB_MALLOC_ERROR;
+    }
+    const bool plus = hdr->edfplus || hdr->bdfplus;
+    const char* p = h.data() + 256;
+
+    // labels
+    hdr->nr_annot_chns = 0;
+    for (int i = 0; i < signals; i++) {
+        const char* lab = p + i * 16;
+        if (!printable(lab, 16))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        edf_signal_block& s = hdr->edfparam[i];
+        copyField(s.label, lab, 16);
+        const char* marker = hdr->edf ? "EDF Annotations " : "BDF Annotations ";
+        if (!memcmp(lab, marker, 16)) {
+            if (plus) {
+                s.annotation = 1;
+                hdr->annot_ch[hdr->nr_annot_chns++] = i;
+            } else {
+                s.label[3] = '_';
+            }
+        }
+    }
+    if (plus && !hdr->nr_annot_chns)
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    if (hdr->data_record_duration < 0.0000001 && !(plus && hdr->nr_annot_chns == signals))
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    p += signals * 16;
+
+    // transducer
+    for (int i = 0; i < signals; i++) {
+        const char* x = p + i * 80;
+        if (!printable(x, 80))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        if (plus && hdr->edfparam[i].annotation && !allSpaces(x, 80))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        copyField(hdr->edfparam[i].transducer, x, 80);
+    }
+    p += signals * 80;
+
+    // physical dimension
+    for (int i = 0; i < signals; i++) {
+        const char* x = p + i * 8;
+        if (!printable(x, 8))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        copyField(hdr->edfparam[i].physdimension, x, 8);
+    }
+    p += signals * 8;
+
+    // physical minimum and maximum
+    for (int i = 0; i < signals; i++) {
+        copyField(field, p + i * 8, 8);
+        if (!printable(field, 8) || edflib_is_number(field))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        hdr->edfparam[i].phys_min = edflib_atof_nonlocalized(field);
+    }
+    p += signals * 8;
+    for (int i = 0; i < signals; i++) {
+        copyField(field, p + i * 8, 8);
+        if (!printable(field, 8) || edflib_is_number(field))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        hdr->edfparam[i].phys_max = edflib_atof_nonlocalized(field);
+        if (hdr->edfparam[i].phys_max == hdr->edfparam[i].phys_min)
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    }
+    p += signals * 8;
+
+    const int dmin = hdr->edf ? -32768 : -8388608;
+    const int dmax = hdr->edf ? 32767 : 8388607;
+    for (int i = 0; i < signals; i++) {
+        copyField(field, p + i * 8, 8);
+        if (!printable(field, 8) || edflib_is_integer_number(field))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        const int v = edflib_atoi_nonlocalized(field);
+        if (v < dmin || v > dmax)
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        if (plus && hdr->edfparam[i].annotation && v != dmin)
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        hdr->edfparam[i].dig_min = v;
+    }
+    p += signals * 8;
+    for (int i = 0; i < signals; i++) {
+        copyField(field, p + i * 8, 8);
+        if (!printable(field, 8) || edflib_is_integer_number(field))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        const int v = edflib_atoi_nonlocalized(field);
+        if (v < dmin || v > dmax)
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        if (plus && hdr->edfparam[i].annotation && v != dmax)
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        if (v <= hdr->edfparam[i].dig_min)
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        hdr->edfparam[i].dig_max = v;
+    }
+    p += signals * 8;
+
+    // prefilter
+    for (int i = 0; i < signals; i++) {
+        const char* x = p + i * 80;
+        if (!printable(x, 80))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        if (plus && hdr->edfparam[i].annotation && !allSpaces(x, 80))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        copyField(hdr->edfparam[i].prefilter, x, 80);
+    }
+    p += signals * 80;
+
+    // samples per record
+    long long sum = 0;
+    for (int i = 0; i < signals; i++) {
+        copyField(field, p + i * 8, 8);
+        if (!printable(field, 8) || edflib_is_integer_number(field))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        const int v = edflib_atoi_nonlocalized(field);
+        if (v < 1)
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        hdr->edfparam[i].smp_per_record = v;
+        sum += v;
+        if (sum > kMaxSamplesPerRecordSum)
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    }
+    p += signals * 8;
+
+    // reserved per signal
+    for (int i = 0; i < signals; i++) {
+        const char* x = p + i * 32;
+        if (hdr->bdf && !hdr->bdfplus) {
+            if (!printable(x, 32))
+                return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        } else if (!allSpaces(x, 32)) {
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        }
+        copyField(hdr->edfparam[i].reserved, x, 32);
+    }
+
+    if (plus) {
+        if (!parsePatientSubfields(hdr) || !parseRecordingSubfields(hdr))
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    }
+
+    const int bytes = hdr->edf ? 2 : 3;
+    hdr->recordsize = static_cast<int>(sum) * bytes;
+    const long long size = fileSize(f);
+    if (size < 0)
+        return EDFLIB_FILE_READ_ERROR;
+    if (hdr->unfinished) {
+        if (size < hdr->hdrsize)
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        hdr->datarecords = (size - hdr->hdrsize) / hdr->recordsize;
+        if (hdr->datarecords < 1)
+            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    } else if (size != hdr->hdrsize + static_cast<long long>(hdr->recordsize) * hdr->datarecords) {
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    }
+
+    int offset = 0;
+    for (int i = 0; i < signals; i++) {
+        edf_signal_block& s = hdr->edfparam[i];
+        s.buf_offset = offset;
+        offset += s.smp_per_record * bytes;
+        s.bitvalue = (s.phys_max - s.phys_min) / (s.dig_max - s.dig_min);
+        s.offset = s.phys_max / s.bitvalue - s.dig_max;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- reading: annotations
+
+// "+" or "-" first, digits with at most one "." that is neither second nor last
+bool is_onset_number(const std::string& s)
+{
+    const size_t n = s.size();
+    if (n < 2 || (s[0] != '+' && s[0] != '-'))
+        return false;
+    if (s[1] == '.' || s[n - 1] == '.')
+        return false;
+    int dots = 0;
+    for (size_t i = 1; i < n; i++) {
+        if (s[i] == '.') {
+            if (++dots > 1)
+                return false;
+        } else if (!isDigit(s[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool is_duration_number(const std::string& s)
+{
+    const size_t n = s.size();
+    if (!n || s[0] == '.' || s[n - 1] == '.')
+        return false;
+    int dots = 0;
+    for (size_t i = 0; i < n; i++) {
+        if (s[i] == '.') {
+            if (++dots > 1)
+                return false;
+        } else if (!isDigit(s[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int utf8CutLength(const char* s, int len, int max_bytes)
+{
+    if (len <= max_bytes)
+        return len;
+    int n = max_bytes;
+    // step back over continuation bytes so that no character is split
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        n--;
+    return n;
+}
+
+int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_annotation_struct>& list)
+{
+    if (!seekTo(f, hdr->hdrsize))
+        return EDFLIB_FILE_READ_ERROR;
+    const int bytes = hdr->edf ? 2 : 3;
+    std::vector<char> rec;
+    try {
+        rec.resize(static_cast<size_t>(hdr->recordsize));
+    } catch (...) {
+        return EDFLIB_MALLOC_ERROR;
+    }
+    long long previous = 0;
+    for (long long r = 0; r < hdr->datarecords; r++) {
+        if (fread(rec.data(), 1, rec.size(), f) != rec.size())
+            return EDFLIB_FILE_READ_ERROR;
+        for (int a = 0; a < hdr->nr_annot_chns; a++) {
+            const edf_signal_block& s = hdr->edfparam[hdr->annot_ch[a]];
+            const char* sig = rec.data() + s.buf_offset;
+            const int len = s.smp_per_record * bytes;
+            if (sig[len - 1] != 0)
+                return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            if (a == 0) {
+                if (len < 3)
+                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                int k = 0;
+                while (k < len - 2 && sig[k] != 20)
+                    k++;
+                if (k >= len - 2)
+                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                const std::string onset(sig, k);
+                if (!is_onset_number(onset) || sig[k + 1] != 20)
+                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                const long long value = edflib_get_long_time(onset.c_str());
+                if (r == 0) {
+                    if (value < 0 || value >= EDFLIB_TIME_DIMENSION)
+                        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                    hdr->starttime_offset = value;
+                    if (mode == EDFLIB_DO_NOT_READ_ANNOTATIONS)
+                        return 0;
+                } else if (hdr->discontinuous) {
+                    if (value - previous < hdr->long_data_record_duration)
+                        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                } else if (value - previous != hdr->long_data_record_duration) {
+                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                }
+                previous = value;
+            }
+
+            std::string collected;
+            std::string onsetText;
+            std::string durationText;
+            int zeros = 0;
+            bool onsetSeen = false, durationStarted = false, durationSeen = false;
+            int inTal = 0, inSignal = 0;
+            for (int k = 0; k < len; k++) {
+                const char b = sig[k];
+                if (b == 0) {
+                    if (zeros == 0 && k > 0 && sig[k - 1] != 20)
+                        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                    collected.clear();
+                    onsetText.clear();
+                    durationText.clear();
+                    onsetSeen = durationStarted = durationSeen = false;
+                    inTal = 0;
+                    zeros++;
+                    continue;
+                }
+                if (zeros > 1)
+                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                zeros = 0;
+                if (b == 21) {
+                    if (durationSeen || durationStarted || onsetSeen || inTal)
+                        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                    if (!is_onset_number(collected))
+                        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                    onsetText = collected;
+                    collected.clear();
+                    durationStarted = true;
+                } else if (b == 20) {
+                    if (durationStarted) {
+                        if (!is_duration_number(collected))
+                            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                        durationText = collected;
+                        durationStarted = false;
+                        durationSeen = true;
+                        onsetSeen = true;
+                    } else if (onsetSeen) {
+                        const bool timekeeping = a == 0 && inSignal == 0;
+                        inTal++;
+                        inSignal++;
+                        if (!timekeeping) {
+                            for (unsigned char c : collected)
+                                if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127)
+                                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                            edf_annotation_struct an;
+                            memset(&an, 0, sizeof(an));
+                            const int n = utf8CutLength(collected.data(), static_cast<int>(collected.size()),
+                                                        EDFLIB_MAX_ANNOTATION_LEN);
+                            memcpy(an.text, collected.data(), n);
+                            if (durationSeen) {
+                                const size_t dn = durationText.size() < 15 ? durationText.size() : 15;
+                                for (size_t i = 0; i < dn; i++) {
+                                    const auto c = static_cast<unsigned char>(durationText[i]);
+                                    an.duration_text[i] = (c < 32 || c > 126) ? '.' : static_cast<char>(c);
+                                }
+                                an.duration_time = edflib_get_long_time(durationText.c_str());
+                            } else {
+                                an.duration_time = -EDFLIB_TIME_DIMENSION;
+                            }
+                            an.onset = edflib_get_long_time(onsetText.c_str()) - hdr->starttime_offset;
+                            try {
+                                if (list.size() == list.capacity())
+                                    list.reserve(list.size() + 1000);
+                                list.push_back(an);
+                            } catch (...) {
+                                return EDFLIB_MALLOC_ERROR;
+                            }
+                            if (mode == EDFLIB_READ_ANNOTATIONS && hdr->nr_annot_chns == 1
+                                && !strncmp(an.text, "Recording ends", 14))
+                                break;
+                        }
+                    } else {
+                        if (!is_onset_number(collected))
+                            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                        onsetText = collected;
+                        onsetSeen = true;
+                    }
+                    collected.clear();
+                } else {
+                    collected.push_back(b);
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- writing
+
+void appendTranslit(std::string& out, const char* text, int n, bool underscores)
+{
+    for (int i = 0; i < n; i++) {
+        char c = translit(static_cast<unsigned char>(text[i]));
+        if (underscores && c == ' ')
+            c = '_';
+        out.push_back(c);
+    }
+}
+
+void padTo(std::string& s, size_t n)
+{
+    if (s.size() < n)
+        s.append(n - s.size(), ' ');
+    else
+        s.resize(n);
+}
+
+void appendNumberField(std::string& out, double value)
+{
+    char buf[64];
+    edflib_snprint_number_nonlocalized(buf, value, sizeof(buf));
+    std::string s(buf);
+    padTo(s, 8);
+    out += s;
+}
+
+void appendIntField(std::string& out, long long value, size_t width)
+{
+    std::string s = std::to_string(value);
+    padTo(s, width);
+    out += s;
+}
+
+std::string patientField(const edfhdrblock* hdr)
+{
+    std::string out;
+    int r = hdr->w_birthdate[0] ? 62 : 72;
+    const int lc = static_cast<int>(strlen(hdr->w_patientcode));
+    if (!lc) {
+        out += "X ";
+    } else {
+        appendTranslit(out, hdr->w_patientcode, lc < r ? lc : r, true);
+        out += ' ';
+        r = lc > r ? 0 : r - lc;
+    }
+    out += hdr->w_sex[0] == 'M' ? "M " : hdr->w_sex[0] == 'F' ? "F " : "X ";
+    if (!hdr->w_birthdate[0]) {
+        out += "X ";
+    } else {
+        const char* b = hdr->w_birthdate;
+        const int month = (b[3] - '0') * 10 + (b[4] - '0');
+        out.append(b, 2);
+        out += '-';
+        out += (month >= 1 && month <= 12) ? kMonths[month - 1] : "JAN";
+        out += '-';
+        out.append(b + 6, 4);
+        out += ' ';
+    }
+    const int ln = static_cast<int>(strlen(hdr->w_patientname));
+    if (!ln || !r) {
+        out += 'X';
+    } else {
+        appendTranslit(out, hdr->w_patientname, ln < r ? ln : r, true);
+        r = ln > r ? 0 : r - ln;
+    }
+    if (r > 0) {
+        out += ' ';
+        r--;
+    }
+    const int la = static_cast<int>(strlen(hdr->w_patient_additional));
+    if (la && r > 0)
+        appendTranslit(out, hdr->w_patient_additional, la < r ? la : r, false);
+    padTo(out, 80);
+    return out;
+}
+
+std::string recordingField(const edfhdrblock* hdr)
+{
+    std::string out = "Startdate ";
+    char buf[32];
+    snprintf(buf, sizeof(buf), "%02d-%s-%04d ", hdr->startdate_day, kMonths[(hdr->startdate_month + 11) % 12],
+             hdr->startdate_year);
+    out += buf;
+    int a = 42;
+    const int la = static_cast<int>(strlen(hdr->w_admincode));
+    if (!la) {
+        out += "X ";
+        a = 41;
+    } else {
+        appendTranslit(out, hdr->w_admincode, la < 42 ? la : 42, true);
+        // the admin code and the technician must each end with a space, or readers refuse the field
+        out += ' ';
+        a = la < 42 ? 41 - la : 0;
+    }
+    const auto person = [&](const char* text, bool alwaysSpace) {
+        const int l = static_cast<int>(strlen(text));
+        if (!l || !a) {
+            out += 'X';
+        } else {
+            appendTranslit(out, text, l < a ? l : a, true);
+            a = l > a ? 0 : a - l;
+        }
+        if (a > 0) {
+            out += ' ';
+            a--;
+        } else if (alwaysSpace) {
+            out += ' ';
+        }
+    };
+    person(hdr->w_technician, true);
+    person(hdr->w_equipment, false);
+    const int lr = static_cast<int>(strlen(hdr->w_recording_additional));
+    if (lr && a > 0)
+        appendTranslit(out, hdr->w_recording_additional, lr < a ? lr : a, false);
+    padTo(out, 80);
+    return out;
+}
+
+// Position of the annotation block inside a data record, in bytes.
+int annotationBlockOffset(const edfhdrblock* hdr)
+{
+    const int bytes = hdr->edf ? 2 : 3;
+    int before = hdr->edfsignals;
+    if (hdr->annot_chan_idx_pos == 2)
+        before = 0;
+    else if (hdr->annot_chan_idx_pos == 1)
+        before = hdr->edfsignals / 2;
+    int offset = 0;
+    for (int i = 0; i < before; i++)
+        offset += hdr->edfparam[i].smp_per_record * bytes;
+    return offset;
+}
+
+int write_edf_header(edfhdrblock* hdr)
+{
+    const int ordinary = hdr->edfsignals;
+    if (ordinary < 0)
+        return EDFLIB_NO_SIGNALS;
+    if (ordinary > EDFLIB_MAXSIGNALS)
+        return EDFLIB_TOO_MANY_SIGNALS;
+    const int bytes = hdr->edf ? 2 : 3;
+    long long recsize = static_cast<long long>(hdr->nr_annot_chns) * EDFLIB_ANNOTATION_BYTES;
+    for (int i = 0; i < ordinary; i++) {
+        const edf_signal_block& s = hdr->edfparam[i];
+        if (s.smp_per_record < 1)
+            return EDFLIB_NO_SAMPLES_IN_RECORD;
+        if (s.dig_min == s.dig_max)
+            return EDFLIB_DIGMIN_IS_DIGMAX;
+        if (s.dig_max < s.dig_min)
+            return EDFLIB_DIGMAX_LOWER_THAN_DIGMIN;
+        if (s.phys_min == s.phys_max)
+            return EDFLIB_PHYSMIN_IS_PHYSMAX;
+        recsize += static_cast<long long>(s.smp_per_record) * bytes;
+    }
+    if (recsize > (hdr->edf ? kEdfMaxRecordSize : kBdfMaxRecordSize))
+        return EDFLIB_DATARECORD_SIZE_TOO_BIG;
+    if (ordinary + hdr->nr_annot_chns > EDFLIB_MAXSIGNALS)
+        return EDFLIB_TOO_MANY_SIGNALS;
+    hdr->recordsize = static_cast<int>(recsize);
+    hdr->total_annot_bytes = hdr->nr_annot_chns * EDFLIB_ANNOTATION_BYTES;
+
+    for (int i = 0; i < ordinary; i++) {
+        edf_signal_block& s = hdr->edfparam[i];
+        s.bitvalue = (s.phys_max - s.phys_min) / (s.dig_max - s.dig_min);
+        s.offset = s.phys_max / s.bitvalue - s.dig_max;
+    }
+
+    if (hdr->startdate_year == 0) {
+        const time_t now = time(nullptr);
+        struct tm lt;
+        localtime_r(&now, &lt);
+        hdr->startdate_day = lt.tm_mday;
+        hdr->startdate_month = lt.tm_mon + 1;
+        hdr->startdate_year = lt.tm_year + 1900;
+        hdr->starttime_second = lt.tm_sec > 59 ? 59 : lt.tm_sec;
+        hdr->starttime_minute = lt.tm_min;
+        hdr->starttime_hour = lt.tm_hour;
+    }
+
+    const int total = ordinary + hdr->nr_annot_chns;
+    std::string h;
+    h.reserve(static_cast<size_t>(256 * (total + 1)));
+    if (hdr->edf)
+        h += "0       ";
+    else {
+        h += '\xff';
+        h += "BIOSEMI";
+    }
+    h += patientField(hdr);
+    h += recordingField(hdr);
+    char buf[64];
+    snprintf(buf, sizeof(buf), "%02u.%02u.%02u", static_cast<unsigned>(hdr->startdate_day),
+             static_cast<unsigned>(hdr->startdate_month), static_cast<unsigned>(hdr->startdate_year % 100));
+    h += buf;
+    snprintf(buf, sizeof(buf), "%02u.%02u.%02u", static_cast<unsigned>(hdr->starttime_hour),
+             static_cast<unsigned>(hdr->starttime_minute), static_cast<unsigned>(hdr->starttime_second));
+    h += buf;
+    appendIntField(h, 256LL * (total + 1), 8);
+    std::string reserved = hdr->edf ? "EDF+C" : "BDF+C";
+    padTo(reserved, 44);
+    h += reserved;
+    h += "-1      ";
+    if (hdr->long_data_record_duration == EDFLIB_TIME_DIMENSION) {
+        h += "1       ";
+    } else {
+        edflib_snprint_number_nonlocalized(buf, hdr->data_record_duration, sizeof(buf));
+        std::string d(buf);
+        padTo(d, 8);
+        h += d;
+    }
+    appendIntField(h, total, 4);
+
+    // signal order with the annotation signals inserted as one group
+    std::vector<int> order; // -1 marks an annotation signal
+    int insertBefore = ordinary;
+    if (hdr->annot_chan_idx_pos == 2)
+        insertBefore = 0;
+    else if (hdr->annot_chan_idx_pos == 1)
+        insertBefore = ordinary / 2;
+    for (int i = 0; i <= ordinary; i++) {
+        if (i == insertBefore)
+            for (int a = 0; a < hdr->nr_annot_chns; a++)
+                order.push_back(-1);
+        if (i < ordinary)
+            order.push_back(i);
+    }
+
+    const auto textField = [&](const char* text, size_t width) {
+        std::string s;
+        appendTranslit(s, text, static_cast<int>(strlen(text)), false);
+        padTo(s, width);
+        h += s;
+    };
+    for (int i : order) {
+        if (i < 0)
+            h += hdr->edf ? "EDF Annotations " : "BDF Annotations ";
+        else
+            textField(hdr->edfparam[i].label, 16);
+    }
+    for (int i : order)
+        textField(i < 0 ? "" : hdr->edfparam[i].transducer, 80);
+    for (int i : order)
+        textField(i < 0 ? "" : hdr->edfparam[i].physdimension, 8);
+    for (int i : order) {
+        if (i < 0)
+            h += "-1      ";
+        else
+            appendNumberField(h, hdr->edfparam[i].phys_min);
+    }
+    for (int i : order) {
+        if (i < 0)
+            h += "1       ";
+        else
+            appendNumberField(h, hdr->edfparam[i].phys_max);
+    }
+    for (int i : order)
+        appendIntField(h, i < 0 ? (hdr->edf ? -32768 : -8388608) : hdr->edfparam[i].dig_min, 8);
+    for (int i : order)
+        appendIntField(h, i < 0 ? (hdr->edf ? 32767 : 8388607) : hdr->edfparam[i].dig_max, 8);
+    for (int i : order)
+        textField(i < 0 ? "" : hdr->edfparam[i].prefilter, 80);
+    for (int i : order)
+        appendIntField(h, i < 0 ? EDFLIB_ANNOTATION_BYTES / bytes : hdr->edfparam[i].smp_per_record, 8);
+    for (size_t i = 0; i < order.size(); i++)
+        h.append(32, ' ');
+
+    if (!seekTo(hdr->file, 0) || fwrite(h.data(), 1, h.size(), hdr->file) != h.size())
+        return EDFLIB_MALLOC_ERROR;
+    hdr->hdrsize = static_cast<int>(h.size());
+    hdr->header_written = 1;
+    return 0;
+}
+
+// Time-keeping TAL of record k into out (at least 40 bytes); returns its length without the zero.
+int timekeepingTal(const edfhdrblock* hdr, long long k, char* out)
+{
+    const long long t = hdr->starttime_offset + k * hdr->long_data_record_duration;
+    int n;
+    if ((hdr->long_data_record_duration % EDFLIB_TIME_DIMENSION) || hdr->starttime_offset)
+        n = snprintf(out, 40, "+%lld.%07lld", t / EDFLIB_TIME_DIMENSION, t % EDFLIB_TIME_DIMENSION);
+    else
+        n = snprintf(out, 40, "+%lld", t / EDFLIB_TIME_DIMENSION);
+    out[n++] = 20;
+    out[n++] = 20;
+    out[n] = 0;
+    return n;
+}
+
+int writeAnnotationBlock(edfhdrblock* hdr)
+{
+    std::vector<char> block(static_cast<size_t>(hdr->total_annot_bytes), 0);
+    if (!block.empty())
+        timekeepingTal(hdr, hdr->datarecords, block.data());
+    if (fwrite(block.data(), 1, block.size(), hdr->file) != block.size())
+        return -1;
+    return 0;
+}
+
+int ensureHeader(edfhdrblock* hdr)
+{
+    if (!hdr->datarecords && !hdr->signal_write_sequence_pos) {
+        const int err = write_edf_header(hdr);
+        if (err)
+            return err;
+        if (fseeko(hdr->file, 0, SEEK_END))
+            return -1;
+    }
+    return 0;
+}
+
+bool annotationBlockBefore(const edfhdrblock* hdr, int signal)
+{
+    return (hdr->annot_chan_idx_pos == 2 && signal == 0)
+           || (hdr->annot_chan_idx_pos == 1 && signal == hdr->edfsignals / 2);
+}
+
+// Writes already converted digital samples of the next signal.
+int writeDigitalOfNext(edfhdrblock* hdr, const int* digital, int n)
+{
+    const int sig = hdr->signal_write_sequence_pos;
+    if (annotationBlockBefore(hdr, sig) && writeAnnotationBlock(hdr))
+        return -1;
+    const int bytes = hdr->edf ? 2 : 3;
+    const size_t need = static_cast<size_t>(n) * bytes;
+    if (hdr->wrbuf.size() < need) {
+        try {
+            hdr->wrbuf.resize(need);
+        } catch (...) {
+            hdr->wrbuf.clear();
+            hdr->wrbuf.shrink_to_fit();
+            return -1;
+        }
+    }
+    char* out = hdr->wrbuf.data();
+    for (int i = 0; i < n; i++) {
+        const int v = digital[i];
+        out[i * bytes] = static_cast<char>(v & 0xff);
+        out[i * bytes + 1] = static_cast<char>((v >> 8) & 0xff);
+        if (bytes == 3)
+            out[i * bytes + 2] = static_cast<char>((v >> 16) & 0xff);
+    }
+    if (fwrite(out, 1, need, hdr->file) != need)
+        return -1;
+    hdr->signal_write_sequence_pos++;
+    if (hdr->signal_write_sequence_pos == hdr->edfsignals) {
+        hdr->signal_write_sequence_pos = 0;
+        if (hdr->annot_chan_idx_pos == 0 && writeAnnotationBlock(hdr))
+            return -1;
+        if (fflush(hdr->file))
+            return -1;
+        hdr->datarecords++;
+    }
+    return 0;
+}
+
+int clipDigital(const edf_signal_block& s, long long v)
+{
+    if (v > s.dig_max)
+        return s.dig_max;
+    if (v < s.dig_min)
+        return s.dig_min;
+    return static_cast<int>(v);
+}
+
+int physicalToDigital(const edf_signal_block& s, double value)
+{
+    const double q = value / s.bitvalue - s.offset;
+    if (!(q == q))
+        return s.dig_min < 0 && s.dig_max > 0 ? 0 : s.dig_min;
+    if (q >= static_cast<double>(s.dig_max))
+        return s.dig_max;
+    if (q <= static_cast<double>(s.dig_min))
+        return s.dig_min;
+    return clipDigital(s, static_cast<long long>(q));
+}
+
+edfhdrblock* sampleWriter(int handle)
+{
+    if (!validWriteHandle(handle))
+        return nullptr;
+    edfhdrblock* hdr = hdrlist[handle];
+    if (hdr->edfsignals == 0)
+        return nullptr;
+    return hdr;
+}
+
+int writeSignalPhysical(edfhdrblock* hdr, const double* buf)
+{
+    const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
+    std::vector<int> d(static_cast<size_t>(s.smp_per_record));
+    for (int i = 0; i < s.smp_per_record; i++)
+        d[i] = physicalToDigital(s, buf[i]);
+    return writeDigitalOfNext(hdr, d.data(), s.smp_per_record);
+}
+
+int writeSignalDigital(edfhdrblock* hdr, const int* buf)
+{
+    const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
+    std::vector<int> d(static_cast<size_t>(s.smp_per_record));
+    for (int i = 0; i < s.smp_per_record; i++)
+        d[i] = clipDigital(s, buf[i]);
+    return writeDigitalOfNext(hdr, d.data(), s.smp_per_record);
+}
+
+// Annotation TAL as written at close; returns its length.
+std::string annotationTal(long long onsetUs, long long durationUs, const char* text)
+{
+    char buf[160];
+    int n;
+    if (onsetUs % 1000000)
+        n = snprintf(buf, 64, "+%lld.%06lld", onsetUs / 1000000, onsetUs % 1000000);
+    else
+        n = snprintf(buf, 64, "+%lld", onsetUs / 1000000);
+    std::string tal(buf, n);
+    if (durationUs >= 0) {
+        tal += '\x15';
+        if (durationUs % 1000000)
+            n = snprintf(buf, 64, "%lld.%06lld", durationUs / 1000000, durationUs % 1000000);
+        else
+            n = snprintf(buf, 64, "%lld", durationUs / 1000000);
+        tal.append(buf, n);
+    }
+    tal += '\x14';
+    tal += text;
+    tal += '\x14';
+    return tal;
+}
+
+int queueAnnotation(int handle, long long onset, long long duration, const char* text)
+{
+    if (!validWriteHandle(handle) || onset < 0)
+        return -1;
+    auto* queue = write_annotationslist[handle];
+    if (!queue)
+        return -1;
+    edf_write_annotation a;
+    memset(&a, 0, sizeof(a));
+    a.onset = onset;
+    a.duration = duration;
+    int len = text ? static_cast<int>(strlen(text)) : 0;
+    len = utf8CutLength(text ? text : "", len, EDFLIB_WRITE_MAX_ANNOTATION_LEN);
+    for (int i = 0; i < len; i++) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        a.annotation[i] = (c >= 1 && c <= 31) ? '.' : static_cast<char>(c);
+    }
+    try {
+        if (queue->size() == queue->capacity())
+            queue->reserve(queue->size() + 1000);
+        queue->push_back(a);
+    } catch (...) {
+        return -1;
+    }
+    return 0;
+}
+
+// Converts Latin-1 to UTF-8 within the byte length of the source text.
+std::string latin1ToUtf8(const char* text)
+{
+    std::string src(text ? text : "");
+    if (src.size() > EDFLIB_WRITE_MAX_ANNOTATION_LEN)
+        src.resize(EDFLIB_WRITE_MAX_ANNOTATION_LEN);
+    const size_t len = src.size();
+    std::string out;
+    for (size_t i = 0; i < len && out.size() < len; i++) {
+        const auto c = static_cast<unsigned char>(src[i]);
+        if (c < 32 || (c >= 127 && c <= 159)) {
+            out += '.';
+        } else if (c >= 160) {
+            if (len - out.size() >= 2) {
+                out += static_cast<char>(192 + c / 64);
+                out += static_cast<char>(c & 191);
+            } else {
+                out += ' ';
+            }
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+void freeHandle(int handle)
+{
+    edfhdrblock* hdr = hdrlist[handle];
+    if (hdr && hdr->file)
+        fclose(hdr->file);
+    delete hdr;
+    hdrlist[handle] = nullptr;
+    delete annotationslist[handle];
+    annotationslist[handle] = nullptr;
+    delete write_annotationslist[handle];
+    write_annotationslist[handle] = nullptr;
+    edf_files_open--;
+}
+
+// Writes the queued annotations into the records in the file; false when any was lost or a write failed.
+bool writeQueuedAnnotations(edfhdrblock* hdr, const std::vector<edf_write_annotation>& queue)
+{
+    const int nsig = hdr->nr_annot_chns;
+    const long long slots = hdr->datarecords * nsig;
+    if (queue.empty())
+        return true;
+    if (!nsig || !slots)
+        return false;
+    const int blockOffset = annotationBlockOffset(hdr);
+    const long long offsetUs = hdr->starttime_offset / 10;
+    // One annotation per annotation signal while they fit; a longer queue is packed densely
+    // (several TALs per signal) so that nothing is dropped while room is left.
+    const bool dense = static_cast<long long>(queue.size()) > slots;
+    std::vector<char> slot(EDFLIB_ANNOTATION_BYTES);
+    long long si = 0;
+    size_t q = 0;
+    bool ok = true;
+    while (q < queue.size() && si < slots) {
+        const long long rec = si / nsig;
+        const int sig = static_cast<int>(si % nsig);
+        std::fill(slot.begin(), slot.end(), 0);
+        int used = 0;
+        if (sig == 0) {
+            used = timekeepingTal(hdr, rec, slot.data());
+            used++; // its terminating zero
+        }
+        int placed = 0;
+        while (q < queue.size()) {
+            const edf_write_annotation& a = queue[q];
+            const std::string tal = annotationTal(a.onset + offsetUs, a.duration, a.annotation);
+            if (used + static_cast<int>(tal.size()) + 1 > EDFLIB_ANNOTATION_BYTES)
+                break;
+            memcpy(slot.data() + used, tal.data(), tal.size());
+            used += static_cast<int>(tal.size()) + 1;
+            q++;
+            placed++;
+            if (!dense)
+                break;
+        }
+        if (placed) {
+            const long long pos = hdr->hdrsize + rec * hdr->recordsize + blockOffset
+                                  + static_cast<long long>(sig) * EDFLIB_ANNOTATION_BYTES;
+            if (!seekTo(hdr->file, pos) || fwrite(slot.data(), 1, slot.size(), hdr->file) != slot.size()) {
+                ok = false;
+                break;
+            }
+        }
+        si++;
+    }
+    return ok && q == queue.size();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- general
+
+extern "C" {
+
+int edflib_version(void) { return EDFLIB_VERSION; }
+
+int edflib_is_file_used(const char* path)
+{
+    if (!path)
+        return 0;
+    return pathOpen(path) ? 1 : 0;
+}
+
+int edflib_get_number_of_open_files(void) { return edf_files_open; }
+
+int edflib_get_handle(int file_number)
+{
+    if (file_number < 0)
+        return -1;
+    int n = 0;
+    for (int i = 0; i < EDFLIB_MAXFILES; i++) {
+        if (hdrlist[i]) {
+            if (n == file_number)
+                return i;
+            n++;
+        }
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------- reading
+
+int edfopen_file_readonly(const char* path, struct edf_hdr_struct* edfhdr, int read_annotations)
+{
+    return edfopen_file_readonly_ext(path, edfhdr, read_annotations, 0);
+}
+
+int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, int read_annotations, int options)
+{
+    if (!edfhdr)
+        return -1;
+    memset(edfhdr, 0, sizeof(struct edf_hdr_struct));
+    edfhdr->handle = -1;
+    const auto fail = [edfhdr](int code) {
+        edfhdr->file_type = code;
+        edfhdr->handle = -1;
+        return -1;
+    };
+    if (read_annotations < 0 || read_annotations > 2)
+        return fail(EDFLIB_INVALID_READ_ANNOTS_VALUE);
+    if (edf_files_open >= EDFLIB_MAXFILES)
+        return fail(EDFLIB_MAXFILES_REACHED);
+    if (!path || pathOpen(path))
+        return fail(path ? EDFLIB_FILE_ALREADY_OPENED : EDFLIB_NO_SUCH_FILE_OR_DIRECTORY);
+    FILE* f = fopen(path, "rb");
+    if (!f)
+        return fail(EDFLIB_NO_SUCH_FILE_OR_DIRECTORY);
+
+    auto* hdr = new (std::nothrow) edfhdrblock;
+    if (!hdr) {
+        fclose(f);
+        return fail(EDFLIB_MALLOC_ERROR);
+    }
+    int err = check_edf_file(f, hdr, options);
+    if (err) {
+        fclose(f);
+        delete hdr;
+        return fail(err);
+    }
+    if (hdr->discontinuous) {
+        fclose(f);
+        delete hdr;
+        return fail(EDFLIB_FILE_IS_DISCONTINUOUS);
+    }
+    hdr->file = f;
+    hdr->writemode = 0;
+
+    auto* list = new (std::nothrow) std::vector<edf_annotation_struct>;
+    if (!list) {
+        fclose(f);
+        delete hdr;
+        return fail(EDFLIB_MALLOC_ERROR);
+    }
+    const bool plus = hdr->edfplus || hdr->bdfplus;
+    if (plus) {
+        err = readAnnotationList(f, hdr, read_annotations, *list);
+        if (err) {
+            fclose(f);
+            delete hdr;
+            delete list;
+            return fail(EDFLIB_FILE_CONTAINS_FORMAT_ERRORS);
+        }
+    }
+
+    const int handle = lowestFreeSlot();
+    hdrlist[handle] = hdr;
+    annotationslist[handle] = list;
+    edf_files_open++;
+    edflib_strlcpy(hdr->path, path, sizeof(hdr->path));
+
+    edfhdr->handle = handle;
+    if (hdr->edf)
+        edfhdr->file_type = hdr->edfplus ? EDFLIB_FILETYPE_EDFPLUS : EDFLIB_FILETYPE_EDF;
+    else
+        edfhdr->file_type = hdr->bdfplus ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_BDF;
+    edfhdr->signal_count = hdr->edfsignals - hdr->nr_annot_chns;
+    edfhdr->total_duration = hdr->long_data_record_duration * hdr->datarecords;
+    edfhdr->start_day = hdr->startdate_day;
+    edfhdr->start_month = hdr->startdate_month;
+    edfhdr->start_year = hdr->startdate_year;
+    edfhdr->start_hour = hdr->starttime_hour;
+    edfhdr->start_minute = hdr->starttime_minute;
+    edfhdr->start_second = hdr->starttime_second;
+    edfhdr->datarecord_duration = hdr->long_data_record_duration;
+    edfhdr->datarecord_count = hdr->datarecords;
+    edfhdr->unfinished = hdr->unfinished;
+    if (plus) {
+        edflib_strlcpy(edfhdr->patientcode, hdr->plus_patientcode, sizeof(edfhdr->patientcode));
+        edflib_strlcpy(edfhdr->gender, hdr->plus_gender, sizeof(edfhdr->gender));
+        edflib_strlcpy(edfhdr->sex, hdr->plus_gender, sizeof(edfhdr->sex));
+        edflib_strlcpy(edfhdr->birthdate, hdr->plus_birthdate, sizeof(edfhdr->birthdate));
+        edfhdr->birth_day = hdr->plus_birthdate_day;
+        edfhdr->birth_month = hdr->plus_birthdate_month;
+        edfhdr->birth_year = hdr->plus_birthdate_year;
+        edflib_strlcpy(edfhdr->patientname, hdr->plus_patient_name, sizeof(edfhdr->patientname));
+        edflib_strlcpy(edfhdr->patient_additional, hdr->plus_patient_additional,
+                       sizeof(edfhdr->patient_additional));
+        edflib_strlcpy(edfhdr->admincode, hdr->plus_admincode, sizeof(edfhdr->admincode));
+        edflib_strlcpy(edfhdr->technician, hdr->plus_technician, sizeof(edfhdr->technician));
+        edflib_strlcpy(edfhdr->equipment, hdr->plus_equipment, sizeof(edfhdr->equipment));
+        edflib_strlcpy(edfhdr->recording_additional, hdr->plus_recording_additional,
+                       sizeof(edfhdr->recording_additional));
+        edfhdr->start_subsecond = hdr->starttime_offset;
+        edfhdr->annotation_count = static_cast<long long>(list->size());
+    } else {
+        edflib_strlcpy(edfhdr->patient, hdr->patient, sizeof(edfhdr->patient));
+        edflib_strlcpy(edfhdr->recording, hdr->recording, sizeof(edfhdr->recording));
+    }
+
+    int j = 0;
+    for (int i = 0; i < hdr->edfsignals; i++) {
+        const edf_signal_block& s = hdr->edfparam[i];
+        if (s.annotation)
+            continue;
+        hdr->mapped_signals[j] = i;
+        edf_signal_info& info = edfhdr->signalparam[j];
+        edflib_strlcpy(info.label, s.label, sizeof(info.label));
+        info.samples_in_file = static_cast<long long>(s.smp_per_record) * hdr->datarecords;
+        info.physical_maximum = s.phys_max;
+        info.physical_minimum = s.phys_min;
+        info.digital_maximum = s.dig_max;
+        info.digital_minimum = s.dig_min;
+        info.samples_per_record = s.smp_per_record;
+        edflib_strlcpy(info.physical_dimension, s.physdimension, sizeof(info.physical_dimension));
+        edflib_strlcpy(info.prefilter, s.prefilter, sizeof(info.prefilter));
+        edflib_strlcpy(info.transducer, s.transducer, sizeof(info.transducer));
+        j++;
+    }
+    return 0;
+}
+
+namespace {
+
+edf_signal_block* readSignal(int handle, int edfsignal, edfhdrblock** out)
+{
+    if (!validReadHandle(handle))
+        return nullptr;
+    edfhdrblock* hdr = hdrlist[handle];
+    if (edfsignal < 0 || edfsignal >= hdr->edfsignals - hdr->nr_annot_chns)
+        return nullptr;
+    *out = hdr;
+    return &hdr->edfparam[hdr->mapped_signals[edfsignal]];
+}
+
+// Reads n raw samples of one signal from its position into digital values, one read per record.
+int readDigital(edfhdrblock* hdr, edf_signal_block* s, int n, int* out)
+{
+    if (n < 0)
+        return -1;
+    if (n == 0)
+        return 0;
+    const long long inFile = static_cast<long long>(s->smp_per_record) * hdr->datarecords;
+    long long left = inFile - s->sample_pntr;
+    if (left <= 0)
+        return 0;
+    if (n > left)
+        n = static_cast<int>(left);
+    const int bytes = hdr->edf ? 2 : 3;
+    std::vector<unsigned char> chunk;
+    long long pos = s->sample_pntr;
+    int done = 0;
+    while (done < n) {
+        const long long rec = pos / s->smp_per_record;
+        const int within = static_cast<int>(pos % s->smp_per_record);
+        int take = s->smp_per_record - within;
+        if (take > n - done)
+            take = n - done;
+        const long long at = hdr->hdrsize + rec * hdr->recordsize + s->buf_offset
+                             + static_cast<long long>(within) * bytes;
+        chunk.resize(static_cast<size_t>(take) * bytes);
+        if (!seekTo(hdr->file, at) || fread(chunk.data(), 1, chunk.size(), hdr->file) != chunk.size())
+            return -1;
+        for (int i = 0; i < take; i++) {
+            const unsigned char* b = chunk.data() + static_cast<size_t>(i) * bytes;
+            int v;
+            if (bytes == 2)
+                v = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+            else {
+                v = b[0] | (b[1] << 8) | (b[2] << 16);
+                if (v & 0x800000)
+                    v -= 0x1000000;
+            }
+            if (v > s->dig_max)
+                v = s->dig_max;
+            else if (v < s->dig_min)
+                v = s->dig_min;
+            out[done + i] = v;
+        }
+        done += take;
+        pos += take;
+    }
+    s->sample_pntr += n;
+    return n;
+}
+
+} // namespace
+
+int edfread_physical_samples(int handle, int edfsignal, int n, double* buf)
+{
+    edfhdrblock* hdr = nullptr;
+    edf_signal_block* s = readSignal(handle, edfsignal, &hdr);
+    if (!s || n < 0 || (n > 0 && !buf))
+        return -1;
+    std::vector<int> digital;
+    try {
+        const long long left = static_cast<long long>(s->smp_per_record) * hdr->datarecords - s->sample_pntr;
+        digital.resize(static_cast<size_t>(left > 0 ? (n < left ? n : left) : 0));
+    } catch (...) {
+        return -1;
+    }
+    const int got = readDigital(hdr, s, n, digital.data());
+    for (int i = 0; i < got; i++)
+        buf[i] = s->bitvalue * (s->offset + digital[i]);
+    return got;
+}
+
+int edfread_digital_samples(int handle, int edfsignal, int n, int* buf)
+{
+    edfhdrblock* hdr = nullptr;
+    edf_signal_block* s = readSignal(handle, edfsignal, &hdr);
+    if (!s || n < 0 || (n > 0 && !buf))
+        return -1;
+    return readDigital(hdr, s, n, buf);
+}
+
+long long edfseek(int handle, int edfsignal, long long offset, int whence)
+{
+    edfhdrblock* hdr = nullptr;
+    edf_signal_block* s = readSignal(handle, edfsignal, &hdr);
+    if (!s)
+        return -1;
+    const long long inFile = static_cast<long long>(s->smp_per_record) * hdr->datarecords;
+    long long pos = s->sample_pntr;
+    if (whence == 0)
+        pos = offset;
+    else if (whence == 1)
+        pos += offset;
+    else if (whence == 2)
+        pos = inFile + offset;
+    if (pos < 0)
+        pos = 0;
+    if (pos > inFile)
+        pos = inFile;
+    s->sample_pntr = pos;
+    return pos;
+}
+
+long long edftell(int handle, int edfsignal)
+{
+    edfhdrblock* hdr = nullptr;
+    edf_signal_block* s = readSignal(handle, edfsignal, &hdr);
+    return s ? s->sample_pntr : -1;
+}
+
+void edfrewind(int handle, int edfsignal)
+{
+    edfhdrblock* hdr = nullptr;
+    edf_signal_block* s = readSignal(handle, edfsignal, &hdr);
+    if (s)
+        s->sample_pntr = 0;
+}
+
+int edf_get_annotation(int handle, int n, struct edf_annotation_struct* annot)
+{
+    if (!annot)
+        return -1;
+    memset(annot, 0, sizeof(struct edf_annotation_struct));
+    if (!validReadHandle(handle) || !annotationslist[handle])
+        return -1;
+    const auto& list = *annotationslist[handle];
+    if (n < 0 || static_cast<size_t>(n) >= list.size())
+        return -1;
+    *annot = list[static_cast<size_t>(n)];
+    return 0;
+}
+
+// ---------------------------------------------------------------- writing
+
+int edfopen_file_writeonly(const char* path, int filetype, int number_of_signals)
+{
+    if (filetype != EDFLIB_FILETYPE_EDFPLUS && filetype != EDFLIB_FILETYPE_BDFPLUS)
+        return EDFLIB_FILETYPE_ERROR;
+    if (edf_files_open >= EDFLIB_MAXFILES)
+        return EDFLIB_MAXFILES_REACHED;
+    if (!path)
+        return EDFLIB_NO_SUCH_FILE_OR_DIRECTORY;
+    if (pathOpen(path))
+        return EDFLIB_FILE_ALREADY_OPENED;
+    // every written file carries at least one annotation signal, and a reader takes 640 signals in all
+    if (number_of_signals < 0 || number_of_signals > EDFLIB_MAXSIGNALS - 1)
+        return EDFLIB_NUMBER_OF_SIGNALS_INVALID;
+
+    auto* hdr = new (std::nothrow) edfhdrblock;
+    if (!hdr)
+        return EDFLIB_MALLOC_ERROR;
+    try {
+        hdr->edfparam.assign(static_cast<size_t>(number_of_signals), edf_signal_block{});
+    } catch (...) {
+        delete hdr;
+        return EDFLIB_MALLOC_ERROR;
+    }
+    auto* queue = new (std::nothrow) std::vector<edf_write_annotation>;
+    if (!queue) {
+        delete hdr;
+        return EDFLIB_MALLOC_ERROR;
+    }
+    const int handle = lowestFreeSlot();
+    FILE* f = fopen(path, "wb");
+    if (!f) {
+        delete hdr;
+        delete queue;
+        return EDFLIB_NO_SUCH_FILE_OR_DIRECTORY;
+    }
+    hdr->file = f;
+    hdr->writemode = 1;
+    edflib_strlcpy(hdr->path, path, sizeof(hdr->path));
+    hdr->edfsignals = number_of_signals;
+    if (filetype == EDFLIB_FILETYPE_EDFPLUS) {
+        hdr->edf = 1;
+        hdr->edfplus = 1;
+    } else {
+        hdr->bdf = 1;
+        hdr->bdfplus = 1;
+    }
+    hdr->long_data_record_duration = EDFLIB_TIME_DIMENSION;
+    hdr->data_record_duration = 1.0;
+    hdr->nr_annot_chns = 1;
+    hdr->annot_chan_idx_pos = 0;
+    hdrlist[handle] = hdr;
+    write_annotationslist[handle] = queue;
+    edf_files_open++;
+    return handle;
+}
+
+int edfopen_file_writeonly_with_params(const char* path, int filetype, int number_of_signals, int samplefrequency,
+                                       double phys_max, const char* phys_dim)
+{
+    const int handle = edfopen_file_writeonly(path, filetype, number_of_signals);
+    if (handle < 0 || number_of_signals <= 0)
+        return handle;
+    const bool edf = filetype == EDFLIB_FILETYPE_EDFPLUS;
+    for (int i = 0; i < number_of_signals; i++) {
+        char label[32];
+        snprintf(label, sizeof(label), "chan. %i", i + 1);
+        if (edf_set_samplefrequency(handle, i, samplefrequency) || edf_set_physical_maximum(handle, i, phys_max)
+            || edf_set_physical_minimum(handle, i, -phys_max) || edf_set_physical_dimension(handle, i, phys_dim)
+            || edf_set_label(handle, i, label) || edf_set_digital_maximum(handle, i, edf ? 32767 : 8388607)
+            || edf_set_digital_minimum(handle, i, edf ? -32768 : -8388608)) {
+            edfclose_file(handle);
+            return -1;
+        }
+    }
+    return handle;
+}
+
+int edf_set_samplefrequency(int handle, int edfsignal, int samplefrequency)
+{
+    edf_signal_block* s = setterSignal(handle, edfsignal);
+    if (!s || samplefrequency < 1)
+        return -1;
+    s->smp_per_record = samplefrequency;
+    return 0;
+}
+
+int edf_set_physical_maximum(int handle, int edfsignal, double phys_max)
+{
+    edf_signal_block* s = setterSignal(handle, edfsignal);
+    if (!s)
+        return -1;
+    s->phys_max = phys_max;
+    return 0;
+}
+
+int edf_set_physical_minimum(int handle, int edfsignal, double phys_min)
+{
+    edf_signal_block* s = setterSignal(handle, edfsignal);
+    if (!s)
+        return -1;
+    s->phys_min = phys_min;
+    return 0;
+}
+
+int edf_set_digital_maximum(int handle, int edfsignal, int dig_max)
+{
+    edf_signal_block* s = setterSignal(handle, edfsignal);
+    if (!s || dig_max > (hdrlist[handle]->edf ? 32767 : 8388607))
+        return -1;
+    s->dig_max = dig_max;
+    return 0;
+}
+
+int edf_set_digital_minimum(int handle, int edfsignal, int dig_min)
+{
+    edf_signal_block* s = setterSignal(handle, edfsignal);
+    if (!s || dig_min < (hdrlist[handle]->edf ? -32768 : -8388608))
+        return -1;
+    s->dig_min = dig_min;
+    return 0;
+}
+
+int edf_set_label(int handle, int edfsignal, const char* label)
+{
+    edf_signal_block* s = setterSignal(handle, edfsignal);
+    if (!s || !label)
+        return -1;
+    if (!strncmp(label, "EDF Annotations", 15) || !strncmp(label, "BDF Annotations", 15))
+        return -1;
+    edflib_strlcpy(s->label, label, sizeof(s->label));
+    edflib_remove_padding_trailing_spaces(s->label);
+    return 0;
+}
+
+int edf_set_physical_dimension(int handle, int edfsignal, const char* phys_dim)
+{
+    edf_signal_block* s = setterSignal(handle, edfsignal);
+    if (!s || !phys_dim)
+        return -1;
+    copyTrimmed(s->physdimension, phys_dim, 8);
+    return 0;
+}
+
+int edf_set_prefilter(int handle, int edfsignal, const char* prefilter)
+{
+    edf_signal_block* s = setterSignal(handle, edfsignal);
+    if (!s || !prefilter)
+        return -1;
+    copyTrimmed(s->prefilter, prefilter, 80);
+    return 0;
+}
+
+int edf_set_transducer(int handle, int edfsignal, const char* transducer)
+{
+    edf_signal_block* s = setterSignal(handle, edfsignal);
+    if (!s || !transducer)
+        return -1;
+    copyTrimmed(s->transducer, transducer, 80);
+    return 0;
+}
+
+namespace {
+int setHeaderText(int handle, const char* text, char* (*pick)(edfhdrblock*))
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || !text)
+        return -1;
+    copyTrimmed(pick(hdr), text, 80);
+    return 0;
+}
+} // namespace
+
+int edf_set_patientname(int handle, const char* patientname)
+{
+    return setHeaderText(handle, patientname, [](edfhdrblock* h) { return h->w_patientname; });
+}
+
+int edf_set_patientcode(int handle, const char* patientcode)
+{
+    return setHeaderText(handle, patientcode, [](edfhdrblock* h) { return h->w_patientcode; });
+}
+
+int edf_set_patient_additional(int handle, const char* patient_additional)
+{
+    return setHeaderText(handle, patient_additional, [](edfhdrblock* h) { return h->w_patient_additional; });
+}
+
+int edf_set_admincode(int handle, const char* admincode)
+{
+    return setHeaderText(handle, admincode, [](edfhdrblock* h) { return h->w_admincode; });
+}
+
+int edf_set_technician(int handle, const char* technician)
+{
+    return setHeaderText(handle, technician, [](edfhdrblock* h) { return h->w_technician; });
+}
+
+int edf_set_equipment(int handle, const char* equipment)
+{
+    return setHeaderText(handle, equipment, [](edfhdrblock* h) { return h->w_equipment; });
+}
+
+int edf_set_recording_additional(int handle, const char* recording_additional)
+{
+    return setHeaderText(handle, recording_additional,
+                         [](edfhdrblock* h) { return h->w_recording_additional; });
+}
+
+int edf_set_sex(int handle, int sex)
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || (sex != 0 && sex != 1))
+        return -1;
+    hdr->w_sex[0] = sex ? 'M' : 'F';
+    hdr->w_sex[1] = 0;
+    return 0;
+}
+
+int edf_set_gender(int handle, int gender) { return edf_set_sex(handle, gender); }
+
+int edf_set_birthdate(int handle, int birthdate_year, int birthdate_month, int birthdate_day)
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || birthdate_year < 1800 || birthdate_year > 3000 || birthdate_month < 1 || birthdate_month > 12
+        || birthdate_day < 1 || birthdate_day > 31)
+        return -1;
+    snprintf(hdr->w_birthdate, sizeof(hdr->w_birthdate), "%02i.%02i.%02i%02i", birthdate_day, birthdate_month,
+             birthdate_year / 100, birthdate_year % 100);
+    return 0;
+}
+
+int edf_set_startdatetime(int handle, int year, int month, int day, int hour, int minute, int second)
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || year < 1985 || year > 2084 || month < 1 || month > 12 || day < 1 || day > 31 || hour < 0
+        || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59)
+        return -1;
+    hdr->startdate_year = year;
+    hdr->startdate_month = month;
+    hdr->startdate_day = day;
+    hdr->starttime_hour = hour;
+    hdr->starttime_minute = minute;
+    hdr->starttime_second = second;
+    return 0;
+}
+
+int edf_set_subsecond_starttime(int handle, int subsecond)
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || subsecond < 0 || subsecond > 9999999)
+        return -1;
+    hdr->starttime_offset = subsecond;
+    return 0;
+}
+
+int edf_set_datarecord_duration(int handle, int duration)
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || duration < 100 || duration > 6000000)
+        return -1;
+    hdr->long_data_record_duration = static_cast<long long>(duration) * 100;
+    hdr->data_record_duration = static_cast<double>(hdr->long_data_record_duration) / EDFLIB_TIME_DIMENSION;
+    return 0;
+}
+
+int edf_set_micro_datarecord_duration(int handle, int duration)
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || duration < 1 || duration > 9999)
+        return -1;
+    hdr->long_data_record_duration = static_cast<long long>(duration) * 10;
+    hdr->data_record_duration = static_cast<double>(hdr->long_data_record_duration) / EDFLIB_TIME_DIMENSION;
+    return 0;
+}
+
+int edf_set_number_of_annotation_signals(int handle, int annot_signals)
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || annot_signals < 1 || annot_signals > EDFLIB_MAX_ANNOTATION_CHANNELS)
+        return -1;
+    // the reader takes at most 640 signals in all
+    if (hdr->edfsignals + annot_signals > EDFLIB_MAXSIGNALS)
+        return -1;
+    hdr->nr_annot_chns = annot_signals;
+    return 0;
+}
+
+int edf_set_annot_chan_idx_pos(int handle, int pos)
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || pos < 0 || pos > 2)
+        return -1;
+    hdr->annot_chan_idx_pos = pos;
+    return 0;
+}
+
+int edfwrite_physical_samples(int handle, double* buf)
+{
+    edfhdrblock* hdr = sampleWriter(handle);
+    if (!hdr || !buf)
+        return -1;
+    const int err = ensureHeader(hdr);
+    if (err)
+        return err;
+    return writeSignalPhysical(hdr, buf);
+}
+
+int edfwrite_digital_samples(int handle, int* buf)
+{
+    edfhdrblock* hdr = sampleWriter(handle);
+    if (!hdr || !buf)
+        return -1;
+    const int err = ensureHeader(hdr);
+    if (err)
+        return err;
+    return writeSignalDigital(hdr, buf);
+}
+
+int edfwrite_digital_short_samples(int handle, short* buf)
+{
+    edfhdrblock* hdr = sampleWriter(handle);
+    if (!hdr || !buf || hdr->bdf)
+        return -1;
+    const int err = ensureHeader(hdr);
+    if (err)
+        return err;
+    const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
+    std::vector<int> d(static_cast<size_t>(s.smp_per_record));
+    const bool fullRange = s.dig_min == -32768 && s.dig_max == 32767;
+    for (int i = 0; i < s.smp_per_record; i++) {
+        if (!fullRange)
+            buf[i] = static_cast<short>(clipDigital(s, buf[i]));
+        d[i] = buf[i];
+    }
+    return writeDigitalOfNext(hdr, d.data(), s.smp_per_record);
+}
+
+int edf_blockwrite_physical_samples(int handle, double* buf)
+{
+    edfhdrblock* hdr = sampleWriter(handle);
+    if (!hdr || !buf || hdr->signal_write_sequence_pos)
+        return -1;
+    const int err = ensureHeader(hdr);
+    if (err)
+        return err;
+    size_t at = 0;
+    for (int i = 0; i < hdr->edfsignals; i++) {
+        const int n = hdr->edfparam[i].smp_per_record;
+        if (writeSignalPhysical(hdr, buf + at))
+            return -1;
+        at += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int edf_blockwrite_digital_samples(int handle, int* buf)
+{
+    edfhdrblock* hdr = sampleWriter(handle);
+    if (!hdr || !buf || hdr->signal_write_sequence_pos)
+        return -1;
+    const int err = ensureHeader(hdr);
+    if (err)
+        return err;
+    size_t at = 0;
+    for (int i = 0; i < hdr->edfsignals; i++) {
+        const int n = hdr->edfparam[i].smp_per_record;
+        if (writeSignalDigital(hdr, buf + at))
+            return -1;
+        at += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int edf_blockwrite_digital_short_samples(int handle, short* buf)
+{
+    edfhdrblock* hdr = sampleWriter(handle);
+    if (!hdr || !buf || hdr->signal_write_sequence_pos || hdr->bdf)
+        return -1;
+    const int err = ensureHeader(hdr);
+    if (err)
+        return err;
+    size_t at = 0;
+    for (int i = 0; i < hdr->edfsignals; i++) {
+        if (edfwrite_digital_short_samples(handle, buf + at))
+            return -1;
+        at += static_cast<size_t>(hdr->edfparam[i].smp_per_record);
+    }
+    return 0;
+}
+
+int edf_blockwrite_digital_3byte_samples(int handle, void* buf)
+{
+    edfhdrblock* hdr = sampleWriter(handle);
+    if (!hdr || !buf || hdr->signal_write_sequence_pos || hdr->edf)
+        return -1;
+    const int err = ensureHeader(hdr);
+    if (err)
+        return err;
+    const auto* raw = static_cast<const unsigned char*>(buf);
+    size_t at = 0;
+    for (int i = 0; i < hdr->edfsignals; i++) {
+        const int n = hdr->edfparam[i].smp_per_record;
+        if (annotationBlockBefore(hdr, i) && writeAnnotationBlock(hdr))
+            return -1;
+        if (fwrite(raw + at, 1, static_cast<size_t>(n) * 3, hdr->file) != static_cast<size_t>(n) * 3)
+            return -1;
+        at += static_cast<size_t>(n) * 3;
+    }
+    if (hdr->annot_chan_idx_pos == 0 && writeAnnotationBlock(hdr))
+        return -1;
+    if (fflush(hdr->file))
+        return -1;
+    hdr->datarecords++;
+    return 0;
+}
+
+int edfwrite_annotation_utf8_hr(int handle, long long onset, long long duration, const char* description)
+{
+    return queueAnnotation(handle, onset, duration, description);
+}
+
+int edfwrite_annotation_utf8(int handle, long long onset, long long duration, const char* description)
+{
+    return queueAnnotation(handle, onset * 100, duration > 0 ? duration * 100 : duration, description);
+}
+
+int edfwrite_annotation_latin1_hr(int handle, long long onset, long long duration, const char* description)
+{
+    const std::string text = latin1ToUtf8(description);
+    return queueAnnotation(handle, onset, duration, text.c_str());
+}
+
+int edfwrite_annotation_latin1(int handle, long long onset, long long duration, const char* description)
+{
+    const std::string text = latin1ToUtf8(description);
+    return queueAnnotation(handle, onset * 100, duration > 0 ? duration * 100 : duration, text.c_str());
+}
+
+int edfclose_file(int handle)
+{
+    if (handle < 0 || handle >= EDFLIB_MAXFILES || !hdrlist[handle])
+        return -1;
+    edfhdrblock* hdr = hdrlist[handle];
+    if (!hdr->writemode) {
+        freeHandle(handle);
+        return 0;
+    }
+    const std::vector<edf_write_annotation> queue =
+        write_annotationslist[handle] ? *write_annotationslist[handle] : std::vector<edf_write_annotation>();
+    bool ok = true;
+
+    // A record cut off half way is completed with zeros, so the file keeps its declared size.
+    if (hdr->signal_write_sequence_pos) {
+        while (ok && hdr->signal_write_sequence_pos) {
+            const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
+            std::vector<double> zeros(static_cast<size_t>(s.smp_per_record), 0.0);
+            ok = writeSignalPhysical(hdr, zeros.data()) == 0;
+        }
+    }
+
+    if (!hdr->datarecords) {
+        const int err = write_edf_header(hdr);
+        if (err) {
+            freeHandle(handle);
+            return err;
+        }
+        if (!queue.empty()) {
+            // Records for the annotations alone; with ordinary signals they hold zero samples,
+            // so the file keeps the size its header declares.
+            long long records = static_cast<long long>(queue.size());
+            if (hdr->edfsignals)
+                records = (records + hdr->nr_annot_chns - 1) / hdr->nr_annot_chns;
+            if (fseeko(hdr->file, 0, SEEK_END))
+                ok = false;
+            for (long long r = 0; ok && r < records; r++) {
+                if (hdr->edfsignals) {
+                    for (int i = 0; ok && i < hdr->edfsignals; i++) {
+                        std::vector<double> zeros(static_cast<size_t>(hdr->edfparam[i].smp_per_record), 0.0);
+                        ok = writeSignalPhysical(hdr, zeros.data()) == 0;
+                    }
+                } else {
+                    ok = writeAnnotationBlock(hdr) == 0;
+                    if (ok)
+                        hdr->datarecords++;
+                }
+            }
+        }
+    }
+
+    if (hdr->datarecords < 100000000LL) {
+        std::string count = std::to_string(hdr->datarecords);
+        padTo(count, 8);
+        if (!seekTo(hdr->file, 236) || fwrite(count.data(), 1, 8, hdr->file) != 8)
+            ok = false;
+    }
+    if (!writeQueuedAnnotations(hdr, queue))
+        ok = false;
+    if (fflush(hdr->file))
+        ok = false;
+    if (fclose(hdr->file))
+        ok = false;
+    hdr->file = nullptr;
+    freeHandle(handle);
+    return ok ? 0 : -1;
+}
+
+// ---------------------------------------------------------------- helpers
+
+int edflib_is_integer_number(const char* str)
+{
+    if (!str)
+        return 1;
+    int i = 0;
+    const int l = static_cast<int>(strlen(str));
+    if (!l)
+        return 1;
+    if (str[0] == '+' || str[0] == '-')
+        i++;
+    if (i == l)
+        return 1;
+    int digits = 0;
+    for (; i < l; i++) {
+        if (str[i] == ' ') {
+            if (!digits)
+                return 1;
+            break;
+        }
+        if (!isDigit(str[i]))
+            return 1;
+        digits++;
+    }
+    for (; i < l; i++)
+        if (str[i] != ' ')
+            return 1;
+    return digits ? 0 : 1;
+}
+
+int edflib_is_number(const char* str)
+{
+    if (!str)
+        return 1;
+    const int l = static_cast<int>(strlen(str));
+    int i = 0;
+    if (!l)
+        return 1;
+    if (str[0] == '+' || str[0] == '-')
+        i++;
+    if (i == l)
+        return 1;
+    int digits = 0, dots = 0;
+    bool exponent = false;
+    for (; i < l; i++) {
+        const char c = str[i];
+        if (c == ' ')
+            break;
+        if (c == '.') {
+            if (dots || exponent)
+                return 1;
+            dots++;
+        } else if (c == 'e' || c == 'E') {
+            if (!digits || exponent || i == l - 1)
+                return 1;
+            exponent = true;
+            i++;
+            if (str[i] == '+' || str[i] == '-')
+                i++;
+            int expDigits = 0;
+            while (i < l && isDigit(str[i])) {
+                i++;
+                expDigits++;
+            }
+            if (!expDigits)
+                return 1;
+            i--;
+        } else if (isDigit(c)) {
+            digits++;
+        } else {
+            return 1;
+        }
+    }
+    if (!digits)
+        return 1;
+    for (; i < l; i++)
+        if (str[i] != ' ')
+            return 1;
+    return 0;
+}
+
+int edflib_atoi_nonlocalized(const char* str)
+{
+    if (!str)
+        return 0;
+    int i = 0;
+    while (str[i] == ' ')
+        i++;
+    int sign = 1;
+    if (str[i] == '+')
+        i++;
+    else if (str[i] == '-') {
+        sign = -1;
+        i++;
+    }
+    long long value = 0;
+    while (isDigit(str[i])) {
+        if (value < 100000000000LL)
+            value = value * 10 + (str[i] - '0');
+        i++;
+    }
+    value *= sign;
+    if (value > 2147483647LL)
+        return 2147483647;
+    if (value < -2147483647LL - 1)
+        return static_cast<int>(-2147483647LL - 1);
+    return static_cast<int>(value);
+}
+
+double edflib_atof_nonlocalized(const char* str)
+{
+    if (!str)
+        return 0.0;
+    int i = 0;
+    while (str[i] == ' ')
+        i++;
+    double sign = 1.0;
+    if (str[i] == '+')
+        i++;
+    else if (str[i] == '-') {
+        sign = -1.0;
+        i++;
+    }
+    double value = 0.0;
+    while (isDigit(str[i]))
+        value = value * 10.0 + (str[i++] - '0');
+    if (str[i] == '.') {
+        i++;
+        double scale = 0.1;
+        while (isDigit(str[i])) {
+            value += (str[i++] - '0') * scale;
+            scale /= 10.0;
+        }
+    }
+    value *= sign;
+    if (str[i] == 'e' || str[i] == 'E') {
+        i++;
+        int esign = 1;
+        if (str[i] == '+')
+            i++;
+        else if (str[i] == '-') {
+            esign = -1;
+            i++;
+        }
+        int e = 0;
+        while (isDigit(str[i])) {
+            if (e < 1000)
+                e = e * 10 + (str[i] - '0');
+            i++;
+        }
+        for (int k = 0; k < e && value != 0.0; k++)
+            value = esign > 0 ? value * 10.0 : value / 10.0;
+    }
+    return value;
+}
+
+namespace {
+long long longTime(const char* str, int limit)
+{
+    int i = 0;
+    long long sign = 1;
+    if (str[0] == '+')
+        i++;
+    else if (str[0] == '-') {
+        sign = -1;
+        i++;
+    }
+    long long value = 0;
+    while ((limit < 0 || i < limit) && isDigit(str[i])) {
+        if (value < 100000000000LL)
+            value = value * 10 + (str[i] - '0');
+        i++;
+    }
+    value *= EDFLIB_TIME_DIMENSION;
+    if ((limit < 0 || i < limit) && str[i] == '.') {
+        i++;
+        long long scale = EDFLIB_TIME_DIMENSION / 10;
+        while ((limit < 0 || i < limit) && isDigit(str[i])) {
+            value += (str[i] - '0') * scale;
+            scale /= 10;
+            i++;
+        }
+    }
+    return value * sign;
+}
+} // namespace
+
+long long edflib_get_long_duration(const char* str)
+{
+    if (!str)
+        return 0;
+    char buf[9];
+    int n = 0;
+    while (n < 8 && str[n])
+        n++;
+    memcpy(buf, str, n);
+    buf[n] = 0;
+    int start = (buf[0] == '+' || buf[0] == '-') ? 1 : 0;
+    for (int i = start; i < n; i++)
+        if (buf[i] == ' ') {
+            buf[i] = 0;
+            break;
+        }
+    return longTime(buf + start, -1);
+}
+
+long long edflib_get_long_time(const char* str)
+{
+    if (!str)
+        return 0;
+    return longTime(str, -1);
+}
+
+int edflib_snprint_number_nonlocalized(char* dest, double val, int sz)
+{
+    if (!dest || sz < 1)
+        return 0;
+    std::string out;
+    if (val < 0.0)
+        out += '-';
+    double mag = val < 0.0 ? -val : val;
+    if (!(mag == mag))
+        mag = 0.0;
+    if (mag >= 9.2e18)
+        mag = 9.2e18;
+    const auto whole = static_cast<long long>(mag);
+    out += std::to_string(whole);
+    const double frac = mag - static_cast<double>(whole);
+    auto digits = static_cast<long long>(frac * 1e9);
+    if (digits > 0) {
+        char buf[32];
+        snprintf(buf, sizeof(buf), "%09lld", digits);
+        std::string f(buf);
+        while (!f.empty() && f.back() == '0')
+            f.pop_back();
+        out += '.';
+        out += f;
+    }
+    return edflib_strlcpy(dest, out.c_str(), sz);
+}
+
+void edflib_remove_padding_trailing_spaces(char* str)
+{
+    if (!str)
+        return;
+    int len = static_cast<int>(strlen(str));
+    while (len > 0 && str[len - 1] == ' ')
+        str[--len] = 0;
+    int start = 0;
+    while (str[start] == ' ')
+        start++;
+    if (start)
+        memmove(str, str + start, static_cast<size_t>(len - start + 1));
+}
+
+int edflib_strlcpy(char* dst, const char* src, int sz)
+{
+    const int len = static_cast<int>(strlen(src));
+    if (sz < 1)
+        return len;
+    const int n = len < sz - 1 ? len : sz - 1;
+    memcpy(dst, src, static_cast<size_t>(n));
+    dst[n] = 0;
+    return n;
+}
+
+int edflib_strlcat(char* dst, const char* src, int sz)
+{
+    const int dlen = static_cast<int>(strlen(dst));
+    if (dlen >= sz - 1)
+        return dlen;
+    return dlen + edflib_strlcpy(dst + dlen, src, sz - dlen);
+}
+
+int edflib_utf8_cut(char* str, int max_bytes)
+{
+    if (!str)
+        return 0;
+    const int len = static_cast<int>(strlen(str));
+    const int n = utf8CutLength(str, len, max_bytes < 0 ? 0 : max_bytes);
+    str[n] = 0;
+    return n;
+}
+
+} // extern "C"

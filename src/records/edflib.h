@@ -1,0 +1,188 @@
+#pragma once
+
+// A small C-style library for EDF, EDF+, BDF and BDF+ files. One process-wide table of handles,
+// no locking: every call must come from one thread at a time.
+
+#include <stdint.h>
+
+#define EDFLIB_VERSION 126
+
+#define EDFLIB_MAXFILES 64
+#define EDFLIB_MAXSIGNALS 640
+#define EDFLIB_MAX_ANNOTATION_CHANNELS 64
+#define EDFLIB_ANNOTATION_BYTES 120
+#define EDFLIB_WRITE_MAX_ANNOTATION_LEN 40
+#define EDFLIB_MAX_ANNOTATION_LEN 512
+#define EDFLIB_TIME_DIMENSION 10000000LL
+
+#define EDFLIB_FILETYPE_EDF 0
+#define EDFLIB_FILETYPE_EDFPLUS 1
+#define EDFLIB_FILETYPE_BDF 2
+#define EDFLIB_FILETYPE_BDFPLUS 3
+
+#define EDFLIB_MALLOC_ERROR -1
+#define EDFLIB_NO_SUCH_FILE_OR_DIRECTORY -2
+#define EDFLIB_FILE_CONTAINS_FORMAT_ERRORS -3
+#define EDFLIB_MAXFILES_REACHED -4
+#define EDFLIB_FILE_READ_ERROR -5
+#define EDFLIB_FILE_ALREADY_OPENED -6
+#define EDFLIB_FILETYPE_ERROR -7
+#define EDFLIB_NUMBER_OF_SIGNALS_INVALID -9
+#define EDFLIB_FILE_IS_DISCONTINUOUS -10
+#define EDFLIB_INVALID_READ_ANNOTS_VALUE -11
+
+#define EDFLIB_NO_SIGNALS -20
+#define EDFLIB_TOO_MANY_SIGNALS -21
+#define EDFLIB_NO_SAMPLES_IN_RECORD -22
+#define EDFLIB_DIGMIN_IS_DIGMAX -23
+#define EDFLIB_DIGMAX_LOWER_THAN_DIGMIN -24
+#define EDFLIB_PHYSMIN_IS_PHYSMAX -25
+#define EDFLIB_DATARECORD_SIZE_TOO_BIG -26
+
+#define EDFLIB_DO_NOT_READ_ANNOTATIONS 0
+#define EDFLIB_READ_ANNOTATIONS 1
+#define EDFLIB_READ_ALL_ANNOTATIONS 2
+
+// Options of edfopen_file_readonly_ext.
+// A file whose record count still says "-1" (never closed) opens with the whole records its size holds.
+#define EDFLIB_ACCEPT_UNFINISHED 1
+
+struct edf_signal_info
+{
+    char label[17];
+    long long samples_in_file;
+    double physical_maximum;
+    double physical_minimum;
+    int digital_maximum;
+    int digital_minimum;
+    int samples_per_record;
+    char physical_dimension[9];
+    char prefilter[81];
+    char transducer[81];
+};
+
+struct edf_hdr_struct
+{
+    int handle;
+    int file_type;
+    int signal_count;
+    long long total_duration;
+    int start_day;
+    int start_month;
+    int start_year;
+    long long start_subsecond;
+    int start_second;
+    int start_minute;
+    int start_hour;
+    char patient[81];
+    char recording[81];
+    char patientcode[81];
+    char gender[16];
+    char sex[16];
+    char birthdate[16];
+    int birth_day;
+    int birth_month;
+    int birth_year;
+    char patientname[81];
+    char patient_additional[81];
+    char admincode[81];
+    char technician[81];
+    char equipment[81];
+    char recording_additional[81];
+    long long datarecord_duration;
+    long long datarecord_count;
+    long long annotation_count;
+    // 1 when the file was never closed and its record count was taken from the file size
+    int unfinished;
+    // named so because Qt reserves "signals" as a keyword
+    struct edf_signal_info signalparam[EDFLIB_MAXSIGNALS];
+};
+
+struct edf_annotation_struct
+{
+    long long onset;
+    long long duration_time;
+    char duration_text[20];
+    char text[EDFLIB_MAX_ANNOTATION_LEN + 1];
+};
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+int edflib_version(void);
+int edflib_is_file_used(const char* path);
+int edflib_get_number_of_open_files(void);
+int edflib_get_handle(int file_number);
+
+int edfopen_file_readonly(const char* path, struct edf_hdr_struct* edfhdr, int read_annotations);
+int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, int read_annotations,
+                              int options);
+int edfread_physical_samples(int handle, int edfsignal, int n, double* buf);
+int edfread_digital_samples(int handle, int edfsignal, int n, int* buf);
+long long edfseek(int handle, int edfsignal, long long offset, int whence);
+long long edftell(int handle, int edfsignal);
+void edfrewind(int handle, int edfsignal);
+int edf_get_annotation(int handle, int n, struct edf_annotation_struct* annot);
+
+int edfopen_file_writeonly(const char* path, int filetype, int number_of_signals);
+int edfopen_file_writeonly_with_params(const char* path, int filetype, int number_of_signals,
+                                       int samplefrequency, double phys_max, const char* phys_dim);
+int edfclose_file(int handle);
+
+int edf_set_samplefrequency(int handle, int edfsignal, int samplefrequency);
+int edf_set_physical_maximum(int handle, int edfsignal, double phys_max);
+int edf_set_physical_minimum(int handle, int edfsignal, double phys_min);
+int edf_set_digital_maximum(int handle, int edfsignal, int dig_max);
+int edf_set_digital_minimum(int handle, int edfsignal, int dig_min);
+int edf_set_label(int handle, int edfsignal, const char* label);
+int edf_set_prefilter(int handle, int edfsignal, const char* prefilter);
+int edf_set_transducer(int handle, int edfsignal, const char* transducer);
+int edf_set_physical_dimension(int handle, int edfsignal, const char* phys_dim);
+int edf_set_startdatetime(int handle, int year, int month, int day, int hour, int minute, int second);
+int edf_set_subsecond_starttime(int handle, int subsecond);
+int edf_set_patientname(int handle, const char* patientname);
+int edf_set_patientcode(int handle, const char* patientcode);
+int edf_set_sex(int handle, int sex);
+int edf_set_gender(int handle, int gender);
+int edf_set_birthdate(int handle, int birthdate_year, int birthdate_month, int birthdate_day);
+int edf_set_patient_additional(int handle, const char* patient_additional);
+int edf_set_admincode(int handle, const char* admincode);
+int edf_set_technician(int handle, const char* technician);
+int edf_set_equipment(int handle, const char* equipment);
+int edf_set_recording_additional(int handle, const char* recording_additional);
+int edf_set_datarecord_duration(int handle, int duration);
+int edf_set_micro_datarecord_duration(int handle, int duration);
+int edf_set_number_of_annotation_signals(int handle, int annot_signals);
+int edf_set_annot_chan_idx_pos(int handle, int pos);
+
+int edfwrite_physical_samples(int handle, double* buf);
+int edfwrite_digital_samples(int handle, int* buf);
+int edfwrite_digital_short_samples(int handle, short* buf);
+int edf_blockwrite_physical_samples(int handle, double* buf);
+int edf_blockwrite_digital_samples(int handle, int* buf);
+int edf_blockwrite_digital_short_samples(int handle, short* buf);
+int edf_blockwrite_digital_3byte_samples(int handle, void* buf);
+
+int edfwrite_annotation_utf8(int handle, long long onset, long long duration, const char* description);
+int edfwrite_annotation_utf8_hr(int handle, long long onset, long long duration, const char* description);
+int edfwrite_annotation_latin1(int handle, long long onset, long long duration, const char* description);
+int edfwrite_annotation_latin1_hr(int handle, long long onset, long long duration, const char* description);
+
+// Helpers shared with the tests.
+int edflib_is_integer_number(const char* str);
+int edflib_is_number(const char* str);
+int edflib_atoi_nonlocalized(const char* str);
+double edflib_atof_nonlocalized(const char* str);
+long long edflib_get_long_duration(const char* str);
+long long edflib_get_long_time(const char* str);
+int edflib_snprint_number_nonlocalized(char* dest, double val, int sz);
+void edflib_remove_padding_trailing_spaces(char* str);
+int edflib_strlcpy(char* dst, const char* src, int sz);
+int edflib_strlcat(char* dst, const char* src, int sz);
+// Cuts a UTF-8 text to at most max_bytes without splitting a character; returns the new length.
+int edflib_utf8_cut(char* str, int max_bytes);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,8 @@
+#include "settings/abstractmetadescription.h"
+
+AbstractMetaDescription::AbstractMetaDescription(QObject* parent)
+    : QObject(parent)
+{
+}
+
+AbstractMetaDescription::~AbstractMetaDescription() = default;

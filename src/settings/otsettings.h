@@ -1,0 +1,157 @@
+#pragma once
+
+#include "core/abstractsettings.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+
+class AbstractMetaDescription;
+class MetaDescription;
+class QIODevice;
+
+// Base of every persistent object: Qt properties described by class-info attributes, bound to
+// one XML or JSON file and saved after every effective change.
+class OTSettings : public AbstractSettings
+{
+    Q_OBJECT
+public:
+    enum OTSettingsFormat { XML = 0, JSON = 1 };
+    Q_ENUM(OTSettingsFormat)
+
+    explicit OTSettings(QString path = QString(), bool autoSave = true, QObject* parent = nullptr,
+                        OTSettingsFormat format = XML);
+    ~OTSettings() override;
+
+    AbstractMetaDescriptor* metaDescriptor() override;
+    QVariant getValue(QString name, QVariant defaultValue = QVariant()) override;
+    bool setValue(QString name, QVariant value) override;
+
+public slots:
+    // False without a path, and false when the file exists but is damaged (it is then moved aside).
+    virtual bool reload();
+
+public:
+    virtual bool containsProperty(QString name);
+    virtual QString getTextValue(QString name);
+
+    void setFilepath(QString path);
+    QString getFilepath() const;
+    void setAutoSave(bool value);
+    bool getAutoSave() const;
+    void setFormat(OTSettingsFormat value);
+    OTSettingsFormat getFormat() const;
+
+    void updateMetaDescriptor();
+
+    // Writes the object to its file; saved() follows only a complete write (or when there is no file).
+    Q_INVOKABLE bool save();
+    Q_INVOKABLE bool saveAs(QString path);
+
+    void loadDefaults();
+    bool loadFromXMLString(QString text);
+    bool loadFromJson(QJsonObject object);
+    bool loadFromJson(QJsonDocument document);
+    bool loadFromJson(QString text);
+    bool loadFromJson(QByteArray bytes);
+    bool loadFromQVariantMap(QVariantMap map);
+    QVariantMap getQVariantMap();
+
+    QString saveToString();
+    QJsonObject saveToJson();
+    QString saveToJsonString(QJsonDocument::JsonFormat format = QJsonDocument::Compact);
+    QString saveToJsonByteArray();
+
+    bool setTextValue(QString name, QString text);
+    QString getClassName() const;
+    QStringList getPropertiesNames();
+    MetaDescription* getPropertyByName(QString name);
+
+    static bool toogleItemInStringList(QList<QString>& list, QString item, bool on);
+
+    // Number setters clamp with this: a NaN gives the minimum.
+    static double bounded(double minimum, double value, double maximum);
+
+    static QString getPropertyCapabilitiesString(AbstractMetaDescription* description);
+    QList<QMap<QString, QString>> getAllCapabilities();
+    QMap<QString, QString> getPropertyCapabilities(QString name);
+    static QJsonObject getPropertyCapabilities(AbstractMetaDescription* description);
+    QJsonArray getAllCapabilitiesJson(bool all);
+
+    static QString writeComponentsToString(QList<OTSettings*>& list);
+    static bool writeComponentsToFile(QIODevice& device, QList<OTSettings*>& list);
+    static bool saveListFromString(QList<OTSettings*>& list, QString path);
+
+    template<typename T>
+    static bool saveList(QList<T*>& list, QString path)
+    {
+        QList<OTSettings*> items = nonNull(list);
+        return saveListFromString(items, path);
+    }
+
+    template<typename T>
+    static QString saveListToXmlString(QList<T*>& list)
+    {
+        QList<OTSettings*> items = nonNull(list);
+        return writeComponentsToString(items);
+    }
+
+    template<typename T>
+    static QList<T*> loadListFromXMLString(QString text)
+    {
+        QList<T*> result;
+        readComponents(text, [&result]() -> OTSettings* {
+            T* item = new T();
+            result.append(item);
+            return item;
+        });
+        return result;
+    }
+
+signals:
+    void reloaded();
+    void saved();
+    void filePathChanged();
+
+protected slots:
+    void changedProperty(QString name);
+
+protected:
+    QString filepath;
+    bool autoSave = false;
+    bool reloading = false;
+    OTSettingsFormat format = XML;
+    AbstractMetaDescriptor* descriptor = nullptr;
+
+private:
+    enum class FileState { Absent, Read, Damaged };
+
+    FileState readFile();
+    void setAsideDamagedFile();
+
+    template<typename T>
+    static QList<OTSettings*> nonNull(QList<T*>& list)
+    {
+        QList<OTSettings*> items;
+        for (T* item : list) {
+            if (item)
+                items.append(item);
+        }
+        return items;
+    }
+
+    // Reads a "Component" document; makeItem gives a new, caller-owned item for every item element.
+    static void readComponents(const QString& text, const std::function<OTSettings*()>& makeItem);
+
+    // Set while the file at filepath could not be read and could not be moved aside: saving then
+    // refuses to overwrite it.
+    bool damagedFileInPlace = false;
+};

@@ -1,0 +1,43 @@
+#include "widgets/inputvalidationdialog.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+InputValidationDialog::InputValidationDialog(QWidget* parent, QString description, QString acceptText,
+                                             QString cancelText)
+    : ConfirmDialog(parent, acceptText, cancelText, QString())
+{
+    if (!description.isEmpty()) {
+        m_descriptionLabel = new QLabel(description);
+        addToLayout(m_descriptionLabel);
+    }
+    m_editorLayout = new QVBoxLayout();
+    m_editorLayout->setContentsMargins(0, 0, 0, 0);
+    body()->addLayout(m_editorLayout);
+    m_errorLabel = new QLabel();
+    m_errorLabel->setStyleSheet(QStringLiteral("color: #C30"));
+    addToLayout(m_errorLabel);
+}
+
+void InputValidationDialog::setEditor(QWidget* editor)
+{
+    m_editor = editor;
+    if (!editor)
+        return;
+    m_editorLayout->addWidget(editor);
+    editor->setFocus(Qt::OtherFocusReason);
+}
+
+void InputValidationDialog::setErrorText(QString text)
+{
+    m_errorLabel->setText(text);
+    setAcceptEnabled(text.isEmpty());
+}
+
+void InputValidationDialog::validation()
+{
+    const QVariant value = getValue();
+    QString error;
+    emit validate(value, error);
+    setErrorText(error);
+}

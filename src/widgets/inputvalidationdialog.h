@@ -1,0 +1,37 @@
+#pragma once
+
+#include "widgets/confirmdialog.h"
+
+#include <QVariant>
+
+class QLabel;
+class QVBoxLayout;
+
+// A confirmation around one editor whose value the caller validates through `validate`;
+// accepting is possible only while the last validation reported no error.
+class InputValidationDialog : public ConfirmDialog
+{
+    Q_OBJECT
+public:
+    InputValidationDialog(QWidget* parent, QString description, QString acceptText = QString(),
+                          QString cancelText = QString());
+
+    void setEditor(QWidget* editor);
+    void setErrorText(QString text);
+    QWidget* editor() const { return m_editor; }
+    QLabel* errorLabel() const { return m_errorLabel; }
+    QLabel* descriptionLabel() const { return m_descriptionLabel; }
+    virtual QVariant getValue() = 0;
+
+public slots:
+    void validation();
+
+signals:
+    void validate(QVariant value, QString& error);
+
+private:
+    QLabel* m_descriptionLabel = nullptr;
+    QVBoxLayout* m_editorLayout;
+    QLabel* m_errorLabel;
+    QWidget* m_editor = nullptr;
+};

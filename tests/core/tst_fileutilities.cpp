@@ -1,0 +1,332 @@
+#include "core/fileutilities.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& content = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
+    f.write(content);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}
+
+class TestFileUtilities : public QObject
+{
+    Q_OBJECT
+private slots:
+    void folderSlash_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("windows") << "C:\\data\\\\x" << "C:/data/x/";
+        QTest::newRow("already slashed") << "a/b/" << "a/b/";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("absolute") << "/home/lab" << "/home/lab/";
+        QTest::newRow("three slashes") << "a///b" << "a//b/";
+        QTest::newRow("four slashes") << "a////b" << "a//b/";
+        QTest::newRow("trailing backslash") << "a\\" << "a/";
+    }
+    void folderSlash()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(FileUtilities::FolderSlash(path), expected);
+    }
+
+    void createIfNotExists()
+    {
+        QTemporaryDir tmp;
+        const QString nested = tmp.path() + "/a/b/c";
+        QVERIFY(FileUtilities::createIfNotExists(nested));
+        QVERIFY(QFileInfo(nested).isDir());
+        QVERIFY(FileUtilities::createIfNotExists(nested + "/")); // already there
+        writeFile(tmp.path() + "/file");
+        QVERIFY(!FileUtilities::createIfNotExists(tmp.path() + "/file/sub"));
+    }
+
+    void filesOfType()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        writeFile(root + "/rec.edf");
+        writeFile(root + "/Alpha.EDF");
+        writeFile(root + "/notes.txt");
+        writeFile(root + "/b.txt");
+        writeFile(root + "/sub/x.txt");
+        writeFile(root + "/sub/deeper/y.txt");
+        writeFile(root + "/A/z.txt");
+        writeFile(root + "/.hidden.txt");
+        writeFile(root + "/.secret/w.txt");
+
+        const QStringList edf { root + "/Alpha.EDF", root + "/rec.edf" };
+        for (const QString& type : { "EDF", "*.edf", ".edf", "edf" })
+            QCOMPARE(FileUtilities::getFilesOfType(root, type, false, true), edf);
+
+        // Own matches first, then each subfolder by name ignoring case, depth first.
+        QCOMPARE(FileUtilities::getFilesOfType(root, "txt", true, false),
+                 QStringList({ "b.txt", "notes.txt", "A/z.txt", "sub/x.txt", "sub/deeper/y.txt" }));
+        QCOMPARE(FileUtilities::getFilesOfType(root + "/", "txt", true, true).last(), root + "/sub/deeper/y.txt");
+        QCOMPARE(FileUtilities::getFilesOfTypes(root, { "edf", "txt" }, false, false),
+                 QStringList({ "Alpha.EDF", "b.txt", "notes.txt", "rec.edf" }));
+
+        // No type lists every entry, folders included, but never "." and "..".
+        QCOMPARE(FileUtilities::getFilesOfType(root, "", false, false),
+                 QStringList({ "A", "Alpha.EDF", "b.txt", "notes.txt", "rec.edf", "sub" }));
+        QCOMPARE(FileUtilities::getFilesOfTypes(root + "/sub", {}, true, false),
+                 QStringList({ "deeper", "x.txt", "deeper/y.txt" }));
+
+        QVERIFY(FileUtilities::getFilesOfType(root + "/missing", "txt", true, true).isEmpty());
+    }
+
+    void linkedFoldersAreNotEntered()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        writeFile(root + "/a/c/f.txt");
+        QVERIFY(QFile::link(root, root + "/a/c/loop"));
+        QCOMPARE(FileUtilities::getFilesOfType(root, "txt", true, false), QStringList({ "a/c/f.txt" }));
+        QCOMPARE(FileUtilities::GetSubfolders(root, false, true), QStringList({ "a/", "a/c/", "a/c/loop/" }));
+    }
+
+    void subfolders()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        QDir().mkpath(root + "/b");
+        QDir().mkpath(root + "/a/c");
+        QDir().mkpath(root + "/.git/objects");
+        writeFile(root + "/file.txt");
+
+        QCOMPARE(FileUtilities::GetSubfolders(root, false, true), QStringList({ "a/", "a/c/", "b/" }));
+        QCOMPARE(FileUtilities::GetSubfolders(root, false, false), QStringList({ "a/", "b/" }));
+        QCOMPARE(FileUtilities::GetSubfolders(root, true, true),
+                 QStringList({ root + "/a/", root + "/a/c/", root + "/b/" }));
+        QVERIFY(FileUtilities::GetSubfolders(root + "/missing", true, true).isEmpty());
+    }
+
+    void copyFolderStructure()
+    {
+        QTemporaryDir tmp;
+        const QString src = tmp.path() + "/src";
+        const QString dst = tmp.path() + "/dst";
+        writeFile(src + "/card.exml", "card");
+        writeFile(src + "/video/cam.mp4", "video");
+        QDir().mkpath(src + "/empty/inner");
+        writeFile(dst + "/card.exml", "kept");
+
+        FileUtilities::CopyFolderStructure(src, dst, true);
+        QCOMPARE(readFile(dst + "/card.exml"), QByteArray("kept"));
+        QCOMPARE(readFile(dst + "/video/cam.mp4"), QByteArray("video"));
+        QVERIFY(QFileInfo(dst + "/empty/inner").isDir());
+
+        const QString bare = tmp.path() + "/bare";
+        FileUtilities::CopyFolderStructure(src + "\\", bare, false);
+        QCOMPARE(FileUtilities::GetSubfolders(bare, false, true),
+                 QStringList({ "empty/", "empty/inner/", "video/" }));
+        QVERIFY(FileUtilities::getFilesOfType(bare, "", true, false).filter(".").isEmpty());
+
+        const QString fromNothing = tmp.path() + "/fromNothing";
+        FileUtilities::CopyFolderStructure(tmp.path() + "/missing", fromNothing, true);
+        QVERIFY(QFileInfo(fromNothing).isDir());
+        QVERIFY(QDir(fromNothing).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+
+    void nameParts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("withSuffix");
+        QTest::addColumn<QString>("withoutSuffix");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("double suffix") << "/x/archive.tar.gz" << "archive.tar.gz" << "archive.tar" << "gz";
+        QTest::newRow("no suffix") << "/x.d/README" << "README" << "README" << "";
+        QTest::newRow("trailing dot") << "notes." << "notes." << "notes." << "";
+        QTest::newRow("windows-style name") << "rec 01.EDF" << "rec 01.EDF" << "rec 01" << "EDF";
+    }
+    void nameParts()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, withSuffix);
+        QFETCH(QString, withoutSuffix);
+        QFETCH(QString, type);
+        QCOMPARE(FileUtilities::filename(path, true), withSuffix);
+        QCOMPARE(FileUtilities::filename(path, false), withoutSuffix);
+        QCOMPARE(FileUtilities::filetype(path), type);
+    }
+
+    void replaceFileSuffix_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("csv to txt") << "/data/csv/file.csv" << "txt" << "/data/csv/file.txt";
+        QTest::newRow("no suffix") << "/data/file" << "txt" << "";
+        QTest::newRow("last suffix only") << "rec.edf.bak" << "ard" << "rec.edf.ard";
+        QTest::newRow("dot in folder") << "/a.b/file" << "txt" << "";
+    }
+    void replaceFileSuffix()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, suffix);
+        QFETCH(QString, expected);
+        QCOMPARE(FileUtilities::replaceFileSuffix(path, suffix), expected);
+    }
+
+    void acceptableFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("colon") << "a:b" << false;
+        QTest::newRow("bar") << "a|b" << true;
+        QTest::newRow("plain") << "Subject 1 (rest)" << true;
+        QTest::newRow("cyrillic") << "Иванов" << true;
+        QTest::newRow("empty") << "" << true;
+        for (const char* c : { "/", "\\", "*", "?", "<", ">", "\"" })
+            QTest::addRow("refuses %s", c) << QString("a%1b").arg(c) << false;
+    }
+    void acceptableFileName()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, accepted);
+        QCOMPARE(FileUtilities::acceptableFileName(name), accepted);
+    }
+
+    void filesizeNice_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("0") << qint64(0) << 2 << "0 B";
+        QTest::newRow("1023") << qint64(1023) << 2 << "1023 B";
+        QTest::newRow("1024 stays bytes") << qint64(1024) << 2 << "1024 B";
+        QTest::newRow("1025") << qint64(1025) << 2 << "1.00 KB";
+        QTest::newRow("1536") << qint64(1536) << 2 << "1.50 KB";
+        QTest::newRow("1536 no decimals") << qint64(1536) << 0 << "2 KB";
+        QTest::newRow("1 MiB stays KB") << qint64(1048576) << 2 << "1024.00 KB";
+        QTest::newRow("1 MiB + 1") << qint64(1048577) << 2 << "1.00 MB";
+        QTest::newRow("3 GiB") << qint64(3) * 1024 * 1024 * 1024 + 1 << 1 << "3.0 GB";
+        QTest::newRow("5 TiB") << qint64(5) * 1024 * 1024 * 1024 * 1024 << 2 << "5.00 TB";
+        QTest::newRow("past TB") << qint64(2048) * 1024 * 1024 * 1024 * 1024 << 0 << "2048 TB";
+    }
+    void filesizeNice()
+    {
+        QFETCH(qint64, size);
+        QFETCH(int, decimals);
+        QFETCH(QString, expected);
+        QCOMPARE(FileUtilities::filesizeNice(size, decimals), expected);
+    }
+
+    void sizesOnDisk()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.path();
+        writeFile(root + "/a.bin", QByteArray(1536, 'a'));
+        writeFile(root + "/sub/b.bin", QByteArray(100, 'b'));
+        writeFile(root + "/sub/deeper/c.bin", QByteArray(10, 'c'));
+        writeFile(root + "/.hidden", QByteArray(5000, 'h'));
+        writeFile(root + "/hiddenonly/.h", QByteArray(7, 'h'));
+
+        QCOMPARE(FileUtilities::filesize(root + "/a.bin"), qint64(1536));
+        QCOMPARE(FileUtilities::filesize(root + "/missing"), qint64(0));
+        QCOMPARE(FileUtilities::filesizeNice(root + "/a.bin"), QString("1.50 KB"));
+        QCOMPARE(FileUtilities::filesizeNice(root + "/missing"), QString());
+        QCOMPARE(FileUtilities::dirsize(root), qint64(1536 + 100 + 10));
+        QCOMPARE(FileUtilities::dirsize(root + "/hiddenonly"), qint64(0));
+        QCOMPARE(FileUtilities::dirsize(root + "/missing"), qint64(0));
+    }
+
+    void base64_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("hi") << "Hi" << "SGk=";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("utf-8") << "ёж" << "0ZHQtg==";
+        QTest::newRow("plus and slash") << "~~~ÿþ" << "fn5+w7/Dvg==";
+    }
+    void base64()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        QCOMPARE(FileUtilities::base64_encode(text), encoded);
+        QCOMPARE(FileUtilities::base64_encode(text.toUtf8()), encoded);
+        QCOMPARE(FileUtilities::base64_decode(encoded), text);
+        QCOMPARE(FileUtilities::base64_decode(encoded.toLatin1()), text.toUtf8());
+        QCOMPARE(FileUtilities::base64_decode_as_bytes(encoded), text.toUtf8());
+        QString percent = encoded;
+        percent.replace("+", "%2B").replace("=", "%3D").replace("/", "%2F");
+        QCOMPARE(FileUtilities::base64_decodeFromPercentEncoding(percent), text);
+        QCOMPARE(FileUtilities::base64_decodeFromPercentEncoding(percent.toUtf8()), text);
+    }
+
+    void base64Leniency()
+    {
+        QCOMPARE(FileUtilities::base64_decodeFromPercentEncoding(QString("SGk%3D")), QString("Hi"));
+        QCOMPARE(FileUtilities::base64_decode_as_bytes("SG\nk="), QByteArray("Hi"));
+        QCOMPARE(FileUtilities::base64_decode_as_bytes("S!G k"), QByteArray("Hi"));
+        const QByteArray binary("\x00\x01\xfe\xff", 4);
+        QCOMPARE(FileUtilities::base64_decode_as_bytes(FileUtilities::base64_encode(binary)), binary);
+    }
+
+    void removeFile()
+    {
+        QTemporaryDir tmp;
+        QVERIFY(!FileUtilities::removeFile(tmp.path() + "/missing"));
+
+        const QString locked = tmp.path() + "/locked.edf";
+        writeFile(locked);
+        QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner));
+        QVERIFY(FileUtilities::removeFile(locked));
+        QVERIFY(!QFileInfo::exists(locked));
+
+        const QString folder = tmp.path() + "/folder";
+        QDir().mkpath(folder);
+        QVERIFY(!FileUtilities::removeFile(folder));
+        QVERIFY(QFileInfo(folder).isDir());
+        QVERIFY(QFileInfo(folder).isExecutable());
+    }
+
+    void clearFolder()
+    {
+        QTemporaryDir tmp;
+        const QString missing = tmp.path() + "/missing";
+        QVERIFY(!FileUtilities::clearFolder(missing, false));
+        QVERIFY(!QFileInfo::exists(missing));
+
+        const QString work = tmp.path() + "/work";
+        writeFile(work + "/fw.bin");
+        writeFile(work + "/sub/.hidden");
+        QVERIFY(FileUtilities::clearFolder(work, false));
+        QVERIFY(QFileInfo(work).isDir());
+        QVERIFY(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+
+        QVERIFY(FileUtilities::clearFolder(work + "/", true));
+        QVERIFY(!QFileInfo::exists(work));
+    }
+
+    void clearFolderRefusesCurrentDirectory()
+    {
+        QTemporaryDir tmp;
+        writeFile(tmp.path() + "/keep.txt");
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(tmp.path()));
+        const bool cleared = FileUtilities::clearFolder("", false) || FileUtilities::clearFolder(" ", true);
+        QDir::setCurrent(previous);
+        QVERIFY(!cleared);
+        QVERIFY(QFileInfo::exists(tmp.path() + "/keep.txt"));
+        QVERIFY(!FileUtilities::clearFolder("/", false));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFileUtilities)
+#include "tst_fileutilities.moc"

@@ -1,0 +1,533 @@
+#include "dsp/butterworthfilter.h"
+#include "dsp/cadaptivefilter.h"
+#include "dsp/cfirfilter.h"
+#include "dsp/datafiltertool.h"
+#include "dsp/firfilter.h"
+#include "dsp/iirfilter.h"
+#include "dsp/notchfilter.h"
+#include "dsp/notchfilter2.h"
+#include "dsp/savitzkygolayfilter.h"
+
+#include "pyreference.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// Noise plus a few sines, microvolt-like scale; reproducible.
+QList<float> testSignal(int n, float fs)
+{
+    QList<float> x;
+    quint32 state = 12345;
+    for (int i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = double(state >> 8) / double(1 << 24) - 0.5;
+        const double t = i / double(fs);
+        x.append(float(40.0 * noise + 30.0 * std::sin(2 * std::numbers::pi * 10.0 * t)
+                       + 20.0 * std::sin(2 * std::numbers::pi * 50.0 * t) + 15.0 + 5.0 * t));
+    }
+    return x;
+}
+
+using Chain = std::vector<std::unique_ptr<AbstractFilter>>;
+
+QList<float> runChain(Chain& chain, QList<float> x)
+{
+    for (auto& f : chain)
+        f->Process(&x, -1);
+    return x;
+}
+
+// Steady-state gain of a chain at f (0 Hz: constant, fs/2: alternating signs), by lock-in.
+double gainAt(const std::function<Chain()>& make, double f, double fs)
+{
+    Chain chain = make();
+    const int settle = int(fs * 40);
+    const int measure = int(fs * 10);
+    double i = 0, q = 0, last = 0;
+    for (int n = 0; n < settle + measure; ++n) {
+        double x;
+        if (f == 0.0)
+            x = 1.0;
+        else if (2 * f == fs)
+            x = (n % 2) ? -1.0 : 1.0;
+        else
+            x = std::sin(2 * std::numbers::pi * f * n / fs);
+        float y = float(x);
+        for (auto& flt : chain)
+            y = flt->Process(y);
+        last = y;
+        if (n >= settle) {
+            i += y * std::sin(2 * std::numbers::pi * f * n / fs);
+            q += y * std::cos(2 * std::numbers::pi * f * n / fs);
+        }
+    }
+    if (f == 0.0 || 2 * f == fs)
+        return std::fabs(last);
+    return 2.0 * std::sqrt(i * i + q * q) / measure;
+}
+
+template<typename F, typename... A>
+std::function<Chain()> single(A... args)
+{
+    return [=]() {
+        Chain c;
+        c.push_back(std::make_unique<F>(args...));
+        return c;
+    };
+}
+
+double maxAbs(const QList<double>& v)
+{
+    double m = 0;
+    for (double x : v)
+        m = std::max(m, std::fabs(x));
+    return m;
+}
+
+} // namespace
+
+class TestFilters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void againstScipy_data();
+    void againstScipy();
+    void butterworthResponse_data();
+    void butterworthResponse();
+    void cfirPassThrough();
+    void cfirOrders();
+    void liveChainConstantInput();
+    void notchFilter2();
+    void notchSequence();
+    void notchFilter();
+    void savitzkyGolay();
+    void processForms();
+    void iirDirectForm();
+    void dataFilterTool();
+    void badInput();
+    void dormantFilters();
+};
+
+// Every design is run over the same signal here and by scipy's sosfilt on a design of its own.
+// The outputs agree to single-precision accuracy: the sections run in float (1e-4 of full scale
+// leaves room for the rounding that recursive filters accumulate over 4000 samples). A cut-off
+// at 1/2000 of the rate puts the poles so close to 1 that the float design itself moves them:
+// that row is held to 1e-3.
+void TestFilters::againstScipy_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<float>("fs");
+    QTest::addColumn<QString>("python");
+    QTest::addColumn<double>("tolerance");
+
+    QTest::newRow("cfir lp 30/2") << "cfir lp 30 2 0" << 250.f << "sos = [signal.butter(2, 30, fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("cfir lp 30/4") << "cfir lp 30 4 0" << 250.f << "sos = [signal.butter(4, 30, fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("cfir lp 30/3 = /2") << "cfir lp 30 3 0" << 250.f << "sos = [signal.butter(2, 30, fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("cfir hp 1/2 mirror") << "cfir hp 1 2 1" << 250.f << "sos = [signal.butter(2, 1, 'high', fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("cfir hp 5/2 no mirror = lp") << "cfir hp 5 2 0" << 250.f << "sos = [signal.butter(2, 5, fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("cfir lp mirror ignored") << "cfir lp 40 2 1" << 250.f << "sos = [signal.butter(2, 40, fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("live eeg chain 250") << "live 0.5 40 50" << 250.f
+        << "sos = [signal.butter(2, 0.5, 'high', fs=250, output='sos')]*2 + [signal.butter(2, 40, fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("cfir lp 1000 Hz") << "cfir lp 100 2 0" << 1000.f << "sos = [signal.butter(2, 100, fs=1000, output='sos')]" << 1e-4;
+    QTest::newRow("butter lp 4/30") << "bw lp 4 30 30" << 250.f << "sos = [signal.butter(4, 30, fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("butter hp 4/1") << "bw hp 4 1 1" << 250.f << "sos = [signal.butter(4, 1, 'high', fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("butter hp 4/0.5 at 1000") << "bw hp 4 0.5 0.5" << 1000.f << "sos = [signal.butter(4, 0.5, 'high', fs=1000, output='sos')]" << 1e-3;
+    QTest::newRow("butter lp 3 = 4") << "bw lp 3 20 20" << 250.f << "sos = [signal.butter(4, 20, fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("butter lp 30 = 20") << "bw lp 30 60 60" << 250.f << "sos = [signal.butter(20, 60, fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("butter hp 6/10") << "bw hp 6 10 10" << 250.f << "sos = [signal.butter(6, 10, 'high', fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("butter bandpass 2/8-14") << "bw bp 2 8 14" << 250.f
+        << "sos = [signal.butter(2, 8, 'high', fs=250, output='sos'), signal.butter(2, 14, fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("butter bandstop 2/8-14") << "bw bs 2 8 14" << 250.f
+        << "sos = [signal.butter(2, 8, fs=250, output='sos'), signal.butter(2, 14, 'high', fs=250, output='sos')]" << 1e-4;
+    QTest::newRow("tool notch+lp+hp") << "tool 35 1 50" << 250.f
+        << "R = np.float32(1 - 3.0/250); c = np.cos(2*np.pi*50/250); a1 = -2*R*c\n"
+           "K = np.float32((1 + a1 + R*R)/(2 - 2*c))\n"
+           "sos = [np.array([[K, -2*K*c, K, 1, a1, R*R]]), signal.butter(4, 35, fs=250, output='sos'), signal.butter(4, 1, 'high', fs=250, output='sos')]" << 1e-4;
+}
+
+void TestFilters::againstScipy()
+{
+    QFETCH(QString, kind);
+    QFETCH(float, fs);
+    QFETCH(QString, python);
+    QFETCH(double, tolerance);
+    if (!pyref::available())
+        QSKIP("no reference python");
+
+    const QList<float> input = testSignal(4000, fs);
+    const QStringList w = kind.split(' ');
+    QList<float> ours;
+    auto type = [](const QString& t) {
+        return t == "lp" ? AbstractFilter::LowPass : t == "hp" ? AbstractFilter::HighPass
+             : t == "bp" ? AbstractFilter::BandPass : AbstractFilter::BandStop;
+    };
+    if (w[0] == "cfir") {
+        CFIRFilter f(type(w[1]), w[2].toFloat(), w[3].toInt(), fs, w[4].toInt());
+        QVERIFY(f.isActive());
+        ours = f.Process(input);
+    } else if (w[0] == "live") {
+        Chain c;
+        c.push_back(std::make_unique<CFIRFilter>(AbstractFilter::HighPass, w[1].toFloat(), 2, fs, 1));
+        c.push_back(std::make_unique<CFIRFilter>(AbstractFilter::HighPass, w[1].toFloat(), 2, fs, 1));
+        c.push_back(std::make_unique<CFIRFilter>(AbstractFilter::LowPass, w[2].toFloat(), 2, fs, 0));
+        // Block-wise, as the live pipeline feeds it: history must carry over between blocks.
+        for (qsizetype at = 0; at < input.size(); at += 37) {
+            QList<float> block = input.mid(at, 37);
+            for (auto& f : c)
+                f->Process(&block, -1);
+            ours.append(block);
+        }
+    } else if (w[0] == "bw") {
+        ButterworthFilter f(type(w[1]), w[2].toInt(), fs, w[3].toFloat(), w[4].toFloat());
+        ours = f.Process(input);
+    } else {
+        QList<float> data = input;
+        ours = DataFilterTool::process(data, fs, w[1].toFloat(), w[2].toFloat(), w[3].toFloat());
+        QCOMPARE(data, input);
+    }
+
+    QString error;
+    const QJsonValue ref = pyref::run(python + QStringLiteral(
+        "\nx = np.array(inp, dtype=np.float64)\n"
+        "for s in sos: x = signal.sosfilt(s, x)\n"
+        "out = x.tolist()"), pyref::toJson(input), &error);
+    QVERIFY2(ref.isArray(), qPrintable(error));
+    const QList<double> expected = pyref::toDoubles(ref);
+    QCOMPARE(expected.size(), ours.size());
+    const double scale = std::max(maxAbs(expected), 1.0);
+    double worst = 0;
+    for (qsizetype i = 0; i < ours.size(); ++i)
+        worst = std::max(worst, std::fabs(double(ours[i]) - expected[i]));
+    QVERIFY2(worst <= tolerance * scale, qPrintable(QStringLiteral("max deviation %1 of %2").arg(worst).arg(scale)));
+}
+
+void TestFilters::butterworthResponse_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<float>("f1");
+    QTest::addColumn<float>("f2");
+    QTest::addColumn<double>("at");
+    QTest::addColumn<double>("gain");
+    QTest::addColumn<double>("tolerance");
+
+    // The values stated for these designs, read back from the running filter.
+    QTest::newRow("lp30 0Hz") << 0 << 4 << 30.f << 30.f << 0.0 << 1.0 << 1e-4;
+    QTest::newRow("lp30 30Hz") << 0 << 4 << 30.f << 30.f << 30.0 << 0.70711 << 1e-3;
+    QTest::newRow("lp30 125Hz") << 0 << 4 << 30.f << 30.f << 125.0 << 0.0 << 1e-4;
+    QTest::newRow("hp1 0Hz") << 1 << 4 << 1.f << 1.f << 0.0 << 0.0 << 1e-4;
+    QTest::newRow("hp1 1Hz") << 1 << 4 << 1.f << 1.f << 1.0 << 0.70711 << 1e-3;
+    QTest::newRow("hp1 125Hz") << 1 << 4 << 1.f << 1.f << 125.0 << 1.0 << 1e-4;
+    QTest::newRow("bp 10Hz") << 2 << 2 << 8.f << 14.f << 10.0 << 0.75 << 0.01;
+    QTest::newRow("bp 2Hz") << 2 << 2 << 8.f << 14.f << 2.0 << 0.06 << 0.01;
+    QTest::newRow("bp 40Hz") << 2 << 2 << 8.f << 14.f << 40.0 << 0.10 << 0.01;
+    QTest::newRow("bs 10Hz") << 3 << 2 << 8.f << 14.f << 10.0 << 0.24 << 0.01;
+    QTest::newRow("bs 2Hz") << 3 << 2 << 8.f << 14.f << 2.0 << 0.02 << 0.01;
+    QTest::newRow("bs 40Hz") << 3 << 2 << 8.f << 14.f << 40.0 << 0.03 << 0.01;
+}
+
+void TestFilters::butterworthResponse()
+{
+    QFETCH(int, type);
+    QFETCH(int, order);
+    QFETCH(float, f1);
+    QFETCH(float, f2);
+    QFETCH(double, at);
+    QFETCH(double, gain);
+    QFETCH(double, tolerance);
+    const double g = gainAt(single<ButterworthFilter>(AbstractFilter::FilterTypeEnum(type), order, 250.f, f1, f2), at, 250.0);
+    QVERIFY2(std::fabs(g - gain) <= tolerance, qPrintable(QString::number(g)));
+}
+
+void TestFilters::cfirPassThrough()
+{
+    const QList<float> input = testSignal(500, 250);
+    CFIRFilter slow(AbstractFilter::HighPass, 0.005f, 2, 250, 1);
+    CFIRFilter nyquist(AbstractFilter::LowPass, 125.f, 2, 250, 0);
+    CFIRFilter above(AbstractFilter::LowPass, 300.f, 2, 250, 0);
+    CFIRFilter order1(AbstractFilter::LowPass, 30.f, 1, 250, 0);
+    CFIRFilter order0(AbstractFilter::LowPass, 30.f, 0, 250, 0);
+    for (CFIRFilter* f : {&slow, &nyquist, &above, &order1, &order0}) {
+        QVERIFY(!f->isActive());
+        f->Reset();
+        QCOMPARE(f->Process(input), input);
+    }
+    QCOMPARE(slow.filterType, qint32(AbstractFilter::LowPass));
+    QCOMPARE(slow.order, 2);
+    QCOMPARE(slow.frequency, 0.f);
+    QCOMPARE(slow.name, QStringLiteral("CFIR"));
+}
+
+void TestFilters::cfirOrders()
+{
+    const QList<float> input = testSignal(1000, 250);
+    CFIRFilter two(AbstractFilter::LowPass, 30.f, 2, 250, 0);
+    CFIRFilter three(AbstractFilter::LowPass, 30.f, 3, 250, 0);
+    QCOMPARE(three.coefficients.size(), size_t(1));
+    QCOMPARE(two.Process(input), three.Process(input));
+    // Reset returns to the just-built state.
+    two.Reset();
+    CFIRFilter fresh(AbstractFilter::LowPass, 30.f, 2, 250, 0);
+    QCOMPARE(two.Process(input), fresh.Process(input));
+    CFIRFilter hp(AbstractFilter::HighPass, 1.f, 2, 250, 1);
+    QCOMPARE(hp.frequency, 124.f);
+}
+
+void TestFilters::liveChainConstantInput()
+{
+    CFIRFilter hp1(AbstractFilter::HighPass, 0.5f, 2, 250, 1), hp2(AbstractFilter::HighPass, 0.5f, 2, 250, 1);
+    CFIRFilter lp(AbstractFilter::LowPass, 30.f, 2, 250, 0);
+    float h = 0, l = 0;
+    for (int i = 0; i < 250 * 60; ++i) {
+        h = hp2.Process(hp1.Process(100.f));
+        l = lp.Process(100.f);
+    }
+    QVERIFY(std::fabs(h) < 1e-3);
+    QVERIFY(std::fabs(l - 100.f) < 1e-3);
+}
+
+void TestFilters::notchFilter2()
+{
+    NotchFilter2 notch(250, 50, 1.1f);
+    QCOMPARE(notch.name, QStringLiteral("N2"));
+    QCOMPARE(notch.impulseResponse, AbstractFilter::IIR);
+    QVERIFY(std::fabs(notch.r - 0.9868) < 1e-4);
+    const double w = 2 * std::numbers::pi * 50 / 250;
+    const double dc = (2 - 2 * std::cos(w)) / (1 - 2 * notch.r * std::cos(w) + notch.r * notch.r);
+    QVERIFY(std::fabs(gainAt(single<NotchFilter2>(250.f, 50.f, 1.1f), 0, 250) - dc) < 1e-4);
+    QVERIFY(gainAt(single<NotchFilter2>(250.f, 50.f, 1.1f), 50, 250) < 1e-3);
+    QVERIFY(gainAt(single<NotchFilter2>(1000.f, 50.f, 1.1f), 50, 1000) < 1e-3);
+    // The stop band is narrow: 40 Hz passes almost untouched.
+    QVERIFY(gainAt(single<NotchFilter2>(250.f, 50.f, 1.1f), 40, 250) > 0.9);
+}
+
+void TestFilters::notchSequence()
+{
+    // What the live pipeline builds for a mains frequency b: notches at k*b strictly below fs/2.
+    auto sequence = [](float fs, float b) {
+        QList<float> built;
+        for (int k = 1; k * b < fs / 2; ++k)
+            built.append(k * b);
+        return built;
+    };
+    QCOMPARE(sequence(250, 50), (QList<float>{50, 100}));
+    QCOMPARE(sequence(100, 50), QList<float>{});
+}
+
+void TestFilters::notchFilter()
+{
+    NotchFilter notch(250, 50, 1);
+    QVERIFY(notch.built);
+    QCOMPARE(notch.filterType, qint32(AbstractFilter::BandStop));
+    QVERIFY(std::fabs(gainAt(single<NotchFilter>(250.f, 50.f, 1.f), 0, 250) - 1.0) < 1e-4);
+    QVERIFY(gainAt(single<NotchFilter>(250.f, 50.f, 1.f), 50, 250) < 1e-3);
+
+    // The peak twin has unit gain at its centre.
+    QList<float> b(3), a(3);
+    NotchFilter::Calculate(&b, &a, AbstractFilter::BandPass, 250, 50, 1);
+    auto peak = [b, a]() {
+        QList<float> bb = b, aa = a;
+        Chain c;
+        c.push_back(std::make_unique<IIRFilter>(&bb, &aa));
+        return c;
+    };
+    QVERIFY(std::fabs(gainAt(peak, 50, 250) - 1.0) < 1e-3);
+    QVERIFY(gainAt(peak, 10, 250) < 0.05);
+
+    QList<float> ub{7, 7, 7}, ua{7, 7, 7};
+    NotchFilter::Calculate(&ub, &ua, AbstractFilter::LowPass, 250, 50, 1);
+    QCOMPARE(ub, (QList<float>{7, 7, 7}));
+}
+
+void TestFilters::savitzkyGolay()
+{
+    SavitzkyGolayFilter sg(3);
+    sg.useAbs(true);
+    QCOMPARE(sg.Process(QList<float>{-1, 2, -3, 4}), (QList<float>{1, 1.5f, 2, 3}));
+    sg.Reset();
+    QCOMPARE(sg.Process(-6.f), 6.f);
+
+    SavitzkyGolayFilter one(1);
+    QCOMPARE(one.Process(QList<float>{-1, 2, -3}), (QList<float>{-1, 2, -3}));
+    one.useAbs(true);
+    QCOMPARE(one.Process(QList<float>{-1, 2, -3}), (QList<float>{1, 2, 3}));
+
+    SavitzkyGolayFilter mean(4);
+    QCOMPARE(mean.Process(QList<float>{4, 8, 0, 4, 12, 12}), (QList<float>{4, 6, 4, 4, 6, 7}));
+    QCOMPARE(mean.name, QStringLiteral("SavitzkyGolay"));
+}
+
+void TestFilters::processForms()
+{
+    SavitzkyGolayFilter sg(2);
+    QList<float> in{2, 4, 6}, out;
+    sg.Process(&in, &out, -1);
+    QCOMPARE(out, (QList<float>{2, 3, 5}));
+
+    // Interleaved buffer: every second value is one channel.
+    SavitzkyGolayFilter every(2);
+    float values[6] = {2, 100, 4, 100, 6, 100};
+    every.Process(values, 3, 2);
+    QCOMPARE(QList<float>(values, values + 6), (QList<float>{2, 100, 3, 100, 5, 100}));
+
+    SavitzkyGolayFilter inPlace(2);
+    QList<float> list{2, 4, 6, 8};
+    inPlace.Process(&list, 2);
+    QCOMPARE(list, (QList<float>{2, 3, 6, 8}));
+
+    float raw[2] = {1, 3};
+    float dst[2] = {0, 0};
+    SavitzkyGolayFilter arrays(2);
+    arrays.Process(raw, dst, 2);
+    QCOMPARE(dst[1], 2.f);
+    arrays.Process(raw, dst, 0);
+    arrays.Process(raw, -3);
+    QCOMPARE(raw[0], 1.f);
+}
+
+void TestFilters::iirDirectForm()
+{
+    QList<float> b{2, 0}, a{2, 1};
+    IIRFilter f(&b, &a);
+    QVERIFY(b.isEmpty() && a.isEmpty());
+    QCOMPARE(f.numerator, (QList<float>{1, 0}));
+    QCOMPARE(f.denominator, (QList<float>{1, 0.5f}));
+    QCOMPARE(f.Process(QList<float>{1, 0, 0, 0}), (QList<float>{1, -0.5f, 0.25f, -0.125f}));
+
+    QList<QList<float>> none;
+    IIRFilter empty(&none, 2.f);
+    QCOMPARE(empty.Process(3.f), 6.f);
+
+    // No usable a0: pass through instead of dividing by zero.
+    QList<float> zb{1, 1}, za{0, 1};
+    IIRFilter bad(&zb, &za);
+    QCOMPARE(bad.Process(QList<float>{1, 2, 3}), (QList<float>{1, 2, 3}));
+}
+
+void TestFilters::dataFilterTool()
+{
+    QList<float> data = testSignal(2000, 250);
+    QCOMPARE(DataFilterTool::process(data, 250, 0, 0, 0), data);
+    ButterworthFilter hp(AbstractFilter::HighPass, 4, 250, 0.5f, 0.5f);
+    QCOMPARE(DataFilterTool::process(data, 250, 0, 0.5f, 0), hp.Process(data));
+    QList<float> empty;
+    QVERIFY(DataFilterTool::process(empty, 250, 30, 1, 50).isEmpty());
+}
+
+// Non-finite samples, rates of 0 or below and cut-offs outside (0, fs/2) give a filter that is
+// off (or one sample that is off), never non-finite output from then on.
+void TestFilters::badInput()
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const QList<float> input = testSignal(300, 250);
+
+    // Cut-offs at or beyond fs/2 and at 0: the stage is off, input passes unchanged.
+    for (float cut : {125.f, 200.f, 0.f, -3.f, nan}) {
+        ButterworthFilter lp(AbstractFilter::LowPass, 4, 250, cut, cut);
+        ButterworthFilter hp(AbstractFilter::HighPass, 4, 250, cut, cut);
+        QVERIFY(!lp.firstBuilt);
+        QVERIFY(!hp.secondBuilt);
+        QCOMPARE(lp.Process(input), input);
+        QCOMPARE(hp.Process(input), input);
+    }
+    // A band whose upper edge is out of range keeps only its high-pass stage.
+    ButterworthFilter band(AbstractFilter::BandPass, 2, 250, 8, 125);
+    QVERIFY(band.firstBuilt && !band.secondBuilt);
+    ButterworthFilter hpOnly(AbstractFilter::HighPass, 2, 250, 8, 8);
+    QCOMPARE(band.Process(input), hpOnly.Process(input));
+
+    QList<QList<float>> sections;
+    float gain = 0;
+    ButterworthFilter::Butter(&sections, &gain, AbstractFilter::LowPass, 4, 125, 125, 250);
+    QCOMPARE(gain, 1.f);
+    QCOMPARE(sections, (QList<QList<float>>{{1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 0, 0}}));
+    QCOMPARE(ButterworthFilter::FilterTransform(1, 0.1, 0.1, 0.2, AbstractFilter::FilterTypeEnum(7), nullptr, nullptr), -1);
+    ButterworthFilter other(AbstractFilter::FilterTypeEnum(9), 4, 250, 10, 10);
+    QCOMPARE(other.Process(input), input);
+    ButterworthFilter orderZero(AbstractFilter::LowPass, 0, 250, 10, 10);
+    QCOMPARE(orderZero.Process(input), input);
+
+    // Rates of 0 and below.
+    for (float fs : {0.f, -250.f}) {
+        NotchFilter2 n2(fs, 50, 1.1f);
+        NotchFilter n(fs, 50, 1);
+        CFIRFilter c(AbstractFilter::LowPass, 30, 2, fs, 0);
+        ButterworthFilter bw(AbstractFilter::LowPass, 4, fs, 30, 30);
+        QCOMPARE(n2.Process(input), input);
+        QCOMPARE(n.Process(input), input);
+        QCOMPARE(c.Process(input), input);
+        QCOMPARE(bw.Process(input), input);
+        QList<float> data = input;
+        QCOMPARE(DataFilterTool::process(data, fs, 30, 1, 50), input);
+    }
+    NotchFilter zeroCentre(250, 0, 1);
+    QVERIFY(!zeroCentre.built);
+
+    // A NaN or infinite sample comes back as it is and leaves the history alone.
+    auto check = [&](AbstractFilter& f, AbstractFilter& twin) {
+        QList<float> dirty = input;
+        dirty[100] = nan;
+        dirty[150] = inf;
+        dirty[151] = -inf;
+        QList<float> clean = input;
+        clean.remove(150, 2);
+        clean.remove(100);
+        const QList<float> a = f.Process(dirty);
+        const QList<float> b = twin.Process(clean);
+        QVERIFY(std::isnan(a[100]));
+        QVERIFY(std::isinf(a[150]));
+        QList<float> kept = a;
+        kept.remove(150, 2);
+        kept.remove(100);
+        QCOMPARE(kept, b);
+    };
+    CFIRFilter c1(AbstractFilter::HighPass, 1, 2, 250, 1), c2(AbstractFilter::HighPass, 1, 2, 250, 1);
+    check(c1, c2);
+    NotchFilter2 n1(250, 50, 1.1f), n2(250, 50, 1.1f);
+    check(n1, n2);
+    ButterworthFilter b1(AbstractFilter::BandPass, 4, 250, 1, 30), b2(AbstractFilter::BandPass, 4, 250, 1, 30);
+    check(b1, b2);
+    SavitzkyGolayFilter s1(5), s2(5);
+    check(s1, s2);
+}
+
+void TestFilters::dormantFilters()
+{
+    const QList<float> input = testSignal(1000, 250);
+    FIRfilter fir(AbstractFilter::HighPass, FIRfilter::Hamming, 3, 250, 1);
+    CFIRFilter twin(AbstractFilter::HighPass, 1, 4, 250, 1);
+    QCOMPARE(fir.order, 4);
+    QCOMPARE(fir.Process(input), twin.Process(input));
+    fir.Reset();
+    twin.Reset();
+    QCOMPARE(fir.Process(input), twin.Process(input));
+    FIRfilter off(AbstractFilter::LowPass, FIRfilter::Hamming, 0, 250, 10);
+    QCOMPARE(off.Process(input), input);
+
+    // The adaptive canceller removes a steady 50 Hz sine from a slow signal.
+    CAdaptiveFilter adapt(250, 50, 10);
+    QCOMPARE(adapt.name, QStringLiteral("Adapt"));
+    double residual = 0;
+    for (int i = 0; i < 250 * 20; ++i) {
+        const double t = i / 250.0;
+        const float y = adapt.Process(float(20 * std::sin(2 * std::numbers::pi * 50 * t)));
+        if (i > 250 * 15)
+            residual = std::max(residual, double(std::fabs(y)));
+    }
+    QVERIFY2(residual < 5, qPrintable(QString::number(residual)));
+    CAdaptiveFilter broken(0, 50, 10);
+    QCOMPARE(broken.Process(3.f), 3.f);
+}
+
+QTEST_GUILESS_MAIN(TestFilters)
+#include "tst_filters.moc"

@@ -1,0 +1,370 @@
+#include "dsp/spectrumanalyzer.h"
+
+#include "pyreference.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+QList<float> sine(int n, double fs, double f, double amplitude, double offset = 0.0)
+{
+    QList<float> x;
+    for (int i = 0; i < n; ++i)
+        x.append(float(offset + amplitude * std::sin(2 * std::numbers::pi * f * i / fs)));
+    return x;
+}
+
+QList<float> noisy(int n, double fs)
+{
+    QList<float> x;
+    quint32 state = 777;
+    for (int i = 0; i < n; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = double(state >> 8) / double(1 << 24) - 0.5;
+        x.append(float(20 * noise + 12 * std::sin(2 * std::numbers::pi * 10.3 * i / fs)
+                       + 5 * std::sin(2 * std::numbers::pi * 22 * i / fs) + 7));
+    }
+    return x;
+}
+
+void eeg(SpectrumAnalyzer& a, float fs, float window, float step, float taper)
+{
+    a.addRhythm("alpha", 8, 14);
+    a.addRhythm("beta", 14, 35);
+    a.addRhythm("theta", 4, 8);
+    a.addRhythm("delta", 0.5, 4);
+    a.addRhythm("gamma", 35, 50);
+    a.setDataFrequency(fs);
+    a.setSmoothingWindowPercent(taper);
+    a.setWindowSize(window);
+    a.setWindowStep(step);
+}
+
+} // namespace
+
+class TestSpectrumAnalyzer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void geometry();
+    void bandBins();
+    void sineAmplitude();
+    void againstNumpy_data();
+    void againstNumpy();
+    void constantInput();
+    void setterClamps();
+    void buffering();
+    void rhythmEdgeCases();
+    void dominantAndWeighted();
+    void customRhythm();
+    void staticTransform();
+    void badInput();
+};
+
+void TestSpectrumAnalyzer::geometry()
+{
+    SpectrumAnalyzer a;
+    eeg(a, 250, 4, 0.5, 10);
+    QCOMPARE(a.getWindowSamples(), 1000);
+    QCOMPARE(a.getNFFT(), 1024);
+    QCOMPARE(a.getWindowStepSamples(), 125);
+    QCOMPARE(a.getFrequencies().size(), 513);
+    QCOMPARE(a.getFrequencyStep(), 0.244140625f);
+    QCOMPARE(a.getFrequencies().last(), 125.f);
+
+    QSignalSpy spectra(&a, &SpectrumAnalyzer::spectrumCalculated);
+    const QList<float> x = noisy(1000 + 125 * 3, 250);
+    int produced = 0;
+    for (int at = 0; at < x.size(); at += 25) {
+        const QList<float> s = a.addDataSample(x.mid(at, 25));
+        if (!s.isEmpty()) {
+            ++produced;
+            QCOMPARE(s.size(), 513);
+            // One spectrum as the 1000th sample arrives, then one per 125 samples.
+            QCOMPARE((at + 25 - 1000) % 125, 0);
+        }
+    }
+    QCOMPARE(produced, 4);
+    QCOMPARE(spectra.count(), 4);
+    QCOMPARE(SpectrumAnalyzer::CalcSpectrumNFFT(250, 1000), 1024);
+    QCOMPARE(SpectrumAnalyzer::CalcSpectrumNFFT(250, 256), 256);
+    QCOMPARE(SpectrumAnalyzer::CalcSpectrumFrequenciesStep(250, 1000), 250.f / 1024);
+    QCOMPARE(SpectrumAnalyzer::CalcSpectrumFrequenciesStepFromNFFT(250, 512), 250.f / 512);
+}
+
+void TestSpectrumAnalyzer::bandBins()
+{
+    SpectrumAnalyzer a;
+    a.setDataFrequency(250);
+    a.setWindowSize(1);
+    QCOMPARE(a.getNFFT(), 256);
+    QCOMPARE(a.getFrequencyStep(), 0.9765625f);
+    const auto [first, end] = a.rhythmArrayIndexes(8, 14);
+    QCOMPARE(first, 9);
+    QCOMPARE(end, 15);
+}
+
+void TestSpectrumAnalyzer::sineAmplitude()
+{
+    SpectrumAnalyzer a;
+    a.setDataFrequency(256);
+    a.setWindowSize(1);
+    a.setWindowStep(1);
+    const QList<float> s = a.addDataSample(sine(256, 256, 10, 1));
+    QCOMPARE(s.size(), 129);
+    QVERIFY(std::fabs(s[10] - 1.f) < 1e-5);
+    for (int k = 0; k < s.size(); ++k)
+        if (k != 10)
+            QVERIFY2(s[k] < 1e-5, qPrintable(QString::number(k)));
+}
+
+// The spectrum of the same samples from numpy: mean removed, tapered as the analyser describes
+// its taper, zero-padded rfft, 2|X|/N. Single-precision FFT against double: 1e-4 of the peak.
+void TestSpectrumAnalyzer::againstNumpy_data()
+{
+    QTest::addColumn<float>("fs");
+    QTest::addColumn<float>("window");
+    QTest::addColumn<float>("taper");
+    QTest::newRow("250 Hz 4 s no taper") << 250.f << 4.f << 0.f;
+    QTest::newRow("250 Hz 4 s 10%") << 250.f << 4.f << 10.f;
+    QTest::newRow("250 Hz 2 s 50%") << 250.f << 2.f << 50.f;
+    QTest::newRow("1000 Hz 1 s 25%") << 1000.f << 1.f << 25.f;
+}
+
+void TestSpectrumAnalyzer::againstNumpy()
+{
+    QFETCH(float, fs);
+    QFETCH(float, window);
+    QFETCH(float, taper);
+    if (!pyref::available())
+        QSKIP("no reference python");
+    SpectrumAnalyzer a;
+    eeg(a, fs, window, 0.5, taper);
+    const QList<float> x = noisy(a.getWindowSamples(), fs);
+    const QList<float> ours = a.addDataSample(x);
+    QVERIFY(!ours.isEmpty());
+
+    QJsonObject in;
+    in["x"] = pyref::toJson(x);
+    in["taper"] = taper;
+    in["nfft"] = a.getNFFT();
+    in["fs"] = fs;
+    QString error;
+    const QJsonValue ref = pyref::run(QStringLiteral(
+        "x = np.array(inp['x'], dtype=np.float64); N = len(x)\n"
+        "x = x - x.mean()\n"
+        "L = int(2 * N * min(max(inp['taper'] / 100.0, 0), 0.5))\n"
+        "if L > 0:\n"
+        "    w = 0.5 * (1 - np.cos(2 * np.pi * np.arange(L) / L))\n"
+        "    h = L // 2\n"
+        "    x[:h] *= w[:h]; x[N - (L - h):] *= w[h:]\n"
+        "    x *= N / ((N - L) + w.sum())\n"
+        "spec = 2 * np.abs(np.fft.rfft(x, inp['nfft'])) / N\n"
+        "f = np.fft.rfftfreq(inp['nfft'], 1 / inp['fs'])\n"
+        "tot = spec.sum()\n"
+        "def share(lo, hi): return float(100 * spec[(f >= lo) & (f < hi)].sum() / tot)\n"
+        "out = {'spec': spec.tolist(), 'alpha': share(8, 14), 'beta': share(14, 35), 'theta': share(4, 8),"
+        " 'delta': share(0.5, 4), 'gamma': share(35, 50), 'sum': float(tot)}"),
+        in, &error);
+    QVERIFY2(ref.isObject(), qPrintable(error));
+    const QList<double> spec = pyref::toDoubles(ref.toObject().value("spec"));
+    QCOMPARE(spec.size(), ours.size());
+    double peak = 0, worst = 0;
+    for (int k = 0; k < spec.size(); ++k) {
+        peak = std::max(peak, spec[k]);
+        worst = std::max(worst, std::fabs(spec[k] - ours[k]));
+    }
+    QVERIFY2(worst < 1e-4 * peak, qPrintable(QStringLiteral("%1 of %2").arg(worst).arg(peak)));
+
+    const QMap<QString, float> rhythms = a.getLastRhythms();
+    QCOMPARE(rhythms.size(), 6);
+    for (const QString& name : {"alpha", "beta", "theta", "delta", "gamma"}) {
+        const double expected = ref.toObject().value(name).toDouble();
+        QVERIFY2(std::fabs(rhythms.value(name) - expected) < 1e-3, qPrintable(name));
+    }
+    const double total = ref.toObject().value("sum").toDouble();
+    QVERIFY(std::fabs(rhythms.value("sum") - total) < 1e-4 * total);
+}
+
+void TestSpectrumAnalyzer::constantInput()
+{
+    SpectrumAnalyzer a;
+    eeg(a, 250, 1, 1, 0);
+    const QList<float> s = a.addDataSample(QList<float>(250, 1.0f));
+    QCOMPARE(s.size(), 129);
+    for (float v : s)
+        QCOMPARE(v, 0.f);
+    QVERIFY(a.getLastRhythms().isEmpty());
+}
+
+void TestSpectrumAnalyzer::setterClamps()
+{
+    SpectrumAnalyzer a;
+    a.setWindowSize(0.05f);
+    QCOMPARE(a.getWindowSize(), 0.1f);
+    a.setWindowStep(0.001f);
+    QCOMPARE(a.getWindowStep(), 0.01f);
+    a.setSmoothingWindowPercent(80);
+    QCOMPARE(a.getSmoothingWindowPercent(), 50.f);
+    a.setSmoothingWindowPercent(-4);
+    QCOMPARE(a.getSmoothingWindowPercent(), 0.f);
+    a.setDataFrequency(-5);
+    QCOMPARE(a.getDataFrequency(), 0.f);
+    a.setChannelName("O1");
+    QCOMPARE(a.channelName(), QStringLiteral("O1"));
+}
+
+void TestSpectrumAnalyzer::buffering()
+{
+    SpectrumAnalyzer a;
+    eeg(a, 250, 4, 0.5, 10);
+    // One window per call, however large the block.
+    QVERIFY(!a.addDataSample(noisy(3000, 250)).isEmpty());
+    QCOMPARE(a.bufferedSamples(), 2875);
+
+    // Adding a rhythm (any setter) discards what was buffered.
+    SpectrumAnalyzer b;
+    eeg(b, 250, 4, 0.5, 10);
+    b.addDataSample(noisy(600, 250));
+    QCOMPARE(b.bufferedSamples(), 600);
+    b.addRhythm("mu", 8, 13);
+    QCOMPARE(b.bufferedSamples(), 0);
+    QVERIFY(b.addDataSample(noisy(600, 250)).isEmpty());
+
+    // A step longer than the buffer drops only what is there.
+    SpectrumAnalyzer c;
+    c.setDataFrequency(250);
+    c.setWindowSize(1);
+    c.setWindowStep(3);
+    QVERIFY(!c.addDataSample(noisy(300, 250)).isEmpty());
+    QCOMPARE(c.bufferedSamples(), 0);
+}
+
+void TestSpectrumAnalyzer::rhythmEdgeCases()
+{
+    SpectrumAnalyzer none;
+    none.setDataFrequency(250);
+    none.setWindowSize(1);
+    QVERIFY(!none.addDataSample(noisy(250, 250)).isEmpty());
+    QVERIFY(none.getLastRhythms().isEmpty());
+
+    SpectrumAnalyzer wide;
+    wide.addRhythm("alpha", 8, 14);
+    wide.addRhythm("wide", 40, 200);
+    wide.setDataFrequency(250);
+    wide.setWindowSize(1);
+    wide.addDataSample(noisy(250, 250));
+    QCOMPARE(wide.getLastRhythms().value("wide", -1), 0.f);
+    QVERIFY(wide.getLastRhythms().value("alpha") > 0);
+    QVERIFY(wide.getLastRhythms().contains("sum"));
+}
+
+void TestSpectrumAnalyzer::dominantAndWeighted()
+{
+    SpectrumAnalyzer a;
+    eeg(a, 250, 4, 0.5, 10);
+    a.setOutputRhythmsValues(true);
+    a.addDataSample(sine(1000, 250, 10.25, 5));
+    const float step = a.getFrequencyStep();
+    QCOMPARE(a.calcMaximumDominantFrequency(8, 14, 0), 42 * step);
+    QCOMPARE(a.calcMaximumDominantFrequency(8, 14, 0.5), 42 * step);
+    QCOMPARE(a.calcMaximumDominantFrequency("alpha", 0), 42 * step);
+    QCOMPARE(a.calcMaximumDominantFrequency("alpha", 1), a.getFrequencies()[a.rhythmArrayIndexes(8, 14).first]);
+    const float weighted = a.calcWeightedAverageFrequency("alpha");
+    QVERIFY(std::fabs(weighted - 10.25f) < 0.3f);
+    QCOMPARE(a.calcWeightedAverageFrequency("nothing"), 0.f);
+    QCOMPARE(a.calcMaximumDominantFrequency(14, 8, 0), 0.f);
+    QCOMPARE(a.calcMaximumDominantFrequency(8, 500, 0), 0.f);
+    QCOMPARE(a.getLastRhythmsValues().value("sum").size(), 513);
+}
+
+void TestSpectrumAnalyzer::customRhythm()
+{
+    SpectrumAnalyzer a;
+    QCOMPARE(a.calculateCustomRhythm(8, 14), 0.f);
+    eeg(a, 250, 4, 0.5, 0);
+    a.addDataSample(noisy(1000, 250));
+    const QMap<QString, float> r = a.getLastRhythms();
+    // The custom share is a fraction of the same total the percentages use.
+    QVERIFY(std::fabs(a.calculateCustomRhythm(8, 14) * 100 - r.value("alpha")) < 1e-3);
+}
+
+void TestSpectrumAnalyzer::staticTransform()
+{
+    if (!pyref::available())
+        QSKIP("no reference python");
+    QList<float> re, im;
+    QList<std::complex<float>> in;
+    for (int i = 0; i < 64; ++i) {
+        re.append(float(std::sin(i * 0.7) * 3 + i % 5));
+        im.append(float(std::cos(i * 1.3)));
+        in.append(std::complex<float>(re.last(), im.last()));
+    }
+    QList<std::complex<float>> out(64);
+    SpectrumAnalyzer::fft(64, in.data(), out.data());
+    QJsonObject o;
+    o["re"] = pyref::toJson(re);
+    o["im"] = pyref::toJson(im);
+    const QJsonValue ref = pyref::run(QStringLiteral(
+        "X = np.fft.fft(np.array(inp['re']) + 1j * np.array(inp['im']))\n"
+        "out = {'re': X.real.tolist(), 'im': X.imag.tolist()}"), o);
+    const QList<double> xr = pyref::toDoubles(ref.toObject().value("re"));
+    const QList<double> xi = pyref::toDoubles(ref.toObject().value("im"));
+    QCOMPARE(xr.size(), 64);
+    for (int k = 0; k < 64; ++k) {
+        QVERIFY(std::fabs(out[k].real() - xr[k]) < 1e-4);
+        QVERIFY(std::fabs(out[k].imag() - xi[k]) < 1e-4);
+    }
+
+    std::complex<float> w;
+    QCOMPARE(SpectrumAnalyzer::make_w(8, 4, w), 2);
+    QCOMPARE(w, std::complex<float>(1, 0));
+    SpectrumAnalyzer::make_w(1, 4, w);
+    QVERIFY(std::fabs(w.imag() + 1) < 1e-6 && std::fabs(w.real()) < 1e-6);
+
+    QList<float> data{1, 2, 3};
+    QList<std::complex<float>> conv;
+    SpectrumAnalyzer::ConvertDataForFFt(4, data, conv);
+    QCOMPARE(conv, (QList<std::complex<float>>{{1, 0}, {2, 0}, {3, 0}, {0, 0}}));
+}
+
+void TestSpectrumAnalyzer::badInput()
+{
+    // Without a rate there is no window: nothing is computed and nothing piles up.
+    SpectrumAnalyzer idle;
+    idle.setWindowSize(4);
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(idle.addDataSample(noisy(250, 250)).isEmpty());
+    QCOMPARE(idle.bufferedSamples(), 0);
+    QVERIFY(idle.addDataSample({}).isEmpty());
+
+    // A window holding NaN or infinity gives an empty spectrum; the next clean window is fine.
+    SpectrumAnalyzer a;
+    eeg(a, 250, 1, 1, 10);
+    QList<float> dirty = noisy(250, 250);
+    dirty[17] = std::numeric_limits<float>::quiet_NaN();
+    dirty[30] = std::numeric_limits<float>::infinity();
+    QVERIFY(a.addDataSample(dirty).isEmpty());
+    QVERIFY(a.getLastRhythms().isEmpty());
+    const QList<float> clean = a.addDataSample(noisy(250, 250));
+    QCOMPARE(clean.size(), 129);
+    for (float v : clean)
+        QVERIFY(std::isfinite(v));
+    QCOMPARE(a.getLastRhythms().size(), 6);
+
+    // Direct calls with the wrong length or fewer than 3 values give nothing.
+    QVERIFY(a.calculateSpectrum(noisy(100, 250)).isEmpty());
+    QVERIFY(a.getLastSpectrum().isEmpty());
+    SpectrumAnalyzer tiny;
+    tiny.setDataFrequency(20);
+    tiny.setWindowSize(0.1f);
+    QCOMPARE(tiny.getWindowSamples(), 2);
+    QVERIFY(tiny.calculateSpectrum(QList<float>{1, 2}).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSpectrumAnalyzer)
+#include "tst_spectrumanalyzer.moc"

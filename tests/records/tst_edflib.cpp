@@ -1,0 +1,899 @@
+#include "records/edflib.h"
+#include "recordtestutil.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+using namespace recordtest;
+
+namespace {
+
+QStringList g_messages;
+
+void collect(QtMsgType, const QMessageLogContext&, const QString& text) { g_messages << text; }
+
+struct MessageCapture
+{
+    QtMessageHandler previous;
+    MessageCapture()
+    {
+        g_messages.clear();
+        previous = qInstallMessageHandler(collect);
+    }
+    ~MessageCapture() { qInstallMessageHandler(previous); }
+};
+
+struct Opened
+{
+    std::unique_ptr<edf_hdr_struct> hdr = std::make_unique<edf_hdr_struct>();
+    int result = -1;
+    Opened(const QString& path, int mode = EDFLIB_READ_ALL_ANNOTATIONS, int options = 0)
+    {
+        result = edfopen_file_readonly_ext(path.toLocal8Bit().constData(), hdr.get(), mode, options);
+    }
+    ~Opened()
+    {
+        if (result == 0)
+            edfclose_file(hdr->handle);
+    }
+    int code() const { return result == 0 ? 0 : hdr->file_type; }
+};
+
+QString text(const QJsonValue& v) { return v.toString(); }
+
+QJsonArray talsOf(const QJsonObject& info, int record, int annotationSignal)
+{
+    return info["tals"].toArray()[record].toArray()[annotationSignal].toArray();
+}
+
+} // namespace
+
+class TestEdfLib : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void writtenEdfPlusMatchesIndependentReader()
+    {
+        const QString p = path("plain.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit().constData(), EDFLIB_FILETYPE_EDFPLUS, 2);
+        QVERIFY(h >= 0);
+        QCOMPARE(edf_set_number_of_annotation_signals(h, 2), 0);
+        for (int s = 0; s < 2; s++) {
+            QCOMPARE(edf_set_samplefrequency(h, s, s == 0 ? 250 : 100), 0);
+            QCOMPARE(edf_set_physical_maximum(h, s, 2000), 0);
+            QCOMPARE(edf_set_physical_minimum(h, s, -2000), 0);
+            QCOMPARE(edf_set_digital_maximum(h, s, 32767), 0);
+            QCOMPARE(edf_set_digital_minimum(h, s, -32768), 0);
+            QCOMPARE(edf_set_physical_dimension(h, s, "uV"), 0);
+        }
+        QCOMPARE(edf_set_label(h, 0, "  Fp1 "), 0);
+        QCOMPARE(edf_set_label(h, 1, "ECG lead II long label"), 0);
+        QCOMPARE(edf_set_prefilter(h, 0, "HP:0.5Hz LP:70.0Hz "), 0);
+        QCOMPARE(edf_set_startdatetime(h, 2024, 3, 7, 9, 5, 1), 0);
+        QCOMPARE(edf_set_patientname(h, "Jane Doe"), 0);
+        QCOMPARE(edf_set_patientcode(h, "P-17"), 0);
+        QCOMPARE(edf_set_sex(h, 0), 0);
+        QCOMPARE(edf_set_birthdate(h, 1990, 1, 2), 0);
+        QCOMPARE(edf_set_patient_additional(h, "left handed"), 0);
+        QCOMPARE(edf_set_admincode(h, "A1"), 0);
+        QCOMPARE(edf_set_equipment(h, "Ardena 8"), 0);
+
+        QList<double> written0, written1;
+        for (int r = 0; r < 3; r++) {
+            QList<double> a(250), b(100);
+            for (int k = 0; k < 250; k++)
+                a[k] = 1500.0 * std::sin(0.05 * (r * 250 + k));
+            for (int k = 0; k < 100; k++)
+                b[k] = -1999.0 + 40.0 * k;
+            QCOMPARE(edfwrite_physical_samples(h, a.data()), 0);
+            QCOMPARE(edfwrite_physical_samples(h, b.data()), 0);
+            written0 += a;
+            written1 += b;
+        }
+        QCOMPARE(edfwrite_annotation_utf8(h, 5000, -1, "start"), 0);     // 0.5 s, no duration
+        QCOMPARE(edfwrite_annotation_utf8(h, 12345, 20000, "Ёлка"), 0);  // 1.2345 s, 2 s
+        QCOMPARE(edfwrite_annotation_utf8(h, 20000, 0, "zero"), 0);      // 2 s, duration 0
+        QCOMPARE(edfclose_file(h), 0);
+
+        QString err;
+        const QJsonObject info = independentRead(p, &err);
+        QVERIFY2(!info.isEmpty(), qPrintable(err));
+        QCOMPARE(text(info["version"]), QString("0       "));
+        QCOMPARE(text(info["patient"]), padded("P-17 F 02-JAN-1990 Jane_Doe left handed", 80));
+        QCOMPARE(text(info["recording"]), padded("Startdate 07-MAR-2024 A1 X Ardena_8", 80));
+        QCOMPARE(text(info["startdate"]), QString("07.03.24"));
+        QCOMPARE(text(info["starttime"]), QString("09.05.01"));
+        QCOMPARE(text(info["header_bytes"]), QString("1280    "));
+        QCOMPARE(text(info["reserved"]), padded("EDF+C", 44));
+        QCOMPARE(text(info["records_field"]), QString("3       "));
+        QCOMPARE(text(info["duration_field"]), QString("1       "));
+        QCOMPARE(text(info["signals_field"]), QString("4   "));
+        QCOMPARE(info["record_size"].toInt(), (250 + 100) * 2 + 240);
+        QCOMPARE(info["size_remainder"].toInt(), 0);
+        QCOMPARE(info["records_in_size"].toInt(), 3);
+
+        const QJsonArray sig = info["signals"].toArray();
+        QCOMPARE(text(sig[0].toObject()["label"]), QString("Fp1             "));
+        QCOMPARE(text(sig[1].toObject()["label"]), QString("ECG lead II long"));
+        QCOMPARE(text(sig[2].toObject()["label"]), QString("EDF Annotations "));
+        QCOMPARE(text(sig[3].toObject()["label"]), QString("EDF Annotations "));
+        QCOMPARE(text(sig[0].toObject()["prefilter"]), padded("HP:0.5Hz LP:70.0Hz", 80));
+        QCOMPARE(text(sig[0].toObject()["physical_min"]), QString("-2000   "));
+        QCOMPARE(text(sig[2].toObject()["physical_min"]), QString("-1      "));
+        QCOMPARE(text(sig[2].toObject()["digital_max"]), QString("32767   "));
+        QCOMPARE(text(sig[2].toObject()["samples"]), QString("60      "));
+        QCOMPARE(text(sig[1].toObject()["samples"]), QString("100     "));
+
+        // time-keeping TAL of every record, the annotations one per annotation signal
+        for (int r = 0; r < 3; r++) {
+            const QJsonObject tk = talsOf(info, r, 0)[0].toObject();
+            QCOMPARE(text(tk["onset"]), QString("+%1").arg(r));
+            QCOMPARE(tk["texts"].toArray()[0].toString(), QString());
+        }
+        const QJsonObject a0 = talsOf(info, 0, 0)[1].toObject();
+        QCOMPARE(text(a0["onset"]), QString("+0.500000"));
+        QVERIFY(a0["duration"].isNull());
+        QCOMPARE(a0["texts"].toArray()[0].toString(), QString("start"));
+        const QJsonObject a1 = talsOf(info, 0, 1)[0].toObject();
+        QCOMPARE(text(a1["onset"]), QString("+1.234500"));
+        QCOMPARE(text(a1["duration"]), QString("2"));
+        QCOMPARE(a1["texts"].toArray()[0].toString(), QString::fromUtf8("Ёлка"));
+        const QJsonObject a2 = talsOf(info, 1, 0)[1].toObject();
+        QCOMPARE(text(a2["onset"]), QString("+2"));
+        QCOMPARE(text(a2["duration"]), QString("0"));
+
+        // physical values through the published scaling, within one quantisation step
+        const double step = 4000.0 / 65535.0;
+        const QJsonArray phys0 = info["physical"].toObject()["0"].toArray();
+        const QJsonArray phys1 = info["physical"].toObject()["1"].toArray();
+        QCOMPARE(phys0.size(), 750);
+        QCOMPARE(phys1.size(), 300);
+        for (int i = 0; i < 750; i++)
+            QVERIFY(std::fabs(phys0[i].toDouble() - written0[i]) <= step);
+        for (int i = 0; i < 300; i++)
+            QVERIFY(std::fabs(phys1[i].toDouble() - written1[i]) <= step);
+    }
+
+    void writtenBdfPlusMatchesIndependentReader()
+    {
+        const QString p = path("wide.bdf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit().constData(), EDFLIB_FILETYPE_BDFPLUS, 1);
+        QVERIFY(h >= 0);
+        QCOMPARE(edf_set_samplefrequency(h, 0, 4), 0);
+        QCOMPARE(edf_set_physical_maximum(h, 0, 8388.607), 0);
+        QCOMPARE(edf_set_physical_minimum(h, 0, -8388.608), 0);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 8388607), 0);
+        QCOMPARE(edf_set_digital_minimum(h, 0, -8388608), 0);
+        QCOMPARE(edf_set_label(h, 0, "Status"), 0);
+        QCOMPARE(edf_set_startdatetime(h, 2020, 1, 2, 3, 4, 5), 0);
+        int digital[4] = {-8388608, -1, 1, 8388607};
+        QCOMPARE(edfwrite_digital_samples(h, digital), 0);
+        double physical[4] = {-1.0, 0.0, 1.5, 9000.0};
+        QCOMPARE(edfwrite_physical_samples(h, physical), 0);
+        QCOMPARE(edfclose_file(h), 0);
+
+        const QJsonObject info = independentRead(p);
+        QVERIFY(info["bdf"].toBool());
+        QCOMPARE(text(info["version"]), QString("ff42494f53454d49"));
+        QCOMPARE(text(info["reserved"]), padded("BDF+C", 44));
+        QCOMPARE(text(info["signals"].toArray()[1].toObject()["label"]), QString("BDF Annotations "));
+        QCOMPARE(text(info["signals"].toArray()[1].toObject()["digital_min"]), QString("-8388608"));
+        QCOMPARE(text(info["signals"].toArray()[1].toObject()["samples"]), QString("40      "));
+        // 8388.607 is a little below itself in binary, and nothing is rounded
+        QCOMPARE(text(info["signals"].toArray()[0].toObject()["physical_max"]), QString("8388.606"));
+        QCOMPARE(info["record_size"].toInt(), 4 * 3 + 120);
+        const QJsonArray d = info["digital"].toObject()["0"].toArray();
+        QCOMPARE(d.size(), 8);
+        QCOMPARE(d[0].toInt(), -8388608);
+        QCOMPARE(d[1].toInt(), -1);
+        QCOMPARE(d[3].toInt(), 8388607);
+        // truncation toward zero, clipped at the digital maximum
+        QCOMPARE(d[4].toInt(), -1000);
+        QVERIFY(std::abs(d[5].toInt()) <= 1);
+        QVERIFY(std::abs(d[6].toInt() - 1500) <= 1);
+        QCOMPARE(d[7].toInt(), 8388607);
+    }
+
+    void openForWritingRefusals()
+    {
+        const QByteArray p = path("refuse.edf").toLocal8Bit();
+        QCOMPARE(edfopen_file_writeonly(p, EDFLIB_FILETYPE_EDF, 1), EDFLIB_FILETYPE_ERROR);
+        QCOMPARE(edfopen_file_writeonly(p, EDFLIB_FILETYPE_BDF, 1), EDFLIB_FILETYPE_ERROR);
+        QCOMPARE(edfopen_file_writeonly(p, EDFLIB_FILETYPE_EDFPLUS, -1), EDFLIB_NUMBER_OF_SIGNALS_INVALID);
+        // every written file carries an annotation signal: the reader's 640 signals leave 639 ordinary ones
+        QCOMPARE(edfopen_file_writeonly(p, EDFLIB_FILETYPE_EDFPLUS, 640), EDFLIB_NUMBER_OF_SIGNALS_INVALID);
+        const int h = edfopen_file_writeonly(p, EDFLIB_FILETYPE_EDFPLUS, 639);
+        QVERIFY(h >= 0);
+        QCOMPARE(edflib_is_file_used(p), 1);
+        QCOMPARE(edfopen_file_writeonly(p, EDFLIB_FILETYPE_EDFPLUS, 1), EDFLIB_FILE_ALREADY_OPENED);
+        QCOMPARE(edf_set_number_of_annotation_signals(h, 2), -1);
+        QCOMPARE(edf_set_number_of_annotation_signals(h, 1), 0);
+        edfclose_file(h);
+        QCOMPARE(edflib_is_file_used(p), 0);
+
+        QList<int> handles;
+        for (int i = 0; i < EDFLIB_MAXFILES; i++) {
+            const int hh = edfopen_file_writeonly(path(QString("many%1.edf").arg(i)).toLocal8Bit(),
+                                                  EDFLIB_FILETYPE_EDFPLUS, 1);
+            QCOMPARE(hh, i);
+            handles << hh;
+        }
+        QCOMPARE(edflib_get_number_of_open_files(), 64);
+        QCOMPARE(edfopen_file_writeonly(path("one-too-many.edf").toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1),
+                 EDFLIB_MAXFILES_REACHED);
+        QCOMPARE(edflib_get_handle(5), 5);
+        for (int hh : handles)
+            edfclose_file(hh);
+        QCOMPARE(edflib_get_number_of_open_files(), 0);
+        QCOMPARE(edflib_get_handle(0), -1);
+        QCOMPARE(edflib_version(), 126);
+    }
+
+    void setterChecks()
+    {
+        const int h = edfopen_file_writeonly(path("setters.edf").toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
+        QVERIFY(h >= 0);
+        QCOMPARE(edf_set_label(h, 0, "EDF Annotations"), -1);
+        QCOMPARE(edf_set_label(h, 0, "BDF Annotations x"), -1);
+        QCOMPARE(edf_set_label(h, 0, "EDF Annotation"), 0);
+        QCOMPARE(edf_set_label(h, 1, "x"), -1);
+        QCOMPARE(edf_set_sex(h, 2), -1);
+        QCOMPARE(edf_set_birthdate(h, 1799, 1, 1), -1);
+        QCOMPARE(edf_set_birthdate(h, 1990, 1, 32), -1);
+        QCOMPARE(edf_set_startdatetime(h, 1984, 1, 1, 0, 0, 0), -1);
+        QCOMPARE(edf_set_startdatetime(h, 2085, 1, 1, 0, 0, 0), -1);
+        QCOMPARE(edf_set_samplefrequency(h, 0, 0), -1);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 32768), -1);
+        QCOMPARE(edf_set_digital_minimum(h, 0, -32769), -1);
+        QCOMPARE(edf_set_datarecord_duration(h, 99), -1);
+        QCOMPARE(edf_set_subsecond_starttime(h, 10000000), -1);
+        QCOMPARE(edf_set_annot_chan_idx_pos(h, 3), -1);
+        QCOMPARE(edf_set_number_of_annotation_signals(h, 65), -1);
+        // header checks come back from the first sample write, and the handle stays usable
+        double samples[10] = {};
+        QCOMPARE(edf_set_samplefrequency(h, 0, 10), 0);
+        QCOMPARE(edfwrite_physical_samples(h, samples), EDFLIB_DIGMIN_IS_DIGMAX);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 100), 0);
+        QCOMPARE(edf_set_digital_minimum(h, 0, 200), 0);
+        QCOMPARE(edfwrite_physical_samples(h, samples), EDFLIB_DIGMAX_LOWER_THAN_DIGMIN);
+        QCOMPARE(edf_set_digital_minimum(h, 0, -100), 0);
+        QCOMPARE(edfwrite_physical_samples(h, samples), EDFLIB_PHYSMIN_IS_PHYSMAX);
+        QCOMPARE(edf_set_physical_maximum(h, 0, 1), 0);
+        QCOMPARE(edfwrite_physical_samples(h, samples), 0);
+        QCOMPARE(edf_set_label(h, 0, "late"), -1);
+        QCOMPARE(edfwrite_annotation_utf8(h, -1, -1, "negative"), -1);
+        QCOMPARE(edfclose_file(h), 0);
+        QCOMPARE(edfclose_file(h), -1);
+        QCOMPARE(edfwrite_physical_samples(h, samples), -1);
+    }
+
+    void headerTextRules()
+    {
+        const QString p = path("texts.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
+        QVERIFY(h >= 0);
+        QCOMPARE(edf_set_samplefrequency(h, 0, 1), 0);
+        QCOMPARE(edf_set_physical_maximum(h, 0, 3276.7), 0);
+        QCOMPARE(edf_set_physical_minimum(h, 0, -3276.8), 0);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 32767), 0);
+        QCOMPARE(edf_set_digital_minimum(h, 0, -32768), 0);
+        QCOMPARE(edf_set_datarecord_duration(h, 50000), 0);
+        QCOMPARE(edf_set_patientname(h, "Иван Пé"), 0);
+        QCOMPARE(edf_set_label(h, 0, "Köln"), 0);
+        double s[1] = {3276.7};
+        for (int r = 0; r < 3; r++)
+            QCOMPARE(edfwrite_physical_samples(h, s), 0);
+        QCOMPARE(edfclose_file(h), 0);
+
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(text(info["duration_field"]), QString("0.5     "));
+        const QJsonObject sig = info["signals"].toArray()[0].toObject();
+        QCOMPARE(text(sig["physical_max"]), QString("3276.699"));
+        QCOMPARE(text(sig["physical_min"]), QString("-3276.8 "));
+        // UTF-8 bytes are transliterated byte by byte to printable ASCII
+        QCOMPARE(text(sig["label"]), QString("KA.ln           "));
+        QCOMPARE(text(info["patient"]), padded("X X X D~D.D.D._DYA.", 80));
+        QCOMPARE(text(talsOf(info, 0, 0)[0].toObject()["onset"]), QString("+0.0000000"));
+        QCOMPARE(text(talsOf(info, 1, 0)[0].toObject()["onset"]), QString("+0.5000000"));
+        QCOMPARE(text(talsOf(info, 2, 0)[0].toObject()["onset"]), QString("+1.0000000"));
+
+        char buf[32];
+        edflib_snprint_number_nonlocalized(buf, 1234567.89, sizeof(buf));
+        QCOMPARE(QByteArray(buf).left(8), QByteArray("1234567."));
+        edflib_snprint_number_nonlocalized(buf, 0.5, sizeof(buf));
+        QCOMPARE(QByteArray(buf), QByteArray("0.5"));
+    }
+
+    void annotationOnlyFile()
+    {
+        const QString p = path("annot-only.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 0);
+        QVERIFY(h >= 0);
+        QCOMPARE(edfwrite_annotation_utf8_hr(h, 250000, -1, "one"), 0);
+        QCOMPARE(edfwrite_annotation_utf8_hr(h, 1750000, -1, "two"), 0);
+        double none[1] = {0};
+        QCOMPARE(edfwrite_physical_samples(h, none), -1);
+        QCOMPARE(edfclose_file(h), 0);
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(text(info["header_bytes"]), QString("512     "));
+        QCOMPARE(text(info["signals_field"]), QString("1   "));
+        QCOMPARE(text(info["records_field"]), QString("2       "));
+        QCOMPARE(info["record_size"].toInt(), 120);
+        QCOMPARE(info["file_size"].toInt(), 512 + 240);
+        QCOMPARE(text(talsOf(info, 0, 0)[1].toObject()["onset"]), QString("+0.250000"));
+        QCOMPARE(text(talsOf(info, 1, 0)[0].toObject()["onset"]), QString("+1"));
+        QCOMPARE(talsOf(info, 1, 0)[1].toObject()["texts"].toArray()[0].toString(), QString("two"));
+
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        QCOMPARE(o.hdr->signal_count, 0);
+        QCOMPARE(o.hdr->annotation_count, 2LL);
+    }
+
+    void emptyCloseDeclaresZeroRecords()
+    {
+        const QString p = path("empty.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
+        QCOMPARE(edf_set_samplefrequency(h, 0, 10), 0);
+        QCOMPARE(edf_set_physical_maximum(h, 0, 1), 0);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 10), 0);
+        QCOMPARE(edfclose_file(h), 0);
+        QCOMPARE(text(independentRead(p)["records_field"]), QString("0       "));
+        Opened o(p);
+        QCOMPARE(o.code(), EDFLIB_FILE_CONTAINS_FORMAT_ERRORS);
+    }
+
+    void closeKeepsEveryAnnotationWhileThereIsRoom()
+    {
+        // 10 records x 2 annotation signals hold 20 annotations one by one; the 21st used to be dropped
+        const QString p = path("many-annotations.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
+        QCOMPARE(edf_set_number_of_annotation_signals(h, 2), 0);
+        QCOMPARE(edf_set_samplefrequency(h, 0, 5), 0);
+        QCOMPARE(edf_set_physical_maximum(h, 0, 100), 0);
+        QCOMPARE(edf_set_physical_minimum(h, 0, -100), 0);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 32767), 0);
+        QCOMPARE(edf_set_digital_minimum(h, 0, -32768), 0);
+        double s[5] = {1, 2, 3, 4, 5};
+        for (int r = 0; r < 10; r++)
+            QCOMPARE(edfwrite_physical_samples(h, s), 0);
+        for (int i = 0; i < 21; i++)
+            QCOMPARE(edfwrite_annotation_utf8(h, i * 1000, -1, QByteArray("mark ") + QByteArray::number(i)), 0);
+        QCOMPARE(edfclose_file(h), 0);
+
+        const QJsonObject info = independentRead(p);
+        int found = 0;
+        for (const auto& rec : info["tals"].toArray())
+            for (const auto& sig : rec.toArray())
+                for (const auto& tal : sig.toArray())
+                    for (const auto& t : tal.toObject()["texts"].toArray())
+                        found += t.toString().startsWith("mark ");
+        QCOMPARE(found, 21);
+        QCOMPARE(talsOf(info, 0, 0)[1].toObject()["texts"].toArray()[0].toString(), QString("mark 0"));
+
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        QCOMPARE(o.hdr->annotation_count, 21LL);
+        edf_annotation_struct a;
+        QCOMPARE(edf_get_annotation(o.hdr->handle, 20, &a), 0);
+        QCOMPARE(a.onset, 20LL * 1000 * 1000);
+        QCOMPARE(QByteArray(a.text), QByteArray("mark 20"));
+    }
+
+    void closeReportsAnnotationsThatDoNotFit()
+    {
+        const QString p = path("overfull.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
+        QCOMPARE(edf_set_samplefrequency(h, 0, 5), 0);
+        QCOMPARE(edf_set_physical_maximum(h, 0, 100), 0);
+        QCOMPARE(edf_set_physical_minimum(h, 0, -100), 0);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 32767), 0);
+        QCOMPARE(edf_set_digital_minimum(h, 0, -32768), 0);
+        double s[5] = {};
+        QCOMPARE(edfwrite_physical_samples(h, s), 0);
+        for (int i = 0; i < 10; i++)
+            QCOMPARE(edfwrite_annotation_utf8(h, 100, -1, "a long annotation text of forty bytes.."), 0);
+        QCOMPARE(edfclose_file(h), -1);
+        // what fitted is in the file, and the file still opens
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        QVERIFY(o.hdr->annotation_count >= 1);
+    }
+
+    void annotationTextIsCutOnCharacterBoundary()
+    {
+        const QString p = path("cut.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 0);
+        // 39 ASCII bytes and a two-byte letter: the letter must not be split at byte 40
+        const QByteArray textBytes = QByteArray(39, 'a') + QByteArray("\xd0\x96");
+        QCOMPARE(edfwrite_annotation_utf8(h, 0, -1, textBytes.constData()), 0);
+        QCOMPARE(edfwrite_annotation_utf8(h, 0, -1, "tab\there\x01"), 0);
+        QCOMPARE(edfclose_file(h), 0);
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        edf_annotation_struct a;
+        QCOMPARE(edf_get_annotation(o.hdr->handle, 0, &a), 0);
+        QCOMPARE(QByteArray(a.text), QByteArray(39, 'a'));
+        QCOMPARE(edf_get_annotation(o.hdr->handle, 1, &a), 0);
+        QCOMPARE(QByteArray(a.text), QByteArray("tab.here."));
+        QCOMPARE(a.duration_time, -EDFLIB_TIME_DIMENSION);
+    }
+
+    void partialRecordIsCompletedAtClose()
+    {
+        const QString p = path("partial.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 2);
+        for (int s = 0; s < 2; s++) {
+            QCOMPARE(edf_set_samplefrequency(h, s, 4), 0);
+            QCOMPARE(edf_set_physical_maximum(h, s, 100), 0);
+            QCOMPARE(edf_set_physical_minimum(h, s, -100), 0);
+            QCOMPARE(edf_set_digital_maximum(h, s, 32767), 0);
+            QCOMPARE(edf_set_digital_minimum(h, s, -32768), 0);
+        }
+        double v[4] = {10, 20, 30, 40};
+        QCOMPARE(edfwrite_physical_samples(h, v), 0);
+        QCOMPARE(edfwrite_physical_samples(h, v), 0);
+        QCOMPARE(edfwrite_physical_samples(h, v), 0); // signal 0 of record 1 only
+        QCOMPARE(edfclose_file(h), 0);
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(text(info["records_field"]), QString("2       "));
+        QCOMPARE(info["size_remainder"].toInt(), 0);
+        const QJsonArray sig1 = info["digital"].toObject()["1"].toArray();
+        QCOMPARE(sig1[4].toInt(), 0);
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+    }
+
+    void conversionEdges()
+    {
+        const QString p = path("convert.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
+        QCOMPARE(edf_set_samplefrequency(h, 0, 4), 0);
+        QCOMPARE(edf_set_physical_maximum(h, 0, 2000), 0);
+        QCOMPARE(edf_set_physical_minimum(h, 0, -2000), 0);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 32767), 0);
+        QCOMPARE(edf_set_digital_minimum(h, 0, -32768), 0);
+        double v[4] = {2000.0, 1e300, -1e300, std::nan("")};
+        QCOMPARE(edfwrite_physical_samples(h, v), 0);
+        QCOMPARE(edfclose_file(h), 0);
+        const QJsonArray d = independentRead(p)["digital"].toObject()["0"].toArray();
+        QVERIFY(d[0].toInt() == 32767 || d[0].toInt() == 32766);
+        QCOMPARE(d[1].toInt(), 32767);
+        QCOMPARE(d[2].toInt(), -32768);
+    }
+
+    void numberHelpers()
+    {
+        QCOMPARE(edflib_is_integer_number("12  "), 0);
+        QCOMPARE(edflib_is_integer_number("-12"), 0);
+        QCOMPARE(edflib_is_integer_number(" 12"), 1);
+        QCOMPARE(edflib_is_integer_number("1 2"), 1);
+        QCOMPARE(edflib_is_integer_number("-"), 1);
+        QCOMPARE(edflib_is_integer_number(""), 1);
+        QCOMPARE(edflib_is_number("1.5e3   "), 0);
+        QCOMPARE(edflib_is_number("1.5e"), 1);
+        QCOMPARE(edflib_is_number("e3"), 1);
+        QCOMPARE(edflib_is_number("1.2.3"), 1);
+        QCOMPARE(edflib_is_number("-0.000001"), 0);
+        QCOMPARE(edflib_atof_nonlocalized("-1.25e2"), -125.0);
+        QCOMPARE(edflib_atoi_nonlocalized("  -42x"), -42);
+        QCOMPARE(edflib_get_long_duration("0.5     "), 5000000LL);
+        QCOMPARE(edflib_get_long_duration("1.123456789"), 11234560LL); // the field has 8 bytes
+        QCOMPARE(edflib_get_long_time("+1.123456789"), 11234567LL);
+        QCOMPARE(edflib_get_long_time("-2.5"), -25000000LL);
+    }
+
+    // ------------------------------------------------------------ reading
+
+    void headerCheckTable_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("messages");
+        const int labels = 256; // two signals
+        const int transducer = labels + 32;
+        const int physMin = transducer + 160 + 16;
+        const int physMax = physMin + 16;
+        const int digMin = physMax + 16;
+        const int digMax = digMin + 16;
+        const int prefilter = digMax + 16;
+        const int samples = prefilter + 160;
+        const int reserved = samples + 16;
+        const QStringList none;
+        QTest::newRow("valid") << 0 << QByteArray("0") << 0 << none;
+        QTest::newRow("version 1") << 0 << QByteArray("1") << 0 << QStringList{"EDF HEADER ERROR: FILE 3"};
+        QTest::newRow("version tab") << 1 << QByteArray("\t") << 0
+                                     << QStringList{"EDF HEADER ERROR: FILE 2", "EDF HEADER ERROR: FILE 3"};
+        QTest::newRow("bdf not biosemi") << 0 << QByteArray("\xff" "BIOSEMX") << -3 << none;
+        QTest::newRow("patient byte") << 14 << QByteArray("J\xc8") << 0 << QStringList{"EDF HEADER ERROR: PATIENT NAME"};
+        QTest::newRow("recording byte") << 160 << QByteArray("\x07") << 0 << QStringList{"EDF HEADER ERROR: RECORDING"};
+        QTest::newRow("startdate byte") << 169 << QByteArray("\x01") << -3 << QStringList{"EDF HEADER ERROR: STARTDATE"};
+        QTest::newRow("startdate day") << 168 << QByteArray("32") << -3 << none;
+        QTest::newRow("startdate month") << 171 << QByteArray("13") << -3 << none;
+        QTest::newRow("startdate dots") << 170 << QByteArray("-") << -3 << none;
+        QTest::newRow("starttime hour") << 176 << QByteArray("24") << -3 << none;
+        QTest::newRow("starttime second") << 182 << QByteArray("60") << -3 << none;
+        QTest::newRow("signals zero") << 252 << QByteArray("0   ") << -3 << none;
+        QTest::newRow("signals 641") << 252 << QByteArray("641 ") << -3 << none;
+        QTest::newRow("signals text") << 252 << QByteArray("a   ") << -3 << none;
+        QTest::newRow("header size") << 184 << QByteArray("1024    ") << -3 << none;
+        QTest::newRow("reserved other") << 192 << QByteArray("EDF+X") << -3 << none;
+        QTest::newRow("reserved byte") << 200 << QByteArray("\x7f") << -3 << none;
+        QTest::newRow("discontinuous") << 192 << QByteArray("EDF+D") << -10 << none;
+        QTest::newRow("records zero") << 236 << QByteArray("0       ") << -3 << none;
+        QTest::newRow("records unfinished") << 236 << QByteArray("-1      ") << -3 << none;
+        QTest::newRow("records text") << 236 << QByteArray("x       ") << -3 << none;
+        QTest::newRow("duration negative") << 244 << QByteArray("-1      ") << -3 << none;
+        QTest::newRow("duration text") << 244 << QByteArray("one     ") << -3 << none;
+        QTest::newRow("duration zero") << 244 << QByteArray("0       ") << -3 << none;
+        QTest::newRow("label byte") << labels << QByteArray("\x01") << -3 << none;
+        QTest::newRow("no annotation signal") << labels + 19 << QByteArray("_") << -3 << none;
+        QTest::newRow("annotation transducer") << transducer + 80 << QByteArray("x") << -3 << none;
+        QTest::newRow("physmax equals min") << physMax << QByteArray("-100    ") << -3 << none;
+        QTest::newRow("physmin text") << physMin << QByteArray("abc     ") << -3 << none;
+        QTest::newRow("digmin range") << digMin << QByteArray("-40000  ") << -3 << none;
+        QTest::newRow("annotation digmin") << digMin + 8 << QByteArray("-32767  ") << -3 << none;
+        QTest::newRow("annotation digmax") << digMax + 8 << QByteArray("32766   ") << -3 << none;
+        QTest::newRow("digmax below min") << digMax << QByteArray("-32768  ") << -3 << none;
+        QTest::newRow("annotation prefilter") << prefilter + 80 << QByteArray("HP") << -3 << none;
+        QTest::newRow("samples zero") << samples << QByteArray("0       ") << -3 << none;
+        QTest::newRow("samples huge") << samples << QByteArray("99999999") << -3 << none;
+        QTest::newRow("signal reserved") << reserved << QByteArray("r") << -3 << none;
+        QTest::newRow("patient subfields") << 8 << QByteArray("XX") << -3 << none;
+        QTest::newRow("patient sex") << 10 << QByteArray("Q") << -3 << none;
+        QTest::newRow("recording startdate") << 88 << QByteArray("Stardate ") << -3 << none;
+        QTest::newRow("recording date differs") << 98 << QByteArray("02") << -3 << none;
+        QTest::newRow("recording year pivot") << 105 << QByteArray("1920") << -3 << none;
+        QTest::newRow("tal last byte") << 768 + 20 + 119 << QByteArray("x") << -3 << none;
+        QTest::newRow("tal bad onset") << 768 + 20 << QByteArray("0") << -3 << none;
+        QTest::newRow("tal time keeping") << 768 + 140 + 20 + 1 << QByteArray("5") << -3 << none;
+    }
+
+    void headerCheckTable()
+    {
+        QFETCH(int, offset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, code);
+        QFETCH(QStringList, messages);
+        QByteArray file = plusFile(3).bytes();
+        QCOMPARE(file.size(), 768 + 3 * 140);
+        file.replace(offset, bytes.size(), bytes);
+        const QString p = path("check.edf");
+        QVERIFY(writeFile(p, file));
+        MessageCapture capture;
+        Opened o(p);
+        QCOMPARE(o.code(), code);
+        QCOMPARE(g_messages, messages);
+        if (code != 0)
+            QCOMPARE(o.hdr->handle, -1);
+        QCOMPARE(edflib_is_file_used(p.toLocal8Bit()), code == 0 ? 1 : 0);
+    }
+
+    void sizeAndTruncation()
+    {
+        const QByteArray good = plusFile(3).bytes();
+        const QString p = path("size.edf");
+        struct Case
+        {
+            QByteArray bytes;
+            int code;
+            QStringList messages;
+        };
+        const QList<Case> cases = {
+            {good + "x", -3, {}},
+            {good.left(good.size() - 1), -3, {}},
+            {good.left(300), -5, {}},
+            {good.left(100), -3, {"EDF HEADER ERROR: FILE 1"}},
+            {QByteArray(), -3, {"EDF HEADER ERROR: FILE 1"}},
+        };
+        for (const Case& c : cases) {
+            QVERIFY(writeFile(p, c.bytes));
+            MessageCapture capture;
+            Opened o(p);
+            QCOMPARE(o.code(), c.code);
+            // a short first block goes on with zeros, which bring their own messages
+            QCOMPARE(g_messages.mid(0, c.messages.size()), c.messages);
+        }
+        Opened missing(path("missing.edf"));
+        QCOMPARE(missing.code(), EDFLIB_NO_SUCH_FILE_OR_DIRECTORY);
+        QVERIFY(writeFile(p, good));
+        Opened badMode(p, 3);
+        QCOMPARE(badMode.code(), EDFLIB_INVALID_READ_ANNOTS_VALUE);
+        Opened first(p);
+        QCOMPARE(first.code(), 0);
+        Opened second(p);
+        QCOMPARE(second.code(), EDFLIB_FILE_ALREADY_OPENED);
+    }
+
+    void unfinishedRecordingOpensWhenAsked()
+    {
+        // a recording killed before close: "-1" records and half a record at the end
+        QByteArray file = plusFile(3).bytes();
+        file.replace(236, 8, "-1      ");
+        file += QByteArray(50, '\x01');
+        const QString p = path("unfinished.edf");
+        QVERIFY(writeFile(p, file));
+        {
+            Opened strict(p);
+            QCOMPARE(strict.code(), EDFLIB_FILE_CONTAINS_FORMAT_ERRORS);
+        }
+        Opened o(p, EDFLIB_READ_ALL_ANNOTATIONS, EDFLIB_ACCEPT_UNFINISHED);
+        QCOMPARE(o.code(), 0);
+        QCOMPARE(o.hdr->unfinished, 1);
+        QCOMPARE(o.hdr->datarecord_count, 3LL);
+        QCOMPARE(o.hdr->signalparam[0].samples_in_file, 30LL);
+        int d[40];
+        QCOMPARE(edfread_digital_samples(o.hdr->handle, 0, 40, d), 30);
+        QCOMPARE(d[29], 209);
+        // a finished file is read as it stands with the option too
+        Opened whole(path("missing-too.edf"), EDFLIB_READ_ALL_ANNOTATIONS, EDFLIB_ACCEPT_UNFINISHED);
+        QCOMPARE(whole.code(), EDFLIB_NO_SUCH_FILE_OR_DIRECTORY);
+    }
+
+    void plainFilesAndLabels()
+    {
+        RawFile f = plusFile(2);
+        f.reserved = "";
+        f.patient = "Some \xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd";
+        f.recording = "free text";
+        QString p = path("plain-edf.edf");
+        QVERIFY(writeFile(p, f.bytes()));
+        {
+            MessageCapture capture;
+            Opened o(p);
+            QCOMPARE(o.code(), 0);
+            QCOMPARE(g_messages.count("EDF HEADER ERROR: PATIENT NAME"), 8);
+            QCOMPARE(o.hdr->file_type, EDFLIB_FILETYPE_EDF);
+            QCOMPARE(o.hdr->signal_count, 2);
+            QCOMPARE(QByteArray(o.hdr->signalparam[1].label), QByteArray("EDF_Annotations "));
+            QCOMPARE(QByteArray(o.hdr->patient), padded("Some \xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd", 80));
+            QCOMPARE(QByteArray(o.hdr->recording), padded("free text", 80));
+            QCOMPARE(QByteArray(o.hdr->patientname), QByteArray());
+        }
+        // plain BDF takes any printable reserved text
+        RawFile b;
+        b.version = QByteArray("\xff" "BIOSEMI");
+        b.reserved = "24BIT";
+        b.patient = "anyone";
+        b.recording = "anything";
+        RawSignal s;
+        s.label = "Status";
+        s.samples = 2;
+        s.digMin = "-8388608";
+        s.digMax = "8388607";
+        b.signalList = {s};
+        b.records = {{QByteArray("\x01\x00\x00\xff\xff\xff", 6)}};
+        p = path("plain.bdf");
+        QVERIFY(writeFile(p, b.bytes()));
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        QCOMPARE(o.hdr->file_type, EDFLIB_FILETYPE_BDF);
+        int d[2];
+        QCOMPARE(edfread_digital_samples(o.hdr->handle, 0, 2, d), 2);
+        QCOMPARE(d[0], 1);
+        QCOMPARE(d[1], -1);
+    }
+
+    void yearPivot()
+    {
+        RawFile f = plusFile(1);
+        f.startDate = "01.02.84";
+        f.recording = "Startdate 01-FEB-2084 X X X";
+        QString p = path("pivot.edf");
+        QVERIFY(writeFile(p, f.bytes()));
+        {
+            Opened o(p);
+            QCOMPARE(o.code(), 0);
+            QCOMPARE(o.hdr->start_year, 2084);
+        }
+        f.recording = "Startdate 01-FEB-1984 X X X";
+        QVERIFY(writeFile(p, f.bytes()));
+        {
+            Opened o(p);
+            QCOMPARE(o.code(), -3);
+        }
+        f.startDate = "01.02.85";
+        f.recording = "Startdate 01-FEB-1985 X X X";
+        QVERIFY(writeFile(p, f.bytes()));
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        QCOMPARE(o.hdr->start_year, 1985);
+    }
+
+    void annotationModes()
+    {
+        QList<QByteArray> extra(5);
+        extra[1] = lit("+1.5\x15" "0.25\x14" "first\x14" "second\x14");
+        extra[3] = lit("+3.1\x14Recording ends\x14\0+3.2\x14lost\x14");
+        extra[4] = lit("+4.5\x14" "kept\x14");
+        RawFile f = plusFile(5, extra);
+        f.signalList[1].samples = 30;
+        const QString p = path("modes.edf");
+        QVERIFY(writeFile(p, f.bytes()));
+        {
+            Opened o(p, EDFLIB_READ_ALL_ANNOTATIONS);
+            QCOMPARE(o.code(), 0);
+            QCOMPARE(o.hdr->annotation_count, 5LL);
+            edf_annotation_struct a;
+            QCOMPARE(edf_get_annotation(o.hdr->handle, 0, &a), 0);
+            QCOMPARE(a.onset, 15000000LL);
+            QCOMPARE(a.duration_time, 2500000LL);
+            QCOMPARE(QByteArray(a.duration_text), QByteArray("0.25"));
+            QCOMPARE(QByteArray(a.text), QByteArray("first"));
+            QCOMPARE(edf_get_annotation(o.hdr->handle, 1, &a), 0);
+            QCOMPARE(QByteArray(a.text), QByteArray("second"));
+            QCOMPARE(a.onset, 15000000LL);
+            QCOMPARE(edf_get_annotation(o.hdr->handle, 5, &a), -1);
+            QCOMPARE(edf_get_annotation(o.hdr->handle, -1, &a), -1);
+        }
+        {
+            Opened o(p, EDFLIB_READ_ANNOTATIONS);
+            QCOMPARE(o.code(), 0);
+            QCOMPARE(o.hdr->annotation_count, 4LL);
+            edf_annotation_struct a;
+            QCOMPARE(edf_get_annotation(o.hdr->handle, 3, &a), 0);
+            QCOMPARE(QByteArray(a.text), QByteArray("kept"));
+        }
+        {
+            Opened o(p, EDFLIB_DO_NOT_READ_ANNOTATIONS);
+            QCOMPARE(o.code(), 0);
+            QCOMPARE(o.hdr->annotation_count, 0LL);
+        }
+    }
+
+    void annotationTextBytes()
+    {
+        const QString p = path("bytes.edf");
+        QList<QByteArray> extra(2);
+        extra[1] = lit("+1.0\x14" "bell\x07\x14");
+        QVERIFY(writeFile(p, plusFile(2, extra).bytes()));
+        {
+            Opened o(p);
+            QCOMPARE(o.code(), -3);
+        }
+        extra[1] = lit("+1.0\x14" "tab\tok \xc3\xa9\x14");
+        QVERIFY(writeFile(p, plusFile(2, extra).bytes()));
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        edf_annotation_struct a;
+        QCOMPARE(edf_get_annotation(o.hdr->handle, 0, &a), 0);
+        QCOMPARE(QString::fromUtf8(a.text), QString::fromUtf8("tab\tok é"));
+    }
+
+    void subsecondStart()
+    {
+        RawFile f = plusFile(2);
+        f.records[0][1] = lit("+0.25\x14\x14");
+        f.records[1][1] = lit("+1.25\x14\x14\0+1.5\x14x\x14");
+        const QString p = path("subsecond.edf");
+        QVERIFY(writeFile(p, f.bytes()));
+        {
+            Opened o(p, EDFLIB_DO_NOT_READ_ANNOTATIONS);
+            QCOMPARE(o.code(), 0);
+            QCOMPARE(o.hdr->start_subsecond, 2500000LL);
+            QCOMPARE(o.hdr->annotation_count, 0LL);
+        }
+        Opened full(p);
+        QCOMPARE(full.code(), 0);
+        QCOMPARE(full.hdr->annotation_count, 1LL);
+        edf_annotation_struct a;
+        QCOMPARE(edf_get_annotation(full.hdr->handle, 0, &a), 0);
+        QCOMPARE(a.onset, 12500000LL);
+    }
+
+    void samplesAndPositions()
+    {
+        const QString p = path("positions.edf");
+        QVERIFY(writeFile(p, plusFile(3).bytes()));
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        const int h = o.hdr->handle;
+        QCOMPARE(o.hdr->signalparam[0].samples_in_file, 30LL);
+        QCOMPARE(edfseek(h, 0, 20, 0), 20LL);
+        double buf[1000];
+        QCOMPARE(edfread_physical_samples(h, 0, 1000, buf), 10);
+        // physical = bitvalue * (offset + digital): 200 / 65535 * (digital + 0.5)
+        QVERIFY(std::fabs(buf[0] - 200.0 / 65535.0 * (200 + 0.5)) < 1e-9);
+        QCOMPARE(edfread_physical_samples(h, 0, 1000, buf), 0);
+        QCOMPARE(edftell(h, 0), 30LL);
+        QCOMPARE(edfseek(h, 0, 5, 2), 30LL);
+        QCOMPARE(edfseek(h, 0, -5, 0), 0LL);
+        QCOMPARE(edfseek(h, 0, 7, 1), 7LL);
+        int d[5];
+        QCOMPARE(edfread_digital_samples(h, 0, 5, d), 5);
+        QCOMPARE(d[0], 7);
+        QCOMPARE(d[3], 100); // crosses into record 1
+        edfrewind(h, 0);
+        QCOMPARE(edftell(h, 0), 0LL);
+        QCOMPARE(edfread_physical_samples(h, 0, -1, buf), -1);
+        QCOMPARE(edfread_physical_samples(h, 0, 0, buf), 0);
+        QCOMPARE(edfread_physical_samples(h, 1, 1, buf), -1);
+        QCOMPARE(edfread_physical_samples(h + 1, 0, 1, buf), -1);
+        QCOMPARE(edfseek(h, -1, 0, 0), -1LL);
+        QCOMPARE(edftell(h, 1), -1LL);
+
+        const int w = edfopen_file_writeonly(path("w.edf").toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
+        QCOMPARE(edfread_physical_samples(w, 0, 1, buf), -1);
+        edf_annotation_struct a;
+        QCOMPARE(edf_get_annotation(w, 0, &a), -1);
+        edfclose_file(w);
+    }
+
+    void otherWritersFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("type");
+        QTest::newRow("bdf") << "test_bdf_stim_channel.bdf" << EDFLIB_FILETYPE_BDF;
+        QTest::newRow("utf8") << "test_utf8_annotations.edf" << EDFLIB_FILETYPE_EDFPLUS;
+        QTest::newRow("subsecond") << "subsecond_starttime.edf" << EDFLIB_FILETYPE_EDFPLUS;
+        QTest::newRow("edfann") << "test_edfann.edf" << EDFLIB_FILETYPE_EDFPLUS;
+    }
+
+    void otherWritersFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, type);
+        const QString p = fixturesDir() + "/records/" + file;
+        const QJsonObject info = independentRead(p);
+        QVERIFY(!info.isEmpty());
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        QCOMPARE(o.hdr->file_type, type);
+        const QJsonArray sigs = info["signals"].toArray();
+        const QJsonArray annot = info["annotation_signals"].toArray();
+        QCOMPARE(o.hdr->signal_count, int(sigs.size() - (type == EDFLIB_FILETYPE_EDFPLUS ? annot.size() : 0)));
+        QCOMPARE(o.hdr->datarecord_count, info["records_field"].toString().trimmed().toLongLong());
+        int j = 0;
+        for (int i = 0; i < sigs.size(); i++) {
+            const QJsonObject s = sigs[i].toObject();
+            if (type == EDFLIB_FILETYPE_EDFPLUS && annot.contains(i))
+                continue;
+            QCOMPARE(QString::fromLatin1(o.hdr->signalparam[j].label), s["label"].toString());
+            QCOMPARE(o.hdr->signalparam[j].samples_per_record, s["samples"].toString().trimmed().toInt());
+            const QJsonArray digital = info["digital"].toObject()[QString::number(i)].toArray();
+            QCOMPARE(o.hdr->signalparam[j].samples_in_file, (long long)digital.size());
+            QList<int> d(digital.size());
+            QCOMPARE(edfread_digital_samples(o.hdr->handle, j, int(d.size()), d.data()), int(d.size()));
+            for (int k = 0; k < d.size(); k += 7)
+                QCOMPARE(d[k], digital[k].toInt());
+            j++;
+        }
+        // every annotation the independent reader finds, in file order
+        QStringList expected;
+        for (const auto& rec : info["tals"].toArray()) {
+            bool first = true;
+            for (const auto& sig : rec.toArray()) {
+                for (const auto& tal : sig.toArray()) {
+                    QJsonArray texts = tal.toObject()["texts"].toArray();
+                    if (first && !texts.isEmpty()) {
+                        texts.removeFirst();
+                        first = false;
+                    }
+                    for (const auto& t : texts)
+                        expected << t.toString();
+                }
+                first = false;
+            }
+        }
+        QStringList got;
+        for (int n = 0; n < o.hdr->annotation_count; n++) {
+            edf_annotation_struct a;
+            QCOMPARE(edf_get_annotation(o.hdr->handle, n, &a), 0);
+            got << QString::fromUtf8(a.text);
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(got.isEmpty(), type == EDFLIB_FILETYPE_BDF);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEdfLib)
+#include "tst_edflib.moc"

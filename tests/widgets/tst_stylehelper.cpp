@@ -1,0 +1,332 @@
+#include "core/abstractsettings.h"
+#include "widgets/colorschemesource.h"
+#include "widgets/stylehelper.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// The smallest settings object: one integer property, announced on every change.
+class ThemeSetting : public AbstractSettings
+{
+public:
+    AbstractMetaDescriptor* metaDescriptor() override { return nullptr; }
+    QVariant getValue(QString name, QVariant def) override
+    {
+        return name == QLatin1String("ColorTheme") ? QVariant(value) : def;
+    }
+    bool setValue(QString name, QVariant v) override
+    {
+        if (name != QLatin1String("ColorTheme"))
+            return false;
+        value = v.toInt();
+        emit propertyChanged(name);
+        return true;
+    }
+    int value = 0;
+};
+
+void registerLooks()
+{
+    StyleHelper* s = StyleHelper::Instance();
+    s->setCustomValue("--n-font-weight", "normal");
+    s->addStyleFile(":/themes/ot.theme.css");
+    s->addStyleFile(":/resources/css/style.css");
+    s->addThemeFile(":/themes/light.css", "light");
+    s->addThemeFile(":/themes/dark.css", "dark");
+}
+
+QColor centerPixel(QWidget* w)
+{
+    return w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2);
+}
+} // namespace
+
+class TestStyleHelper : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QApplication::setFont(QFont("DejaVu Sans", 9));
+        registerLooks();
+    }
+
+    void parseThemeRules_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("plain") << ":root {\n  --n-a: #FFF;\n}" << "--n-a" << "#FFF";
+        QTest::newRow("colon without blank is no variable") << "--n-a:#FFF;" << "--n-a" << "<none>";
+        QTest::newRow("two semicolons keep one") << "--n-a: #FFF;;" << "--n-a" << "#FFF;";
+        QTest::newRow("blanks trimmed, CR dropped") << "   --n-a :   red  ;\r\n" << "--n-a" << "red";
+        QTest::newRow("later line wins") << "--n-a: 1;\n--n-a: 2;" << "--n-a" << "2";
+        QTest::newRow("two separators ignored") << "--n-a: b: c;" << "--n-a" << "<none>";
+        QTest::newRow("quotes and colons kept") << "--n-i: \":/icons/x.svg\";" << "--n-i" << "\":/icons/x.svg\"";
+    }
+    void parseThemeRules()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        const QMap<QString, QString> vars = StyleHelper::parseTheme(text);
+        QCOMPARE(vars.value(name, "<none>"), value);
+    }
+
+    void themeResourcesDefineTheSameVariables()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        QCOMPARE(s->themes(), (QList<QString>{"dark", "light"}));
+        s->selectTheme("light");
+        const auto light = s->currentThemeValues();
+        s->selectTheme("dark");
+        const auto dark = s->currentThemeValues();
+        QCOMPARE(light.size(), 32);
+        QCOMPARE(light.keys(), dark.keys());
+        QCOMPARE(light.value("--n-accent"), QString("#7AC"));
+        QCOMPARE(dark.value("--n-chevron-up"), QString("\":/icons/chevron-up-dark.svg\""));
+    }
+
+    void installedSheetIsSubstitutedInPathOrder()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        s->selectTheme("light");
+        const QString sheet = qApp->styleSheet();
+        // The application sheet sorts before the toolkit sheet.
+        QVERIFY(sheet.startsWith("QWidget#page {\n    background: #FFF;\n}\n"));
+        QVERIFY(sheet.indexOf("#buttonLeft") < sheet.indexOf("QMainWindow, QWindow"));
+        QVERIFY(sheet.contains("QPushButton:!flat:hover, QToolButton:!flat:hover {\n"
+                               "    background: #E1E5E9;\n    border: 1px solid #DDD;\n}"));
+        QVERIFY(sheet.contains("QCheckBox::indicator:checked {\n    image: url(\":/icons/check.svg\");\n}"));
+        QVERIFY(sheet.contains("QPushButton#positive:!disabled {\n    background: #3C0;\n}"));
+        QVERIFY(sheet.contains("min-height: 20.8px;"));
+        QVERIFY(sheet.contains("font-weight: normal;"));
+        QVERIFY(sheet.endsWith("}\n\r\n"));
+
+        // Only the three names no theme defines stay as written.
+        QSet<QString> left;
+        QRegularExpression var("--n-[a-z-]+");
+        for (auto it = var.globalMatch(sheet); it.hasNext();)
+            left.insert(it.next().captured());
+        QCOMPARE(left, (QSet<QString>{"--n-sub-background", "--n-btn-background", "--n-alt-text-color"}));
+
+        s->selectTheme("dark");
+        QVERIFY(qApp->styleSheet().contains("QPushButton:!flat:hover, QToolButton:!flat:hover {\n"
+                                            "    background: #414549;"));
+    }
+
+    void styleFollowsDarkFlagWithFallback()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        QTemporaryDir dir;
+        QFile f(dir.filePath("t.css"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(":root {\n--n-bg: #123456;\n}\n");
+        f.close();
+        s->addThemeFile(f.fileName(), "MyDark");
+        s->selectTheme("MyDark");
+        QVERIFY(s->isDark());
+        QCOMPARE(s->styleName(), QString("Fusion"));
+        QCOMPARE(StyleHelper::ThemeColor("--n-bg"), QColor("#123456"));
+
+        s->selectTheme("light");
+        QVERIFY(!s->isDark());
+        // No "windowsvista" here: the first key it contains is taken.
+        if (!QStyleFactory::keys().contains("windowsvista") && QStyleFactory::keys().contains("Windows"))
+            QCOMPARE(s->styleName(), QString("Windows"));
+        QCOMPARE(StyleHelper::MainColor(), QColor("#303030"));
+        s->selectTheme("dark");
+        QCOMPARE(StyleHelper::MainColor(), QColor(Qt::white));
+    }
+
+    void unknownThemeChangesNothingButSignals()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        s->selectTheme("dark");
+        const QString sheet = qApp->styleSheet();
+        QSignalSpy spy(s, &StyleHelper::changed);
+        s->selectTheme("Dark"); // names are case-sensitive
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(s->currentTheme(), QString("dark"));
+        QVERIFY(s->isDark());
+        QCOMPARE(qApp->styleSheet(), sheet);
+    }
+
+    void customValuesAndDefaults()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        s->selectTheme("light");
+        QCOMPARE(StyleHelper::ThemeColor("--n-nothing", QColor(1, 2, 3)), QColor(1, 2, 3));
+        QCOMPARE(StyleHelper::ThemeValue("--n-nothing", "dflt"), QString("dflt"));
+        QVERIFY(!StyleHelper::ThemeColor("--n-chevron-up", Qt::red).isValid());
+
+        s->setCustomValue("--n-tooltip-bg", "#010203");
+        s->selectTheme("light");
+        QCOMPARE(StyleHelper::ThemeColor("--n-tooltip-bg"), QColor("#010203"));
+        QVERIFY(qApp->styleSheet().contains("background-color: #010203;"));
+    }
+
+    void styleFilesJoinInPathOrder()
+    {
+        QTemporaryDir dir;
+        auto write = [&](const QString& name, const QByteArray& text) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        };
+        write("b.css", "B --n-bg");
+        write("a.css", "A --n-bg");
+        StyleHelper* s = StyleHelper::Instance();
+        s->addStyleFile(dir.filePath("b.css"));
+        s->addStyleFile(dir.filePath("a.css"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("STYLE FILE NOT ADDED.*missing.css"));
+        s->addStyleFile(dir.filePath("missing.css"));
+        s->selectTheme("dark");
+        // Temporary paths sort before the resource paths.
+        QVERIFY(qApp->styleSheet().startsWith("A #222\r\nB #222\r\n"));
+    }
+
+    void linksRunInOrderAndEndWithOwner()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        QStringList calls;
+        auto* a = new QObject;
+        auto* b = new QObject;
+        StyleHelper::Link(a, [&] { calls << "a"; }, true);
+        StyleHelper::Link(b, [&] { calls << "b"; }, false);
+        StyleHelper::Link(nullptr, [&] { calls << "null"; }, true);
+        QCOMPARE(calls, QStringList{"a"});
+        s->setCustomValue("--n-x", "1");
+        QCOMPARE(calls, (QStringList{"a", "a", "b"}));
+
+        calls.clear();
+        delete a;
+        s->selectTheme("light");
+        QCOMPARE(calls, QStringList{"b"});
+
+        calls.clear();
+        StyleHelper::Clean();
+        s->selectTheme("dark");
+        s->setCustomValue("--n-x", "2");
+        QVERIFY(calls.isEmpty());
+        QCOMPARE(s->linkCount(), 0);
+        delete b;
+
+        // Links made after a clean work again.
+        QObject c;
+        StyleHelper::Link(&c, [&] { calls << "c"; }, false);
+        s->selectTheme("light");
+        QCOMPARE(calls, QStringList{"c"});
+    }
+
+    void linkedWidgetDestroyedDuringThemeChange()
+    {
+        // A reaction that deletes a later owner must not let that owner's reaction run.
+        StyleHelper* s = StyleHelper::Instance();
+        auto* later = new QWidget;
+        int laterCalls = 0;
+        QWidget first;
+        StyleHelper::Link(&first, [&] { delete later; later = nullptr; }, false);
+        StyleHelper::Link(later, [&] { ++laterCalls; }, false);
+        s->selectTheme("dark");
+        QCOMPARE(laterCalls, 0);
+        QVERIFY(!later);
+    }
+
+    void systemThemeFollowsTheColorScheme()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        SimulatedColorScheme scheme(true);
+        s->setColorSchemeSource(&scheme);
+        {
+            ThemeSetting settings;
+            settings.value = 0;
+            StyleHelper::InterlinkTheme(&settings, "ColorTheme");
+            QCOMPARE(s->currentTheme(), QString("dark"));
+            scheme.setDark(false);
+            QCOMPARE(s->currentTheme(), QString("light"));
+
+            settings.setValue("ColorTheme", 2);
+            QCOMPARE(s->currentTheme(), QString("dark"));
+            settings.setValue("ColorTheme", 1);
+            QCOMPARE(s->currentTheme(), QString("light"));
+
+            QSignalSpy spy(s, &StyleHelper::changed);
+            scheme.setDark(true); // the setting is Light: the system scheme selects nothing
+            QCOMPARE(spy.count(), 0);
+            QCOMPARE(s->currentTheme(), QString("light"));
+
+            settings.setValue("ColorTheme", 0);
+            QCOMPARE(s->currentTheme(), QString("dark"));
+        }
+        // The bindings end with the settings object.
+        QSignalSpy spy(s, &StyleHelper::changed);
+        scheme.setDark(false);
+        QCOMPARE(spy.count(), 0);
+        s->setColorSchemeSource(nullptr);
+
+        StyleHelper::InterlinkTheme(nullptr, "ColorTheme");
+        QCOMPARE(QMetaType::fromName("ColorThemeEnum"), QMetaType::fromType<StyleHelper::ColorThemeEnum>());
+    }
+
+    void themedWidgetsShowThemeColours()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        QPushButton button;
+        button.resize(60, 30);
+        button.setEnabled(false);
+        s->selectTheme("light");
+        QCOMPARE(centerPixel(&button), QColor("#CCC"));
+        s->selectTheme("dark");
+        QCOMPARE(centerPixel(&button), QColor("#222222"));
+
+        QPushButton positive;
+        positive.setObjectName("positive");
+        positive.resize(60, 30);
+        QCOMPARE(centerPixel(&positive), QColor("#3C0"));
+
+        QWidget window;
+        auto* hovered = new QPushButton(&window);
+        hovered->setGeometry(0, 0, 60, 30);
+        window.resize(80, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseMove(hovered, QPoint(30, 15));
+        QTRY_VERIFY(hovered->underMouse());
+        s->selectTheme("dark");
+        QCOMPARE(centerPixel(hovered), QColor("#414549"));
+        s->selectTheme("light");
+        QCOMPARE(centerPixel(hovered), QColor("#E1E5E9"));
+    }
+
+    void focusedLineEditTakesAccentBorder()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        edit->setGeometry(10, 10, 120, 30);
+        window.resize(150, 60);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        for (const auto& [theme, colour] : {std::pair{"dark", "#159"}, std::pair{"light", "#7AC"}}) {
+            s->selectTheme(theme);
+            QCoreApplication::processEvents();
+            const QImage image = edit->grab().toImage();
+            QCOMPARE(image.pixelColor(edit->width() / 2, 0), QColor(colour));
+        }
+    }
+};
+
+QTEST_MAIN(TestStyleHelper)
+#include "tst_stylehelper.moc"
