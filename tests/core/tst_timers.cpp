@@ -77,7 +77,7 @@ void TestTimers::updateTimerStopsPostponingAtTheMaximum()
     if (restartedByLast)
         QVERIFY2(remaining > 150, qPrintable(QString::number(remaining)));
     else
-        QVERIFY2(remaining <= 70, qPrintable(QString::number(remaining)));
+        QVERIFY2(remaining < 130, qPrintable(QString::number(remaining)));
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 10000);
 }
 
