@@ -7,45 +7,32 @@
 #include <QLocale>
 #include <QTranslator>
 
-LanguageContext* LanguageContext::_instance = nullptr;
 bool LanguageContext::UseFilesInRootDir = true;
 
 namespace {
 
-// "Sigmora_ru-RU.qm" gives "ru-RU": the five characters before the suffix.
-QString codeOfFile(const QString& path)
-{
-    return path.chopped(3).right(5);
-}
-
-QString askTranslators(const QList<QTranslator*>& translators, const QString& context, const QString& text)
-{
-    const QByteArray contextBytes = context.toUtf8();
-    const QByteArray textBytes = text.toUtf8();
-    for (QTranslator* translator : translators) {
-        const QString answer = translator->translate(contextBytes.constData(), textBytes.constData(), nullptr, -1);
-        if (!answer.isEmpty())
-            return answer;
-    }
-    return QString();
-}
+LanguageContext* _instance = nullptr;
 
 } // namespace
 
 LanguageContext::LanguageContext()
+    : QObject(nullptr)
 {
-    registerFiles(FileUtilities::getFilesOfType(QStringLiteral(":"), QStringLiteral("qm"), true, true));
+    registerFiles(QStringLiteral(":"));
     if (UseFilesInRootDir && QCoreApplication::instance())
-        registerFiles(FileUtilities::getFilesOfType(QCoreApplication::applicationDirPath(), QStringLiteral("qm"),
-                                                    true, true));
+        registerFiles(QCoreApplication::applicationDirPath());
 }
 
-void LanguageContext::registerFiles(const QList<QString>& paths)
+void LanguageContext::registerFiles(const QString& folder)
 {
-    for (const QString& path : paths) {
-        if (path.endsWith(QLatin1String(".qm")))
-            m_files[codeOfFile(path)].append(path);
-    }
+    const QStringList paths = FileUtilities::getFilesOfType(folder, QStringLiteral("qm"), true, true);
+    for (const QString& path : paths)
+        m_files[codeOfFile(path)].append(path);
+}
+
+QString LanguageContext::codeOfFile(const QString& path)
+{
+    return path.right(8).left(5);
 }
 
 LanguageContext* LanguageContext::Instance()
@@ -77,19 +64,19 @@ QString LanguageContext::currentLanguage()
 
 QString LanguageContext::setLanguage(QString code)
 {
-    LanguageContext* self = Instance();
-    if (!self->m_files.contains(code)) {
+    LanguageContext* context = Instance();
+    if (!hasLanguage(code)) {
         const QList<QString> available = availableLanguages();
         if (hasLanguage(systemLanguage()))
             code = systemLanguage();
         else if (hasLanguage(QStringLiteral("en-EN")))
             code = QStringLiteral("en-EN");
         else
-            code = available.isEmpty() ? QString() : available.first();
+            code = available.value(0);
     }
-    if (self->m_files.contains(code))
-        self->loadExistingLanguage(code);
-    return self->m_currentLanguage;
+    if (hasLanguage(code))
+        context->loadExistingLanguage(code);
+    return context->m_currentLanguage;
 }
 
 bool LanguageContext::loadExistingLanguage(QString code)
@@ -109,9 +96,8 @@ bool LanguageContext::loadExistingLanguage(QString code)
 
 void LanguageContext::loadAllTranslators()
 {
-    if (m_translatorsLoaded)
+    if (!m_translators.isEmpty())
         return;
-    m_translatorsLoaded = true;
     for (auto it = m_files.cbegin(); it != m_files.cend(); ++it) {
         QList<QTranslator*>& list = m_translators[it.key()];
         for (const QString& path : it.value()) {
@@ -126,48 +112,57 @@ void LanguageContext::loadAllTranslators()
 
 QString LanguageContext::translate(QString context, QString text, QString language)
 {
-    LanguageContext* self = Instance();
-    self->loadAllTranslators();
-    if (!self->m_translators.contains(language)) {
-        // "en-US" falls back to the "en_US" files of the program variants.
-        language.replace(QLatin1Char('-'), QLatin1Char('_'));
-        if (!self->m_translators.contains(language))
-            return text;
-    }
-    const QString answer = askTranslators(self->m_translators.value(language), context, text);
-    return answer.isEmpty() ? text : answer;
+    LanguageContext* registry = Instance();
+    registry->loadAllTranslators();
+    const QByteArray ctx = context.toLocal8Bit();
+    const QByteArray source = text.toLocal8Bit();
+    auto ask = [&](const QString& code) {
+        for (QTranslator* translator : registry->m_translators.value(code)) {
+            const QString answer = translator->translate(ctx.constData(), source.constData(), nullptr, -1);
+            if (!answer.isEmpty())
+                return answer;
+        }
+        return text;
+    };
+    if (registry->m_translators.contains(language))
+        return ask(language);
+    const QString underscored = QString(language).replace(QLatin1Char('-'), QLatin1Char('_'));
+    if (registry->m_translators.contains(underscored))
+        return ask(underscored);
+    return text;
 }
 
 QMap<QString, QString> LanguageContext::multilingualTranslate(QString text, QString context)
 {
-    LanguageContext* self = Instance();
-    self->loadAllTranslators();
+    LanguageContext* registry = Instance();
+    registry->loadAllTranslators();
+    const QByteArray ctx = context.toLocal8Bit();
+    const QByteArray source = text.toLocal8Bit();
     QMap<QString, QString> result;
-    const QByteArray contextBytes = context.toUtf8();
-    const QByteArray textBytes = text.toUtf8();
-    for (auto it = self->m_translators.cbegin(); it != self->m_translators.cend(); ++it) {
-        // Several files of one language: the last that knows the text wins.
+    for (auto it = registry->m_translators.cbegin(); it != registry->m_translators.cend(); ++it) {
+        QString answer;
         for (QTranslator* translator : it.value()) {
-            const QString answer = translator->translate(contextBytes.constData(), textBytes.constData(), nullptr, -1);
-            if (!answer.isEmpty())
-                result.insert(it.key(), answer);
+            const QString candidate = translator->translate(ctx.constData(), source.constData(), nullptr, -1);
+            if (!candidate.isEmpty())
+                answer = candidate;
         }
+        if (!answer.isEmpty())
+            result.insert(it.key(), answer);
     }
     result.insert(QString(), text);
     return result;
 }
 
-QString LanguageContext::AutoDetectLanguage(QString settingsPath)
+QString LanguageContext::AutoDetectLanguage(QString settingsFilePath)
 {
-    QString language = systemLanguage().startsWith(QLatin1String("ru")) ? QStringLiteral("ru_RU")
-                                                                         : QStringLiteral("en_US");
-    QFile file(settingsPath);
-    if (!settingsPath.isEmpty() && file.exists() && file.open(QIODevice::ReadOnly)) {
+    QString result = systemLanguage().startsWith(QLatin1String("ru")) ? QStringLiteral("ru_RU") : QStringLiteral("en_US");
+    QFile file(settingsFilePath);
+    if (file.exists() && file.open(QIODevice::ReadOnly)) {
         const QString text = QString::fromUtf8(file.readAll());
         if (text.contains(QLatin1String("<Language>en_US</Language>")))
-            language = QStringLiteral("en_US");
+            result = QStringLiteral("en_US");
         else if (text.contains(QLatin1String("<Language>ru_RU</Language>")))
-            language = QStringLiteral("ru_RU");
+            result = QStringLiteral("ru_RU");
     }
-    return language;
+    return result;
 }
