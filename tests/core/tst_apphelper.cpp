@@ -366,7 +366,7 @@ void TestAppHelper::changeLogFromResourcesIsCached()
     LanguageContext::setLanguage("en-US");
     const QList<QString> blocks = AppHelper::translatedChangeLogBlocks();
     QVERIFY(blocks.size() >= 2);
-    QVERIFY(blocks.first().startsWith("1.7.26 (2026-02-23)\n+ [macOS] "));
+    QVERIFY(blocks.first().startsWith("0.1.0 (2026-12-15)\n+ Toolkit services"));
     QTemporaryDir dir;
     QFile other(dir.filePath("ChangeLog.txt"));
     QVERIFY(other.open(QIODevice::WriteOnly));
@@ -374,9 +374,9 @@ void TestAppHelper::changeLogFromResourcesIsCached()
     other.close();
     QCOMPARE(AppHelper::translatedChangeLogBlocks(other.fileName()), blocks);
     const QJsonArray json = AppHelper::translatedChangeLogJson();
-    QCOMPARE(json.at(0).toObject().value("version").toString(), QString("1.7.26 (2026-02-23)"));
-    QVERIFY(!AppHelper::translatedChangeLog().contains("Android"));
-    QVERIFY(AppHelper::translatedChangeLog().contains("<td>Recordings of several devices share one experiment folder</td>"));
+    QCOMPARE(json.at(0).toObject().value("version").toString(), QString("0.1.0 (2026-12-15)"));
+    QVERIFY(!AppHelper::translatedChangeLog().contains(QString::fromUtf8("Файлы")));
+    QVERIFY(AppHelper::translatedChangeLog().contains("<td>EDF+ and BDF+ record files with annotations</td>"));
 }
 
 void TestAppHelper::languages()
