@@ -1,12 +1,12 @@
 #include "widgets/simplegraphic.h"
 
 #include "core/texthelper.h"
+#include "core/updatetimer.h"
 
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTimer>
 #include <QToolTip>
 #include <limits>
 
@@ -16,35 +16,28 @@ constexpr int maxValues = 1000;
 constexpr int maxVerticalLines = 1000;
 constexpr int maxHorizontalLines = 100;
 constexpr int maxLabels = 100;
-constexpr int updateInterval = 10;
-constexpr int maxPostponements = 4;
+constexpr unsigned char updateInterval = 10;
+constexpr unsigned char maxPostponements = 4;
 } // namespace
 
 SimpleGraphic::SimpleGraphic(QString title, QWidget* parent)
     : QWidget(parent), m_title(title)
 {
     clearGraphicColors();
-    // Bursts of data coalesce into one repaint: each request postpones it, at most a few times.
-    m_updateTimer = new QTimer(this);
-    m_updateTimer->setSingleShot(true);
-    m_updateTimer->setInterval(updateInterval);
-    m_connections << connect(m_updateTimer, &QTimer::timeout, this, [this]() {
-        m_postponed = 0;
-        update();
-    }, Qt::QueuedConnection);
+    // Bursts of data coalesce into one repaint.
+    m_updateTimer = new UpdateTimer(updateInterval, maxPostponements, this);
+    m_connections << connect(m_updateTimer, &UpdateTimer::update, this, qOverload<>(&QWidget::update),
+                             Qt::QueuedConnection);
 }
 
 void SimpleGraphic::scheduleUpdate()
 {
-    if (m_updateTimer->isActive() && m_postponed >= maxPostponements)
-        return;
-    ++m_postponed;
     m_updateTimer->start();
 }
 
 bool SimpleGraphic::isUpdatePending() const
 {
-    return m_updateTimer->isActive();
+    return m_updateTimer->isPending();
 }
 
 void SimpleGraphic::setPoints(QList<float> values, bool update)

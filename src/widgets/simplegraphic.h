@@ -9,7 +9,7 @@
 #include <QTextOption>
 #include <QWidget>
 
-class QTimer;
+class UpdateTimer;
 
 // A small self-scaling chart of a few series: lines, bars, or one coloured bar per value.
 class SimpleGraphic : public QWidget
@@ -94,6 +94,5 @@ private:
     float m_hTick = 0;
     float m_vTick = 0;
     ConnectionHelper m_connections;
-    QTimer* m_updateTimer;
-    int m_postponed = 0;
+    UpdateTimer* m_updateTimer;
 };

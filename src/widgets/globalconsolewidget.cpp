@@ -1,0 +1,182 @@
+#include "widgets/globalconsolewidget.h"
+
+#include "core/fileutilities.h"
+#include "core/globalconsole.h"
+#include "core/texthelper.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+GlobalConsoleWidget::GlobalConsoleWidget(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setStyleSheet(QStringLiteral("font-family: Consolas, 'Courier New', monospace"));
+    setReadOnly(true);
+    document()->setUndoRedoEnabled(false);
+
+    m_connections << connect(GlobalConsole::Instance(), &GlobalConsole::newEntry, this,
+                             &GlobalConsoleWidget::newEntry, Qt::QueuedConnection);
+
+    QString text = GlobalConsole::currentText();
+    text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    // The console lists newest first; entries arrive oldest first.
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        newEntry(*it);
+    flushPending();
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, &GlobalConsoleWidget::showMenu);
+}
+
+GlobalConsoleWidget::~GlobalConsoleWidget()
+{
+    m_connections.clear();
+}
+
+void GlobalConsoleWidget::newEntry(QString entry)
+{
+    if (entry.isEmpty())
+        return;
+    m_entries.append(entry);
+    m_pending.append(entry);
+    if (m_entries.size() > m_maximumEntries)
+        m_entries.remove(0, m_entries.size() - m_maximumEntries);
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, &GlobalConsoleWidget::flushPending, Qt::QueuedConnection);
+    }
+}
+
+void GlobalConsoleWidget::flushPending()
+{
+    m_flushQueued = false;
+    if (m_pending.isEmpty())
+        return;
+    // Only the newest entries that can still be shown are laid out.
+    const qsizetype first = qMax<qsizetype>(0, m_pending.size() - m_maximumEntries);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (qsizetype i = first; i < m_pending.size(); ++i) {
+        cursor.movePosition(QTextCursor::Start);
+        if (!document()->isEmpty()) {
+            cursor.insertBlock();
+            cursor.movePosition(QTextCursor::Start);
+        }
+        cursor.setCharFormat(QTextCharFormat());
+        cursor.insertHtml(m_pending.at(i));
+    }
+    m_pending.clear();
+    trimDocument(cursor);
+    cursor.endEditBlock();
+}
+
+void GlobalConsoleWidget::setMaximumEntries(int maximum)
+{
+    m_maximumEntries = qMax(1, maximum);
+    if (m_entries.size() > m_maximumEntries)
+        m_entries.remove(0, m_entries.size() - m_maximumEntries);
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    trimDocument(cursor);
+    cursor.endEditBlock();
+}
+
+void GlobalConsoleWidget::trimDocument(QTextCursor& cursor)
+{
+    // The oldest entries are the last blocks: cut them off in one selection.
+    QTextDocument* doc = document();
+    if (doc->blockCount() <= m_maximumEntries)
+        return;
+    const QTextBlock keepLast = doc->findBlockByNumber(m_maximumEntries - 1);
+    cursor.setPosition(keepLast.position() + keepLast.length() - 1);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+void GlobalConsoleWidget::clearAll()
+{
+    m_entries.clear();
+    m_pending.clear();
+    QPlainTextEdit::clear();
+    GlobalConsole::ClearText();
+}
+
+QString GlobalConsoleWidget::plainText() const
+{
+    QString shown;
+    for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it)
+        shown += *it + QStringLiteral("<br>");
+    shown.replace(QStringLiteral("<br />"), QStringLiteral("<br>"));
+    shown.replace(QStringLiteral("<br/>"), QStringLiteral("<br>"));
+    shown.replace(QStringLiteral("<br>"), QStringLiteral("\r\n"));
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    shown.remove(tag);
+    return shown;
+}
+
+void GlobalConsoleWidget::saveToFile(QString path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        GlobalConsole::writeItem(QCoreApplication::translate("Generic", "Cannot save to") + QStringLiteral(": ") + path,
+                                 QString(), QDateTime::currentDateTime());
+        return;
+    }
+    file.write(plainText().toUtf8());
+}
+
+QString GlobalConsoleWidget::standardSaveFilePath()
+{
+    const QString folder = FileUtilities::FolderSlash(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    FileUtilities::createIfNotExists(folder);
+    return folder + QCoreApplication::applicationName() + QStringLiteral("_")
+        + QCoreApplication::translate("Generic", "Console") + QStringLiteral("_")
+        + TextHelper::DateTimeFileString(QDateTime::currentDateTime(), true) + QStringLiteral(".txt");
+}
+
+void GlobalConsoleWidget::closeEvent(QCloseEvent* event)
+{
+    emit closing();
+    QPlainTextEdit::closeEvent(event);
+}
+
+void GlobalConsoleWidget::showMenu(const QPoint&)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QCoreApplication::translate("Generic", "Copy all to clipboard"), this,
+                    [this]() { QApplication::clipboard()->setText(plainText()); });
+    menu->addSeparator();
+    menu->addAction(QCoreApplication::translate("Generic", "Select all"), this, [this]() { selectAll(); });
+    menu->addAction(QCoreApplication::translate("Generic", "Copy selected"), this, [this]() { copy(); });
+    menu->addSeparator();
+    menu->addAction(QCoreApplication::translate("Generic", "Clear"), this, [this]() { clearAll(); });
+    menu->addSeparator();
+    menu->addAction(QCoreApplication::translate("Generic", "Save to file"), this, [this]() {
+        const QString path = QFileDialog::getSaveFileName(this, QCoreApplication::translate("Generic", "Save to file"),
+                                                          standardSaveFilePath(), QStringLiteral("*.txt"));
+        if (!path.isEmpty())
+            saveToFile(path);
+    });
+    menu->addAction(QCoreApplication::translate("Generic", "Quick save to file (Documents)"), this,
+                    [this]() { saveToFile(standardSaveFilePath()); });
+    menu->popup(QCursor::pos());
+}
