@@ -168,6 +168,8 @@ int ButterworthFilter::FilterTransform(int count, double p, double f1, double f2
 {
     if (type < LowPass || type > BandStop)
         return -1;
+    if (!b || !a)
+        count = 0;
     const double pi = std::numbers::pi;
     double nCoef[3] = {0, 0, 0};
     double dCoef[3] = {0, 0, 0};

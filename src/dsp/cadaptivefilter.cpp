@@ -21,6 +21,7 @@ void CAdaptiveFilter::Set(float rate, float freq)
 
 void CAdaptiveFilter::Reset()
 {
+    lastInput = predicted = previous = 0.0;
 }
 
 float CAdaptiveFilter::InternalProcess(float x)

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <complex>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -99,10 +100,12 @@ class TestFilters : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void againstScipy_data();
     void againstScipy();
     void butterworthResponse_data();
     void butterworthResponse();
+    void filterTransformAgainstScipy();
     void cfirPassThrough();
     void cfirOrders();
     void liveChainConstantInput();
@@ -115,6 +118,20 @@ private slots:
     void dataFilterTool();
     void badInput();
     void dormantFilters();
+
+private:
+    QList<QList<double>> references;
+};
+
+namespace {
+
+struct ScipyCase
+{
+    const char* tag;
+    const char* kind;
+    float fs;
+    const char* python;
+    double tolerance;
 };
 
 // Every design is run over the same signal here and by scipy's sosfilt on a design of its own.
@@ -122,46 +139,106 @@ private slots:
 // leaves room for the rounding that recursive filters accumulate over 4000 samples). A cut-off
 // at 1/2000 of the rate puts the poles so close to 1 that the float design itself moves them:
 // that row is held to 1e-3.
+const ScipyCase scipyCases[] = {
+    {"cfir lp 30/2", "cfir lp 30 2 0", 250.f,
+     "sos = [signal.butter(2, 30, fs=250, output='sos')]",
+     1e-4},
+    {"cfir lp 30/4", "cfir lp 30 4 0", 250.f,
+     "sos = [signal.butter(4, 30, fs=250, output='sos')]",
+     1e-4},
+    {"cfir lp 30/3 = /2", "cfir lp 30 3 0", 250.f,
+     "sos = [signal.butter(2, 30, fs=250, output='sos')]",
+     1e-4},
+    {"cfir hp 1/2 mirror", "cfir hp 1 2 1", 250.f,
+     "sos = [signal.butter(2, 1, 'high', fs=250, output='sos')]",
+     1e-4},
+    {"cfir hp 5/2 no mirror = lp", "cfir hp 5 2 0", 250.f,
+     "sos = [signal.butter(2, 5, fs=250, output='sos')]",
+     1e-4},
+    {"cfir lp mirror ignored", "cfir lp 40 2 1", 250.f,
+     "sos = [signal.butter(2, 40, fs=250, output='sos')]",
+     1e-4},
+    {"live eeg chain 250", "live 0.5 40 50", 250.f,
+     "sos = [signal.butter(2, 0.5, 'high', fs=250, output='sos')]*2 + [signal.butter(2, 40, fs=250, output='sos')]",
+     1e-4},
+    {"cfir lp 1000 Hz", "cfir lp 100 2 0", 1000.f,
+     "sos = [signal.butter(2, 100, fs=1000, output='sos')]",
+     1e-4},
+    {"butter lp 4/30", "bw lp 4 30 30", 250.f,
+     "sos = [signal.butter(4, 30, fs=250, output='sos')]",
+     1e-4},
+    {"butter hp 4/1", "bw hp 4 1 1", 250.f,
+     "sos = [signal.butter(4, 1, 'high', fs=250, output='sos')]",
+     1e-4},
+    {"butter hp 4/0.5 at 1000", "bw hp 4 0.5 0.5", 1000.f,
+     "sos = [signal.butter(4, 0.5, 'high', fs=1000, output='sos')]",
+     1e-3},
+    {"butter lp 3 = 4", "bw lp 3 20 20", 250.f,
+     "sos = [signal.butter(4, 20, fs=250, output='sos')]",
+     1e-4},
+    {"butter lp 30 = 20", "bw lp 30 60 60", 250.f,
+     "sos = [signal.butter(20, 60, fs=250, output='sos')]",
+     1e-4},
+    {"butter hp 6/10", "bw hp 6 10 10", 250.f,
+     "sos = [signal.butter(6, 10, 'high', fs=250, output='sos')]",
+     1e-4},
+    {"butter bandpass 2/8-14", "bw bp 2 8 14", 250.f,
+     "sos = [signal.butter(2, 8, 'high', fs=250, output='sos'), signal.butter(2, 14, fs=250, output='sos')]",
+     1e-4},
+    {"butter bandstop 2/8-14", "bw bs 2 8 14", 250.f,
+     "sos = [signal.butter(2, 8, fs=250, output='sos'), signal.butter(2, 14, 'high', fs=250, output='sos')]",
+     1e-4},
+    {"tool notch+lp+hp", "tool 35 1 50", 250.f,
+     "R = np.float32(1 - 3.0/250); c = np.cos(2*np.pi*50/250); a1 = -2*R*c\n"
+         "K = np.float32((1 + a1 + R*R)/(2 - 2*c))\n"
+         "sos = [np.array([[K, -2*K*c, K, 1, a1, R*R]]), signal.butter(4, 35, fs=250, output='sos'), signal.butter(4, 1, 'high', fs=250, output='sos')]",
+     1e-4},
+};
+
+} // namespace
+
+void TestFilters::initTestCase()
+{
+    if (!pyref::available())
+        return;
+    // One python run for every case: scipy starts once.
+    QJsonArray jobs;
+    for (const ScipyCase& c : scipyCases) {
+        QJsonObject job;
+        job["code"] = QString::fromUtf8(c.python);
+        job["x"] = pyref::toJson(testSignal(4000, c.fs));
+        jobs.append(job);
+    }
+    QString error;
+    const QJsonValue ref = pyref::run(QStringLiteral(
+        "out = []\n"
+        "for job in inp:\n"
+        "    ns = {'np': np, 'signal': signal}\n"
+        "    exec(job['code'], ns)\n"
+        "    x = np.array(job['x'], dtype=np.float64)\n"
+        "    for s in ns['sos']: x = signal.sosfilt(s, x)\n"
+        "    out.append(x.tolist())"), jobs, &error);
+    QVERIFY2(ref.isArray(), qPrintable(error));
+    for (const QJsonValue& v : ref.toArray())
+        references.append(pyref::toDoubles(v));
+}
+
 void TestFilters::againstScipy_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<float>("fs");
-    QTest::addColumn<QString>("python");
-    QTest::addColumn<double>("tolerance");
-
-    QTest::newRow("cfir lp 30/2") << "cfir lp 30 2 0" << 250.f << "sos = [signal.butter(2, 30, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir lp 30/4") << "cfir lp 30 4 0" << 250.f << "sos = [signal.butter(4, 30, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir lp 30/3 = /2") << "cfir lp 30 3 0" << 250.f << "sos = [signal.butter(2, 30, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir hp 1/2 mirror") << "cfir hp 1 2 1" << 250.f << "sos = [signal.butter(2, 1, 'high', fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir hp 5/2 no mirror = lp") << "cfir hp 5 2 0" << 250.f << "sos = [signal.butter(2, 5, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir lp mirror ignored") << "cfir lp 40 2 1" << 250.f << "sos = [signal.butter(2, 40, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("live eeg chain 250") << "live 0.5 40 50" << 250.f
-        << "sos = [signal.butter(2, 0.5, 'high', fs=250, output='sos')]*2 + [signal.butter(2, 40, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("cfir lp 1000 Hz") << "cfir lp 100 2 0" << 1000.f << "sos = [signal.butter(2, 100, fs=1000, output='sos')]" << 1e-4;
-    QTest::newRow("butter lp 4/30") << "bw lp 4 30 30" << 250.f << "sos = [signal.butter(4, 30, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter hp 4/1") << "bw hp 4 1 1" << 250.f << "sos = [signal.butter(4, 1, 'high', fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter hp 4/0.5 at 1000") << "bw hp 4 0.5 0.5" << 1000.f << "sos = [signal.butter(4, 0.5, 'high', fs=1000, output='sos')]" << 1e-3;
-    QTest::newRow("butter lp 3 = 4") << "bw lp 3 20 20" << 250.f << "sos = [signal.butter(4, 20, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter lp 30 = 20") << "bw lp 30 60 60" << 250.f << "sos = [signal.butter(20, 60, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter hp 6/10") << "bw hp 6 10 10" << 250.f << "sos = [signal.butter(6, 10, 'high', fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter bandpass 2/8-14") << "bw bp 2 8 14" << 250.f
-        << "sos = [signal.butter(2, 8, 'high', fs=250, output='sos'), signal.butter(2, 14, fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("butter bandstop 2/8-14") << "bw bs 2 8 14" << 250.f
-        << "sos = [signal.butter(2, 8, fs=250, output='sos'), signal.butter(2, 14, 'high', fs=250, output='sos')]" << 1e-4;
-    QTest::newRow("tool notch+lp+hp") << "tool 35 1 50" << 250.f
-        << "R = np.float32(1 - 3.0/250); c = np.cos(2*np.pi*50/250); a1 = -2*R*c\n"
-           "K = np.float32((1 + a1 + R*R)/(2 - 2*c))\n"
-           "sos = [np.array([[K, -2*K*c, K, 1, a1, R*R]]), signal.butter(4, 35, fs=250, output='sos'), signal.butter(4, 1, 'high', fs=250, output='sos')]" << 1e-4;
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(scipyCases)); ++i)
+        QTest::newRow(scipyCases[i].tag) << i;
 }
 
 void TestFilters::againstScipy()
 {
-    QFETCH(QString, kind);
-    QFETCH(float, fs);
-    QFETCH(QString, python);
-    QFETCH(double, tolerance);
+    QFETCH(int, index);
     if (!pyref::available())
         QSKIP("no reference python");
+    const ScipyCase& c = scipyCases[index];
+    const QString kind = QString::fromUtf8(c.kind);
+    const float fs = c.fs;
+    const double tolerance = c.tolerance;
 
     const QList<float> input = testSignal(4000, fs);
     const QStringList w = kind.split(' ');
@@ -195,13 +272,8 @@ void TestFilters::againstScipy()
         QCOMPARE(data, input);
     }
 
-    QString error;
-    const QJsonValue ref = pyref::run(python + QStringLiteral(
-        "\nx = np.array(inp, dtype=np.float64)\n"
-        "for s in sos: x = signal.sosfilt(s, x)\n"
-        "out = x.tolist()"), pyref::toJson(input), &error);
-    QVERIFY2(ref.isArray(), qPrintable(error));
-    const QList<double> expected = pyref::toDoubles(ref);
+    QVERIFY(index < references.size());
+    const QList<double>& expected = references[index];
     QCOMPARE(expected.size(), ours.size());
     const double scale = std::max(maxAbs(expected), 1.0);
     double worst = 0;
@@ -246,6 +318,63 @@ void TestFilters::butterworthResponse()
     QFETCH(double, tolerance);
     const double g = gainAt(single<ButterworthFilter>(AbstractFilter::FilterTypeEnum(type), order, 250.f, f1, f2), at, 250.0);
     QVERIFY2(std::fabs(g - gain) <= tolerance, qPrintable(QString::number(g)));
+}
+
+// The spectral transformations of a low-pass prototype at 0.1 fs, checked by their magnitude
+// responses against scipy's direct Butterworth designs of the same bands. The prototype comes
+// from the single-precision design, so 1e-5 is the agreement to expect.
+void TestFilters::filterTransformAgainstScipy()
+{
+    if (!pyref::available())
+        QSKIP("no reference python");
+    const double fs = 250, p = 0.1;
+    QList<QList<float>> proto;
+    float gain = 1;
+    ButterworthFilter::Butter(&proto, &gain, AbstractFilter::LowPass, 2, float(p * fs), float(p * fs), float(fs));
+    QCOMPARE(proto.size(), 1);
+    const QList<double> freqs{1, 2, 4, 8, 10, 12, 14, 20, 30, 60, 100};
+    bool shapesRight = true;
+    auto response = [&](AbstractFilter::FilterTypeEnum type, double f1, double f2) -> QJsonArray {
+        double b[1][5] = {{gain * proto[0][0], gain * proto[0][1], gain * proto[0][2], 0, 0}};
+        double a[1][5] = {{proto[0][3], proto[0][4], proto[0][5], 0, 0}};
+        const int used = ButterworthFilter::FilterTransform(1, p, f1 / fs, f2 / fs, type, b, a);
+        if (used != (type == AbstractFilter::LowPass || type == AbstractFilter::HighPass ? 3 : 5) || a[0][0] != 1.0)
+            shapesRight = false;
+        QJsonArray mags;
+        for (double f : freqs) {
+            std::complex<double> num = 0, den = 0;
+            const std::complex<double> z1 = std::polar(1.0, -2 * std::numbers::pi * f / fs);
+            std::complex<double> zk = 1;
+            for (int k = 0; k < 5; ++k, zk *= z1) {
+                num += b[0][k] * zk;
+                den += a[0][k] * zk;
+            }
+            mags.append(std::abs(num / den));
+        }
+        return mags;
+    };
+    QJsonObject ours;
+    ours["lp"] = response(AbstractFilter::LowPass, 20, 0);
+    ours["hp"] = response(AbstractFilter::HighPass, 20, 0);
+    ours["bp"] = response(AbstractFilter::BandPass, 8, 14);
+    ours["bs"] = response(AbstractFilter::BandStop, 8, 14);
+    QVERIFY(shapesRight);
+    QJsonObject in;
+    in["f"] = pyref::toJson(freqs);
+    const QJsonValue ref = pyref::run(QStringLiteral(
+        "f = inp['f']\n"
+        "def mag(ba): return np.abs(signal.freqz(ba[0], ba[1], worN=f, fs=250)[1]).tolist()\n"
+        "out = {'lp': mag(signal.butter(2, 20, fs=250)), 'hp': mag(signal.butter(2, 20, 'high', fs=250)),"
+        " 'bp': mag(signal.butter(2, [8, 14], 'bandpass', fs=250)), 'bs': mag(signal.butter(2, [8, 14], 'bandstop', fs=250))}"),
+        in);
+    QVERIFY(ref.isObject());
+    for (const QString& key : {"lp", "hp", "bp", "bs"}) {
+        const QList<double> e = pyref::toDoubles(ref.toObject().value(key));
+        const QList<double> o = pyref::toDoubles(ours.value(key));
+        QCOMPARE(o.size(), e.size());
+        for (qsizetype i = 0; i < e.size(); ++i)
+            QVERIFY2(std::fabs(o[i] - e[i]) < 1e-5, qPrintable(QStringLiteral("%1 at %2 Hz: %3 vs %4").arg(key).arg(freqs[i]).arg(o[i]).arg(e[i])));
+    }
 }
 
 void TestFilters::cfirPassThrough()
@@ -452,6 +581,7 @@ void TestFilters::badInput()
     QCOMPARE(gain, 1.f);
     QCOMPARE(sections, (QList<QList<float>>{{1, 0, 0, 1, 0, 0}, {1, 0, 0, 1, 0, 0}}));
     QCOMPARE(ButterworthFilter::FilterTransform(1, 0.1, 0.1, 0.2, AbstractFilter::FilterTypeEnum(7), nullptr, nullptr), -1);
+    QCOMPARE(ButterworthFilter::FilterTransform(1, 0.1, 0.1, 0.2, AbstractFilter::BandPass, nullptr, nullptr), 5);
     ButterworthFilter other(AbstractFilter::FilterTypeEnum(9), 4, 250, 10, 10);
     QCOMPARE(other.Process(input), input);
     ButterworthFilter orderZero(AbstractFilter::LowPass, 0, 250, 10, 10);
@@ -472,6 +602,11 @@ void TestFilters::badInput()
     }
     NotchFilter zeroCentre(250, 0, 1);
     QVERIFY(!zeroCentre.built);
+    for (float centre : {0.f, 125.f, 150.f, -50.f}) {
+        NotchFilter2 off(250, centre, 1.1f);
+        QVERIFY(!off.isActive());
+        QCOMPARE(off.Process(input), input);
+    }
 
     // A NaN or infinite sample comes back as it is and leaves the history alone.
     auto check = [&](AbstractFilter& f, AbstractFilter& twin) {
@@ -525,6 +660,11 @@ void TestFilters::dormantFilters()
             residual = std::max(residual, double(std::fabs(y)));
     }
     QVERIFY2(residual < 5, qPrintable(QString::number(residual)));
+    // Reset returns it to rest, like every other filter.
+    adapt.Reset();
+    CAdaptiveFilter fresh(250, 50, 10);
+    const QList<float> probe = input.mid(0, 50);
+    QCOMPARE(adapt.Process(probe), fresh.Process(probe));
     CAdaptiveFilter broken(0, 50, 10);
     QCOMPARE(broken.Process(3.f), 3.f);
 }

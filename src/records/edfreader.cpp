@@ -1,0 +1,337 @@
+#include "records/edfreader.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QTextCodec>
+
+#include <cstring>
+
+namespace {
+QString utf8(const char* text) { return QString::fromUtf8(text).trimmed(); }
+
+QTextCodec* cp1251()
+{
+    static QTextCodec* codec = QTextCodec::codecForName("CP1251");
+    return codec;
+}
+
+const char* openError(int code)
+{
+    switch (code) {
+    case EDFLIB_MALLOC_ERROR: return "EDFReader: malloc error";
+    case EDFLIB_NO_SUCH_FILE_OR_DIRECTORY: return "EDFReader: can not open file, no such file or directory";
+    case EDFLIB_FILE_CONTAINS_FORMAT_ERRORS:
+        return "EDFReader: the file is not EDF(+) or BDF(+) compliant\r\n(it contains format errors)";
+    case EDFLIB_MAXFILES_REACHED: return "EDFReader: to many files opened";
+    case EDFLIB_FILE_READ_ERROR: return "EDFReader: a read error occurred";
+    case EDFLIB_FILE_ALREADY_OPENED: return "EDFReader: file has already been opened";
+    default: return "EDFReader: unknown error";
+    }
+}
+} // namespace
+
+QString PrintLikeTable(const QMap<QString, QString>& map, const QString& separator)
+{
+    if (map.isEmpty())
+        return QString();
+    qsizetype width = 0;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        width = qMax(width, it.key().size());
+    QString out;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        QString line = it.key() + separator;
+        qsizetype blanks = width + 2 - line.size();
+        if (separator.size() == 1 && blanks < 1)
+            blanks = 1;
+        if (blanks > 0)
+            line += QString(blanks, ' ');
+        out += line + it.value() + "\r\n";
+    }
+    return out.trimmed();
+}
+
+EDFReader::EDFReader()
+    : montage(new Montage)
+    , header(std::make_unique<edf_hdr_struct>())
+{
+    memset(header.get(), 0, sizeof(edf_hdr_struct));
+}
+
+EDFReader::EDFReader(const QString& path, QObject* parent)
+    : QObject(parent)
+    , montage(new Montage)
+    , path(path)
+    , header(std::make_unique<edf_hdr_struct>())
+{
+    memset(header.get(), 0, sizeof(edf_hdr_struct));
+}
+
+EDFReader::~EDFReader()
+{
+    montage->clearChannel();
+    if (opened)
+        edfclose_file(handle);
+}
+
+edf_hdr_struct EDFReader::edfHeader() const { return *header; }
+
+bool EDFReader::open()
+{
+    if (opened)
+        return true;
+    opened = internalOpen();
+    return opened;
+}
+
+bool EDFReader::close()
+{
+    montage->clearChannel();
+    if (!opened)
+        return false;
+    opened = false;
+    return edfclose_file(handle) == 0;
+}
+
+bool EDFReader::internalOpen()
+{
+    if (!QFileInfo::exists(path))
+        return false;
+    // a recording cut off before close still has its whole records to give
+    if (edfopen_file_readonly_ext(path.toLocal8Bit().constData(), header.get(), EDFLIB_READ_ALL_ANNOTATIONS,
+                                  EDFLIB_ACCEPT_UNFINISHED)
+        != 0) {
+        qDebug() << openError(header->file_type);
+        return false;
+    }
+    if (header->unfinished)
+        qDebug() << "EDFReader: the file was not closed, reading its" << header->datarecord_count
+                 << "whole data records:" << path;
+    handle = header->handle;
+    channelCount = header->signal_count;
+    durationSeconds = double(header->total_duration / EDFLIB_TIME_DIMENSION);
+    fillPatient();
+    startDateTime = QDateTime(QDate(header->start_year, header->start_month, header->start_day),
+                              QTime(header->start_hour, header->start_minute, header->start_second));
+    parsePrefilters();
+    if (channelCount != 0) {
+        const edf_signal_info& s0 = header->signalparam[0];
+        physicalDimension = QString::fromUtf8(s0.physical_dimension).trimmed();
+        samplesPerChannel = s0.samples_in_file;
+        samplingRate = header->datarecord_duration > 0
+                           ? float(double(s0.samples_per_record) * EDFLIB_TIME_DIMENSION
+                                   / double(header->datarecord_duration))
+                           : 0.0f;
+        buildMontage();
+    }
+    // a file of annotations alone (sleep stages, events) still has them to give
+    edf_annotation_struct a;
+    for (int n = 0; edf_get_annotation(handle, n, &a) >= 0; n++)
+        annotations.append(a);
+    return true;
+}
+
+void EDFReader::fillPatient()
+{
+    PatientInfo p;
+    p.name = utf8(header->patientname);
+    if (p.name.isEmpty() && header->patient[0]) {
+        if (QString::fromLatin1(header->recording).contains("Quelmarin", Qt::CaseInsensitive) && cp1251())
+            p.name = cp1251()->toUnicode(header->patient).trimmed();
+        else
+            p.name = utf8(header->patient);
+    }
+    p.adminCode = utf8(header->admincode);
+    p.code = utf8(header->patientcode);
+    p.additional = utf8(header->patient_additional);
+    p.setDOB(QString::fromUtf8(header->birthdate).trimmed());
+    p.setGender(QString::fromUtf8(header->sex).trimmed());
+    p.year = header->start_year;
+    p.month = header->start_month;
+    p.day = header->start_day;
+    p.hour = header->start_hour;
+    p.minute = header->start_minute;
+    p.second = header->start_second;
+    p.millisecond = 0;
+    p.equipment = utf8(header->equipment);
+    p.recordingAdditional = utf8(header->recording_additional);
+    if (p.recordingAdditional.isEmpty() && header->recording[0])
+        p.recordingAdditional = utf8(header->recording);
+    patient = p;
+}
+
+void EDFReader::parsePrefilters()
+{
+    prefilters.clear();
+    if (header->signal_count < 1)
+        return;
+    const QString text = QString::fromLatin1(header->signalparam[0].prefilter);
+    for (const QString& raw : text.split(' ', Qt::KeepEmptyParts)) {
+        if (raw.isEmpty())
+            continue;
+        const QString part = raw.left(raw.size() - 2);
+        const QString key = part.size() <= 2 ? part : part.left(2);
+        bool ok = false;
+        const float value = part.section(':', 1, 1).toFloat(&ok);
+        prefilters[key] = ok ? value : 0.0f;
+    }
+}
+
+void EDFReader::buildMontage()
+{
+    montage->clearChannel();
+    montage->setCurrentSampleFreq(samplingRate);
+    for (int i = 0; i < channelCount; i++) {
+        auto* c = new AmplifierChannel(unsigned(i), 0, ChannelType(0));
+        c->setChannelName(QString::fromUtf8(header->signalparam[i].label));
+        montage->push_back(c);
+    }
+}
+
+QList<QString> EDFReader::getChannelNames() const
+{
+    QList<QString> names;
+    for (int i = 0; i < channelCount; i++)
+        names << (i < montage->size() ? (*montage)[i]->getName().trimmed() : QString());
+    return names;
+}
+
+QString EDFReader::getChannelName(int i) const
+{
+    if (i < 0 || i >= montage->size())
+        return QString();
+    return (*montage)[i]->getName();
+}
+
+bool EDFReader::readInto(unsigned int channel, long long start, long long count, double* destination)
+{
+    if (edfseek(handle, int(channel), start, 0) < 0)
+        return false;
+    long long done = 0;
+    while (done < count) {
+        const int chunk = int(qMin<long long>(count - done, 1 << 20));
+        const int got = edfread_physical_samples(handle, int(channel), chunk, destination + done);
+        if (got < 0)
+            return false;
+        if (got < chunk) {
+            done += got;
+            break;
+        }
+        done += got;
+    }
+    for (long long j = 0; j < done; j++)
+        destination[j] = -destination[j];
+    for (long long j = done; j < count; j++)
+        destination[j] = 0.0;
+    return true;
+}
+
+template <typename T>
+QList<T> EDFReader::getChannelDataTemplate(unsigned int channel, long long start, long long count)
+{
+    if (count <= 0)
+        return {};
+    QList<T> out(qsizetype(count), T(0));
+    if (!opened || int(channel) >= channelCount)
+        return out;
+    readBuffer.resize(qsizetype(count));
+    if (!readInto(channel, start, count, readBuffer.data()))
+        return out;
+    for (long long j = 0; j < count; j++)
+        out[qsizetype(j)] = T(readBuffer[qsizetype(j)]);
+    return out;
+}
+
+QList<float> EDFReader::getChannelDataFloat(unsigned int channel, long long start, long long count)
+{
+    return getChannelDataTemplate<float>(channel, start, count);
+}
+
+QList<double> EDFReader::getChannelData(unsigned int channel, long long start, long long count)
+{
+    return getChannelDataTemplate<double>(channel, start, count);
+}
+
+int EDFReader::getChannelBuffData(unsigned int channel, long long start, long long count, double* destination)
+{
+    if (!opened || int(channel) >= channelCount)
+        return -2;
+    if (count <= 0)
+        return 0;
+    if (!destination)
+        return -1;
+    return readInto(channel, start, count, destination) ? 0 : -1;
+}
+
+int EDFReader::getBuffData(unsigned int start, long long count, double* destination)
+{
+    if (!opened)
+        return -2;
+    for (int c = 0; c < channelCount; c++)
+        if (getChannelBuffData(unsigned(c), start, count, destination + qsizetype(c) * count) != 0)
+            return -1;
+    return 0;
+}
+
+QMap<long long, QString> EDFReader::getAnnotations() const
+{
+    QMap<long long, QString> map;
+    for (const edf_annotation_struct& a : annotations) {
+        long long key = a.onset / 10000;
+        while (map.contains(key))
+            key++;
+        map.insert(key, QString::fromUtf8(a.text));
+    }
+    return map;
+}
+
+void EDFReader::getAnnotationList(QList<edf_annotation_struct>& list) const { list = annotations; }
+
+QString EDFReader::timeToText(double seconds, bool withMilliseconds)
+{
+    const long long whole = (long long)seconds;
+    const long long m = whole / 60;
+    QString text = QString("%1:%2").arg(m % 60, 2, 10, QChar('0')).arg(whole % 60, 2, 10, QChar('0'));
+    if (withMilliseconds) {
+        const long long ms = (long long)((seconds - double(whole)) * 1000);
+        text += QString(".%1").arg(ms, 3, 10, QChar('0'));
+    }
+    if (m >= 60)
+        text = QString("%1:").arg(m / 60, 2, 10, QChar('0')) + text;
+    return text;
+}
+
+QString EDFReader::infoShort() const
+{
+    return timeToText(qMax(0.0, durationSeconds), false) + ", " + QString::number(channelCount) + "ch, "
+           + QString::number(double(qMax(0.0f, samplingRate)), 'f', 2) + tr("Hz");
+}
+
+QString EDFReader::infoFull() const
+{
+    QMap<QString, QString> map;
+    map[tr("Duration")] = timeToText(durationSeconds, false);
+    map[tr("Channels")] = QString::number(channelCount);
+    map[tr("Sampling rate")] = QString::number(double(samplingRate), 'f', 2) + tr("Hz");
+    map[tr("Subject")] = patient.name;
+    map[tr("Start time")] = startDateTime.toString("yyyy/MM/dd hh:mm:ss");
+    return PrintLikeTable(map, ":");
+}
+
+EDFInfo EDFReader::fileInfo(const QString& path)
+{
+    EDFInfo info;
+    info.path = path;
+    info.exists = QFileInfo::exists(path);
+    if (!info.exists)
+        return info;
+    EDFReader reader(path, nullptr);
+    if (reader.open()) {
+        info.startDateTime = reader.startDateTime;
+        info.channelCount = reader.channelCount;
+        info.samplingRate = reader.samplingRate;
+        info.durationSeconds = float(reader.durationSeconds);
+        info.physicalDimension = reader.physicalDimension;
+        reader.close();
+    }
+    return info;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "records/edflib.h"
+#include "records/montage.h"
+#include "records/patientinfo.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+#include <memory>
+
+// Summary of a record file, read without keeping it open.
+struct EDFInfo
+{
+    bool exists = false;
+    QString path;
+    QDateTime startDateTime;
+    qint32 channelCount = 0;
+    float samplingRate = 0;
+    float durationSeconds = 0;
+    QString physicalDimension;
+};
+
+// A map as an aligned two-column text.
+QString PrintLikeTable(const QMap<QString, QString>& map, const QString& separator);
+
+// Reads one EDF, EDF+, BDF or BDF+ file; samples come back with the writer's negation undone.
+class EDFReader : public QObject
+{
+    Q_OBJECT
+public:
+    EDFReader();
+    explicit EDFReader(const QString& path, QObject* parent = nullptr);
+    ~EDFReader() override;
+
+    void setPath(const QString& path) { this->path = path; }
+    bool open();
+    bool close();
+    bool isFileOpened() const { return opened; }
+    PatientInfo patientInfo() const { return patient; }
+    edf_hdr_struct edfHeader() const;
+    QSharedPointer<Montage> getFileMontage() const { return montage; }
+    QList<QString> getChannelNames() const;
+    QString getChannelName(int i) const;
+
+    QList<float> getChannelDataFloat(unsigned int channel, long long start, long long count);
+    QList<double> getChannelData(unsigned int channel, long long start, long long count);
+    int getChannelBuffData(unsigned int channel, long long start, long long count, double* destination);
+    int getBuffData(unsigned int start, long long count, double* destination);
+    QMap<long long, QString> getAnnotations() const;
+    void getAnnotationList(QList<edf_annotation_struct>& list) const;
+
+    QString infoShort() const;
+    QString infoFull() const;
+    static QString timeToText(double seconds, bool withMilliseconds);
+    static EDFInfo fileInfo(const QString& path);
+
+    QSharedPointer<Montage> montage;
+    QDateTime startDateTime;
+    qint32 channelCount = 0;
+    float samplingRate = 0;
+    QString physicalDimension;
+    QList<edf_annotation_struct> annotations;
+    QString path;
+    PatientInfo patient;
+    qint32 handle = -1;
+    double durationSeconds = 0;
+    qint64 samplesPerChannel = 0;
+    bool opened = false;
+    QList<double> readBuffer;
+    QMap<QString, float> prefilters;
+
+private:
+    bool internalOpen();
+    void fillPatient();
+    void parsePrefilters();
+    void buildMontage();
+    template <typename T>
+    QList<T> getChannelDataTemplate(unsigned int channel, long long start, long long count);
+    bool readInto(unsigned int channel, long long start, long long count, double* destination);
+
+    std::unique_ptr<edf_hdr_struct> header;
+};

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "records/patientinfo.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QSharedPointer>
+#include <QString>
+
+#include <utility>
+
+class Montage;
+
+// One signal to write.
+struct ChannelDim
+{
+    ChannelDim() = default;
+    // The range arguments are kept for callers; only EDFWriter::setChannelPhysicalDimensions sets the range.
+    ChannelDim(QString label, QMap<QString, float> prefilter, QString unit = "uV", double minimum = -2000,
+               double maximum = 2000);
+
+    QString label;
+    double physicalMinimum = -2000;
+    double physicalMaximum = 2000;
+    QString unit = "uV";
+    QMap<QString, float> prefilter;
+};
+
+// Writes one recording into a new EDF+ or BDF+ file in one-second data records.
+// Every sample is stored negated; EDFReader negates it back.
+class EDFWriter : public QObject
+{
+    Q_OBJECT
+public:
+    EDFWriter();
+    EDFWriter(const QString& path, QList<QString> labels, int samplingRate,
+              QMap<QString, float> prefilter = {}, QList<double> ranges = {});
+    EDFWriter(const QString& path, QList<ChannelDim> channels, int samplingRate);
+    ~EDFWriter() override;
+
+    static bool isFilenameBDF(const QString& path);
+    static QByteArray prefilterHeader(const QMap<QString, float>& prefilter);
+
+    void setChannelPhysicalDimensions(const QList<double>& ranges);
+    void setChannelPhysicalDimensions(const QList<std::pair<double, double>>& ranges);
+    void setChannelLabels(const QList<QString>& labels);
+    void setChannelLabels(QSharedPointer<Montage> montage);
+    void setInternalBuffSize(int samplesPerChannel, unsigned int channelCount);
+    bool open();
+    void setPatientInfo(PatientInfo& patient);
+    void setPath(const QString& path) { m_path = path; }
+    QString path() const { return m_path; }
+    QString getPatientName() const { return m_patient.name; }
+    bool isFileOpen() const { return m_fileOpen; }
+
+    void writeData(const QList<QList<float>>& data);
+    void writeData(const QList<float>& data);
+    void writeData(int n, const float* samples);
+    int fillOutPutBuffer(int step, const float* values, int count, int index);
+    // Returns the onset used in ms, or -1 when the file refused the annotation.
+    int addAnnotation(const QString& text, int onset = -1, int duration = -1);
+    QPair<bool, qint64> addAnnotationR(const QString& text);
+    void takeStartTime(long long ms) { m_startTime = ms; }
+    void resetStartTime() { m_startTime = 0; }
+    void pauseRecord();
+    void continueRecord();
+    float getDurationSeconds() const { return float(m_durationSeconds); }
+    void writeRemainderToFile();
+    void clearShift();
+    bool close(bool flush = true);
+
+signals:
+    void recordStarted(QString path);
+    void recordDurationChanged(int seconds);
+    void recordStopped(QString path);
+
+private:
+    void initFromChannels();
+    void initCurrentFile();
+    void writePatientInfo();
+    void writeRecord();
+    void completeRecord();
+    qint64 recordedTime() const;
+
+    bool m_fileOpen = false;
+    QString m_path;
+    PatientInfo m_patient;
+    QList<QString> m_labels;
+    int m_handle = -1;
+    int m_samplesPerRecord = 0;
+    int m_fill = 0;
+    int m_channelCount = 0;
+    int m_durationSeconds = 0;
+    qint64 m_pauseShift = 0;
+    qint64 m_startTime = 0;
+    qint64 m_lastOnset = 0;
+    QList<double> m_buffer;
+    bool m_bdf = false;
+    QList<ChannelDim> m_channels;
+};

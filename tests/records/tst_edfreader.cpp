@@ -1,0 +1,383 @@
+#include "records/edfreader.h"
+#include "records/edfreaderdepo.h"
+#include "records/edfwriter.h"
+#include "recordtestutil.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace recordtest;
+
+namespace {
+QStringList g_messages;
+void collect(QtMsgType, const QMessageLogContext&, const QString& text) { g_messages << text; }
+struct MessageCapture
+{
+    QtMessageHandler previous;
+    MessageCapture()
+    {
+        g_messages.clear();
+        previous = qInstallMessageHandler(collect);
+    }
+    ~MessageCapture() { qInstallMessageHandler(previous); }
+};
+
+QString fixture(const QString& name) { return fixturesDir() + "/records/" + name; }
+
+void writeRecord(const QString& path, int channels, int rate, int seconds, float value = 25.5f)
+{
+    QStringList labels;
+    for (int i = 0; i < channels; i++)
+        labels << QString("E%1").arg(i);
+    EDFWriter w(path, labels, rate);
+    for (int s = 0; s < seconds; s++) {
+        QList<QList<float>> b(channels);
+        for (int c = 0; c < channels; c++)
+            for (int k = 0; k < rate; k++)
+                b[c] << (k == 0 ? value : float(c + k % 10));
+        w.writeData(b);
+    }
+    w.close(true);
+}
+} // namespace
+
+class TestEdfReader : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void everyReadUndoesTheNegation()
+    {
+        const QString p = path("values.edf");
+        writeRecord(p, 8, 250, 4);
+        EDFReader r(p);
+        QVERIFY(r.open());
+        QVERIFY(r.open());
+        QCOMPARE(r.channelCount, 8);
+        QCOMPARE(r.samplingRate, 250.0f);
+        QCOMPARE(r.durationSeconds, 4.0);
+        QCOMPARE(r.samplesPerChannel, 1000LL);
+        QCOMPARE(r.physicalDimension, QString("uV"));
+        QCOMPARE(r.getChannelNames(), QStringList({"E0", "E1", "E2", "E3", "E4", "E5", "E6", "E7"}));
+        QCOMPARE(r.getChannelName(8), QString());
+        QCOMPARE(r.prefilters, (QMap<QString, float>{{"0", 0.f}}));
+        const double step = 4000.0 / 65535.0;
+        QVERIFY(std::fabs(r.getChannelData(0, 250, 1)[0] - 25.5) <= step);
+        QVERIFY(std::fabs(r.getChannelDataFloat(0, 500, 1)[0] - 25.5f) <= step);
+        double one = 0;
+        QCOMPARE(r.getChannelBuffData(0, 750, 1, &one), 0);
+        QVERIFY(std::fabs(one - 25.5) <= step);
+        QList<double> all(8 * 3);
+        QCOMPARE(r.getBuffData(0, 3, all.data()), 0);
+        QVERIFY(std::fabs(all[0] - 25.5) <= step);
+        QVERIFY(std::fabs(all[3 * 7 + 1] - 8.0) <= step);
+
+        // past the end: zeros; a channel beyond the count: zeros and -2
+        const QList<double> tail = r.getChannelData(0, 990, 100);
+        QCOMPARE(tail.size(), 100);
+        QVERIFY(std::fabs(tail[9] - 9.0) <= step);
+        for (int k = 10; k < 100; k++)
+            QCOMPARE(tail[k], 0.0);
+        QCOMPARE(r.getChannelData(8, 0, 10), QList<double>(10, 0.0));
+        QCOMPARE(r.getChannelBuffData(8, 0, 10, all.data()), -2);
+        QCOMPARE(r.getChannelData(0, 5000, 3), QList<double>(3, 0.0));
+        QCOMPARE(r.infoShort(), QString("00:04, 8ch, 250.00Hz"));
+        QVERIFY(r.close());
+        QVERIFY(!r.isFileOpened());
+        QCOMPARE(r.getBuffData(0, 3, all.data()), -2);
+        QCOMPARE(r.getChannelData(0, 0, 2), QList<double>(2, 0.0));
+    }
+
+    void annotationMapShiftsEqualMilliseconds()
+    {
+        QList<QByteArray> extra(2);
+        extra[1] = lit("+1.0000\x14" "a\x14\0+1.0000\x14" "b\x14\0+1.0005\x14" "c\x14");
+        const QString p = path("annot.edf");
+        QVERIFY(writeFile(p, plusFile(2, extra).bytes()));
+        EDFReader r(p);
+        QVERIFY(r.open());
+        const QMap<long long, QString> map = r.getAnnotations();
+        QCOMPARE(map.keys(), QList<long long>({1000, 1001, 1002}));
+        QCOMPARE(map.values(), QStringList({"a", "b", "c"}));
+        QList<edf_annotation_struct> list;
+        r.getAnnotationList(list);
+        QCOMPARE(list.size(), 3);
+    }
+
+    void patientFromPlainHeaders()
+    {
+        RawFile f = plusFile(1);
+        f.reserved = "";
+        f.signalList[1].label = "Fz";
+        f.patient = "\xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2";
+        f.recording = "QUELMARIN amplifier";
+        const QString p = path("cp1251.edf");
+        QVERIFY(writeFile(p, f.bytes()));
+        {
+            EDFReader r(p);
+            QVERIFY(r.open());
+            QCOMPARE(r.patientInfo().name, QString::fromUtf8("Иван Петров"));
+            QCOMPARE(r.patientInfo().recordingAdditional, QString("QUELMARIN amplifier"));
+            QCOMPARE(r.channelCount, 2);
+        }
+        f.recording = "other amplifier";
+        QVERIFY(writeFile(p, f.bytes()));
+        EDFReader r(p);
+        QVERIFY(r.open());
+        QCOMPARE(r.patientInfo().name, QString::fromUtf8(f.patient).trimmed());
+
+        // EDF+ with an empty name subfield gives an empty name
+        const QString q = path("noname.edf");
+        QVERIFY(writeFile(q, plusFile(1).bytes()));
+        EDFReader plus(q);
+        QVERIFY(plus.open());
+        QCOMPARE(plus.patientInfo().name, QString());
+    }
+
+    void prefilterTexts_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QList<float>>("values");
+        QTest::newRow("zero") << QByteArray("0") << QStringList{"0"} << QList<float>{0};
+        QTest::newRow("three") << QByteArray("HP:0.5Hz LP:70.0Hz BS:50.0Hz") << QStringList{"BS", "HP", "LP"}
+                               << QList<float>{50, 0.5f, 70};
+        QTest::newRow("long key") << QByteArray("BS:50.0Hz BS2:60.0Hz") << QStringList{"BS"} << QList<float>{60};
+        QTest::newRow("no value") << QByteArray("HP:xHz") << QStringList{"HP"} << QList<float>{0};
+    }
+
+    void prefilterTexts()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, keys);
+        QFETCH(QList<float>, values);
+        RawFile f = plusFile(1);
+        f.signalList[0].prefilter = text;
+        const QString p = path("prefilter.edf");
+        QVERIFY(writeFile(p, f.bytes()));
+        EDFReader r(p);
+        QVERIFY(r.open());
+        QCOMPARE(r.prefilters.keys(), keys);
+        QCOMPARE(r.prefilters.values(), values);
+    }
+
+    void texts()
+    {
+        QCOMPARE(EDFReader::timeToText(75.5, false), QString("01:15"));
+        QCOMPARE(EDFReader::timeToText(75.5, true), QString("01:15.500"));
+        QCOMPARE(EDFReader::timeToText(3725, false), QString("01:02:05"));
+        QCOMPARE(EDFReader::timeToText(3599.5, true), QString("59:59.500"));
+        QCOMPARE(EDFReader::timeToText(3600, false), QString("01:00:00"));
+        EDFReader r;
+        r.durationSeconds = 330;
+        r.channelCount = 8;
+        r.samplingRate = 250;
+        r.patient.name = "Ann";
+        r.startDateTime = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
+        QCOMPARE(r.infoShort(), QString("05:30, 8ch, 250.00Hz"));
+        QCOMPARE(r.infoFull(), QString("Channels:      8\r\nDuration:      05:30\r\nSampling rate: 250.00Hz\r\n"
+                                       "Start time:    2024/01/02 03:04:05\r\nSubject:       Ann"));
+        QCOMPARE(PrintLikeTable({}, ":"), QString());
+        QCOMPARE(PrintLikeTable({{"abc", "1"}}, ":"), QString("abc: 1"));
+    }
+
+    void fileInfoSummaries()
+    {
+        const EDFInfo missing = EDFReader::fileInfo(path("missing.edf"));
+        QVERIFY(!missing.exists);
+        QCOMPARE(missing.path, path("missing.edf"));
+        QCOMPARE(missing.channelCount, 0);
+        const QString p = path("info.edf");
+        writeRecord(p, 3, 100, 2);
+        const EDFInfo info = EDFReader::fileInfo(p);
+        QVERIFY(info.exists);
+        QCOMPARE(info.channelCount, 3);
+        QCOMPARE(info.samplingRate, 100.0f);
+        QCOMPARE(info.durationSeconds, 2.0f);
+        QCOMPARE(info.physicalDimension, QString("uV"));
+        QVERIFY(info.startDateTime.isValid());
+        const QString bad = path("bad.edf");
+        QVERIFY(writeFile(bad, "nonsense"));
+        const EDFInfo broken = EDFReader::fileInfo(bad);
+        QVERIFY(broken.exists);
+        QCOMPARE(broken.channelCount, 0);
+    }
+
+    void otherWritersFiles()
+    {
+        {
+            EDFReader r(fixture("test_bdf_stim_channel.bdf"));
+            QVERIFY(r.open());
+            QCOMPARE(r.getChannelNames(), QStringList({"C3", "C4", "Cz", "Status"}));
+            QCOMPARE(r.samplingRate, 500.0f);
+            QCOMPARE(r.durationSeconds, 10.0);
+            QCOMPARE(r.startDateTime, QDateTime(QDate(2015, 3, 19), QTime(8, 4, 1)));
+            QCOMPARE(r.annotations.size(), 0);
+        }
+        {
+            EDFReader r(fixture("test_utf8_annotations.edf"));
+            QVERIFY(r.open());
+            QCOMPARE(r.channelCount, 11);
+            QCOMPARE(r.getChannelNames().first(), QString("squarewave"));
+            QCOMPARE(r.getChannelNames().last(), QString("sine 50 Hz"));
+            QCOMPARE(r.samplingRate, 200.0f);
+            QCOMPARE(r.durationSeconds, 10.0);
+            QCOMPARE(r.startDateTime, QDateTime(QDate(2009, 12, 10), QTime(12, 44, 2)));
+            QCOMPARE(r.patientInfo().equipment, QString("test generator"));
+            const QMap<long long, QString> map = r.getAnnotations();
+            QCOMPARE(map.value(0), QString("RECORD START"));
+            QCOMPARE(map.value(2000), QString::fromUtf8("仰卧"));
+            QCOMPARE(r.annotations[1].duration_time, 5000000LL);
+        }
+        {
+            EDFReader r(fixture("subsecond_starttime.edf"));
+            QVERIFY(r.open());
+            QCOMPARE(r.getChannelNames(), QStringList({"Fp1", "F7", "T3"}));
+            QCOMPARE(r.samplingRate, 512.0f);
+            QCOMPARE(r.durationSeconds, 5.0);
+            QCOMPARE(r.startDateTime, QDateTime(QDate(2020, 1, 24), QTime(4, 5, 56)));
+            QCOMPARE(r.edfHeader().start_subsecond, 3945312LL);
+            QCOMPARE(r.patientInfo().gender, 0);
+            QCOMPARE(r.patientInfo().birthYear, 1998);
+            QCOMPARE(r.patientInfo().birthMonth, 1);
+            QCOMPARE(r.patientInfo().birthDay, 20);
+            // onsets count from the sub-second start: 2.3457031 s - 0.3945312 s
+            QCOMPARE(r.annotations[0].onset, 19511719LL);
+            QCOMPARE(QString::fromUtf8(r.annotations[0].text), QString("XLSpike"));
+            QVERIFY(r.getAnnotations().values().contains("Clip Note"));
+        }
+        {
+            EDFReader r(fixture("test_edfann.edf"));
+            QVERIFY(r.open());
+            QCOMPARE(r.channelCount, 0);
+            QCOMPARE(r.getFileMontage()->size(), 0);
+            QCOMPARE(r.startDateTime, QDateTime(QDate(2001, 1, 1), QTime(23, 59, 30)));
+            // an annotation-only file keeps its annotations
+            QVERIFY(r.annotations.size() > 3);
+            QCOMPARE(QString::fromUtf8(r.annotations[0].text), QString("Sleep stage W"));
+            QCOMPARE(r.annotations[0].duration_time, 300000000LL);
+        }
+    }
+
+    void unclosedRecordingOpens()
+    {
+        const QString p = path("live.edf");
+        const QString copy = path("killed.edf");
+        EDFWriter w(p, QStringList{"A", "B"}, 100);
+        for (int s = 0; s < 3; s++)
+            w.writeData(QList<QList<float>>{QList<float>(100, 5.f), QList<float>(100, -7.f)});
+        w.writeData(QList<QList<float>>{QList<float>(40, 1.f), QList<float>(40, 1.f)});
+        // what a power cut leaves: the records written so far and "-1" as their count
+        QVERIFY(QFile::copy(p, copy));
+        QVERIFY(w.close(true));
+        MessageCapture capture;
+        EDFReader r(copy);
+        QVERIFY(r.open());
+        QCOMPARE(r.durationSeconds, 3.0);
+        QCOMPARE(r.samplesPerChannel, 300LL);
+        QVERIFY(std::fabs(r.getChannelData(1, 299, 1)[0] + 7.0) < 0.1);
+        QVERIFY(g_messages.join("\n").contains("the file was not closed"));
+    }
+
+    void brokenFilesGiveErrors()
+    {
+        const QByteArray good = plusFile(3).bytes();
+        struct Case
+        {
+            QByteArray bytes;
+            const char* message;
+        };
+        const char* formatError = "EDFReader: the file is not EDF(+) or BDF(+) compliant\r\n(it contains format errors)";
+        const QList<Case> cases = {
+            {QByteArray(), formatError},
+            {good.left(255), formatError},
+            {good.left(600), "EDFReader: a read error occurred"},
+            {good + "?", formatError},
+            {QByteArray(good).replace(252, 4, "9999"), formatError},
+            {QByteArray(good).replace(688, 8, "-5      "), formatError},
+        };
+        const QString p = path("broken.edf");
+        for (const Case& c : cases) {
+            QVERIFY(writeFile(p, c.bytes));
+            MessageCapture capture;
+            EDFReader r(p);
+            QVERIFY(!r.open());
+            QCOMPARE(g_messages.last(), QString(c.message));
+            QCOMPARE(r.getChannelData(0, 0, 4), QList<double>(4, 0.0));
+        }
+        {
+            MessageCapture capture;
+            EDFReader missing(path("missing.edf"));
+            QVERIFY(!missing.open());
+            QVERIFY(g_messages.isEmpty());
+        }
+        QVERIFY(writeFile(p, good));
+        EDFReader first(p);
+        QVERIFY(first.open());
+        MessageCapture capture;
+        EDFReader second(p);
+        QVERIFY(!second.open());
+        QCOMPARE(g_messages.last(), QString("EDFReader: file has already been opened"));
+    }
+
+    void depotSharesReadersPerPathAndOwner()
+    {
+        const QString p = path("shared.edf");
+        writeRecord(p, 2, 10, 2);
+        EDFReaderDepo depo;
+        EDFReader* a = depo.reader(p, "a");
+        EDFReader* b = depo.reader(p, "b");
+        QCOMPARE(a, b);
+        QVERIFY(!a->isFileOpened());
+        QVERIFY(a->open());
+        QVERIFY(b->open());
+        QCOMPARE(depo.openedFiles(), QStringList{p});
+        depo.close(p, "a");
+        QVERIFY(b->isFileOpened());
+        depo.close(p, "a"); // not an owner any more: b still holds it
+        QCOMPARE(depo.openedFiles().size(), 1);
+        depo.close(p, "b");
+        QVERIFY(depo.openedFiles().isEmpty());
+        QCOMPARE(edflib_is_file_used(p.toLocal8Bit()), 0);
+
+        EDFReader* c = depo.reader(p, "c");
+        QCOMPARE(depo.reader(p, "c"), c);
+        depo.close(p, "c");
+        QVERIFY(depo.openedFiles().isEmpty());
+        depo.close(path("never.edf"), "x");
+
+        for (const char* owner : {"x", "y", "z"})
+            depo.reader(p, owner)->open();
+        depo.closeAll();
+        QCOMPARE(depo.openedFiles().size(), 1);
+        QVERIFY(!depo.reader(p, "x")->isFileOpened());
+        QVERIFY(depo.reader(p, "x")->open());
+        depo.close(depo.reader(p, "x"));
+        QVERIFY(!depo.reader(p, "x")->isFileOpened());
+        depo.closeEvery(p);
+        QVERIFY(depo.openedFiles().isEmpty());
+        QVERIFY(EDFReaderDepo::Instance() == EDFReaderDepo::Instance());
+    }
+
+    void depotResave()
+    {
+        const QString p = path("source.edf");
+        writeRecord(p, 2, 250, 10);
+        const QString q = path("copy.edf");
+        QVERIFY(EDFReaderDepo::resave(p, q));
+        EDFReader r(q);
+        QVERIFY(r.open());
+        QCOMPARE(r.durationSeconds, 10.0);
+        QVERIFY(std::fabs(r.getChannelData(0, 250 * 9, 1)[0] - 25.5) < 0.1);
+        QVERIFY(!EDFReaderDepo::resave(path("missing.edf"), path("nothing.edf")));
+        QVERIFY(!QFile::exists(path("nothing.edf")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEdfReader)
+#include "tst_edfreader.moc"

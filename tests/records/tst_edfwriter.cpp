@@ -1,0 +1,326 @@
+#include "records/edfreader.h"
+#include "records/edfwriter.h"
+#include "records/montage.h"
+#include "recordtestutil.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace recordtest;
+
+namespace {
+QStringList labels(int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; i++)
+        l << QString("Ch%1").arg(i + 1);
+    return l;
+}
+
+// channel-major block: channel c, sample k of the whole recording
+QList<QList<float>> block(int channels, int start, int n)
+{
+    QList<QList<float>> b(channels);
+    for (int c = 0; c < channels; c++)
+        for (int k = 0; k < n; k++)
+            b[c] << float(100.0 * std::sin(0.01 * (start + k)) + c * 10);
+    return b;
+}
+
+int records(const QJsonObject& info) { return info["records_field"].toString().trimmed().toInt(); }
+
+QString field(const QJsonObject& info, const char* name) { return info[name].toString(); }
+} // namespace
+
+class TestEdfWriter : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void blocksOfTenCompleteRecordsAndStoreNegated()
+    {
+        const QString p = path("ten.edf");
+        EDFWriter w(p, labels(8), 250);
+        QVERIFY(w.isFileOpen());
+        QSignalSpy duration(&w, &EDFWriter::recordDurationChanged);
+        QSignalSpy stopped(&w, &EDFWriter::recordStopped);
+        for (int b = 0; b < 100; b++) {
+            w.writeData(block(8, b * 10, 10));
+            if (b == 23)
+                QCOMPARE(duration.count(), 0);
+            if (b == 24)
+                QCOMPARE(duration.count(), 1);
+        }
+        QCOMPARE(duration.count(), 4);
+        for (int i = 0; i < 4; i++)
+            QCOMPARE(duration[i][0].toInt(), i + 1);
+        QCOMPARE(w.getDurationSeconds(), 4.0f);
+        QVERIFY(w.close(true));
+        QCOMPARE(stopped.count(), 1);
+
+        const QJsonObject info = independentRead(p);
+        // exactly the four seconds given: no flat record of zeros at the end
+        QCOMPARE(records(info), 4);
+        QCOMPARE(field(info, "signals_field"), QString("10  "));
+        QCOMPARE(info["annotation_signals"].toArray().size(), 2);
+        const QJsonObject s0 = info["signals"].toArray()[0].toObject();
+        QCOMPARE(s0["physical_min"].toString(), QString("-2000   "));
+        QCOMPARE(s0["prefilter"].toString(), padded("0", 80));
+        QCOMPARE(s0["dimension"].toString(), QString("uV      "));
+        QCOMPARE(s0["samples"].toString(), QString("250     "));
+        const double step = 4000.0 / 65535.0;
+        const QList<QList<float>> expected = block(8, 0, 1000);
+        for (int c : {0, 7}) {
+            const QJsonArray phys = info["physical"].toObject()[QString::number(c)].toArray();
+            QCOMPARE(phys.size(), 1000);
+            for (int k = 0; k < 1000; k += 13)
+                QVERIFY2(std::fabs(phys[k].toDouble() + expected[c][k]) <= step, "stored negated");
+        }
+    }
+
+    void closeWritesTheLastRecordOnlyWhenItHoldsSamples()
+    {
+        const QString p = path("tail.edf");
+        {
+            EDFWriter w(p, labels(2), 250);
+            for (int b = 0; b < 3; b++)
+                w.writeData(block(2, b * 100, 100));
+            QCOMPARE(w.getDurationSeconds(), 1.0f); // the third block completed record 1, fill 50
+            w.writeData(block(2, 300, 100));
+            w.writeData(block(2, 400, 100));
+            w.writeData(block(2, 500, 100));
+            w.writeData(block(2, 600, 100));
+            w.writeData(block(2, 700, 100));
+            w.writeData(block(2, 800, 100));
+            w.writeData(block(2, 900, 110));
+            QCOMPARE(w.getDurationSeconds(), 4.0f);
+            QVERIFY(w.close(true));
+        }
+        QJsonObject info = independentRead(p);
+        QCOMPARE(records(info), 5);
+        QJsonArray phys = info["physical"].toObject()["0"].toArray();
+        QVERIFY(std::fabs(phys[1009].toDouble() + block(2, 1009, 1)[0][0]) < 0.1);
+        QVERIFY(std::fabs(phys[1010].toDouble()) < 0.1); // completed with zeros
+        QVERIFY(std::fabs(phys[1249].toDouble()) < 0.1);
+
+        const QString q = path("exact.edf");
+        {
+            EDFWriter w(q, labels(2), 250);
+            for (int b = 0; b < 10; b++)
+                w.writeData(block(2, b * 100, 100));
+            QVERIFY(w.close(true));
+        }
+        QCOMPARE(records(independentRead(q)), 4);
+    }
+
+    void longBlocksSpanSeveralRecords()
+    {
+        const QString p = path("long.edf");
+        EDFWriter w(p, labels(3), 250);
+        QSignalSpy duration(&w, &EDFWriter::recordDurationChanged);
+        w.writeData(block(3, 0, 600));
+        QCOMPARE(duration.count(), 2);
+        w.writeData(block(3, 600, 150));
+        QCOMPARE(duration.count(), 3);
+        QVERIFY(w.close(true));
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(records(info), 3);
+        const QJsonArray phys = info["physical"].toObject()["2"].toArray();
+        const QList<float> expected = block(3, 0, 750)[2];
+        for (int k = 0; k < 750; k++)
+            QVERIFY(std::fabs(phys[k].toDouble() + expected[k]) <= 0.07);
+    }
+
+    void badBlocksWriteNothing()
+    {
+        const QString p = path("bad.edf");
+        EDFWriter w(p, labels(8), 10);
+        QTest::ignoreMessage(QtDebugMsg, "EDFWriter: Wrong number of channels provided - 7 , should be 8");
+        w.writeData(block(7, 0, 10));
+        QList<QList<float>> uneven = block(8, 0, 10);
+        uneven[3].removeLast();
+        QTest::ignoreMessage(QtDebugMsg,
+                             "EDFWriter: non homogenous data on channel 3 , it has length 9 , should be 10");
+        w.writeData(uneven);
+        QCOMPARE(w.getDurationSeconds(), 0.0f);
+        QVERIFY(w.close(true));
+        QCOMPARE(records(independentRead(p)), 0);
+    }
+
+    void fileTypeFromSuffixAndBdfRange()
+    {
+        QVERIFY(EDFWriter::isFilenameBDF("a/b.BDF"));
+        QVERIFY(!EDFWriter::isFilenameBDF("a/b.bdf.edf"));
+        const QString p = path("raw.BDF");
+        EDFWriter w(p, labels(1), 4);
+        w.writeData(block(1, 0, 4));
+        QVERIFY(w.close(true));
+        const QJsonObject info = independentRead(p);
+        QVERIFY(info["bdf"].toBool());
+        const QJsonObject s0 = info["signals"].toArray()[0].toObject();
+        QCOMPARE(s0["physical_min"].toString(), QString("-65536  "));
+        QCOMPARE(s0["physical_max"].toString(), QString("65535   "));
+        QCOMPARE(s0["digital_min"].toString(), QString("-32768  "));
+        QCOMPARE(s0["digital_max"].toString(), QString("32767   "));
+        QCOMPARE(info["record_size"].toInt(), 4 * 3 + 240);
+
+        const QString q = path("named.bdf.edf");
+        EDFWriter e(q, labels(1), 4);
+        QVERIFY(e.close(true));
+        QVERIFY(!independentRead(q)["bdf"].toBool());
+    }
+
+    void labelsRangesAndPrefilters()
+    {
+        QMap<QString, float> pre{{"LP", 70.f}, {"HP", 0.5f}};
+        QCOMPARE(EDFWriter::prefilterHeader(pre), QByteArray("HP:0.5Hz LP:70.0Hz "));
+        QCOMPARE(EDFWriter::prefilterHeader({}), QByteArray("0"));
+        const QString p = path("labels.edf");
+        // 17 ASCII characters keep 15; eight two-byte letters keep seven whole ones (14 bytes)
+        EDFWriter w(p, {"ABCDEFGHIJKLMNOPQ", QString::fromUtf8("ÄÄÄÄÄÄÄÄ"), "Cz"}, 2, pre, {100, 500});
+        w.writeData(block(3, 0, 2));
+        QVERIFY(w.close(true));
+        const QJsonArray sig = independentRead(p)["signals"].toArray();
+        QCOMPARE(sig[0].toObject()["label"].toString(), QString("ABCDEFGHIJKLMNO "));
+        QCOMPARE(sig[1].toObject()["label"].toString().trimmed().size(), 14);
+        QCOMPARE(sig[0].toObject()["prefilter"].toString(), padded("HP:0.5Hz LP:70.0Hz", 80));
+        QCOMPARE(sig[0].toObject()["physical_max"].toString(), QString("100     "));
+        QCOMPARE(sig[1].toObject()["physical_min"].toString(), QString("-500    "));
+        QCOMPARE(sig[2].toObject()["physical_max"].toString(), QString("2000    "));
+
+        ChannelDim d("X", {}, "mg", -10, 10);
+        QCOMPARE(d.physicalMaximum, 2000.0);
+        QCOMPARE(d.unit, QString("mg"));
+        const QString q = path("acc.bdf");
+        EDFWriter acc(q, QList<ChannelDim>{d}, 2);
+        QVERIFY(acc.close(true));
+        QCOMPARE(independentRead(q)["signals"].toArray()[0].toObject()["dimension"].toString(), QString("mg      "));
+
+        auto m = QSharedPointer<Montage>::create();
+        for (const char* n : {"O1", "O2"}) {
+            auto* c = new AmplifierChannel();
+            c->setChannelName(n);
+            m->push_back(c);
+        }
+        EDFWriter empty;
+        empty.setChannelLabels(m);
+        empty.setPath(path("never.edf"));
+        QCOMPARE(empty.path(), path("never.edf"));
+        QVERIFY(!empty.isFileOpen());
+    }
+
+    void patientHeader()
+    {
+        const QString p = path("patient.edf");
+        EDFWriter w(p, labels(1), 2);
+        PatientInfo info;
+        info.name = "Anna Maria";
+        info.code = "S01";
+        info.equipment = "Ardena";
+        info.adminCode = "LAB 7";
+        info.additional = "note";
+        info.setRecordDateTime(QDateTime(QDate(2023, 11, 5), QTime(14, 3, 9, 250)));
+        w.setPatientInfo(info);
+        QCOMPARE(w.getPatientName(), QString("Anna Maria"));
+        w.writeData(block(1, 0, 2));
+        QVERIFY(w.close(true));
+        const QJsonObject r = independentRead(p);
+        // gender -1 and a zero birth date are refused by the library and stay "X"
+        QCOMPARE(field(r, "patient"), padded("S01 X X Anna_Maria note", 80));
+        QCOMPARE(field(r, "recording"), padded("Startdate 05-NOV-2023 LAB_7 X Ardena", 80));
+        QCOMPARE(field(r, "startdate"), QString("05.11.23"));
+        QCOMPARE(field(r, "starttime"), QString("14.03.09"));
+
+        EDFReader reader(p);
+        QVERIFY(reader.open());
+        QCOMPARE(reader.patientInfo().name, QString("Anna Maria"));
+        QCOMPARE(reader.patientInfo().gender, -1);
+        QCOMPARE(reader.patientInfo().adminCode, QString("LAB 7"));
+        QCOMPARE(reader.startDateTime, QDateTime(QDate(2023, 11, 5), QTime(14, 3, 9)));
+    }
+
+    void valuesReadBackThroughTheReader()
+    {
+        const QString p = path("values.edf");
+        EDFWriter w(p, labels(2), 4);
+        w.writeData(QList<QList<float>>{{25.5f, 2500.f, -2500.f, 0.f}, {1.f, 2.f, 3.f, 4.f}});
+        QVERIFY(w.close(true));
+        EDFReader r(p);
+        QVERIFY(r.open());
+        const QList<double> v = r.getChannelData(0, 0, 4);
+        QVERIFY(std::fabs(v[0] - 25.5) <= 4000.0 / 65535.0);
+        QVERIFY(std::fabs(v[1] - 2000.0) <= 4000.0 / 65535.0);
+        QVERIFY(std::fabs(v[2] + 2000.0) <= 4000.0 / 65535.0);
+    }
+
+    void annotationsAreTimedFromTheStart()
+    {
+        const QString p = path("annotations.edf");
+        EDFWriter w(p, labels(1), 2);
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        w.takeStartTime(now - 60000);
+        const int onset = w.addAnnotation("one minute");
+        QVERIFY(onset >= 60000 && onset < 60500);
+        // ten seconds of pause ended by continueRecord, then 50 s more
+        w.pauseRecord();
+        w.takeStartTime(QDateTime::currentMSecsSinceEpoch() - 50000);
+        const QPair<bool, qint64> r = w.addAnnotationR("after pause");
+        QVERIFY(r.first);
+        QVERIFY(r.second >= 110000 && r.second < 110500);
+        QCOMPARE(w.addAnnotation("fixed", 1500, 200), 1500);
+        w.resetStartTime();
+        QCOMPARE(w.addAnnotationR("nothing"), qMakePair(false, qint64(0)));
+        for (int s = 0; s < 3; s++)
+            w.writeData(block(1, s * 2, 2));
+        QVERIFY(w.close(true));
+        // refused annotations are failures now
+        QCOMPARE(w.addAnnotation("closed"), -1);
+
+        const QJsonObject info = independentRead(p);
+        QStringList texts;
+        QString fixedOnset, fixedDuration;
+        for (const auto& rec : info["tals"].toArray())
+            for (const auto& sig : rec.toArray())
+                for (const auto& tal : sig.toArray()) {
+                    const QJsonObject t = tal.toObject();
+                    for (const auto& x : t["texts"].toArray())
+                        if (!x.toString().isEmpty()) {
+                            texts << x.toString();
+                            if (x.toString() == "fixed") {
+                                fixedOnset = t["onset"].toString();
+                                fixedDuration = t["duration"].toString();
+                            }
+                        }
+                }
+        QCOMPARE(texts, QStringList({"one minute", "after pause", "fixed"}));
+        QCOMPARE(fixedOnset, QString("+1.500000"));
+        QCOMPARE(fixedDuration, QString("0.200000"));
+    }
+
+    void openFailuresLeaveNoFile()
+    {
+        EDFWriter w("/proc/none/x.edf", labels(1), 10);
+        QVERIFY(!w.isFileOpen());
+        w.writeData(block(1, 0, 10));
+        QCOMPARE(w.addAnnotation("x"), -1);
+        QVERIFY(!w.close(true));
+        // the reader takes 640 signals in all; two of them are the annotation signals
+        EDFWriter wide(path("wide.edf"), labels(639), 1);
+        QVERIFY(!wide.isFileOpen());
+        EDFWriter fits(path("fits.edf"), labels(638), 1);
+        QVERIFY(fits.isFileOpen());
+        QVERIFY(fits.close(true));
+        EDFWriter slow(path("slow.edf"), labels(1), 0);
+        QVERIFY(!slow.isFileOpen());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEdfWriter)
+#include "tst_edfwriter.moc"

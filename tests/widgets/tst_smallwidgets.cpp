@@ -1,0 +1,204 @@
+#include "widgets/directjumpslider.h"
+#include "widgets/gaugewidget.h"
+#include "widgets/iconwidget.h"
+#include "widgets/imagewidget.h"
+#include "widgets/lineeditadapter.h"
+#include "widgets/timeedit.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QImage paint(QWidget& w)
+{
+    QImage image(w.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    w.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+} // namespace
+
+class TestSmallWidgets : public QObject
+{
+    Q_OBJECT
+private slots:
+    void iconFitsKeepingItsAspect()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("wide.svg");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"24\">"
+                "<rect width=\"48\" height=\"24\" fill=\"#303030\"/></svg>");
+        f.close();
+        IconWidget icon(path, "#FF0000", QSize(24, 24));
+        QCOMPARE(icon.size(), QSize(24, 24));
+        QCOMPARE(icon.targetRect(icon.size()), QRectF(0, 6, 24, 12));
+        QImage image = paint(icon);
+        QCOMPARE(image.pixelColor(12, 3).alpha(), 0);
+        QCOMPARE(image.pixelColor(12, 12), QColor(Qt::red));
+
+        icon.setEnabled(false);
+        image = paint(icon);
+        QVERIFY(qAbs(image.pixelColor(12, 12).alpha() - 128) <= 1);
+        icon.setInvertedEnabledBehavior(true);
+        QVERIFY(qAbs(paint(icon).pixelColor(12, 12).alpha() - 128) <= 1);
+
+        IconWidget missing(dir.filePath("none.png"), "", QSize(10, 10));
+        QCOMPARE(missing.iconSize(), QSize(0, 0));
+        QCOMPARE(paint(missing).pixelColor(5, 5).alpha(), 0);
+
+        QScopedPointer<QLabel> plain(IconWidget::PlainIconWidget(path, QSize(20, 20), "#00FF00"));
+        QCOMPARE(plain->size(), QSize(20, 20));
+        QCOMPARE(plain->pixmap().size(), QSize(20, 10));
+        QCOMPARE(plain->pixmap().toImage().pixelColor(10, 5), QColor(Qt::green));
+    }
+
+    void gauge()
+    {
+        GaugeWidget gauge;
+        gauge.setBarColor(Qt::blue);
+        gauge.setRoundColor(Qt::gray);
+        gauge.setBackgroundColor(Qt::white);
+        gauge.resize(100, 100);
+        gauge.setValue(150);
+        QCOMPARE(gauge.value(), 100.0f);
+        QCOMPARE(gauge.rawValue(), 150.0f);
+        QImage image = paint(gauge);
+        // The bar runs from 225° clockwise through 270°: left, top and right of the arc are blue.
+        QCOMPARE(image.pixelColor(8, 50), QColor(Qt::blue));
+        QCOMPARE(image.pixelColor(50, 8), QColor(Qt::blue));
+        QCOMPARE(image.pixelColor(92, 50), QColor(Qt::blue));
+        QCOMPARE(image.pixelColor(50, 92).alpha(), 0); // the open quarter at the bottom
+
+        gauge.setValue(-5);
+        image = paint(gauge);
+        QCOMPARE(image.pixelColor(50, 8), QColor(Qt::white));
+
+        gauge.resize(60, 60);
+        gauge.setTextColor(Qt::red);
+        gauge.setValue(50);
+        image = paint(gauge);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                QVERIFY(image.pixelColor(x, y) != QColor(Qt::red));
+    }
+
+    void imageFitsCentred()
+    {
+        ImageWidget widget;
+        QImage red(20, 10, QImage::Format_ARGB32);
+        red.fill(Qt::red);
+        widget.setImage(red);
+        widget.resize(40, 40);
+        const QImage image = paint(widget);
+        QCOMPARE(image.pixelColor(20, 5).alpha(), 0);
+        QCOMPARE(image.pixelColor(20, 20), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(20, 35).alpha(), 0);
+    }
+
+    void timeEditFormatsAndSteps_data()
+    {
+        QTest::addColumn<int>("maxMs");
+        QTest::addColumn<bool>("withMs");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("minutes") << 90000 << false << "mm:ss";
+        QTest::newRow("hours with ms") << 3600001 << true << "hh:mm:ss.zzz";
+        QTest::newRow("zero") << 0 << false << "ss";
+        QTest::newRow("zero with ms") << 0 << true << "ss.zzz";
+    }
+    void timeEditFormatsAndSteps()
+    {
+        QFETCH(int, maxMs);
+        QFETCH(bool, withMs);
+        QFETCH(QString, format);
+        TimeEdit edit;
+        QVERIFY(edit.wrapping());
+        edit.setMaxMsAndAutoFormat(maxMs, withMs);
+        QCOMPARE(edit.displayFormat(), format);
+        QCOMPARE(edit.maximumTime().msecsSinceStartOfDay(), maxMs);
+    }
+
+    void timeEditStopsAtTheEnds()
+    {
+        TimeEdit edit;
+        edit.setMaxMsAndAutoFormat(90000, true);
+        edit.setTime(QTime(0, 0, 0, 500));
+        edit.setCurrentSection(QDateTimeEdit::SecondSection);
+        edit.stepBy(-1);
+        QCOMPARE(edit.time(), QTime(0, 0, 0, 0));
+        edit.setTime(QTime(0, 1, 29, 0));
+        edit.stepBy(5);
+        QCOMPARE(edit.time(), QTime(0, 1, 30, 0));
+        edit.setCurrentSection(QDateTimeEdit::MinuteSection);
+        edit.setTime(QTime(0, 0, 10, 0));
+        edit.stepBy(1);
+        QCOMPARE(edit.time(), QTime(0, 1, 10, 0));
+        edit.setCurrentSection(QDateTimeEdit::MSecSection);
+        edit.stepBy(2);
+        QCOMPARE(edit.time(), QTime(0, 1, 10, 200));
+    }
+
+    void sliderJumpsToTheClick()
+    {
+        DirectJumpSlider slider;
+        QCOMPARE(slider.orientation(), Qt::Horizontal);
+        slider.setRange(0, 100);
+        slider.resize(200, 20);
+        slider.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&slider));
+        QSignalSpy jump(&slider, &DirectJumpSlider::sliderJump);
+        QSignalSpy released(&slider, &QSlider::sliderReleased);
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(100, 10));
+        QCOMPARE(slider.value(), 50);
+        QCOMPARE(jump.count(), 1);
+        QCOMPARE(jump.at(0).at(0).toInt(), 50);
+        QVERIFY(released.count() >= 1);
+
+        slider.setInvertedAppearance(true);
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(20, 10));
+        QCOMPARE(slider.value(), 90);
+
+        // A right click on the handle does nothing; elsewhere it reports.
+        QSignalSpy right(&slider, &DirectJumpSlider::rightButtonPressed);
+        slider.setInvertedAppearance(false);
+        slider.setValue(50);
+        QTest::mouseClick(&slider, Qt::RightButton, {}, QPoint(100, 10));
+        QCOMPARE(right.count(), 0);
+        QTest::mouseClick(&slider, Qt::RightButton, {}, QPoint(5, 10));
+        QCOMPARE(right.count(), 1);
+
+        const int before = slider.value();
+        QWheelEvent wheel(QPointF(50, 10), slider.mapToGlobal(QPointF(50, 10)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&slider, &wheel);
+        QCOMPARE(slider.value(), before);
+        QVERIFY(wheel.isAccepted());
+        slider.ignoreWheel = true;
+        QApplication::sendEvent(&slider, &wheel);
+        QVERIFY(!wheel.isAccepted());
+    }
+
+    void lineEditReportsFocus()
+    {
+        QWidget window;
+        auto* edit = new LineEditAdapter(&window);
+        auto* other = new QLineEdit(&window);
+        other->move(0, 40);
+        QSignalSpy gained(edit, &LineEditAdapter::focusGained);
+        QSignalSpy lost(edit, &LineEditAdapter::focusLost);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTRY_COMPARE(gained.count(), 1);
+        other->setFocus();
+        QTRY_COMPARE(lost.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestSmallWidgets)
+#include "tst_smallwidgets.moc"
