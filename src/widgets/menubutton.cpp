@@ -244,20 +244,19 @@ MenuButton* MenuButton::fromMenu(QMenu* menu, QString styleSheet)
     button->setStyleSheet(styleSheet);
     if (!menu)
         return button;
-    auto addItem = [button, styleSheet](QAction* action, int indent) {
+    // Each item appears in the drop-down menu and, as a twin, in the content panel that the
+    // persistent menu shows.
+    auto makeItem = [button, styleSheet](QAction* action, int indent, QWidget*& shown) {
         auto* item = new QPushButton(action->icon(), action->text());
         item->setFlat(true);
         item->setStyleSheet(styleSheet);
-        QWidget* shown = item;
+        shown = item;
         if (indent > 0) {
             shown = new QWidget();
             auto* layout = new QVBoxLayout(shown);
             layout->setContentsMargins(indent, 0, 0, 0);
             layout->addWidget(item);
         }
-        auto* widgetAction = new QWidgetAction(button);
-        widgetAction->setDefaultWidget(shown);
-        button->m_menu->addAction(widgetAction);
         QPointer<QAction> target(action);
         connect(item, &QPushButton::clicked, button, [button, target]() {
             button->closeMenu();
@@ -265,10 +264,24 @@ MenuButton* MenuButton::fromMenu(QMenu* menu, QString styleSheet)
             if (target)
                 target->activate(QAction::Trigger);
         });
+        return item;
+    };
+    auto addItem = [button, makeItem](QAction* action, int indent) {
+        QWidget* shown = nullptr;
+        makeItem(action, indent, shown);
+        auto* widgetAction = new QWidgetAction(button);
+        widgetAction->setDefaultWidget(shown);
+        button->m_menu->addAction(widgetAction);
+        makeItem(action, indent, shown);
+        button->m_contentLayout->addWidget(shown);
     };
     for (QAction* action : menu->actions()) {
         if (action->isSeparator()) {
             button->addSeparator();
+            auto* line = new NRectangle(QColor(0x777777));
+            line->setFixedHeight(2);
+            line->setMinimumWidth(40);
+            button->m_contentLayout->addWidget(line);
             continue;
         }
         addItem(action, 0);

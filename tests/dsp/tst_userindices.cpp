@@ -416,7 +416,7 @@ void TestUserIndices::formulaReading()
     QCOMPARE(read(", \"maxTop\":\"7\"")->val(CMA_MAX_TOP), 100.0);
     QVERIFY(!read(", \"hidden\":0")->visibleToControl());
     QVERIFY(!CustomMathAlgorithm::fromJsonString("{\"name\":\"m\", \"color\":\"#FFF\", \"type\":\"Math\"}", true));
-    QVERIFY(CustomMathAlgorithm::fromJsonString("{\"type\":\"math\"}", false));
+    QVERIFY(std::unique_ptr<CustomMathAlgorithm>(CustomMathAlgorithm::fromJsonString("{\"type\":\"math\"}", false)));
     QVERIFY(!CustomMathAlgorithm::fromJsonString("{\"type\":\"Rhythm\", \"func\":\"1\"}", false));
     QVERIFY(!CustomMathAlgorithm::fromJsonString("[1]", false));
 

@@ -203,6 +203,44 @@ private slots:
         QVERIFY(!button.popup()->isVisible());
         QVERIFY(!button.fitTimer()->isActive());
     }
+
+    void fromMenuShowsAndTriggersItems()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        QMenu menu;
+        QAction* open = menu.addAction("Open");
+        menu.addSeparator();
+        QMenu* sub = menu.addMenu("More");
+        QAction* deep = sub->addAction("Deep");
+        QSignalSpy triggered(deep, &QAction::triggered);
+        QSignalSpy openTriggered(open, &QAction::triggered);
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
+                    for (QPushButton* b : d->findChildren<QPushButton*>())
+                        if (b->text() == "Deep") {
+                            // Submenu items are indented by 24 pixels.
+                            QCOMPARE(b->parentWidget()->layout()->contentsMargins(), QMargins(24, 0, 0, 0));
+                            QCOMPARE(b->styleSheet(), QString("text-align: left"));
+                            b->click();
+                            return;
+                        }
+        });
+        QPointer<MenuButton> button = MenuButton::fromMenu(&menu, "text-align: left");
+        QCOMPARE(triggered.count(), 1);
+        QCOMPARE(openTriggered.count(), 0);
+        // Drop-down items: Open, separator, More, Deep.
+        if (button) {
+            QCOMPARE(button->menu()->actions().size(), 4);
+            QVERIFY(!button->popup()->isVisible());
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!button);
+    }
 };
 
 QTEST_MAIN(TestButtons)

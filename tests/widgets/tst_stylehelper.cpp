@@ -1,5 +1,6 @@
 #include "core/abstractsettings.h"
 #include "widgets/colorschemesource.h"
+#include "widgets/platformcolorscheme.h"
 #include "widgets/stylehelper.h"
 
 #include <QApplication>
@@ -275,6 +276,23 @@ private slots:
 
         StyleHelper::InterlinkTheme(nullptr, "ColorTheme");
         QCOMPARE(QMetaType::fromName("ColorThemeEnum"), QMetaType::fromType<StyleHelper::ColorThemeEnum>());
+    }
+
+    void platformSchemeFollowsThePalette()
+    {
+        // Qt 6.4 shows the desktop scheme only through the platform palette.
+        PlatformColorScheme scheme;
+        QSignalSpy spy(&scheme, &ColorSchemeSource::colorSchemeChanged);
+        const QPalette original = QApplication::palette();
+        QPalette dark = original;
+        dark.setColor(QPalette::Window, QColor("#202020"));
+        dark.setColor(QPalette::WindowText, Qt::white);
+        QApplication::setPalette(dark);
+        QTRY_COMPARE(spy.count(), 1);
+        QVERIFY(scheme.isDark());
+        QApplication::setPalette(original);
+        QTRY_COMPARE(spy.count(), 2);
+        QVERIFY(!scheme.isDark());
     }
 
     void themedWidgetsShowThemeColours()
