@@ -31,6 +31,8 @@ function(sigmora_add_library target)
         # No autogen for the placeholder: its stale moc state would hide the first real sources.
         set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTORCC OFF)
     endif()
+    # Ninja's autogen step misses headers that a re-glob added; make it scan again after every configure.
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
     target_include_directories(${target} PUBLIC ${SIGMORA_SRC_DIR})
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
     set_property(GLOBAL APPEND PROPERTY SIGMORA_LIBRARIES ${target})

@@ -163,20 +163,20 @@ void TestSpectrumAnalyzer::againstNumpy()
         "    h = L // 2\n"
         "    x[:h] *= w[:h]; x[N - (L - h):] *= w[h:]\n"
         "    x *= N / ((N - L) + w.sum())\n"
-        "spec = 2 * np.abs(np.fft.rfft(x, inp['nfft'])) / N\n"
+        "amp = 2 * np.abs(np.fft.rfft(x, inp['nfft'])) / N\n"
         "f = np.fft.rfftfreq(inp['nfft'], 1 / inp['fs'])\n"
-        "tot = spec.sum()\n"
-        "def share(lo, hi): return float(100 * spec[(f >= lo) & (f < hi)].sum() / tot)\n"
-        "out = {'spec': spec.tolist(), 'alpha': share(8, 14), 'beta': share(14, 35), 'theta': share(4, 8),"
+        "tot = amp.sum()\n"
+        "def share(lo, hi): return float(100 * amp[(f >= lo) & (f < hi)].sum() / tot)\n"
+        "out = {'amp': amp.tolist(), 'alpha': share(8, 14), 'beta': share(14, 35), 'theta': share(4, 8),"
         " 'delta': share(0.5, 4), 'gamma': share(35, 50), 'sum': float(tot)}"),
         in, &error);
     QVERIFY2(ref.isObject(), qPrintable(error));
-    const QList<double> spec = pyref::toDoubles(ref.toObject().value("spec"));
-    QCOMPARE(spec.size(), ours.size());
+    const QList<double> amp = pyref::toDoubles(ref.toObject().value("amp"));
+    QCOMPARE(amp.size(), ours.size());
     double peak = 0, worst = 0;
-    for (int k = 0; k < spec.size(); ++k) {
-        peak = std::max(peak, spec[k]);
-        worst = std::max(worst, std::fabs(spec[k] - ours[k]));
+    for (int k = 0; k < amp.size(); ++k) {
+        peak = std::max(peak, amp[k]);
+        worst = std::max(worst, std::fabs(amp[k] - ours[k]));
     }
     QVERIFY2(worst < 1e-4 * peak, qPrintable(QStringLiteral("%1 of %2").arg(worst).arg(peak)));
 

@@ -124,6 +124,14 @@ void TestPropertyList::categoryHeadersAndTitles()
     QVERIFY(list.findChild<QScrollArea*>());
     QCoreApplication::removeTranslator(&translator);
 
+    // Without a translation the ordering number is still not shown.
+    PropertyListControl untranslated(&f.settings);
+    QCOMPARE(qobject_cast<QLabel*>(untranslated.categoryHeader("2.Envelope"))->text(), QString("Envelope"));
+    QCOMPARE(qobject_cast<QLabel*>(untranslated.categoryHeader(QString()))->text(), QString("Other"));
+    QCOMPARE(PropertiesSorter::categoryTitle("10.Export"), QString("Export"));
+    QCOMPARE(PropertiesSorter::categoryTitle("EMG"), QString("EMG"));
+    QCOMPARE(PropertiesSorter::categoryTitle("1.5 Hz.x"), QString("1.5 Hz.x"));
+
     OneCategorySettings one;
     PropertyListControl single(&one, QString(), PropertyListControl::ViewAllNoScrollArea);
     QVERIFY(single.headerRows().isEmpty());
@@ -274,7 +282,7 @@ void TestPropertyList::tabOperations()
 {
     RuleFixture f;
     PropertyTabWidget tabs(&f.settings);
-    QCOMPARE(tabs.tabIndex("3.WAVE"), 2);
+    QCOMPARE(tabs.tabIndex("WAVE"), 2);
     QCOMPARE(tabs.tabIndex("nothing"), -1);
     const int extra = tabs.addTab("Extra", new QLabel("x"));
     QCOMPARE(extra, 4);

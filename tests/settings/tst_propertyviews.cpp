@@ -65,6 +65,7 @@ private slots:
     void textIsWrittenAfterTheKeystroke();
     void textLimitsAndPlaceholder();
     void textFromElsewhereKeepsCursor();
+    void sizeAsText();
     void enumerationChoice();
     void enumerationUnknownValueShowsLastKey();
     void sliderAndSpinBoxTogether();
@@ -257,6 +258,26 @@ void TestPropertyViews::textFromElsewhereKeepsCursor()
     f.settings->setTitle("Mouse");
     QTRY_COMPARE(line->text(), QString("Mouse"));
     QCOMPARE(f.onDisk("Title"), QString("Mouse"));
+}
+
+void TestPropertyViews::sizeAsText()
+{
+    EditorFixture f;
+    auto view = shownView<StringPropertyView>(f.description("Frame"));
+    auto* line = qobject_cast<QLineEdit*>(view->getEditor());
+    QCOMPARE(line->text(), QString("640, 480"));
+    QVERIFY(!view->defaultButton()->isChecked());
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, "800, 600");
+    QTRY_COMPARE(f.settings->getFrame(), QSize(800, 600));
+    QCOMPARE(f.onDisk("Frame"), QString("800;600"));
+    QTRY_VERIFY(view->defaultButton()->isChecked());
+    // Half-typed text that is not two numbers writes nothing.
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClicks(line, ",7");
+    QTest::qWait(20);
+    QCOMPARE(f.settings->getFrame(), QSize(800, 600));
 }
 
 void TestPropertyViews::enumerationChoice()

@@ -3,6 +3,9 @@
 #include "settings/abstractmetadescription.h"
 #include "settings/abstractmetadescriptor.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+
 #include <algorithm>
 
 PropertiesSorter::PropertiesSorter(AbstractMetaDescriptor* descriptor)
@@ -26,6 +29,14 @@ QHash<QString, AbstractMetaDescription*> PropertiesSorter::listProperties(Abstra
         if (d && d->editable)
             result.insert(d->name, d);
     return result;
+}
+
+QString PropertiesSorter::categoryTitle(const QString& category)
+{
+    static const QRegularExpression orderingNumber("^\\d+\\.(?=\\D)");
+    const QString title = QCoreApplication::translate(
+        "Generic", category.isEmpty() ? "Other" : category.toUtf8().constData());
+    return QString(title).remove(orderingNumber);
 }
 
 void PropertiesSorter::parseProperties(AbstractMetaDescriptor* descriptor)

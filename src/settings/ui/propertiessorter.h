@@ -17,6 +17,8 @@ public:
     static QHash<QString, AbstractMetaDescription*> listProperties(AbstractMetaDescriptor* descriptor,
                                                                   bool all = true);
     static bool isListed(const AbstractMetaDescription* description);
+    // The shown title of a category: translated, without its ordering number ("1.Common" shows "Common").
+    static QString categoryTitle(const QString& category);
 
     QHash<QString, QList<AbstractMetaDescription*>> byCategory;
     QHash<QString, AbstractMetaDescription*> byName;

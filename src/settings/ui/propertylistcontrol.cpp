@@ -15,15 +15,6 @@
 #include <QLabel>
 #include <QScrollArea>
 
-namespace {
-
-QString categoryTitle(const QString& category)
-{
-    return QCoreApplication::translate("Generic", category.isEmpty() ? "Other" : category.toUtf8().constData());
-}
-
-} // namespace
-
 PropertyListControl::PropertyListControl(AbstractMetaDescription* description, QWidget* parent)
     : BasePropertyListWidget(parent)
 {
@@ -51,7 +42,7 @@ PropertyListControl::PropertyListControl(AbstractSettings* settings, QString nam
     case ViewAllNoScrollArea:
         for (const QString& category : std::as_const(m_sorter->categories)) {
             if (severalCategories) {
-                auto* header = new QLabel(categoryTitle(category));
+                auto* header = new QLabel(PropertiesSorter::categoryTitle(category));
                 header->setContentsMargins(0, 10, 0, 0);
                 header->setObjectName("propertyCategoryLabel");
                 header->setStyleSheet("font-weight: bold");

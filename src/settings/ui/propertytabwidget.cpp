@@ -23,8 +23,7 @@ PropertyTabWidget::PropertyTabWidget(AbstractSettings* settings, QWidget* parent
         auto* control = new PropertyListControl(settings, category, PropertyListControl::ViewSingleCategory);
         control->setManageCategoryVisibility(true);
         control->setContentsMargins(8, 8, 8, 8);
-        const QString title = QCoreApplication::translate(
-            "Generic", category.isEmpty() ? "Other" : category.toUtf8().constData());
+        const QString title = PropertiesSorter::categoryTitle(category);
         const int index = m_tabs->addTab(control, title);
         m_tabs->tabBar()->setTabData(index, category);
         m_controls.append(control);

@@ -1,6 +1,7 @@
 #include "settings/ui/stringpropertyview.h"
 
 #include "settings/abstractmetadescription.h"
+#include "settings/metadescription.h"
 #include "settings/ui/editablelabel.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,29 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+
+namespace {
+
+// A size has no text form of its own; it is shown as its two numbers, the form the description reads back.
+QString shownText(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QSize) {
+        const QSize size = value.toSize();
+        return QString::number(size.width()) + ", " + QString::number(size.height());
+    }
+    return value.toString();
+}
+
+bool isAtDefault(AbstractMetaDescription* d, const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QSize) {
+        double w = 0, h = 0;
+        return MetaDescription::parsePointOrSize(d->defaultText, w, h) && value.toSize() == QSize(int(w), int(h));
+    }
+    return value.toString() == d->defaultText;
+}
+
+} // namespace
 
 StringPropertyView::StringPropertyView(AbstractMetaDescription* description, QWidget* parent)
     : BasePropertyView(description, parent)
@@ -29,9 +53,9 @@ StringPropertyView::StringPropertyView(AbstractMetaDescription* description, QWi
     if (m_description->hasMaximum)
         m_editor->setMaxLength(int(m_description->maximum));
 
-    const QString text = m_description->getValue().toString();
-    m_editor->setText(text);
-    setDefaultButtonChecked(text == m_description->defaultText);
+    const QVariant value = m_description->getValue();
+    m_editor->setText(shownText(value));
+    setDefaultButtonChecked(isAtDefault(m_description, value));
 
     // The write waits for the keystroke's event to finish and then takes the text as it is by then,
     // so keystrokes that arrive together cost one save.
@@ -49,7 +73,11 @@ StringPropertyView::StringPropertyView(AbstractMetaDescription* description, QWi
 void StringPropertyView::writeText()
 {
     m_writePending = false;
-    if (m_editor && m_description)
+    if (!m_editor || !m_description)
+        return;
+    if (m_description->typeName == QLatin1String("QSize"))
+        m_description->setTextValue(m_editor->text());
+    else
         m_description->setValue(m_editor->text());
 }
 
@@ -70,12 +98,12 @@ void StringPropertyView::nullifyEditor()
 
 void StringPropertyView::metaValueChanged(QVariant value)
 {
-    const QString text = value.toString();
+    const QString text = shownText(value);
     // While a write of newer typing is queued, an older value must not overwrite the editor.
     if (m_editor && !m_writePending && m_editor->text() != text) {
         const QSignalBlocker blocker(m_editor);
         m_editor->setText(text);
     }
     if (m_description)
-        setDefaultButtonChecked(text == m_description->defaultText);
+        setDefaultButtonChecked(isAtDefault(m_description, value));
 }

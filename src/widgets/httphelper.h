@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QNetworkAccessManager;
+
+// Small HTTP client: blocking GET/POST in a local event loop, callback GETs, and the query parser the
+// command server splits its requests with.
+class HttpHelper : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HttpHelper(QObject* parent = nullptr);
+
+    static HttpHelper* Instance();
+    static QNetworkAccessManager* manager();
+
+    // Blocking: the calling thread's events keep being processed while waiting, so callers may be re-entered.
+    static QByteArray get(QString url, QString* errorText = nullptr);
+    static QJsonDocument getJson(QString url);
+    static QByteArray post(QString url, QMap<QString, QVariant> fields);
+    static QJsonDocument postJson(QString url, QMap<QString, QVariant> fields);
+
+    static void getAsync(const QString& url, std::function<void(QByteArray)> onFinished);
+    static void getAsync(const QString& url, std::function<void(QByteArray)> onSuccess,
+                         std::function<void(QString)> onFailure, int timeoutMs);
+
+    static QMap<QString, QString> parseUrl(QString url);
+
+    void emitProgress(QString url, qint64 received, qint64 total);
+
+signals:
+    void progress(QString url, qlonglong bytesReceived, qlonglong bytesTotal);
+
+private:
+    static HttpHelper* _instance;
+    static QNetworkAccessManager* m_manager;
+};

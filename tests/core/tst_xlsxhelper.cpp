@@ -1,0 +1,465 @@
+#include "core/xlsxdocument.h"
+#include "core/xlsxhelper.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The workbook as Info-ZIP's unzip and an XML parser see it, independent of the writer.
+struct SheetCell
+{
+    QString type; // the "t" attribute: empty or "n" for numbers, "s" shared text, "b" boolean, "str" inline
+    QString value;
+    QString text; // shared strings resolved
+};
+
+struct Workbook
+{
+    QStringList sheetNames;
+    int activeTab = 0;
+    QList<QMap<QString, SheetCell>> sheets; // by reference such as "B3"
+    QList<QMap<int, double>> widths;        // 1-based column → width
+    QString error;
+};
+
+QByteArray unzipEntry(const QString& archive, const QString& entry)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-p", archive, entry});
+    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        return {};
+    return unzip.readAllStandardOutput();
+}
+
+bool zipIsSound(const QString& archive)
+{
+    QProcess unzip;
+    unzip.start("unzip", {"-tq", archive});
+    return unzip.waitForFinished(30000) && unzip.exitCode() == 0;
+}
+
+Workbook readWorkbook(const QString& path)
+{
+    Workbook book;
+    if (!zipIsSound(path)) {
+        book.error = "not a sound ZIP archive";
+        return book;
+    }
+    QMap<QString, QString> targets;
+    {
+        QXmlStreamReader xml(unzipEntry(path, "xl/_rels/workbook.xml.rels"));
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"Relationship")
+                targets[xml.attributes().value("Id").toString()] = xml.attributes().value("Target").toString();
+        }
+    }
+    QStringList sheetFiles;
+    {
+        QXmlStreamReader xml(unzipEntry(path, "xl/workbook.xml"));
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"sheet") {
+                book.sheetNames << xml.attributes().value("name").toString();
+                const auto attributes = xml.attributes();
+                for (const auto& attribute : attributes) {
+                    if (attribute.name() == u"id")
+                        sheetFiles << "xl/" + targets.value(attribute.value().toString());
+                }
+            } else if (xml.name() == u"workbookView" && xml.attributes().hasAttribute("activeTab")) {
+                book.activeTab = xml.attributes().value("activeTab").toInt();
+            }
+        }
+        if (xml.hasError())
+            book.error = "workbook.xml: " + xml.errorString();
+    }
+    QStringList shared;
+    {
+        const QByteArray bytes = unzipEntry(path, "xl/sharedStrings.xml");
+        QXmlStreamReader xml(bytes);
+        QString current;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"si")
+                current.clear();
+            else if (xml.isStartElement() && xml.name() == u"t")
+                current += xml.readElementText();
+            else if (xml.isEndElement() && xml.name() == u"si")
+                shared << current;
+        }
+        if (xml.hasError() && !bytes.isEmpty())
+            book.error = "sharedStrings.xml: " + xml.errorString();
+    }
+    for (const QString& file : sheetFiles) {
+        QMap<QString, SheetCell> cells;
+        QMap<int, double> widths;
+        QXmlStreamReader xml(unzipEntry(path, file));
+        QString reference;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"col") {
+                const int min = xml.attributes().value("min").toInt();
+                const int max = xml.attributes().value("max").toInt();
+                for (int c = min; c <= max; ++c)
+                    widths[c] = xml.attributes().value("width").toDouble();
+            } else if (xml.name() == u"c") {
+                reference = xml.attributes().value("r").toString();
+                cells[reference].type = xml.attributes().value("t").toString();
+            } else if (xml.name() == u"v") {
+                SheetCell& cell = cells[reference];
+                cell.value = xml.readElementText();
+                cell.text = cell.type == "s" ? shared.value(cell.value.toInt()) : cell.value;
+            }
+        }
+        if (xml.hasError())
+            book.error = file + ": " + xml.errorString();
+        book.sheets << cells;
+        book.widths << widths;
+    }
+    if (book.sheets.isEmpty() && book.error.isEmpty())
+        book.error = "no sheets";
+    return book;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+// Files may not grow past a small size while this lives: the way to make a write fail even for root.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+} // namespace
+
+class TestXLSXHelper : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void workbookOfTwoTables();
+    void valueTypesAndSheetNames();
+    void emptyListWritesNothing();
+    void failedSavesReportAndKeepTheOldFile();
+    void tableToXLSX();
+    void tableToXLSXWithoutHeaders();
+    void tableToCSVString();
+    void convertItemToNumber_data();
+    void convertItemToNumber();
+    void transpose();
+    void dataToCSVBytes();
+    void saveXLSXtoCSV();
+    void headerTooltips();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestXLSXHelper::workbookOfTwoTables()
+{
+    const QString file = path("two.xlsx");
+    XLSXHelper::NamedTables tables{
+        {"Spectrum", {{"Hz", "Amplitude, uV", "Note"}, {1, 2.5}, {2, 0.125, "a rather longer note here"}}},
+        {"Ragged", {{1, 2, 3}, {"x"}}}};
+    QVERIFY(XLSXHelper::dataToXLSX(tables, file));
+
+    const Workbook book = readWorkbook(file);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.sheetNames, QStringList({"Spectrum", "Ragged"}));
+    QCOMPARE(book.activeTab, 0);
+
+    const auto& spectrum = book.sheets[0];
+    QCOMPARE(spectrum["A1"].type, QString("s"));
+    QCOMPARE(spectrum["B1"].text, QString("Amplitude, uV"));
+    for (const QString& ref : {"A2", "B2", "A3", "B3"})
+        QVERIFY2(spectrum[ref].type.isEmpty() || spectrum[ref].type == "n", qPrintable(ref));
+    QCOMPARE(spectrum["B2"].value.toDouble(), 2.5);
+    QCOMPARE(spectrum["B3"].value.toDouble(), 0.125);
+    QVERIFY(!spectrum.contains("C2"));
+    QCOMPARE(spectrum["C3"].text, QString("a rather longer note here"));
+
+    // Every used column is fitted, the longest text gets the widest column.
+    const auto& widths = book.widths[0];
+    QCOMPARE(widths.keys(), QList<int>({1, 2, 3}));
+    QVERIFY(widths[3] > widths[2]);
+    QVERIFY(widths[2] > widths[1]);
+    QVERIFY(widths[3] >= QString("a rather longer note here").size());
+
+    const auto& ragged = book.sheets[1];
+    QCOMPARE(ragged.keys(), QStringList({"A1", "A2", "B1", "C1"}));
+    QCOMPARE(ragged["A2"].text, QString("x"));
+
+    // The one-table form names its sheet.
+    QVERIFY(XLSXHelper::dataToXLSX(XLSXHelper::Rows{{1.5}}, path("one.xlsx"), "Data"));
+    const Workbook one = readWorkbook(path("one.xlsx"));
+    QCOMPARE(one.sheetNames, QStringList{"Data"});
+    QCOMPARE(one.sheets[0]["A1"].value.toDouble(), 1.5);
+}
+
+void TestXLSXHelper::valueTypesAndSheetNames()
+{
+    const QString file = path("types.xlsx");
+    const double nan = std::nan("");
+    XLSXHelper::NamedTables tables{
+        {"Values", {{qint64(1234567890123), true, nan, -INFINITY, QDate(2024, 3, 1), QString("x < y & \"z\"")}}},
+        {"a/b:c?[d]", {{1}}},
+        {"A sheet name far too long for the spreadsheet", {{2}}},
+        {"values", {{}, {3}}}}; // the same sheet as "Values" to the spreadsheet
+    QVERIFY(XLSXHelper::dataToXLSX(tables, file));
+    const Workbook book = readWorkbook(file);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.sheetNames,
+             QStringList({"Values", "a_b_c__d_", QString("A sheet name far too long for the spreadsheet").left(31)}));
+
+    const auto& cells = book.sheets[0];
+    QCOMPARE(cells["A1"].value, QString("1234567890123"));
+    QCOMPARE(cells["B1"].type, QString("b"));
+    QCOMPARE(cells["B1"].value, QString("1"));
+    // No NaN or infinity in the format: they arrive as text, not as a broken number.
+    QCOMPARE(cells["C1"].type, QString("s"));
+    QCOMPARE(cells["C1"].text, QString("nan"));
+    QCOMPARE(cells["D1"].text, QString("-inf"));
+    QCOMPARE(cells["E1"].value.toDouble(), 45352.0); // serial day of 2024-03-01
+    QCOMPARE(cells["F1"].text, QString("x < y & \"z\""));
+    // The later "values" table went into the existing sheet.
+    QCOMPARE(cells["A2"].value, QString("3"));
+}
+
+void TestXLSXHelper::emptyListWritesNothing()
+{
+    const QString file = path("empty.xlsx");
+    QVERIFY(!XLSXHelper::dataToXLSX(XLSXHelper::NamedTables{}, file));
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestXLSXHelper::failedSavesReportAndKeepTheOldFile()
+{
+    QVERIFY(!XLSXHelper::dataToXLSX(XLSXHelper::Rows{{1}}, path("no/such/folder/a.xlsx"), "Data"));
+    QVERIFY(!XLSXHelper::dataToCSV(XLSXHelper::Rows{{1}}, path("no/such/folder/a.csv"), "Data", ";", "\n"));
+
+    const QByteArray old = "previous export, still wanted\n";
+    const QString csv = path("kept.csv");
+    const QString xlsx = path("kept.xlsx");
+    writeFile(csv, old);
+    writeFile(xlsx, old);
+    XLSXHelper::Rows big;
+    for (int i = 0; i < 5000; ++i)
+        big.append({i, i * 0.5, QString("row %1 with some text to make it longer").arg(i)});
+    {
+        FileSizeLimit limit(4096);
+        QVERIFY(!XLSXHelper::dataToCSV(big, csv, "Data", ";", "\r\n"));
+        QVERIFY(!XLSXHelper::dataToXLSX(big, xlsx, "Data"));
+    }
+    QCOMPARE(fileBytes(csv), old);
+    QCOMPARE(fileBytes(xlsx), old);
+
+    // With room again the same calls succeed and replace the files.
+    QVERIFY(XLSXHelper::dataToCSV(big, csv, "Data", ";", "\r\n"));
+    QVERIFY(fileBytes(csv).startsWith(Bom + "Data\r\n0;0;row 0 with"));
+    QVERIFY(XLSXHelper::dataToXLSX(big, xlsx, "Data"));
+    QCOMPARE(readWorkbook(xlsx).sheets.value(0).size(), 15000);
+}
+
+static QTableWidget* makeTable()
+{
+    auto* table = new QTableWidget(2, 2);
+    table->setHorizontalHeaderLabels({"Index", "Value"});
+    table->setVerticalHeaderLabels({"SDNN", "RMSSD"});
+    table->setItem(0, 0, new QTableWidgetItem("1,5"));
+    table->setItem(0, 1, new QTableWidgetItem("1,5 mV"));
+    table->setItem(1, 1, new QTableWidgetItem("42"));
+    return table;
+}
+
+void TestXLSXHelper::tableToXLSX()
+{
+    std::unique_ptr<QTableWidget> table(makeTable());
+    int lastRow = 0;
+    std::unique_ptr<XLSXDocument> document(XLSXHelper::tableToXLSX(table.get(), "Overall", false, &lastRow));
+    QCOMPARE(lastRow, 3);
+    QCOMPARE(document->read(1, 1), QVariant());
+    QCOMPARE(document->read(1, 2).toString(), QString("Index"));
+    QCOMPARE(document->read(2, 1).toString(), QString("SDNN"));
+    QCOMPARE(document->read(2, 2).typeId(), int(QMetaType::Double));
+    QCOMPARE(document->read(2, 2).toDouble(), 1.5);
+    QCOMPARE(document->read(2, 3).toString(), QString("1,5 mV"));
+    QVERIFY(!document->hasCell(3, 2));
+    QVERIFY(document->columnWidth(3) > 0);
+
+    // Adding the same sheet again writes into it rather than beside it.
+    XLSXHelper::tableToXLSX(document.get(), table.get(), "Overall", false, nullptr);
+    QCOMPARE(document->sheetNames(), QStringList{"Overall"});
+
+    QVERIFY(XLSXHelper::saveTableToXLSX(table.get(), path("table.xlsx"), "Overall"));
+    const Workbook book = readWorkbook(path("table.xlsx"));
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    const auto& cells = book.sheets[0];
+    QVERIFY(cells["B2"].type.isEmpty() || cells["B2"].type == "n");
+    QCOMPARE(cells["B2"].value.toDouble(), 1.5);
+    QCOMPARE(cells["C2"].text, QString("1,5 mV"));
+    QCOMPARE(cells["C3"].value.toDouble(), 42.0);
+    QCOMPARE(cells["A3"].text, QString("RMSSD"));
+}
+
+void TestXLSXHelper::tableToXLSXWithoutHeaders()
+{
+    std::unique_ptr<QTableWidget> table(makeTable());
+    table->horizontalHeader()->setEnabled(false);
+    std::unique_ptr<XLSXDocument> document(XLSXHelper::tableToXLSX(table.get(), "T"));
+    QCOMPARE(document->read(1, 1).toString(), QString("SDNN"));
+    QCOMPARE(document->read(1, 2).toDouble(), 1.5);
+    QCOMPARE(document->dimension().lastRow, 2);
+
+    table->verticalHeader()->setEnabled(false);
+    document.reset(XLSXHelper::tableToXLSX(table.get(), "T"));
+    QCOMPARE(document->read(1, 1).toDouble(), 1.5);
+    QCOMPARE(document->read(2, 2).toDouble(), 42.0);
+}
+
+void TestXLSXHelper::tableToCSVString()
+{
+    std::unique_ptr<QTableWidget> table(makeTable());
+    // The table was never shown: its headers still count as shown.
+    QCOMPARE(XLSXHelper::tableToCSVString(table.get(), false, ";", "\n"),
+             QString(";Index;Value\nSDNN;1.5;1,5 mV\nRMSSD;;42\n"));
+    table->verticalHeader()->hide();
+    QCOMPARE(XLSXHelper::tableToCSVString(table.get(), false, ";", "\r\n"),
+             QString("Index;Value\r\n1.5;1,5 mV\r\n;42\r\n"));
+    table->verticalHeader()->show();
+    table->horizontalHeader()->hide();
+    QCOMPARE(XLSXHelper::tableToCSVString(table.get(), false, ";", "\n"), QString("1.5;1,5 mV\n;42\n"));
+}
+
+void TestXLSXHelper::convertItemToNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("comma") << "1,5" << QVariant(1.5);
+    QTest::newRow("point") << "-0.25" << QVariant(-0.25);
+    QTest::newRow("exponent") << "1e3" << QVariant(1000.0);
+    QTest::newRow("unit") << "1,5 mV" << QVariant("1,5 mV");
+    QTest::newRow("two commas") << "1,000,5" << QVariant("1,000,5");
+    QTest::newRow("empty") << "" << QVariant("");
+}
+
+void TestXLSXHelper::convertItemToNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    QTableWidgetItem item(text);
+    const QVariant value = XLSXHelper::convertItemToNumber(&item);
+    QCOMPARE(value.typeId(), expected.typeId());
+    QCOMPARE(value, expected);
+    QCOMPARE(XLSXHelper::convertItemToNumber(nullptr), QVariant(QString()));
+}
+
+void TestXLSXHelper::transpose()
+{
+    const XLSXHelper::Rows rows{{1, 2, 3}, {"a"}};
+    const XLSXHelper::Rows expected{{1, "a"}, {2, ""}, {3, ""}};
+    QCOMPARE(XLSXHelper::transpose(rows), expected);
+    QVERIFY(XLSXHelper::transpose({}).isEmpty());
+}
+
+void TestXLSXHelper::dataToCSVBytes()
+{
+    const QString file = path("spectrum.csv");
+    writeFile(file, QByteArray(1000, 'z')); // longer than what replaces it
+    QVERIFY(XLSXHelper::dataToCSV(XLSXHelper::Rows{{1, 2.5}, {"a", "b"}}, file, "Spectrum", ";", "\n"));
+    // Reals keep "." whatever the locale (this test runs with a decimal comma).
+    QCOMPARE(fileBytes(file), Bom + "Spectrum\n1;2.5;\na;b;\n\n\n");
+
+    XLSXHelper::NamedTables tables{{"A", {{QString::fromUtf8("ёж")}}}, {"B", {}}};
+    QVERIFY(XLSXHelper::dataToCSV(tables, file, ",", "\r\n"));
+    QCOMPARE(fileBytes(file), Bom + "A\r\n" + QString::fromUtf8("ёж").toUtf8() + ",\r\n\r\n\r\nB\r\n\r\n\r\n");
+}
+
+void TestXLSXHelper::saveXLSXtoCSV()
+{
+    QVERIFY(!XLSXHelper::saveXLSXtoCSV(nullptr, path("null.csv"), ";", "\n"));
+    QVERIFY(!QFile::exists(path("null.csv")));
+
+    XLSXDocument document;
+    document.addSheet("First");
+    document.write(3, 2, 2.5);
+    document.write(4, 1, "t");
+    document.addSheet("Second");
+    document.write(1, 1, 7);
+    QVERIFY(XLSXHelper::saveXLSXtoCSV(&document, path("book.csv"), ";", "\n"));
+    // Rows and columns before the used range still appear as bare separators; 2.5 takes the decimal comma.
+    QCOMPARE(fileBytes(path("book.csv")), Bom + "First\n\n;;\n;;\n;2,5;\nt;;\n\n\nSecond\n\n7;\n\n\n");
+    QCOMPARE(document.currentSheetName(), QString("Second"));
+}
+
+void TestXLSXHelper::headerTooltips()
+{
+    std::unique_ptr<QTableWidget> table(makeTable());
+    table->horizontalHeaderItem(0)->setToolTip("Standard deviation");
+    QCOMPARE(XLSXHelper::tableHeaderTooltips(table.get()),
+             (QList<std::pair<QString, QString>>{{"Index", "Standard deviation"}}));
+    QVERIFY(XLSXHelper::tableHeaderTooltips(nullptr).isEmpty());
+
+    XLSXDocument document;
+    XLSXHelper::tableHeaderTooltipsToXLSX(&document, "Definitions", table.get());
+    XLSXHelper::tableHeaderTooltipsToXLSX(&document, "Nothing", nullptr);
+    XLSXHelper::tableHeaderTooltipsToXLSX(nullptr, "Nothing", table.get());
+    QCOMPARE(document.sheetNames(), QStringList{"Definitions"});
+    QCOMPARE(document.read(1, 2).toString(), QString("Standard deviation"));
+    XLSXHelper::fillSheet(nullptr, "x", {{"a", "b"}});
+}
+
+int main(int argc, char** argv)
+{
+    // A decimal comma, chosen before anything reads the system locale.
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    qputenv("LC_NUMERIC", "de_DE.UTF-8");
+    qputenv("LANG", "de_DE.UTF-8");
+    QApplication app(argc, argv);
+    TestXLSXHelper test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_xlsxhelper.moc"
