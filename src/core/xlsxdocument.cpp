@@ -1,7 +1,10 @@
 #include "core/xlsxdocument.h"
 
+#include "core/xlsxchart.h"
+
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -64,7 +67,60 @@ double serialDay(const QDate& date, const QTime& time)
     return days + (time.isValid() ? time.msecsSinceStartOfDay() / 86400000.0 : 0.0);
 }
 
+uint8_t lxwChartType(XLSXChart::ChartType type)
+{
+    switch (type) {
+    case XLSXChart::BarChart:
+        return LXW_CHART_COLUMN; // upright bars; the file format calls horizontal ones "bar"
+    case XLSXChart::HorizontalBarChart:
+        return LXW_CHART_BAR;
+    case XLSXChart::LineChart:
+        return LXW_CHART_LINE;
+    case XLSXChart::AreaChart:
+        return LXW_CHART_AREA;
+    case XLSXChart::ScatterChart:
+        return LXW_CHART_SCATTER;
+    case XLSXChart::PieChart:
+        return LXW_CHART_PIE;
+    }
+    return LXW_CHART_COLUMN;
+}
+
+// Charts are drawn at 480 x 288 pixels unless scaled.
+constexpr double ChartWidth = 480.0;
+constexpr double ChartHeight = 288.0;
+
 } // namespace
+
+XLSXCellRange XLSXCellRange::fromText(const QString& text)
+{
+    static const QRegularExpression cell(QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})$"));
+    auto parse = [](const QString& part, int& row, int& column) {
+        const QRegularExpressionMatch match = cell.match(part.trimmed());
+        if (!match.hasMatch())
+            return false;
+        column = 0;
+        for (QChar c : match.captured(1).toUpper())
+            column = column * 26 + (c.unicode() - 'A' + 1);
+        row = match.captured(2).toInt();
+        return row >= 1 && row <= XLSXDocument::MaxRows && column <= XLSXDocument::MaxColumns;
+    };
+    const QStringList parts = text.split(u':');
+    XLSXCellRange range;
+    if (parts.size() > 2 || !parse(parts.first(), range.firstRow, range.firstColumn))
+        return {};
+    if (parts.size() == 1) {
+        range.lastRow = range.firstRow;
+        range.lastColumn = range.firstColumn;
+    } else if (!parse(parts.last(), range.lastRow, range.lastColumn)) {
+        return {};
+    }
+    if (range.lastRow < range.firstRow)
+        std::swap(range.firstRow, range.lastRow);
+    if (range.lastColumn < range.firstColumn)
+        std::swap(range.firstColumn, range.lastColumn);
+    return range;
+}
 
 XLSXDocument::XLSXDocument() = default;
 XLSXDocument::~XLSXDocument() = default;
@@ -208,6 +264,26 @@ XLSXCellRange XLSXDocument::dimension() const
     return range;
 }
 
+XLSXChart* XLSXDocument::insertChart(int row, int column, const QSize& size)
+{
+    if (!current())
+        addSheet(QStringLiteral("Sheet1"));
+    Sheet* sheet = current();
+    auto chart = std::make_shared<XLSXChart>(qMax(row, 0), qMax(column, 0), size, sheet->name);
+    sheet->charts.append(chart);
+    return chart.get();
+}
+
+QList<XLSXChart*> XLSXDocument::charts() const
+{
+    QList<XLSXChart*> list;
+    if (const Sheet* sheet = current()) {
+        for (const auto& chart : sheet->charts)
+            list.append(chart.get());
+    }
+    return list;
+}
+
 void XLSXDocument::autosizeColumnWidth()
 {
     Sheet* sheet = current();
@@ -339,6 +415,50 @@ bool XLSXDocument::writeWorkbook(const QString& path)
                     failure = error;
                     break;
                 }
+            }
+        }
+    }
+    QList<QByteArray> chartTexts; // held until the workbook is closed
+    for (int s = 0; s < m_sheets.size() && failure == LXW_NO_ERROR; ++s) {
+        lxw_worksheet* worksheet = workbook_get_worksheet_by_name(workbook, m_sheets[s].name.toUtf8().constData());
+        for (const auto& chart : m_sheets[s].charts) {
+            if (chart->series().isEmpty() || !worksheet)
+                continue;
+            lxw_chart* drawn = workbook_add_chart(workbook, lxwChartType(chart->chartType()));
+            for (const XLSXChart::Series& series : chart->series()) {
+                chartTexts.append(series.sheet.toUtf8());
+                const QByteArray& sheet = chartTexts.last();
+                lxw_chart_series* added = chart_add_series(drawn, nullptr, nullptr);
+                chart_series_set_values(added, sheet.constData(), lxw_row_t(series.values.firstRow - 1),
+                                        lxw_col_t(series.values.firstColumn - 1), lxw_row_t(series.values.lastRow - 1),
+                                        lxw_col_t(series.values.lastColumn - 1));
+                if (series.categories.isValid()) {
+                    chart_series_set_categories(added, sheet.constData(), lxw_row_t(series.categories.firstRow - 1),
+                                                lxw_col_t(series.categories.firstColumn - 1),
+                                                lxw_row_t(series.categories.lastRow - 1),
+                                                lxw_col_t(series.categories.lastColumn - 1));
+                }
+                if (series.nameRow > 0 && series.nameColumn > 0)
+                    chart_series_set_name_range(added, sheet.constData(), lxw_row_t(series.nameRow - 1),
+                                                lxw_col_t(series.nameColumn - 1));
+            }
+            if (!chart->chartTitle().isEmpty()) {
+                // A leading "=" would be read as a formula.
+                QString title = chart->chartTitle();
+                if (title.startsWith(u'='))
+                    title.prepend(u' ');
+                chartTexts.append(title.toUtf8());
+                chart_title_set_name(drawn, chartTexts.last().constData());
+            }
+            lxw_chart_options options{};
+            options.x_scale = chart->size().width() > 0 ? chart->size().width() / ChartWidth : 1.0;
+            options.y_scale = chart->size().height() > 0 ? chart->size().height() / ChartHeight : 1.0;
+            const lxw_error error = worksheet_insert_chart_opt(worksheet, lxw_row_t(chart->row()),
+                                                               lxw_col_t(chart->column()), drawn, &options);
+            if (error != LXW_NO_ERROR) {
+                m_error = QString::fromUtf8(lxw_strerror(error));
+                failure = error;
+                break;
             }
         }
     }

@@ -2,9 +2,14 @@
 
 #include <QList>
 #include <QMap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
+
+class XLSXChart;
 
 // Used cell range of a sheet, 1-based and inclusive; all 0 for a sheet without cells.
 struct XLSXCellRange
@@ -13,7 +18,9 @@ struct XLSXCellRange
     int firstColumn = 0;
     int lastRow = 0;
     int lastColumn = 0;
-    bool isValid() const { return lastRow > 0 && lastColumn > 0; }
+    bool isValid() const { return firstRow > 0 && firstColumn > 0 && lastRow >= firstRow && lastColumn >= firstColumn; }
+    // "B2:C14" or "B2"; an unreadable text gives an invalid range.
+    static XLSXCellRange fromText(const QString& text);
 };
 
 // A workbook kept in memory and written as a whole by saveAs(). Cells can be read back, which the
@@ -42,6 +49,11 @@ public:
     bool hasCell(int row, int column) const;
     XLSXCellRange dimension() const;
 
+    // A chart whose top-left corner is at the zero-based row and column of the current sheet; the document
+    // owns it. Charts without series are left out of the file.
+    XLSXChart* insertChart(int row, int column, const QSize& size);
+    QList<XLSXChart*> charts() const;
+
     // Fits every used column of the current sheet to its longest value.
     void autosizeColumnWidth();
     double columnWidth(int column) const;
@@ -58,6 +70,7 @@ private:
         QString name;
         QList<QList<QVariant>> rows; // 0-based, ragged; a null variant is no cell
         QMap<int, double> widths;    // 0-based column
+        QList<std::shared_ptr<XLSXChart>> charts;
     };
     Sheet* current();
     const Sheet* current() const;

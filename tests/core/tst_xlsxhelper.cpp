@@ -1,3 +1,4 @@
+#include "core/xlsxchart.h"
 #include "core/xlsxdocument.h"
 #include "core/xlsxhelper.h"
 
@@ -192,6 +193,8 @@ private slots:
     void dataToCSVBytes();
     void saveXLSXtoCSV();
     void headerTooltips();
+    void cellRangeFromText();
+    void charts();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -449,6 +452,111 @@ void TestXLSXHelper::headerTooltips()
     QCOMPARE(document.sheetNames(), QStringList{"Definitions"});
     QCOMPARE(document.read(1, 2).toString(), QString("Standard deviation"));
     XLSXHelper::fillSheet(nullptr, "x", {{"a", "b"}});
+}
+
+void TestXLSXHelper::cellRangeFromText()
+{
+    auto same = [](const XLSXCellRange& a, const XLSXCellRange& b) {
+        return a.firstRow == b.firstRow && a.firstColumn == b.firstColumn && a.lastRow == b.lastRow
+            && a.lastColumn == b.lastColumn;
+    };
+    QVERIFY(same(XLSXCellRange::fromText("B2:B14"), {2, 2, 14, 2}));
+    QVERIFY(same(XLSXCellRange::fromText("$N$18"), {18, 14, 18, 14}));
+    QVERIFY(same(XLSXCellRange::fromText("AA3:a1"), {1, 1, 3, 27}));
+    for (const QString& bad : {"", "B", "A0", "B2:", "A1:B2:C3", "1A"})
+        QVERIFY2(!XLSXCellRange::fromText(bad).isValid(), qPrintable(bad));
+}
+
+namespace {
+struct ChartXml
+{
+    QString barDirection;
+    QString title;
+    QStringList values, names, categories; // range formulas
+};
+
+ChartXml readChart(const QByteArray& bytes)
+{
+    ChartXml chart;
+    QXmlStreamReader xml(bytes);
+    QStringList open;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement())
+            open.removeLast();
+        if (!xml.isStartElement())
+            continue;
+        const QString name = xml.name().toString();
+        if (name == "barDir")
+            chart.barDirection = xml.attributes().value("val").toString();
+        if (name == "t" && open.contains("title"))
+            chart.title += xml.readElementText();
+        else if (name == "f" && open.contains("val"))
+            chart.values << xml.readElementText();
+        else if (name == "f" && open.contains("tx"))
+            chart.names << xml.readElementText();
+        else if (name == "f" && open.contains("cat"))
+            chart.categories << xml.readElementText();
+        else
+            open << name;
+    }
+    return chart;
+}
+} // namespace
+
+void TestXLSXHelper::charts()
+{
+    XLSXDocument document;
+    document.addSheet("RR data");
+    for (int r = 2; r <= 5; ++r)
+        document.write(r, 2, 800 + r);
+    for (int r = 3; r <= 5; ++r) {
+        document.write(r, 8, r * 10);
+        document.write(r, 9, r);
+    }
+    XLSXChart* intervals = document.insertChart(0, 13, QSize(700, 300));
+    intervals->setChartType(XLSXChart::BarChart);
+    intervals->addSeries(XLSXCellRange::fromText("B2:B5"), QString(), false, false, false);
+    intervals->setChartTitle("Intervals, ms");
+    XLSXChart* histogram = document.insertChart(17, 13, QSize(700, 300));
+    histogram->addSeries(XLSXCellRange{3, 8, 5, 9}, QString(), false, true, true);
+    document.insertChart(34, 13, QSize(700, 300)); // no series: not drawn
+    QCOMPARE(document.charts().size(), 3);
+    QVERIFY2(document.saveAs(path("charts.xlsx")), qPrintable(document.errorString()));
+
+    const QString file = path("charts.xlsx");
+    QVERIFY(readWorkbook(file).error.isEmpty());
+    QVERIFY(unzipEntry(file, "xl/charts/chart3.xml").isEmpty());
+
+    const ChartXml first = readChart(unzipEntry(file, "xl/charts/chart1.xml"));
+    QCOMPARE(first.barDirection, QString("col"));
+    QCOMPARE(first.title, QString("Intervals, ms"));
+    QCOMPARE(first.values, QStringList{"'RR data'!$B$2:$B$5"});
+    QVERIFY(first.names.isEmpty());
+
+    // Swapped axes with row labels: one series per row, named by its first cell.
+    const ChartXml second = readChart(unzipEntry(file, "xl/charts/chart2.xml"));
+    QCOMPARE(second.values, QStringList({"'RR data'!$I$3", "'RR data'!$I$4", "'RR data'!$I$5"}));
+    QCOMPARE(second.names, QStringList({"'RR data'!$H$3", "'RR data'!$H$4", "'RR data'!$H$5"}));
+
+    // Anchored at the zero-based cells asked for.
+    QXmlStreamReader drawing(unzipEntry(file, "xl/drawings/drawing1.xml"));
+    QList<QPair<int, int>> anchors;
+    while (!drawing.atEnd()) {
+        drawing.readNext();
+        if (drawing.isStartElement() && drawing.name() == u"from") {
+            int col = -1, row = -1;
+            while (!(drawing.isEndElement() && drawing.name() == u"from")) {
+                drawing.readNext();
+                if (drawing.isStartElement() && drawing.name() == u"col")
+                    col = drawing.readElementText().toInt();
+                else if (drawing.isStartElement() && drawing.name() == u"row")
+                    row = drawing.readElementText().toInt();
+            }
+            anchors.append({row, col});
+        }
+    }
+    QCOMPARE(anchors, (QList<QPair<int, int>>{{0, 13}, {17, 13}}));
 }
 
 int main(int argc, char** argv)
