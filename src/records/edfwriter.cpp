@@ -4,9 +4,10 @@
 #include "records/edflib.h"
 #include "records/montage.h"
 
+#include "dsp/brantelcommon.h"
+
 #include <QDateTime>
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -122,7 +123,7 @@ bool EDFWriter::open()
     if (m_samplesPerRecord < 1)
         return false;
     const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!BrantelCommon::CreateDirIfNotExists(info.absolutePath()))
         return false;
     {
         QFile probe(m_path);

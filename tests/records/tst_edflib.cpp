@@ -312,6 +312,36 @@ private slots:
         QCOMPARE(QByteArray(buf), QByteArray("0.5"));
     }
 
+    void longHeaderTextsStayReadable()
+    {
+        // a 45-character admin code used to leave no room for the technician's separator
+        const QString p = path("long-texts.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
+        QCOMPARE(edf_set_samplefrequency(h, 0, 2), 0);
+        QCOMPARE(edf_set_physical_maximum(h, 0, 10), 0);
+        QCOMPARE(edf_set_physical_minimum(h, 0, -10), 0);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 100), 0);
+        QCOMPARE(edf_set_digital_minimum(h, 0, -100), 0);
+        QCOMPARE(edf_set_startdatetime(h, 2021, 6, 30, 1, 2, 3), 0);
+        QCOMPARE(edf_set_admincode(h, QByteArray(45, 'a')), 0);
+        QCOMPARE(edf_set_technician(h, "tech"), 0);
+        QCOMPARE(edf_set_equipment(h, "equipment"), 0);
+        QCOMPARE(edf_set_patientcode(h, QByteArray(70, 'c')), 0);
+        QCOMPARE(edf_set_patientname(h, "name"), 0);
+        QCOMPARE(edf_set_birthdate(h, 2000, 12, 31), 0);
+        double s[2] = {1, 2};
+        QCOMPARE(edfwrite_physical_samples(h, s), 0);
+        QCOMPARE(edfclose_file(h), 0);
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(text(info["recording"]), padded("Startdate 30-JUN-2021 " + QByteArray(42, 'a') + " X X", 80));
+        QCOMPARE(text(info["patient"]), padded(QByteArray(62, 'c') + " X 31-DEC-2000 X", 80));
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        QCOMPARE(QByteArray(o.hdr->admincode), QByteArray(42, 'a'));
+        QCOMPARE(QByteArray(o.hdr->birthdate), QByteArray("31 dec 2000"));
+        QCOMPARE(o.hdr->birth_year, 2000);
+    }
+
     void annotationOnlyFile()
     {
         const QString p = path("annot-only.edf");

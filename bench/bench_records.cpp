@@ -1,0 +1,117 @@
+// Record files: writing one hour of signal in device-sized blocks, reading it back second by second
+// as playback and review do, and the peak memory of reading a 1 GB file (read per record).
+
+#include "records/edfreader.h"
+#include "records/edfwriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cmath>
+
+namespace {
+
+QTemporaryDir& dir()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+QStringList labels(int channels)
+{
+    QStringList l;
+    for (int c = 0; c < channels; c++)
+        l << QString("E%1").arg(c);
+    return l;
+}
+
+// Writes `seconds` of signal in blocks of `block` samples per channel; returns the file path.
+QString writeRecord(const QString& name, int channels, int rate, int block, long long seconds)
+{
+    const QString path = dir().filePath(name);
+    EDFWriter w(path, labels(channels), rate);
+    QList<float> data(qsizetype(channels) * block);
+    for (qsizetype i = 0; i < data.size(); i++)
+        data[i] = float(500.0 * std::sin(0.001 * double(i)));
+    const long long blocks = seconds * rate / block;
+    for (long long b = 0; b < blocks; b++)
+        w.writeData(block, data.constData());
+    w.close(true);
+    return path;
+}
+
+long maxRssKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+void BM_WriteHour(benchmark::State& state)
+{
+    const int channels = int(state.range(0));
+    const int rate = int(state.range(1));
+    const int block = int(state.range(2));
+    const long long seconds = 3600;
+    for (auto _ : state)
+        writeRecord(QString("w-%1-%2-%3.edf").arg(channels).arg(rate).arg(block), channels, rate, block, seconds);
+    const double samples = double(channels) * rate * seconds * double(state.iterations());
+    state.counters["samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
+    state.counters["MB/s"] = benchmark::Counter(samples * 2 / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_ReadHour(benchmark::State& state)
+{
+    const int channels = int(state.range(0));
+    const int rate = int(state.range(1));
+    const QString path = writeRecord(QString("r-%1-%2.edf").arg(channels).arg(rate), channels, rate, 100, 3600);
+    double sink = 0;
+    for (auto _ : state) {
+        EDFReader r(path);
+        r.open();
+        for (long long s = 0; s < 3600; s++)
+            for (int c = 0; c < channels; c++)
+                sink += r.getChannelDataFloat(unsigned(c), s * rate, rate)[0];
+        r.close();
+    }
+    benchmark::DoNotOptimize(sink);
+    const double samples = double(channels) * rate * 3600 * double(state.iterations());
+    state.counters["samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
+    state.counters["MB/s"] = benchmark::Counter(samples * 2 / 1e6, benchmark::Counter::kIsRate);
+}
+
+// About 1 GB: 64 channels at 1000 Hz for 8400 s. Reports the growth of the peak resident size while reading.
+void BM_ReadGigabytePeakMemory(benchmark::State& state)
+{
+    const QString path = writeRecord("gigabyte.edf", 64, 1000, 1000, 8400);
+    const double fileMb = double(QFileInfo(path).size()) / 1e6;
+    double sink = 0;
+    const long before = maxRssKb();
+    for (auto _ : state) {
+        EDFReader r(path);
+        r.open();
+        for (long long s = 0; s < 8400; s++)
+            for (int c = 0; c < 64; c++)
+                sink += r.getChannelDataFloat(unsigned(c), s * 1000, 1000)[0];
+        r.close();
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["file_MB"] = fileMb;
+    state.counters["peak_rss_MB"] = double(maxRssKb()) / 1024.0;
+    state.counters["rss_growth_MB"] = double(maxRssKb() - before) / 1024.0;
+    QFile::remove(path);
+}
+
+} // namespace
+
+BENCHMARK(BM_WriteHour)->Args({8, 250, 10})->Args({8, 250, 100})->Args({64, 1000, 10})->Args({64, 1000, 100})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ReadHour)->Args({8, 250})->Args({64, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ReadGigabytePeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+BENCHMARK_MAIN();
