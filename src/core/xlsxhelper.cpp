@@ -43,13 +43,19 @@ private:
     QTextStream m_stream;
 };
 
-void writeRows(XLSXDocument& document, const XLSXHelper::Rows& rows)
+// False when a cell lies beyond what a sheet can hold: such a table is not saved cut short.
+bool writeRows(XLSXDocument& document, const XLSXHelper::Rows& rows)
 {
+    if (rows.size() > XLSXDocument::MaxRows)
+        return false;
     for (int i = 0; i < rows.size(); ++i) {
         const QList<QVariant>& row = rows[i];
+        if (row.size() > XLSXDocument::MaxColumns)
+            return false;
         for (int j = 0; j < row.size(); ++j)
             document.write(i + 1, j + 1, row[j]);
     }
+    return true;
 }
 
 } // namespace
@@ -61,7 +67,8 @@ bool XLSXHelper::dataToXLSX(NamedTables tables, const QString& path)
     XLSXDocument document;
     for (const auto& [name, rows] : tables) {
         document.addSheet(name);
-        writeRows(document, rows);
+        if (!writeRows(document, rows))
+            return false;
         document.autosizeColumnWidth();
     }
     if (!document.sheetNames().isEmpty())

@@ -282,6 +282,10 @@ void TestXLSXHelper::failedSavesReportAndKeepTheOldFile()
 {
     QVERIFY(!XLSXHelper::dataToXLSX(XLSXHelper::Rows{{1}}, path("no/such/folder/a.xlsx"), "Data"));
     QVERIFY(!XLSXHelper::dataToCSV(XLSXHelper::Rows{{1}}, path("no/such/folder/a.csv"), "Data", ";", "\n"));
+    // A row wider than a sheet is refused rather than saved cut short.
+    QVERIFY(!XLSXHelper::dataToXLSX(XLSXHelper::Rows{QList<QVariant>(XLSXDocument::MaxColumns + 1, 1)},
+                                    path("wide.xlsx"), "Data"));
+    QVERIFY(!QFile::exists(path("wide.xlsx")));
 
     const QByteArray old = "previous export, still wanted\n";
     const QString csv = path("kept.csv");
