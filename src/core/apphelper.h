@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QList>
+#include <QMessageBox>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class ProcessRunner;
+class QObject;
+class QWidget;
+
+// Application-level chores: version and platform words, restart, message boxes, file-dialog
+// filters, showing files in their folder, embedded resources and the change log.
+class AppHelper
+{
+public:
+    AppHelper() = delete;
+
+    static QList<QString> StandardImageFileTypes;
+    static QList<QString> StandardVideoFileTypes;
+    static QList<QString> StandardAudioFileTypes;
+
+    static void quit();
+    static void restart(QList<QString> arguments);
+    static void restart();
+
+    static QString OS();
+    static QString OSName();
+    static QString OSVersion();
+    // The platform word for a product type as QSysInfo reports it; kernelType decides the rest.
+    static QString OSWord(const QString& productType, const QString& kernelType);
+    static QString appVersion(bool full = true);
+
+    static void warningMessage(QString text, QString title = QString(),
+                               QMessageBox::Icon icon = QMessageBox::Warning);
+    static bool confirmDialog(QString title, QString text, QMessageBox::Icon icon = QMessageBox::Question,
+                              QList<QString> buttons = QList<QString>());
+    static int confirmDialogWithCancel(QString title, QString text, QMessageBox::Icon icon = QMessageBox::Question,
+                                       QList<QString> buttons = QList<QString>());
+    static bool confirmDialogWithCheckBox(QString title, QString text, QString checkBoxText, bool* state,
+                                          QString checkBoxStyle = QString(),
+                                          QMessageBox::Icon icon = QMessageBox::Question, QWidget* parent = nullptr);
+    static bool infoDialogWithCheckBox(QString title, QString text, QString checkBoxText, bool* state,
+                                       QString checkBoxStyle = QString(),
+                                       QMessageBox::Icon icon = QMessageBox::Information, QWidget* parent = nullptr);
+
+    static void clearList(QList<QObject*>& objects);
+    static QString getFileFilterString(QString title, QList<QString> extensions);
+
+    // Selects the file in its folder: the Finder on macOS, the folder in the file manager elsewhere.
+    static void showInFolder(const QString& path);
+    static void openExplorer(QString path);
+    // The osascript arguments that select a path in the Finder; the path is an escaped string literal.
+    static QStringList finderScriptArguments(const QString& path);
+    static bool showInFinder(const QString& path);
+    static void openContainingFolder(const QString& path);
+    static void setProcessRunner(ProcessRunner* runner);
+    static ProcessRunner* processRunner();
+
+    static QString findInResources(QString name);
+    static QList<QString> findAllInResources(QString part);
+    static QSize activeWindowOrScreenSize();
+
+    static QString translatedChangeLogPath();
+    static QList<QString> translatedChangeLogBlocks(QString path = QString());
+    static QString translatedChangeLog(QString path = QString());
+    static QJsonArray translatedChangeLogJson(QString path = QString());
+    // The steps behind the cached change log: sections of one language, then HTML or JSON.
+    static QList<QString> changeLogBlocks(QString text, const QString& language);
+    static QString changeLogHtml(const QList<QString>& blocks);
+    static QJsonArray changeLogJson(const QList<QString>& blocks);
+};

@@ -1,0 +1,7 @@
+#include "core/apphelper.h"
+
+void AppHelper::showInFolder(const QString& path)
+{
+    if (!showInFinder(path))
+        openContainingFolder(path);
+}

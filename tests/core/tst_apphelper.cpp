@@ -1,0 +1,432 @@
+#include <QtTest>
+
+#include "core/apphelper.h"
+#include "core/languagecontext.h"
+#include "core/processrunner.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+class RecordingRunner : public ProcessRunner
+{
+public:
+    int execute(const QString& program, const QStringList& arguments) override
+    {
+        programs << program;
+        lastArguments = arguments;
+        return exitCode;
+    }
+    bool startDetached(const QString& program, const QStringList& arguments) override
+    {
+        detached << program;
+        lastArguments = arguments;
+        return true;
+    }
+    QStringList programs;
+    QStringList detached;
+    QStringList lastArguments;
+    int exitCode = 0;
+};
+
+// Acts on the next message box once it is shown modally.
+void onNextBox(std::function<void(QMessageBox*)> action)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            action(box);
+        }
+    });
+    poll->start();
+}
+
+QAbstractButton* buttonWithText(QMessageBox* box, const QString& text)
+{
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+const char* kChangeLog =
+    "1.7.26 (2026-02-23)\n"
+    "<en-US>\n+ [macOS] Shared folders\n* Fixed rows\n+ [Android] Phone pairing\n</en-US>\n"
+    "<ru-RU>\n+ [macOS] Общие папки\n* Исправлено\n</ru-RU>\n\n"
+    "1.7.25 (2025-12-01)\n"
+    "<ru-RU>\n+ Только по-русски\n</ru-RU>\n\n"
+    "1.7.24\n<broken>\n+ never closed\n";
+
+} // namespace
+
+class TestAppHelper : public QObject
+{
+    Q_OBJECT
+public slots:
+    void openUrl(const QUrl& url) { m_opened << url; }
+
+private slots:
+    void appVersion_data();
+    void appVersion();
+    void osWords_data();
+    void osWords();
+    void fileFilters_data();
+    void fileFilters();
+    void standardLists();
+    void resources();
+    void finderScriptEscapesThePath();
+    void showInFolderOpensTheFolder();
+    void restartStartsTheProgram();
+    void confirmDialogs();
+    void checkBoxDialogs();
+    void warningMessageIsModal();
+    void clearListDeletesAtOnce();
+    void windowOrScreenSize();
+    void changeLogSections_data();
+    void changeLogSections();
+    void changeLogHtmlAndJson();
+    void changeLogFromResourcesIsCached();
+    void languages();
+    void autoDetectLanguage();
+
+private:
+    QList<QUrl> m_opened;
+};
+
+void TestAppHelper::appVersion_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("full");
+    QTest::addColumn<QString>("shortForm");
+    QTest::newRow("three parts") << "1.8.2" << "1.8.2" << "1.8";
+    QTest::newRow("two parts") << "1.8" << "1.8" << "1.8";
+    QTest::newRow("four parts") << "2.3.4.5" << "2.3.4" << "2.3";
+    QTest::newRow("five parts") << "1.2.3.4.5" << "1.2.3.4.5" << "1.2.3.4.5";
+    QTest::newRow("empty") << "" << "1.7.25" << "1.7";
+    QTest::newRow("placeholder") << "$(current_project_version)" << "1.7.25" << "1.7";
+}
+
+void TestAppHelper::appVersion()
+{
+    QFETCH(QString, version);
+    QFETCH(QString, full);
+    QFETCH(QString, shortForm);
+    QCoreApplication::setApplicationVersion(version);
+    QCOMPARE(AppHelper::appVersion(true), full);
+    QCOMPARE(AppHelper::appVersion(false), shortForm);
+}
+
+void TestAppHelper::osWords_data()
+{
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("kernel");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("windows") << "windows" << "winnt" << "windows";
+    QTest::newRow("macos") << "macos" << "darwin" << "macos";
+    QTest::newRow("osx") << "osx" << "darwin" << "macos";
+    QTest::newRow("ios") << "ios" << "darwin" << "ios";
+    QTest::newRow("android") << "android" << "linux" << "android";
+    QTest::newRow("ubuntu") << "Ubuntu" << "linux" << "linux";
+    QTest::newRow("debian") << "debian" << "linux" << "linux";
+    QTest::newRow("freebsd") << "freebsd" << "freebsd" << "unix";
+}
+
+void TestAppHelper::osWords()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, kernel);
+    QFETCH(QString, word);
+    QCOMPARE(AppHelper::OSWord(product, kernel), word);
+}
+
+void TestAppHelper::fileFilters_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("extensions");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("mixed") << "Images" << QStringList{"png", "*.jpg", ".bmp"} << "Images (*.png *.jpg *.bmp);";
+    QTest::newRow("bare star-dot") << "" << QStringList{"*."} << "();";
+    QTest::newRow("no extensions") << "Images" << QStringList{} << "Images ";
+}
+
+void TestAppHelper::fileFilters()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, extensions);
+    QFETCH(QString, filter);
+    QCOMPARE(AppHelper::getFileFilterString(title, extensions), filter);
+}
+
+void TestAppHelper::standardLists()
+{
+    QCOMPARE(AppHelper::StandardImageFileTypes, (QList<QString>{"jpg", "png", "jpeg", "bmp"}));
+    QCOMPARE(AppHelper::StandardVideoFileTypes.size(), 7);
+    QCOMPARE(AppHelper::StandardAudioFileTypes.last(), QString("m4a"));
+    QCOMPARE(AppHelper::OS(), QString("linux"));
+    QVERIFY(AppHelper::OSVersion().count('.') == 2);
+}
+
+void TestAppHelper::resources()
+{
+    QCOMPARE(AppHelper::findInResources("ChangeLog.txt"), QString("qrc:/resources/ChangeLog.txt"));
+    QCOMPARE(AppHelper::findInResources("CHANGELOG.TXT"), QString("qrc:/resources/ChangeLog.txt"));
+    QTest::ignoreMessage(QtDebugMsg, "Not found \"NoSuchFile.svg\"");
+    QCOMPARE(AppHelper::findInResources("NoSuchFile.svg"), QString());
+    const QList<QString> qm = AppHelper::findAllInResources("SIGMORA_");
+    QVERIFY(qm.contains("qrc:/resources/translations/Sigmora_en-US.qm"));
+    QVERIFY(qm.contains("qrc:/resources/translations/Sigmora_ru-RU.qm"));
+}
+
+void TestAppHelper::finderScriptEscapesThePath()
+{
+    RecordingRunner runner;
+    AppHelper::setProcessRunner(&runner);
+    const QString path = QStringLiteral("/data/a \"b\" \\c\" & do shell script \"rm -rf ~");
+    QVERIFY(AppHelper::showInFinder(path));
+    QCOMPARE(runner.programs, QStringList{"/usr/bin/osascript"});
+    const QStringList expected{
+        "-e", "tell application \"Finder\"",
+        "-e", "activate",
+        "-e", "select POSIX file \"/data/a \\\"b\\\" \\\\c\\\" & do shell script \\\"rm -rf ~\"",
+        "-e", "end tell",
+        "-e", "return",
+    };
+    QCOMPARE(runner.lastArguments, expected);
+    runner.exitCode = 1;
+    QVERIFY(!AppHelper::showInFinder("/x"));
+    AppHelper::setProcessRunner(nullptr);
+}
+
+void TestAppHelper::showInFolderOpensTheFolder()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("record.edf");
+    QFile(file).open(QIODevice::WriteOnly);
+    QDesktopServices::setUrlHandler("file", this, "openUrl");
+    m_opened.clear();
+    AppHelper::showInFolder(file);
+    AppHelper::showInFolder(dir.path());
+    AppHelper::openExplorer(file);
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(m_opened, (QList<QUrl>{QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(dir.path()),
+                                    QUrl::fromLocalFile(file)}));
+}
+
+void TestAppHelper::restartStartsTheProgram()
+{
+    RecordingRunner runner;
+    AppHelper::setProcessRunner(&runner);
+    AppHelper::restart(QList<QString>{"--lang", "ru"});
+    AppHelper::setProcessRunner(nullptr);
+    QCOMPARE(runner.detached, QStringList{QCoreApplication::arguments().first()});
+    QCOMPARE(runner.lastArguments, (QStringList{"--lang", "ru"}));
+}
+
+void TestAppHelper::confirmDialogs()
+{
+    onNextBox([](QMessageBox* box) {
+        QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(box->defaultButton()->text(), QString("Yes"));
+        box->defaultButton()->click();
+    });
+    QVERIFY(AppHelper::confirmDialog("Title", "Sure?"));
+
+    onNextBox([](QMessageBox* box) { buttonWithText(box, "Keep")->click(); });
+    QVERIFY(!AppHelper::confirmDialog("Title", "Sure?", QMessageBox::Question, {"Drop", "Keep"}));
+
+    onNextBox([](QMessageBox* box) { box->close(); });
+    QCOMPARE(AppHelper::confirmDialogWithCancel("Title", "Save?"), -1);
+    onNextBox([](QMessageBox* box) { buttonWithText(box, "No")->click(); });
+    QCOMPARE(AppHelper::confirmDialogWithCancel("Title", "Save?"), 0);
+    onNextBox([](QMessageBox* box) { buttonWithText(box, "Save")->click(); });
+    QCOMPARE(AppHelper::confirmDialogWithCancel("Title", "Save?", QMessageBox::Question, {"Save", "Discard", "Back"}), 1);
+}
+
+void TestAppHelper::checkBoxDialogs()
+{
+    bool state = false;
+    onNextBox([](QMessageBox* box) {
+        QVERIFY(box->checkBox());
+        QCOMPARE(box->checkBox()->styleSheet(), QString("color: red;"));
+        box->checkBox()->setChecked(true);
+        buttonWithText(box, "No")->click();
+    });
+    QVERIFY(!AppHelper::confirmDialogWithCheckBox("T", "Text", "Do not ask again", &state, "color: red;"));
+    QVERIFY(state);
+
+    onNextBox([](QMessageBox* box) {
+        QCOMPARE(box->buttons().size(), 1);
+        QVERIFY(box->checkBox()->isChecked());
+        box->checkBox()->setChecked(false);
+        buttonWithText(box, "Ok")->click();
+    });
+    QVERIFY(AppHelper::infoDialogWithCheckBox("T", "Text", "Show again", &state));
+    QVERIFY(!state);
+
+    onNextBox([](QMessageBox* box) {
+        QVERIFY(!box->checkBox());
+        buttonWithText(box, "Ok")->click();
+    });
+    QVERIFY(AppHelper::confirmDialogWithCheckBox("T", "Text", QString(), nullptr));
+}
+
+void TestAppHelper::warningMessageIsModal()
+{
+    QString seen;
+    onNextBox([&seen](QMessageBox* box) {
+        seen = box->windowTitle() + "|" + box->text();
+        QCOMPARE(box->icon(), QMessageBox::Warning);
+        QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        box->close();
+    });
+    AppHelper::warningMessage("Disk is full", "Recording");
+    QCOMPARE(seen, QString("Recording|Disk is full"));
+}
+
+void TestAppHelper::clearListDeletesAtOnce()
+{
+    QPointer<QObject> a = new QObject;
+    QList<QObject*> list{a.data(), nullptr, new QObject};
+    AppHelper::clearList(list);
+    QVERIFY(list.isEmpty());
+    QVERIFY(a.isNull());
+}
+
+void TestAppHelper::windowOrScreenSize()
+{
+    QVERIFY(AppHelper::activeWindowOrScreenSize().isValid());
+    QWidget window;
+    window.resize(320, 200);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (QApplication::activeWindow() == &window)
+        QCOMPARE(AppHelper::activeWindowOrScreenSize(), QSize(320, 200));
+}
+
+void TestAppHelper::changeLogSections_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("blocks");
+    const QStringList russian{"1.7.26 (2026-02-23)\n+ [macOS] Общие папки\n* Исправлено",
+                              "1.7.25 (2025-12-01)\n+ Только по-русски",
+                              "1.7.24\n<broken>\n+ never closed"};
+    const QStringList english{"1.7.26 (2026-02-23)\n+ [macOS] Shared folders\n* Fixed rows\n+ [Android] Phone pairing",
+                              "1.7.25 (2025-12-01)",
+                              "1.7.24\n<broken>\n+ never closed"};
+    QTest::newRow("ru-RU") << "ru-RU" << russian;
+    QTest::newRow("de-DE falls to Russian") << "de-DE" << russian;
+    QTest::newRow("en-US") << "en-US" << english;
+    QTest::newRow("en_EN") << "en_EN" << english;
+}
+
+void TestAppHelper::changeLogSections()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, blocks);
+    QCOMPARE(AppHelper::changeLogBlocks(QString::fromUtf8(kChangeLog), language), blocks);
+}
+
+void TestAppHelper::changeLogHtmlAndJson()
+{
+    const QList<QString> blocks = AppHelper::changeLogBlocks(QString::fromUtf8(kChangeLog), "en-US");
+    const QString html = AppHelper::changeLogHtml(blocks.mid(0, 2));
+    QCOMPARE(html, QString("<style> .bull { padding-left: 2px; padding-right: 2px; font-weight: bold; } </style>"
+                           "<b>1.7.26 <span style=\"color: #999; font-weight: normal\">(2026-02-23)</span></b>"
+                           "<table cellspacing=\"6\">"
+                           "<tr><td class=\"bull\">+</td><td>Shared folders</td></tr>"
+                           "<tr><td class=\"bull\">*</td><td>Fixed rows</td></tr>"
+                           "</table><br><br><br>"));
+    const QJsonArray json = AppHelper::changeLogJson(blocks);
+    QCOMPARE(json.size(), 2); // the English-less 1.7.25 has its version line alone
+    QCOMPARE(json.at(0).toObject().value("version").toString(), QString("1.7.26 (2026-02-23)"));
+    QCOMPARE(json.at(0).toObject().value("changes").toArray(),
+             (QJsonArray{"+ [macOS] Shared folders", "* Fixed rows", "+ [Android] Phone pairing"}));
+    QCOMPARE(json.at(1).toObject().value("version").toString(), QString("1.7.24"));
+    QCOMPARE(AppHelper::changeLogHtml({}),
+             QString("<style> .bull { padding-left: 2px; padding-right: 2px; font-weight: bold; } </style>"));
+}
+
+void TestAppHelper::changeLogFromResourcesIsCached()
+{
+    QCOMPARE(AppHelper::translatedChangeLogPath(), QString("qrc:/resources/ChangeLog.txt"));
+    LanguageContext::setLanguage("en-US");
+    const QList<QString> blocks = AppHelper::translatedChangeLogBlocks();
+    QVERIFY(blocks.size() >= 2);
+    QVERIFY(blocks.first().startsWith("1.7.26 (2026-02-23)\n+ [macOS] "));
+    QTemporaryDir dir;
+    QFile other(dir.filePath("ChangeLog.txt"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("9.9.9\n<en-US>\n+ other\n</en-US>\n");
+    other.close();
+    QCOMPARE(AppHelper::translatedChangeLogBlocks(other.fileName()), blocks);
+    const QJsonArray json = AppHelper::translatedChangeLogJson();
+    QCOMPARE(json.at(0).toObject().value("version").toString(), QString("1.7.26 (2026-02-23)"));
+    QVERIFY(!AppHelper::translatedChangeLog().contains("Android"));
+    QVERIFY(AppHelper::translatedChangeLog().contains("<td>Recordings of several devices share one experiment folder</td>"));
+}
+
+void TestAppHelper::languages()
+{
+    const QList<QString> codes = LanguageContext::availableLanguages();
+    QVERIFY(codes.contains("en-US"));
+    QVERIFY(codes.contains("ru-RU"));
+    QVERIFY(std::is_sorted(codes.begin(), codes.end()));
+    QCOMPARE(LanguageContext::codeOfFile(":/translations/ArdenaPro_ru_RU.qm"), QString("ru_RU"));
+    QVERIFY(!LanguageContext::hasLanguage("ru_ru"));
+
+    QCOMPARE(LanguageContext::setLanguage("en-US"), QString("en-US"));
+    QCOMPARE(LanguageContext::currentLanguage(), QString("en-US"));
+    QVERIFY(!LanguageContext::Instance()->loadExistingLanguage("xx-XX"));
+
+    QCOMPARE(LanguageContext::translate("Generic", "Not now", "ru-RU"), QString::fromUtf8("Не сейчас"));
+    QCOMPARE(LanguageContext::translate("Generic", "Not now", "en-US"), QString("Not now"));
+    QCOMPARE(LanguageContext::translate("Generic", "Unknown text", "ru-RU"), QString("Unknown text"));
+    QCOMPARE(LanguageContext::translate("Generic", "Not now", "xx-XX"), QString("Not now"));
+
+    const QMap<QString, QString> all = LanguageContext::multilingualTranslate("Cancel", "Generic");
+    QCOMPARE(all.value(""), QString("Cancel"));
+    QCOMPARE(all.value("ru-RU"), QString::fromUtf8("Отмена"));
+    QCOMPARE(all.value("en-US"), QString("Cancel"));
+
+    // Installing Russian makes tr() of the application speak it.
+    QCOMPARE(LanguageContext::setLanguage("ru-RU"), QString("ru-RU"));
+    QCOMPARE(QCoreApplication::translate("Generic", "Yes"), QString::fromUtf8("Да"));
+    if (!LanguageContext::hasLanguage(LanguageContext::systemLanguage())) {
+        // Neither the system language nor "en-EN" is registered: the first code is used.
+        QCOMPARE(LanguageContext::setLanguage("de-DE"), codes.first());
+    }
+    LanguageContext::setLanguage("en-US");
+}
+
+void TestAppHelper::autoDetectLanguage()
+{
+    const QString fromSystem = LanguageContext::systemLanguage().startsWith("ru") ? "ru_RU" : "en_US";
+    QCOMPARE(LanguageContext::AutoDetectLanguage("/no/such/Settings.xml"), fromSystem);
+    QTemporaryDir dir;
+    auto settings = [&dir](const QByteArray& body) {
+        QFile f(dir.filePath("Settings.xml"));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(body);
+        return f.fileName();
+    };
+    QCOMPARE(LanguageContext::AutoDetectLanguage(settings("<Settings><Language>ru_RU</Language></Settings>")), QString("ru_RU"));
+    QCOMPARE(LanguageContext::AutoDetectLanguage(settings("<Language>en_US</Language><Language>ru_RU</Language>")), QString("en_US"));
+    QCOMPARE(LanguageContext::AutoDetectLanguage(settings("<Language>de_DE</Language>")), fromSystem);
+}
+
+QTEST_MAIN(TestAppHelper)
+#include "tst_apphelper.moc"
