@@ -1,5 +1,5 @@
-// Latency of the text editors' road: a key press in a property list's text editor until the
-// settings file has been replaced on disk, for objects of 10 and 100 properties.
+// Latency of the text editors' road: a key press in a property list's text or path editor until
+// the settings file has been replaced on disk, for objects of 10 and 100 properties.
 
 #include "settings/otsettings.h"
 #include "settings/ui/basepropertyview.h"
@@ -40,6 +40,11 @@ class Settings10 : public OTSettings
     Q_CLASSINFO("TitleEditable", "true")
     Q_CLASSINFO("TitleDefault", "\"\"")
     Q_CLASSINFO("TitleCategory", "1.Common")
+    Q_PROPERTY(QString RecordPath READ getRecordPath WRITE setRecordPath RESET resetRecordPath NOTIFY changedRecordPath)
+    Q_CLASSINFO("RecordPathEditable", "true")
+    Q_CLASSINFO("RecordPathDefault", "\"\"")
+    Q_CLASSINFO("RecordPathSpecialType", "PickFile:*.edf")
+    Q_CLASSINFO("RecordPathCategory", "1.Common")
     Q_PROPERTY(int P001 READ getP001 WRITE setP001 RESET resetP001 NOTIFY changedP001)
     Q_CLASSINFO("P001Editable", "true")
     Q_CLASSINFO("P001Default", "3")
@@ -81,6 +86,7 @@ public:
     explicit Settings10(QString path) : OTSettings(path, true) {}
 
     BENCH_SETTING(QString, Title, QString())
+    BENCH_SETTING(QString, RecordPath, QString())
     BENCH_SETTING(int, P001, 3)
     BENCH_SETTING(bool, P002, true)
     BENCH_SETTING(QString, P003, QStringLiteral("text"))
@@ -93,6 +99,7 @@ public:
 
 signals:
     void changedTitle(QString value);
+    void changedRecordPath(QString value);
     void changedP001(int value);
     void changedP002(bool value);
     void changedP003(QString value);
@@ -111,6 +118,11 @@ class Settings100 : public OTSettings
     Q_CLASSINFO("TitleEditable", "true")
     Q_CLASSINFO("TitleDefault", "\"\"")
     Q_CLASSINFO("TitleCategory", "1.Common")
+    Q_PROPERTY(QString RecordPath READ getRecordPath WRITE setRecordPath RESET resetRecordPath NOTIFY changedRecordPath)
+    Q_CLASSINFO("RecordPathEditable", "true")
+    Q_CLASSINFO("RecordPathDefault", "\"\"")
+    Q_CLASSINFO("RecordPathSpecialType", "PickFile:*.edf")
+    Q_CLASSINFO("RecordPathCategory", "1.Common")
     Q_PROPERTY(int P001 READ getP001 WRITE setP001 RESET resetP001 NOTIFY changedP001)
     Q_CLASSINFO("P001Editable", "true")
     Q_CLASSINFO("P001Default", "3")
@@ -512,6 +524,7 @@ public:
     explicit Settings100(QString path) : OTSettings(path, true) {}
 
     BENCH_SETTING(QString, Title, QString())
+    BENCH_SETTING(QString, RecordPath, QString())
     BENCH_SETTING(int, P001, 3)
     BENCH_SETTING(bool, P002, true)
     BENCH_SETTING(QString, P003, QStringLiteral("text"))
@@ -614,6 +627,7 @@ public:
 
 signals:
     void changedTitle(QString value);
+    void changedRecordPath(QString value);
     void changedP001(int value);
     void changedP002(bool value);
     void changedP003(QString value);
@@ -728,7 +742,7 @@ void pressKey(QWidget* target, Qt::Key key, const QString& text)
 // One key press, then the event loop runs until the file is saved; a 40-character path typed
 // key by key is 40 of these.
 template<typename S>
-void BM_TextKeyToSavedFile(benchmark::State& state)
+void keyToSavedFile(benchmark::State& state, const char* property)
 {
     // The file lives on the disk the benchmark runs from, as settings files live on the user's disk.
     QTemporaryDir dir(QDir::current().filePath("bench_editors_XXXXXX"));
@@ -738,7 +752,7 @@ void BM_TextKeyToSavedFile(benchmark::State& state)
     list.resize(600, 800);
     list.show();
     QCoreApplication::processEvents();
-    auto* editor = qobject_cast<QLineEdit*>(list.getWidgetInfo("Title").view->getEditor());
+    auto* editor = qobject_cast<QLineEdit*>(list.getWidgetInfo(property).view->getEditor());
     if (!editor) {
         state.SkipWithError("no text editor");
         return;
@@ -780,6 +794,18 @@ void BM_TextKeyToSavedFile(benchmark::State& state)
 // 40 key presses that reach the editor together, as they do after the window was busy: the time
 // until the file holds the whole text, and how many saves it took.
 template<typename S>
+void BM_TextKeyToSavedFile(benchmark::State& state)
+{
+    keyToSavedFile<S>(state, "Title");
+}
+
+template<typename S>
+void BM_PathKeyToSavedFile(benchmark::State& state)
+{
+    keyToSavedFile<S>(state, "RecordPath");
+}
+
+template<typename S>
 void BM_TextBurstOf40Keys(benchmark::State& state)
 {
     QTemporaryDir dir(QDir::current().filePath("bench_editors_XXXXXX"));
@@ -814,6 +840,8 @@ BENCHMARK_TEMPLATE(BM_TextBurstOf40Keys, Settings10)->Unit(benchmark::kMicroseco
 BENCHMARK_TEMPLATE(BM_TextBurstOf40Keys, Settings100)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_TextKeyToSavedFile, Settings10)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_TextKeyToSavedFile, Settings100)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_PathKeyToSavedFile, Settings10)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_PathKeyToSavedFile, Settings100)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -42,6 +42,8 @@ void TestPropertyGrid::viewForEachType_data()
     QTest::newRow("QString") << "Title" << "StringPropertyView" << 2 << -1;
     QTest::newRow("enum") << "Signal" << "EnumPropertyView" << 1 << -1;
     QTest::newRow("slider") << "Level" << "SliderPropertyView" << 1 << -1;
+    QTest::newRow("pick file") << "ImagePath" << "SpecialPropertyView" << 2 << -1;
+    QTest::newRow("pick folder lower case") << "DataFolder" << "SpecialPropertyView" << 2 << -1;
     QTest::newRow("multiline") << "Notes" << "MultilinePropertyView" << 2 << -1;
     QTest::newRow("QDate") << "Birthday" << "DatePropertyView" << 1 << -1;
     QTest::newRow("QDateTime") << "Started" << "DatePropertyView" << 1 << -1;

@@ -11,6 +11,7 @@
 #include "settings/ui/sliderpropertyview.h"
 #include "widgets/directjumpslider.h"
 #include "settings/ui/stringpropertyview.h"
+#include "widgets/stylehelper.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,6 +69,7 @@ private slots:
     void sizeAsText();
     void enumerationChoice();
     void enumerationUnknownValueShowsLastKey();
+    void enumerationKeysTranslatedAndIconsFollowTheme();
     void sliderAndSpinBoxTogether();
     void dateViewStoresStartOfDay();
     void multilineText();
@@ -347,6 +349,50 @@ void TestPropertyViews::sliderAndSpinBoxTogether()
     QCOMPARE(f.onDisk("Level"), QString("5"));
     QTRY_COMPARE(slider->value(), 5);
     QVERIFY(!view->defaultButton()->isChecked());
+}
+
+void TestPropertyViews::enumerationKeysTranslatedAndIconsFollowTheme()
+{
+    class KeyTranslator : public QTranslator
+    {
+    public:
+        QString translate(const char* context, const char* source, const char*, int) const override
+        {
+            if (QByteArray(context) == "SignalType" && QByteArray(source) == "Sine")
+                return QString::fromUtf8("Синус");
+            return QString();
+        }
+        bool isEmpty() const override { return false; }
+    } translator;
+    QCoreApplication::installTranslator(&translator);
+
+    auto inkOf = [](const QIcon& icon) {
+        const QImage image = icon.pixmap(32, 32).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() == 255)
+                    return image.pixelColor(x, y);
+        return QColor();
+    };
+    StyleHelper* style = StyleHelper::Instance();
+    style->addThemeFile(":/themes/light.css", "light");
+    style->addThemeFile(":/themes/dark.css", "dark");
+    EditorFixture f;
+    style->selectTheme("dark");
+    QColor dark;
+    {
+        EnumPropertyView view(f.description("Signal"));
+        auto* combo = qobject_cast<QComboBox*>(view.getEditor());
+        QCOMPARE(combo->itemText(1), QString::fromUtf8("Синус"));
+        QCOMPARE(combo->itemText(0), QString("Random"));
+        dark = inkOf(combo->itemIcon(1));
+    }
+    style->selectTheme("light");
+    EnumPropertyView view(f.description("Signal"));
+    const QColor light = inkOf(qobject_cast<QComboBox*>(view.getEditor())->itemIcon(1));
+    QCOMPARE(dark, QColor(Qt::white));
+    QCOMPARE(light, QColor("#303030"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 void TestPropertyViews::dateViewStoresStartOfDay()

@@ -14,6 +14,7 @@
 #include "settings/ui/multilinepropertyview.h"
 #include "settings/ui/propertiessorter.h"
 #include "settings/ui/sliderpropertyview.h"
+#include "settings/ui/specialpropertyview.h"
 #include "settings/ui/stringlistpropertyview.h"
 #include "settings/ui/stringpropertyview.h"
 #include "widgets/stylehelper.h"
@@ -93,9 +94,8 @@ BasePropertyView* BasePropertyListWidget::getPropertyView(AbstractMetaDescriptio
     if (d->hasSpecialType) {
         const QString& t = d->specialType;
         if (t.contains("PickFile", Qt::CaseInsensitive) || t.contains("PickFolder", Qt::CaseInsensitive)) {
-            // Paths are edited as text until the chooser view is in.
             span = 2;
-            return new StringPropertyView(d);
+            return new SpecialPropertyView(d);
         }
         if (t.contains("Multiline", Qt::CaseInsensitive)) {
             span = 2;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+class QGridLayout;
+
+// The About page's sheet: documents, change log, new-version notice, version, network addresses,
+// contact lines and developers.
+class AboutAppWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    AboutAppWidget(QString company, QList<QString> urls, QString manualUrl, QString apiUrl,
+                   QMap<QString, QDateTime> developers, bool showIp, int httpPort, QWidget* parent = nullptr);
+
+    // Contact lines of the deployment; an empty one is left out of the sheet.
+    static QString postalAddress;
+    static QString telephone;
+    static QString email;
+
+    // The manual among the PDF files of a folder for a language code, as the sheet chooses it.
+    static QString findManual(const QString& folder, const QString& languageCode);
+    // IPv4 addresses of the running interfaces that are not loopback.
+    static QList<QString> networkAddresses();
+
+private:
+    void showChangeLog();
+
+    QGridLayout* m_outer = nullptr;
+    QGridLayout* m_content = nullptr;
+};

@@ -1,0 +1,212 @@
+#include "widgets/aboutappwidget.h"
+#include "widgets/newversionbutton.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class OpenedLinks : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+void touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+}
+
+QPushButton* buttonWithText(QWidget* root, const QString& text)
+{
+    for (QPushButton* b : root->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+int spacersOfHeight(QLayout* layout, int height)
+{
+    int n = 0;
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->spacerItem() && item->spacerItem()->sizeHint().height() == height)
+            ++n;
+        if (item->layout())
+            n += spacersOfHeight(item->layout(), height);
+    }
+    return n;
+}
+
+} // namespace
+
+class TestAboutAppWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void manualChoice();
+    void versionAndButtons();
+    void addresses();
+    void contactsAndLinks();
+    void developers();
+
+private:
+    OpenedLinks m_links;
+};
+
+void TestAboutAppWidget::initTestCase()
+{
+    QCoreApplication::setApplicationVersion("1.8.2.7");
+    for (const char* scheme : {"http", "https", "file", "mailto"})
+        QDesktopServices::setUrlHandler(scheme, &m_links, "open");
+    AboutAppWidget::postalAddress = "1 Lab Street";
+    AboutAppWidget::telephone = "+1 555 0100";
+    AboutAppWidget::email = "lab@example.org";
+}
+
+void TestAboutAppWidget::cleanupTestCase()
+{
+    for (const char* scheme : {"http", "https", "file", "mailto"})
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void TestAboutAppWidget::manualChoice()
+{
+    QTemporaryDir dir;
+    touch(dir.filePath("Sigmora-ru.pdf"));
+    touch(dir.filePath("Sigmora-en.pdf"));
+    QCOMPARE(QFileInfo(AboutAppWidget::findManual(dir.path(), "en_US")).fileName(), QString("Sigmora-en.pdf"));
+    QCOMPARE(QFileInfo(AboutAppWidget::findManual(dir.path(), "ru_RU")).fileName(), QString("Sigmora-ru.pdf"));
+    // Only "_" cuts the code: "en-US" looks for "en-us" and falls back to the first file.
+    const QString fallback = AboutAppWidget::findManual(dir.path(), "en-US");
+    QVERIFY(fallback.endsWith(".pdf"));
+
+    QTemporaryDir nested;
+    touch(nested.filePath("docs/User Guide.pdf"));
+    touch(nested.filePath("docs/notes.pdf"));
+    QCOMPARE(QFileInfo(AboutAppWidget::findManual(nested.path(), "en")).fileName(), QString("User Guide.pdf"));
+
+    QTemporaryDir empty;
+    QVERIFY(AboutAppWidget::findManual(empty.path(), "en").isEmpty());
+}
+
+void TestAboutAppWidget::versionAndButtons()
+{
+    AboutAppWidget about("Company", {}, "https://example.org/manual", "https://example.org/api", {}, false, -1);
+    auto* version = about.findChild<QLabel*>("aboutVersionLabel");
+    QVERIFY(version);
+    QCOMPARE(version->text(), QString("1.8.2"));
+
+    // No PDF beside the test program: the manual address is used.
+    QPushButton* manual = about.findChild<QPushButton*>("aboutManualButton");
+    QVERIFY(manual);
+    QCOMPARE(manual->toolTip(), QString("Open app manual"));
+    QTest::mouseClick(manual, Qt::LeftButton);
+    QPushButton* api = about.findChild<QPushButton*>("aboutApiButton");
+    QCOMPARE(api->text(), QString("API"));
+    QCOMPARE(api->toolTip(), QString("Open API in browser\nhttps://example.org/api"));
+    QTest::mouseClick(api, Qt::LeftButton);
+    QCOMPARE(m_links.opened, QList<QUrl>({QUrl("https://example.org/manual"), QUrl("https://example.org/api")}));
+    m_links.opened.clear();
+    QVERIFY(about.findChild<NewVersionButton*>());
+    QVERIFY(!about.findChild<QLabel*>("aboutAddresses"));
+
+    AboutAppWidget bare("Company", {}, QString(), QString(), {}, false, -1);
+    QVERIFY(!bare.findChild<QPushButton*>("aboutManualButton"));
+    QVERIFY(!bare.findChild<QPushButton*>("aboutApiButton"));
+}
+
+void TestAboutAppWidget::addresses()
+{
+    const QList<QString> addresses = AboutAppWidget::networkAddresses();
+    for (const QString& a : addresses)
+        QVERIFY2(!a.startsWith("127.") && a.count('.') == 3, qPrintable(a));
+
+    AboutAppWidget text("Company", {}, QString(), QString(), {}, true, -1);
+    auto* label = text.findChild<QLabel*>("aboutAddresses");
+    QVERIFY(label);
+    QCOMPARE(label->text(), addresses.join("<br>"));
+    QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    AboutAppWidget linked("Company", {}, QString(), QString(), {}, true, 8080);
+    QWidget* column = linked.findChild<QWidget*>("aboutAddresses");
+    QVERIFY(column && !qobject_cast<QLabel*>(column));
+    const QList<QPushButton*> buttons = column->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), addresses.size());
+    for (int i = 0; i < buttons.size(); ++i) {
+        QCOMPARE(buttons.at(i)->text(), addresses.at(i) + ":8080");
+        QCOMPARE(buttons.at(i)->objectName(), QString("linkButton"));
+        QCOMPARE(buttons.at(i)->contextMenuPolicy(), Qt::CustomContextMenu);
+    }
+    if (!buttons.isEmpty()) {
+        QTest::mouseClick(buttons.first(), Qt::LeftButton);
+        QCOMPARE(m_links.opened.last(), QUrl("http://" + addresses.first() + ":8080"));
+    }
+}
+
+void TestAboutAppWidget::contactsAndLinks()
+{
+    AboutAppWidget one("<b>Lab Co</b>", {"https://example.org"}, QString(), QString(), {}, false, -1);
+    auto* contacts = one.findChild<QLabel*>("aboutContacts");
+    QCOMPARE(contacts->text(), QString("<p><b>Lab Co</b></p><p>1 Lab Street</p><p>+1 555 0100</p>"));
+    QPushButton* mail = buttonWithText(&one, "lab@example.org");
+    QVERIFY(mail && mail->isFlat());
+    QCOMPARE(mail->objectName(), QString("linkButton"));
+    QTest::mouseClick(mail, Qt::LeftButton);
+    QCOMPARE(m_links.opened.last(), QUrl("mailto:lab@example.org"));
+    QPushButton* site = buttonWithText(&one, "example.org");
+    QVERIFY(site);
+    QTest::mouseClick(site, Qt::LeftButton);
+    QCOMPARE(m_links.opened.last(), QUrl("https://example.org"));
+    QCOMPARE(spacersOfHeight(one.layout(), 10) + spacersOfHeight(one.findChild<QWidget*>("aboutContent")->layout(), 10),
+             0);
+
+    AboutAppWidget two("Lab Co", {"https://example.org", "https://example.com/shop"}, QString(), QString(), {}, false, -1);
+    QVERIFY(buttonWithText(&two, "example.com/shop"));
+    QCOMPARE(spacersOfHeight(two.findChild<QWidget*>("aboutContent")->layout(), 10), 1);
+}
+
+void TestAboutAppWidget::developers()
+{
+    const QDateTime today = QDateTime::currentDateTime();
+    QMap<QString, QDateTime> people{{"bob", QDateTime(QDate(1990, 1, 1), QTime())},
+                                    {"Alice", QDateTime(QDate(1970, today.date().month(), today.date().day()), QTime())},
+                                    {"Carol", QDateTime(QDate(1985, 1, 1), QTime())}};
+    if (today.date().month() == 1 && today.date().day() == 1)
+        QSKIP("every test developer has a birthday today");
+    AboutAppWidget about("Lab", {}, QString(), QString(), people, false, -1);
+    auto* label = about.findChild<QLabel*>("aboutDevelopers");
+    QVERIFY(label);
+    const QString html = label->text();
+    // Upper case sorts first; only Alice has her birthday today.
+    QVERIFY(html.indexOf("Alice") < html.indexOf("Carol"));
+    QVERIFY(html.indexOf("Carol") < html.indexOf("bob"));
+    QVERIFY(html.endsWith("bob<br/>"));
+    const QString beforeAlice = html.left(html.indexOf("Alice"));
+    QVERIFY(beforeAlice.contains("<img") || beforeAlice.contains(QString::fromUtf8("🎈")));
+    QVERIFY(!html.mid(html.indexOf("Alice")).contains("<img"));
+
+    AboutAppWidget nobody("Lab", {}, QString(), QString(), {}, false, -1);
+    QVERIFY(!nobody.findChild<QLabel*>("aboutDevelopers"));
+    bool caption = false;
+    for (QLabel* l : nobody.findChildren<QLabel*>("graytext"))
+        caption = caption || l->text() == "Developers";
+    QVERIFY(caption);
+}
+
+QTEST_MAIN(TestAboutAppWidget)
+#include "tst_aboutappwidget.moc"
