@@ -7,7 +7,9 @@
 
 #include "devices/datacounter.h"
 #include "devices/devicetimer.h"
+#include "core/texthelper.h"
 #include "devices/mathform.h"
+#include "devices/virtualdevicessettings.h"
 
 const QString GeneratorVirtualDevice::deviceName = QStringLiteral("GeneratorDevice");
 
@@ -77,6 +79,19 @@ GeneratorVirtualDevice::GeneratorVirtualDevice(QObject* parent) : AbstractDevice
     m_timer->setInterval(50);
     m_dataCounter->setClock([timer = m_timer] { return timer->currentMSecsSinceEpoch(); });
     connect(m_timer, &DeviceTimer::timeout, this, &GeneratorVirtualDevice::onDataTimer);
+}
+
+void GeneratorVirtualDevice::setSettings(VirtualDevicesSettings* settings)
+{
+    if (!settings)
+        return;
+    setSettings(settings->getGeneratorSamplingRate(), settings->getGeneratorBaseFrequency(),
+                settings->getGeneratorFrequencyIncrement(), settings->getGeneratorAmplitude(),
+                TextHelper::splitAndTrim(settings->getGeneratorChannelNames(), QStringLiteral(",")),
+                int(settings->getSignalType()), settings->getGeneratorSecondFrequency(),
+                settings->getWhiteNoiseAmplitude(), settings->getAmplitude50Hz());
+    m_ecgBpm = settings->getGeneratorECGbpm();
+    m_ecgVariability = settings->getGeneratorECGHRV();
 }
 
 void GeneratorVirtualDevice::setSettings(double samplingRate, double baseFrequency, double frequencyIncrement,
