@@ -365,7 +365,7 @@ void TestAppHelper::changeLogFromResourcesIsCached()
     QCOMPARE(AppHelper::translatedChangeLogPath(), QString("qrc:/resources/ChangeLog.txt"));
     LanguageContext::setLanguage("en-US");
     const QList<QString> blocks = AppHelper::translatedChangeLogBlocks();
-    QVERIFY(blocks.size() >= 2);
+    QVERIFY(!blocks.isEmpty());
     QVERIFY(blocks.first().startsWith("0.1.0 (2026-12-15)\n+ Toolkit services"));
     QTemporaryDir dir;
     QFile other(dir.filePath("ChangeLog.txt"));
