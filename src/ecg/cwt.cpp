@@ -1,0 +1,304 @@
+#include "ecg/cwt.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+double scaleFactor(int kind, double w0)
+{
+    switch (kind) {
+    case CWT::MHAT:
+        return 0.22222;
+    case CWT::INV:
+        return 0.15833;
+    case CWT::MORL:
+    case CWT::MPOW:
+        return 1.0;
+    case CWT::MCOMP:
+        return 0.1589 * w0;
+    case CWT::GAUS:
+        return 0.2;
+    case CWT::GAUS1:
+        return 0.16;
+    case CWT::GAUS2:
+        return 0.224;
+    case CWT::GAUS3:
+        return 0.272;
+    case CWT::GAUS4:
+        return 0.316;
+    case CWT::GAUS5:
+        return 0.354;
+    case CWT::GAUS6:
+        return 0.388;
+    case CWT::GAUS7:
+        return 0.42;
+    default:
+        return 0.0;
+    }
+}
+
+// Kernels that are even (+1) or odd (-1) in t let the convolution fold its two sides.
+int parity(int kind)
+{
+    switch (kind) {
+    case CWT::MHAT:
+    case CWT::GAUS:
+    case CWT::GAUS2:
+    case CWT::GAUS4:
+    case CWT::GAUS6:
+        return 1;
+    case CWT::INV:
+    case CWT::GAUS1:
+    case CWT::GAUS3:
+    case CWT::GAUS5:
+    case CWT::GAUS7:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+// Outputs per block of the convolution: the block and the kernel stay in the cache while every tap is added.
+constexpr int Block = 2048;
+
+} // namespace
+
+CWT::CWT() = default;
+
+CWT::~CWT()
+{
+    CloseCWT();
+}
+
+void CWT::InitCWT(int n, int kind, double w0, double samplingRate)
+{
+    length = std::max(0, n);
+    wavelet = kind;
+    W0 = w0;
+    if (samplingRate != 0.0)
+        sr = samplingRate;
+    kernelRe.clear();
+    kernelIm.clear();
+    result.assign(size_t(length), 0.0);
+    L = 0;
+    truncated = false;
+}
+
+void CWT::CloseCWT()
+{
+    std::vector<double>().swap(kernelRe);
+    std::vector<double>().swap(kernelIm);
+    std::vector<double>().swap(result);
+    std::vector<double>().swap(extended);
+    length = 0;
+    L = 0;
+}
+
+double CWT::HzToScale(double frequency, double samplingRate, int kind, double w0)
+{
+    return samplingRate * scaleFactor(kind, w0) / frequency;
+}
+
+void CWT::ConvertName(std::wstring& name, int kind, double w0)
+{
+    switch (kind) {
+    case MHAT:
+        name += L"(mHat).w";
+        break;
+    case INV:
+        name += L"(Inv).w";
+        break;
+    case MORL:
+        name += L"(Morl).w";
+        break;
+    case MPOW:
+        name += L"(MPow).w";
+        break;
+    case MCOMP:
+        name += L"(MComp" + std::to_wstring(int(std::trunc(w0))) + L").w";
+        break;
+    case GAUS:
+        name += L"(Gaussian).w";
+        break;
+    case GAUS1:
+    case GAUS2:
+    case GAUS3:
+    case GAUS4:
+    case GAUS5:
+    case GAUS6:
+    case GAUS7:
+        name += L"(" + std::to_wstring(kind - GAUS) + L"Gauss).w";
+        break;
+    default:
+        break;
+    }
+}
+
+void CWT::CwtCreateFileHeader(const wchar_t*, _datahdr*, int, double) const
+{
+}
+
+void CWT::psi(double t, double& re, double& im) const
+{
+    const double t2 = t * t;
+    const double g = std::exp(-t2 / 2.0);
+    im = 0.0;
+    switch (wavelet) {
+    case MHAT:
+        re = (1.0 - t2) * g;
+        break;
+    case INV:
+        re = t * g;
+        break;
+    case MORL:
+        re = (std::cos(6.28 * t) - std::sin(6.28 * t)) * g;
+        break;
+    case MPOW:
+        re = std::cos(6.28 * t) * g;
+        im = std::sin(6.28 * t) * g;
+        break;
+    case MCOMP: {
+        const double c = std::exp(-W0 * W0 / 2.0);
+        re = (std::cos(W0 * t) - c) * g;
+        im = (std::sin(W0 * t) - c) * g;
+        break;
+    }
+    case GAUS:
+        re = g;
+        break;
+    case GAUS1:
+        re = -t * g;
+        break;
+    case GAUS2:
+        re = (t2 - 1.0) * g;
+        break;
+    case GAUS3:
+        re = (3.0 * t - t2 * t) * g;
+        break;
+    case GAUS4:
+        re = (t2 * t2 - 6.0 * t2 + 3.0) * g;
+        break;
+    case GAUS5:
+        re = (-t2 * t2 * t + 10.0 * t2 * t - 15.0 * t) * g;
+        break;
+    case GAUS6:
+        re = (t2 * t2 * t2 - 15.0 * t2 * t2 + 45.0 * t2 - 15.0) * g;
+        break;
+    case GAUS7:
+        re = (-t2 * t2 * t2 * t + 21.0 * t2 * t2 * t - 105.0 * t2 * t + 105.0 * t) * g;
+        break;
+    default:
+        re = 0.0;
+        break;
+    }
+}
+
+double* CWT::CwtTrans(const double* samples, double frequency, bool mirror, double leftValue, double rightValue)
+{
+    const int n = length;
+    if (n <= 0 || !samples)
+        return result.empty() ? nullptr : result.data();
+    const double s = HzToScale(frequency, sr, wavelet, W0);
+    const bool complex = isComplex();
+
+    // Positive side of the kernel, cut once sixteen of its values have become negligible.
+    std::vector<double> posRe;
+    std::vector<double> posIm;
+    posRe.reserve(64);
+    int small = 0;
+    truncated = false;
+    L = n;
+    for (int j = 0; j < n; ++j) {
+        double re = 0.0, im = 0.0;
+        psi(double(j) / s, re, im);
+        posRe.push_back(re);
+        posIm.push_back(im);
+        if (std::fabs(re) < 1e-7 && ++small == 16) {
+            L = j;
+            truncated = true;
+            break;
+        }
+    }
+    // The whole kernel, t = -(L - 1) ... L - 1 at index t + L - 1.
+    const int K = 2 * L - 1;
+    kernelRe.assign(size_t(K), 0.0);
+    kernelIm.assign(size_t(K), 0.0);
+    for (int t = 0; t < L; ++t) {
+        kernelRe[size_t(L - 1 + t)] = posRe[size_t(t)];
+        kernelIm[size_t(L - 1 + t)] = posIm[size_t(t)];
+    }
+    for (int i = 0; i <= L - 2; ++i) {
+        double re = 0.0, im = 0.0;
+        psi(double(i - L + 1) / s, re, im);
+        kernelRe[size_t(i)] = re;
+        kernelIm[size_t(i)] = im;
+    }
+
+    // The signal with L - 1 positions on either side, filled by the edge rule.
+    const int pad = L - 1;
+    extended.resize(size_t(n + 2 * pad));
+    const double left = leftValue != 0.0 ? leftValue : samples[0];
+    const double right = rightValue != 0.0 ? rightValue : samples[n - 1];
+    for (int p = -pad; p < n + pad; ++p) {
+        double v;
+        if (p < 0) {
+            v = mirror ? samples[std::min(-p, n - 1)] : left;
+        } else if (p >= n) {
+            v = mirror ? samples[std::max(2 * n - 2 - p, 0)] : right;
+        } else {
+            v = samples[p];
+        }
+        extended[size_t(p + pad)] = v;
+    }
+
+    result.assign(size_t(n), 0.0);
+    const double* x = extended.data() + pad; // x[a + t] for t in [-pad, pad]
+    const int sym = complex ? 0 : parity(wavelet);
+    std::vector<double> imag;
+    if (complex)
+        imag.assign(size_t(n), 0.0);
+    for (int b0 = 0; b0 < n; b0 += Block) {
+        const int b1 = std::min(n, b0 + Block);
+        double* y = result.data();
+        if (sym != 0) {
+            const double c0 = kernelRe[size_t(L - 1)];
+            for (int a = b0; a < b1; ++a)
+                y[a] = c0 * x[a];
+            for (int t = 1; t <= pad; ++t) {
+                const double c = kernelRe[size_t(L - 1 + t)];
+                if (sym > 0) {
+                    for (int a = b0; a < b1; ++a)
+                        y[a] += c * (x[a + t] + x[a - t]);
+                } else {
+                    for (int a = b0; a < b1; ++a)
+                        y[a] += c * (x[a + t] - x[a - t]);
+                }
+            }
+        } else {
+            for (int t = -pad; t <= pad; ++t) {
+                const double c = kernelRe[size_t(L - 1 + t)];
+                for (int a = b0; a < b1; ++a)
+                    y[a] += c * x[a + t];
+                if (complex) {
+                    const double ci = kernelIm[size_t(L - 1 + t)];
+                    for (int a = b0; a < b1; ++a)
+                        imag[size_t(a)] += ci * x[a + t];
+                }
+            }
+        }
+    }
+
+    const double root = std::sqrt(s);
+    for (int a = 0; a < n; ++a) {
+        double v = result[size_t(a)];
+        if (wavelet == MORL)
+            v *= 0.3990434422338111;
+        else if (wavelet == MPOW)
+            v = std::sqrt(v * v + imag[size_t(a)] * imag[size_t(a)]) * 0.3990434422338111;
+        else if (wavelet == MCOMP)
+            v = std::sqrt(v * v + imag[size_t(a)] * imag[size_t(a)]) * 0.7512207717995425;
+        result[size_t(a)] = v / root;
+    }
+    return result.data();
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "ecg/signal.h"
+
+#include <string>
+#include <vector>
+
+// Parameters of the annotation; the defaults suit a human ECG.
+struct _annhdr
+{
+    int minHeartRate = 40;         // beats per minute
+    int maxHeartRate = 200;        // beats per minute
+    double minQrsWidth = 0.04;     // seconds
+    double maxQrsWidth = 0.2;      // seconds
+    double qrsFrequency = 13.0;    // Hz, of the QRS wavelet filter
+    int qrsSquaring = 0;           // 1: squared QRS filter output with the "bior13" bank, otherwise "inter1"
+    double minWaveAmplitude = 0.2; // signal units, of an R or a negative QRS wave
+    double minPqInterval = 0.07;   // seconds
+    double maxPqInterval = 0.2;
+    double minQtInterval = 0.21;
+    double maxQtInterval = 0.48;
+    double pFrequency = 9.0;       // Hz, of the P-wave wavelet filter
+    double tFrequency = 3.0;       // Hz, of the T-wave wavelet filter
+    int biphasicT = 0;             // 1: T waves searched with the Gaussian, otherwise its first derivative
+};
+
+typedef _annhdr ANNHDR;
+
+// One annotation: sample index, code (an index into EcgAnnotation::anncodes) and an auxiliary value.
+struct AnnRecord
+{
+    int pos = 0;
+    int type = 0;
+    int aux = -1;
+};
+
+// Annotation of an ECG in memory: QRS complexes, premature beats, P and T waves, Q, R and S waves and the
+// beat-to-beat intervals. Returned lists are owned by the object, valid until its next call of the same kind.
+class EcgAnnotation : public Signal
+{
+public:
+    explicit EcgAnnotation(const _annhdr* parameters = nullptr);
+    ~EcgAnnotation() override;
+
+    static const char* const anncodes[51];
+
+    // Two annotations per complex, onset (code 1) and end (code 40); null when there is none.
+    AnnRecord* GetQRS(const double* samples, int n, double samplingRate, const wchar_t* folder = nullptr);
+    void GetEctopics(AnnRecord* qrs, int count, double samplingRate);
+    AnnRecord* GetPTU(const double* samples, int n, double samplingRate, const wchar_t* folder, AnnRecord* qrs,
+                      int count);
+    bool GetRRseq(const AnnRecord* annotations, int count, double samplingRate, std::vector<double>& rates,
+                  std::vector<int>& peaks) const;
+
+    // The QRS filter: exactly zero outside the complexes.
+    bool Filter30hz(double* samples, int n, double samplingRate, const wchar_t* folder) const;
+    void AddAnnotationOffset(int offset);
+
+    int GetQrsNumber() const { return qrsCount; }
+    int GetEcgAnnotationSize() const { return annotationCount; }
+    AnnRecord* GetQrsAnnotations() { return qrsList.empty() ? nullptr : qrsList.data(); }
+    AnnRecord* GetEcgAnnotations() { return annList.empty() ? nullptr : annList.data(); }
+    const std::vector<int>& GetNoiseMarks() const { return noiseMarks; }
+    _annhdr* GetAnnotationHeader() { return &ahdr; }
+
+    bool SaveAnnotation(const wchar_t* name, const AnnRecord* annotations, int count) const;
+    bool SaveRRseq(const wchar_t* name, const AnnRecord* annotations, int count, double samplingRate, int length);
+    bool SaveRRnseq(const wchar_t* name, const AnnRecord* annotations, int count, double samplingRate, int length);
+    bool SavePQseq(const wchar_t* name, const AnnRecord* annotations, int count, double samplingRate, int length);
+    bool SaveQTseq(const wchar_t* name, const AnnRecord* annotations, int count, double samplingRate, int length);
+    bool SavePPseq(const wchar_t* name, const AnnRecord* annotations, int count, double samplingRate, int length);
+
+private:
+    bool rateSequence(const AnnRecord* annotations, int count, double samplingRate, float sFactor, bool normalOnly,
+                      std::vector<double>& rates, std::vector<int>& peaks) const;
+    bool saveSequence(const std::wstring& name, const std::vector<double>& values, double samplingRate,
+                      int length);
+
+    _annhdr ahdr;
+    std::vector<AnnRecord> qrsList;
+    int qrsCount = 0;
+    std::vector<AnnRecord> annList;
+    int annotationCount = 0;
+    std::vector<int> noiseMarks;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ecg/fwt.h"
+
+#include <string>
+#include <vector>
+
+// Baseline and high-frequency noise removal of an ECG in memory, in place, with wavelet filter banks.
+class EcgDenoise : public FWT
+{
+public:
+    EcgDenoise();
+    ~EcgDenoise() override;
+
+    // The signal is extended by one second on each side, mirrored when asked and when it is long enough.
+    void InitDenoise(const wchar_t* folder, double* samples, int n, double samplingRate, bool mirror = true);
+    void CloseDenoise();
+
+    bool LFDenoise();
+    bool HFDenoise();
+    bool LFHFDenoise();
+
+    int GetExtendedLength() const { return int(extended.size()); }
+    const double* GetExtended() const { return extended.empty() ? nullptr : extended.data(); }
+
+private:
+    std::wstring bankPath(const wchar_t* bank) const;
+    bool removeBaseline(std::vector<double>& target);
+    bool removeNoise(std::vector<double>& target);
+
+    std::wstring filterFolder;
+    double* signal = nullptr;
+    int count = 0;
+    double rate = 0.0;
+    int offset = 0;
+    std::vector<double> extended;
+};
