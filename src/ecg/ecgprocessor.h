@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+// R peaks, RR intervals, the filtered RR series and the heart rate of one window of ECG samples, by the wavelet
+// annotation or by the median detector. Every call of process() replaces the whole state.
+class ECGProcessor : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ECGProcessor(QObject* parent = nullptr);
+
+    // Where the wavelet annotation finds its filter banks.
+    static QString filterFolder();
+
+    // Beats per minute, or -1 when there is none.
+    float process(bool wavelet, QList<float> samples, float samplingRate, float rateDivisor, float polarity);
+    float filterRR(const QList<int>& peaks, float samplingRate);
+    // Each value as it is, or negated when it lies outside [lowFactor, highFactor] times the median.
+    static QList<int> filterRRs(QList<int>& rr, float lowFactor, float highFactor);
+
+    void setSmoothing(quint8 window);
+    static QList<float> smoothen(QList<float> values, quint8 window);
+
+    QList<float> getRR() const { return rr; }
+    QList<float> getRRraw() const { return rrRaw; }
+    // Milliseconds from the first sample; kept in double so that a day-long record keeps whole milliseconds.
+    QList<double> getRRpositions() const { return rrPositions; }
+    QList<float> getSmoothenedRR() const { return smoothenedRR; }
+    QMap<int, QString> getAnnotations() const { return annotations; }
+
+    float getHeartRate() const { return heartRate; }
+    float getMeanRR() const { return meanRR; }
+    float getMinRR() const { return minRR; }
+    float getMaxRR() const { return maxRR; }
+    quint8 getSmoothingWindow() const { return smoothingWindow; }
+
+private:
+    void reset();
+
+    QList<float> rr;
+    QList<float> rrRaw;
+    QList<double> rrPositions;
+    float heartRate = -1.0f;
+    float meanRR = 0.0f;
+    QList<float> smoothenedRR;
+    QMap<int, QString> annotations;
+    float lowPassHz = 0.0f;
+    float highPassHz = 0.0f;
+    float notchHz = 100.0f;
+    float minRR = 0.0f;
+    float maxRR = 0.0f;
+    quint8 smoothingWindow = 10;
+};

@@ -1,0 +1,208 @@
+// R-peak detection on synthetic ECGs whose true R peaks are known: sensitivity and positive predictivity of the
+// wavelet detector under the usual beat-matching rule (a detection within 50 ms of a true beat).
+
+#include "ecg/ecgprocessor.h"
+
+#include "ecgtestutil.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+QJsonObject record(const QString& name, double rate, double bpm, double seconds)
+{
+    QJsonObject o;
+    o["name"] = name;
+    o["rate"] = rate;
+    o["bpm"] = bpm;
+    o["seconds"] = seconds;
+    o["seed"] = int(rate + bpm);
+    return o;
+}
+
+QJsonObject noisy(QJsonObject o, double noise, double hum, double wander)
+{
+    o["noise"] = noise;
+    o["hum"] = hum;
+    o["wander"] = wander;
+    return o;
+}
+
+QJsonObject withEctopics(QJsonObject o, int count)
+{
+    o["ectopics"] = count;
+    return o;
+}
+
+QList<float> negated(QList<float> x)
+{
+    for (float& v : x)
+        v = -v;
+    return x;
+}
+
+} // namespace
+
+class TestDetection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void recordDetection_data();
+    void recordDetection();
+    void ectopicBeatsAreLabelled();
+    void liveWindowsGiveTheHeartRate();
+    void rodentTemplateDividesTheRate();
+
+private:
+    QTemporaryDir dir;
+    QMap<QString, ecgtest::Synthetic> records;
+    QMap<QString, QJsonObject> specs;
+};
+
+void TestDetection::initTestCase()
+{
+    if (!ecgtest::pythonAvailable())
+        QSKIP("no python3 with numpy to generate the synthetic ECGs");
+    QJsonArray list;
+    for (double rate : {250.0, 500.0, 1000.0}) {
+        for (double bpm : {50.0, 100.0, 150.0})
+            list.append(withEctopics(record(QString("clean-%1-%2").arg(rate).arg(bpm), rate, bpm, 120), 4));
+        list.append(withEctopics(noisy(record(QString("noisy-%1-75").arg(rate), rate, 75, 120), 30, 50, 300), 4));
+    }
+    for (double rate : {250.0, 1000.0})
+        list.append(noisy(record(QString("heavy-%1-90").arg(rate), rate, 90, 120), 100, 200, 1000));
+    list.append(record("live-250-80", 250, 80, 60));
+    QJsonObject rodent = record("rodent-1000-400", 1000, 400, 30);
+    rodent["timescale"] = 4.0;
+    list.append(rodent);
+    QString error;
+    const QList<ecgtest::Synthetic> made = ecgtest::synthesize(QDir(dir.path()), list, &error);
+    QVERIFY2(made.size() == list.size(), qPrintable(error));
+    for (int i = 0; i < made.size(); ++i) {
+        const QString name = list[i].toObject().value("name").toString();
+        QVERIFY2(made[i].ok(), qPrintable(made[i].error));
+        records.insert(name, made[i]);
+        specs.insert(name, list[i].toObject());
+    }
+}
+
+void TestDetection::recordDetection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<double>("required");
+    for (double rate : {250, 500, 1000}) {
+        for (double bpm : {50, 100, 150}) {
+            const QString name = QString("clean-%1-%2").arg(rate).arg(bpm);
+            QTest::newRow(qPrintable(name)) << name << 0.995;
+        }
+        const QString name = QString("noisy-%1-75").arg(rate);
+        QTest::newRow(qPrintable(name)) << name << 0.995;
+    }
+    // Noise of a tenth of the R wave, hum of a fifth and a wander as high as the R wave.
+    QTest::newRow("heavy-250-90") << QString("heavy-250-90") << 0.97;
+    QTest::newRow("heavy-1000-90") << QString("heavy-1000-90") << 0.97;
+}
+
+void TestDetection::recordDetection()
+{
+    QFETCH(QString, name);
+    QFETCH(double, required);
+    const ecgtest::Synthetic& s = records[name];
+    // The way the HRV experiment calls it: the record negated, polarity 1.
+    ECGProcessor p;
+    const float rate = p.process(true, negated(s.samples), float(s.rate), 1.0f, 1.0f);
+    QVERIFY(rate > 0);
+    const QList<double> detected = p.getRRpositions();
+    // Every detection is the earlier beat of a pair, so the last beat of a record is never one: it is not scored.
+    const ecgtest::Score sc = ecgtest::score(s.times, detected, 50.0, 0.0, s.times.last() - 1.0);
+    QVERIFY2(sc.sensitivity() >= required && sc.predictivity() >= required,
+             qPrintable(QString("%1: sensitivity %2 (%3 of %4), positive predictivity %5 (%6 detections)")
+                            .arg(name)
+                            .arg(sc.sensitivity(), 0, 'f', 4)
+                            .arg(sc.truePositives)
+                            .arg(sc.truth)
+                            .arg(sc.predictivity(), 0, 'f', 4)
+                            .arg(sc.detected)));
+    if (name.startsWith("clean")) {
+        // On a clean record each detection sits on its R wave to within two samples.
+        const double tolerance = 2000.0 / s.rate + 0.5;
+        for (double d : detected) {
+            double best = 1e9;
+            for (double t : s.times)
+                best = std::min(best, std::abs(d - t));
+            QVERIFY2(best <= tolerance, qPrintable(QString("%1: %2 ms off at %3").arg(name).arg(best).arg(d)));
+        }
+    }
+}
+
+void TestDetection::ectopicBeatsAreLabelled()
+{
+    // The premature beats of the clean records are relabelled "ECT" and no normal beat is.
+    for (const QString& name : {QString("clean-250-100"), QString("clean-1000-50"), QString("clean-500-150")}) {
+        const ecgtest::Synthetic& s = records[name];
+        ECGProcessor p;
+        QVERIFY(p.process(true, negated(s.samples), float(s.rate), 1.0f, 1.0f) > 0);
+        QList<double> labelled;
+        const QMap<int, QString> annotations = p.getAnnotations();
+        for (auto it = annotations.begin(); it != annotations.end(); ++it) {
+            if (it.value() == "ECT")
+                labelled.append(it.key() * 1000.0 / s.rate);
+        }
+        QCOMPARE(labelled.size(), s.ectopic.size());
+        for (int k = 0; k < s.ectopic.size(); ++k) {
+            const double r = s.times[s.ectopic[k]];
+            // The label sits on the QRS onset, shortly before the R peak.
+            QVERIFY2(labelled[k] < r && labelled[k] > r - 100.0,
+                     qPrintable(QString("%1: ECT at %2, beat at %3").arg(name).arg(labelled[k]).arg(r)));
+        }
+    }
+}
+
+void TestDetection::liveWindowsGiveTheHeartRate()
+{
+    // As the device pipeline calls it: ten-second windows, one second apart, polarity 1 on the live signal.
+    const ecgtest::Synthetic& s = records["live-250-80"];
+    const int window = int(10 * s.rate);
+    const int step = int(s.rate);
+    ECGProcessor p;
+    int windows = 0;
+    for (int from = 0; from + window <= s.samples.size(); from += step * 5) {
+        const QList<float> w = s.samples.mid(from, window + 1);
+        const float rate = p.process(true, w, float(s.rate), 1.0f, 1.0f);
+        // The truth: the mean interval of the beats inside the window.
+        QList<double> inside;
+        for (double t : s.times)
+            if (t >= from * 1000.0 / s.rate && t < (from + window) * 1000.0 / s.rate)
+                inside.append(t);
+        const double truth = 60000.0 * (inside.size() - 1) / (inside.last() - inside.first());
+        QVERIFY2(std::abs(rate - truth) < 3.0, qPrintable(QString("window at %1: %2 vs %3").arg(from).arg(rate).arg(truth)));
+        ++windows;
+    }
+    QVERIFY(windows >= 10);
+}
+
+void TestDetection::rodentTemplateDividesTheRate()
+{
+    // A heart four times faster, with waves four times shorter: the divisor 4 makes it read like a human ECG.
+    const ecgtest::Synthetic& s = records["rodent-1000-400"];
+    ECGProcessor p;
+    const float rate = p.process(true, negated(s.samples), float(s.rate), 4.0f, 1.0f);
+    QVERIFY2(std::abs(rate - 400.0f) < 8.0f, qPrintable(QString::number(rate)));
+    const ecgtest::Score sc = ecgtest::score(s.times, p.getRRpositions(), 50.0 / 4, 0.0, s.times.last() - 1.0);
+    QVERIFY2(sc.sensitivity() >= 0.995 && sc.predictivity() >= 0.995,
+             qPrintable(QString("%1 %2").arg(sc.sensitivity()).arg(sc.predictivity())));
+
+    // Without the divisor the beats are faster than the annotation accepts, and the rate is not read.
+    ECGProcessor human;
+    QVERIFY(std::abs(human.process(true, negated(s.samples), float(s.rate), 1.0f, 1.0f) - 400.0f) > 100.0f);
+}
+
+QTEST_GUILESS_MAIN(TestDetection)
+#include "tst_detection.moc"

@@ -1,0 +1,239 @@
+// The ECG processor's RR filter and statistics, its two detectors and the median detector itself.
+
+#include "ecg/ecgprocessor.h"
+#include "ecg/medianpeakdetector.h"
+
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// Triangular pulses of five samples with their tops at the given samples; the detector reports the sample after
+// each top.
+QList<float> pulses(int n, const QList<int>& tops, float height = 1.0f)
+{
+    QList<float> x(n, 0.0f);
+    for (int top : tops) {
+        const float shape[] = {0.25f, 0.5f, 1.0f, 0.5f, 0.25f};
+        for (int k = -2; k <= 2; ++k)
+            if (top + k >= 0 && top + k < n)
+                x[top + k] += height * shape[k + 2];
+    }
+    return x;
+}
+
+// A plain ECG-like beat train: an R wave and a T wave per beat, microvolts.
+QList<float> beats(double fs, double seconds, double interval)
+{
+    QList<float> x(int(fs * seconds), 0.0f);
+    for (double r = 0.5; r < seconds - 0.5; r += interval) {
+        for (int i = 0; i < x.size(); ++i) {
+            const double t = i / fs - r;
+            if (std::fabs(t) < 0.6)
+                x[i] += float(1000 * std::exp(-0.5 * std::pow(t / 0.01, 2)) + 250 * std::exp(-0.5 * std::pow((t - 0.3) / 0.04, 2)));
+        }
+    }
+    return x;
+}
+
+} // namespace
+
+class TestEcgProcessor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initialState();
+    void filterRRStatistics();
+    void fewerThanTwoPeaks();
+    void filterRRsTable_data();
+    void filterRRsTable();
+    void windowOfOneSecond();
+    void waveletPolarity();
+    void waveletAnnotations();
+    void smoothing();
+    void medianDetectorDistances_data();
+    void medianDetectorDistances();
+    void medianDetectorPolarity();
+};
+
+void TestEcgProcessor::initialState()
+{
+    ECGProcessor p;
+    QCOMPARE(p.getHeartRate(), -1.0f);
+    QCOMPARE(p.getMeanRR(), 0.0f);
+    QCOMPARE(p.getSmoothingWindow(), quint8(10));
+    QVERIFY(p.getRR().isEmpty() && p.getRRpositions().isEmpty());
+    QCOMPARE(p.process(true, {}, 0.5f, 1, 1), -1.0f);
+}
+
+void TestEcgProcessor::filterRRStatistics()
+{
+    // Intervals 800, 810, 1500 and 790 ms: median 805, bounds 483 and 1127, so 1500 is rejected.
+    ECGProcessor p;
+    const float rate = p.filterRR({0, 800, 1610, 3110, 3900}, 1000.0f);
+    QCOMPARE(rate, 75.0f);
+    QCOMPARE(p.getRR(), QList<float>({800, 810, 1500, 790}));
+    QCOMPARE(p.getRRraw(), QList<float>({800, 810, -1500, 790}));
+    QCOMPARE(p.getSmoothenedRR(), QList<float>({800, 810, 790}));
+    QCOMPARE(p.getRRpositions(), QList<double>({0, 800, 1610, 3110, 3900}));
+    QCOMPARE(p.getMinRR(), 790.0f);
+    QCOMPARE(p.getMaxRR(), 810.0f);
+    QCOMPARE(p.getMeanRR(), 800.0f);
+
+    // Peak positions become milliseconds at the sampling rate, without losing whole milliseconds on a day-long
+    // record (86 400 000 ms at 500 Hz).
+    ECGProcessor q;
+    q.filterRR({43199000, 43199400, 43199801}, 500.0f);
+    QCOMPARE(q.getRRpositions().last(), 86399602.0);
+    QCOMPARE(q.getRR(), QList<float>({800, 802}));
+}
+
+void TestEcgProcessor::fewerThanTwoPeaks()
+{
+    // The median path on a record with a single beat: no interval, no rate.
+    ECGProcessor p;
+    const QList<float> one = pulses(1000, {500});
+    QCOMPARE(p.process(false, one, 250.0f, 1, 1), -1.0f);
+    QVERIFY(p.getRR().isEmpty());
+    QCOMPARE(p.getMinRR(), 0.0f);
+    QCOMPARE(p.getMaxRR(), 0.0f);
+    QCOMPARE(p.getMeanRR(), 0.0f);
+}
+
+void TestEcgProcessor::filterRRsTable_data()
+{
+    QTest::addColumn<QList<int>>("in");
+    QTest::addColumn<QList<int>>("out");
+    QTest::newRow("empty") << QList<int>() << QList<int>();
+    QTest::newRow("one long") << QList<int>{1000, 1000, 2000} << QList<int>{1000, 1000, -2000};
+    // Median 805 (the truncated mean of 800 and 810): bounds 563 and 1046.
+    QTest::newRow("even count") << QList<int>{800, 810, 2000, 790} << QList<int>{800, 810, -2000, 790};
+    QTest::newRow("both ends") << QList<int>{500, 1000, 1000, 1000, 1400} << QList<int>{-500, 1000, 1000, 1000, -1400};
+    QTest::newRow("on the bounds") << QList<int>{700, 1000, 1300} << QList<int>{700, 1000, 1300};
+}
+
+void TestEcgProcessor::filterRRsTable()
+{
+    QFETCH(QList<int>, in);
+    QFETCH(QList<int>, out);
+    QCOMPARE(ECGProcessor::filterRRs(in, 0.7f, 1.3f), out);
+}
+
+void TestEcgProcessor::windowOfOneSecond()
+{
+    // Three pulses 100 samples apart in one second at 250 Hz: two accepted peaks, one interval of 400 ms.
+    const QList<float> x = pulses(250, {20, 120, 220});
+    ECGProcessor p;
+    QCOMPARE(p.process(false, x, 250.0f, 1, 1), 150.0f);
+    QCOMPARE(p.getRRpositions(), QList<double>({121 * 4.0, 221 * 4.0}));
+    QCOMPARE(p.process(false, x.mid(0, 249), 250.0f, 1, 1), -1.0f);
+    QVERIFY(p.getRRpositions().isEmpty());
+}
+
+void TestEcgProcessor::waveletPolarity()
+{
+    // Polarity -1 leaves the samples as they are and polarity 1 inverts them, so both calls see the same signal.
+    const QList<float> x = beats(250.0, 12.0, 0.8);
+    QList<float> inverted = x;
+    for (float& v : inverted)
+        v = -v;
+    ECGProcessor a;
+    ECGProcessor b;
+    const float ra = a.process(true, x, 250.0f, 1, -1);
+    const float rb = b.process(true, inverted, 250.0f, 1, 1);
+    QVERIFY2(std::fabs(ra - 75.0f) < 1.0f, qPrintable(QString::number(ra)));
+    QCOMPARE(ra, rb);
+    QCOMPARE(a.getRRpositions(), b.getRRpositions());
+    // On the record as stored the peaks are its R waves, 0.5 s + k * 0.8 s.
+    const QList<double> peaks = a.getRRpositions();
+    QVERIFY(peaks.size() >= 12);
+    for (double t : peaks) {
+        const double phase = std::fmod(t - 500.0 + 8000.0, 800.0);
+        QVERIFY2(std::min(phase, 800.0 - phase) <= 4.0, qPrintable(QString::number(t)));
+    }
+}
+
+void TestEcgProcessor::waveletAnnotations()
+{
+    const QList<float> x = beats(500.0, 10.0, 1.0);
+    ECGProcessor p;
+    QVERIFY(p.process(true, x, 500.0f, 1, -1) > 0);
+    const QMap<int, QString> annotations = p.getAnnotations();
+    QVERIFY(!annotations.isEmpty());
+    QSet<QString> seen;
+    for (const QString& text : annotations)
+        seen.insert(text);
+    QVERIFY(seen.contains("N"));
+    QVERIFY(seen.contains(")"));
+    QVERIFY(seen.contains("R"));
+    QVERIFY(seen.contains("T"));
+    // Every complex has its onset and end.
+    int onsets = 0;
+    int ends = 0;
+    for (const QString& text : annotations) {
+        onsets += text == "N";
+        ends += text == ")";
+    }
+    QCOMPARE(onsets, ends);
+    QVERIFY(onsets >= 8);
+}
+
+void TestEcgProcessor::smoothing()
+{
+    ECGProcessor p;
+    p.setSmoothing(3);
+    QCOMPARE(p.getSmoothingWindow(), quint8(3));
+    QVERIFY(p.getSmoothenedRR().isEmpty());
+    p.filterRR({0, 800, 1610, 2400, 3190, 4000}, 1000.0f);
+    p.setSmoothing(3);
+    // Moving means of three of 800, 810, 790, 790, 810; the last two repeat the last mean.
+    const QList<float> s = p.getSmoothenedRR();
+    QCOMPARE(s.size(), 5);
+    QCOMPARE(s[0], 800.0f);
+    QVERIFY(std::fabs(s[1] - 796.6667f) < 1e-3f);
+    QVERIFY(std::fabs(s[2] - 796.6667f) < 1e-3f);
+    QCOMPARE(s[3], s[2]);
+    QCOMPARE(ECGProcessor::smoothen({1, 2, 3, 4}, 2), QList<float>({1.5f, 2.5f, 3.5f, 3.5f}));
+}
+
+// The distances are counted in samples at any rate. A high rate keeps the slow swing that the 0.5 Hz high-pass
+// leaves after each pulse beyond the end of these short records, where it cannot make peaks of its own.
+constexpr float DetectorRate = 5000.0f;
+
+void TestEcgProcessor::medianDetectorDistances_data()
+{
+    QTest::addColumn<QList<int>>("tops");
+    QTest::addColumn<QList<int>>("peaks");
+    QTest::newRow("90 apart") << QList<int>{300, 390} << QList<int>();
+    QTest::newRow("91 apart") << QList<int>{300, 391} << QList<int>{392};
+    QTest::newRow("209 apart") << QList<int>{300, 509} << QList<int>{510};
+    QTest::newRow("210 apart") << QList<int>{300, 510} << QList<int>();
+    QTest::newRow("train of 150") << QList<int>{100, 250, 400, 550, 700, 850} << QList<int>{251, 401, 551, 701, 851};
+    // A second top within the refractory count after a peak is not seen.
+    QTest::newRow("refractory") << QList<int>{100, 120, 250} << QList<int>{251};
+}
+
+void TestEcgProcessor::medianDetectorDistances()
+{
+    QFETCH(QList<int>, tops);
+    QFETCH(QList<int>, peaks);
+    MedianPeakDetector d;
+    QCOMPARE(d.process(pulses(tops.last() + 50, tops), DetectorRate, 30, 1.0f), peaks);
+}
+
+void TestEcgProcessor::medianDetectorPolarity()
+{
+    MedianPeakDetector d;
+    QVERIFY(d.process({}, DetectorRate, 30, 1.0f).isEmpty());
+    QVERIFY(d.process({1.0f}, DetectorRate, 30, 1.0f).isEmpty());
+    QVERIFY(d.process(QList<float>(1000, 5.0f), DetectorRate, 30, 1.0f).isEmpty());
+    // Polarity -1 finds the minima; polarity 1 does not find the same downward pulses.
+    const QList<float> down = pulses(450, {100, 250, 400}, -1.0f);
+    QCOMPARE(d.process(down, DetectorRate, 30, -1.0f), QList<int>({251, 401}));
+    QVERIFY(!d.process(down, DetectorRate, 30, 1.0f).contains(251));
+}
+
+QTEST_GUILESS_MAIN(TestEcgProcessor)
+#include "tst_ecgprocessor.moc"
