@@ -62,6 +62,40 @@ int parity(int kind)
 // Outputs per block of the convolution: the block and the kernel stay in the cache while every tap is added.
 constexpr int Block = 2048;
 
+// y[a] = sum over t of k[t] * x[a + t], t = -pad ... pad, for a in [from, to); with a fold for even (+1) and
+// odd (-1) kernels. Each output adds its taps in the same order whichever way it is computed.
+void convolve(const double* __restrict x, const double* __restrict k, int pad, int sym, int from, int to,
+              double* __restrict y)
+{
+    const double* centre = k + pad;
+    if (sym != 0) {
+        const double c0 = centre[0];
+        for (int a = from; a < to; ++a)
+            y[a] = c0 * x[a];
+        for (int t = 1; t <= pad; ++t) {
+            const double c = centre[t];
+            const double* __restrict ahead = x + t;
+            const double* __restrict behind = x - t;
+            if (sym > 0) {
+                for (int a = from; a < to; ++a)
+                    y[a] += c * (ahead[a] + behind[a]);
+            } else {
+                for (int a = from; a < to; ++a)
+                    y[a] += c * (ahead[a] - behind[a]);
+            }
+        }
+        return;
+    }
+    for (int a = from; a < to; ++a)
+        y[a] = 0.0;
+    for (int t = -pad; t <= pad; ++t) {
+        const double c = centre[t];
+        const double* __restrict shifted = x + t;
+        for (int a = from; a < to; ++a)
+            y[a] += c * shifted[a];
+    }
+}
+
 } // namespace
 
 CWT::CWT() = default;
@@ -80,7 +114,7 @@ void CWT::InitCWT(int n, int kind, double w0, double samplingRate)
         sr = samplingRate;
     kernelRe.clear();
     kernelIm.clear();
-    result.assign(size_t(length), 0.0);
+    result.clear();
     L = 0;
     truncated = false;
 }
@@ -90,7 +124,6 @@ void CWT::CloseCWT()
     std::vector<double>().swap(kernelRe);
     std::vector<double>().swap(kernelIm);
     std::vector<double>().swap(result);
-    std::vector<double>().swap(extended);
     length = 0;
     L = 0;
 }
@@ -196,16 +229,27 @@ void CWT::psi(double t, double& re, double& im) const
 
 double* CWT::CwtTrans(const double* samples, double frequency, bool mirror, double leftValue, double rightValue)
 {
-    const int n = length;
-    if (n <= 0 || !samples)
+    if (length <= 0 || !samples)
         return result.empty() ? nullptr : result.data();
-    const double s = HzToScale(frequency, sr, wavelet, W0);
-    const bool complex = isComplex();
+    result.resize(size_t(length));
+    transform(samples, result.data(), frequency, mirror, leftValue, rightValue);
+    return result.data();
+}
 
+void CWT::CwtTransInPlace(double* samples, double frequency, bool mirror, double leftValue, double rightValue)
+{
+    if (length > 0 && samples)
+        transform(samples, samples, frequency, mirror, leftValue, rightValue);
+}
+
+void CWT::buildKernel(double s)
+{
+    const int n = length;
     // Positive side of the kernel, cut once sixteen of its values have become negligible.
     std::vector<double> posRe;
     std::vector<double> posIm;
     posRe.reserve(64);
+    posIm.reserve(64);
     int small = 0;
     truncated = false;
     L = n;
@@ -234,71 +278,67 @@ double* CWT::CwtTrans(const double* samples, double frequency, bool mirror, doub
         kernelRe[size_t(i)] = re;
         kernelIm[size_t(i)] = im;
     }
+}
 
-    // The signal with L - 1 positions on either side, filled by the edge rule.
-    const int pad = L - 1;
-    extended.resize(size_t(n + 2 * pad));
-    const double left = leftValue != 0.0 ? leftValue : samples[0];
-    const double right = rightValue != 0.0 ? rightValue : samples[n - 1];
-    for (int p = -pad; p < n + pad; ++p) {
-        double v;
-        if (p < 0) {
-            v = mirror ? samples[std::min(-p, n - 1)] : left;
-        } else if (p >= n) {
-            v = mirror ? samples[std::max(2 * n - 2 - p, 0)] : right;
-        } else {
-            v = samples[p];
-        }
-        extended[size_t(p + pad)] = v;
-    }
-
-    result.assign(size_t(n), 0.0);
-    const double* x = extended.data() + pad; // x[a + t] for t in [-pad, pad]
+void CWT::transform(const double* in, double* out, double frequency, bool mirror, double leftValue,
+                    double rightValue)
+{
+    const int n = length;
+    const double s = HzToScale(frequency, sr, wavelet, W0);
+    buildKernel(s);
+    const bool complex = isComplex();
     const int sym = complex ? 0 : parity(wavelet);
-    std::vector<double> imag;
-    if (complex)
-        imag.assign(size_t(n), 0.0);
-    for (int b0 = 0; b0 < n; b0 += Block) {
-        const int b1 = std::min(n, b0 + Block);
-        double* y = result.data();
-        if (sym != 0) {
-            const double c0 = kernelRe[size_t(L - 1)];
-            for (int a = b0; a < b1; ++a)
-                y[a] = c0 * x[a];
-            for (int t = 1; t <= pad; ++t) {
-                const double c = kernelRe[size_t(L - 1 + t)];
-                if (sym > 0) {
-                    for (int a = b0; a < b1; ++a)
-                        y[a] += c * (x[a + t] + x[a - t]);
-                } else {
-                    for (int a = b0; a < b1; ++a)
-                        y[a] += c * (x[a + t] - x[a - t]);
-                }
-            }
-        } else {
-            for (int t = -pad; t <= pad; ++t) {
-                const double c = kernelRe[size_t(L - 1 + t)];
-                for (int a = b0; a < b1; ++a)
-                    y[a] += c * x[a + t];
-                if (complex) {
-                    const double ci = kernelIm[size_t(L - 1 + t)];
-                    for (int a = b0; a < b1; ++a)
-                        imag[size_t(a)] += ci * x[a + t];
-                }
-            }
+    const int pad = L - 1;
+
+    // The output may be the input: every block is computed from a window of original values, those before
+    // the block kept from the window before, the edges from copies taken at the start.
+    const double first = in[0];
+    const double last = in[n - 1];
+    const double left = leftValue != 0.0 ? leftValue : first;
+    const double right = rightValue != 0.0 ? rightValue : last;
+    const int headCount = std::min(n, pad + 1);
+    const int tailFrom = std::max(0, n - 1 - pad);
+    const std::vector<double> head(in, in + headCount);
+    const std::vector<double> tail(in + tailFrom, in + n);
+    auto edge = [&](int p) {
+        if (p < 0)
+            return mirror ? head[size_t(std::min(-p, headCount - 1))] : left;
+        return mirror ? tail[size_t(std::max(2 * n - 2 - p, tailFrom) - tailFrom)] : right;
+    };
+    const int block = std::min(Block, n);
+    std::vector<double> window(size_t(block + 2 * pad));
+    std::vector<double> carry(static_cast<size_t>(pad));
+    std::vector<double> re(static_cast<size_t>(block));
+    std::vector<double> im(complex ? size_t(block) : 0);
+    const double root = std::sqrt(s);
+    for (int b0 = 0; b0 < n; b0 += block) {
+        const int b1 = std::min(n, b0 + block);
+        const int count = b1 - b0;
+        for (int k = 0; k < count + 2 * pad; ++k) {
+            const int p = b0 - pad + k;
+            double v;
+            if (p < 0 || p >= n)
+                v = edge(p);
+            else if (p < b0)
+                v = carry[size_t(k)];
+            else
+                v = in[p];
+            window[size_t(k)] = v;
+        }
+        convolve(window.data() + pad, kernelRe.data(), pad, sym, 0, count, re.data());
+        if (complex)
+            convolve(window.data() + pad, kernelIm.data(), pad, 0, 0, count, im.data());
+        for (int k = 0; k < pad; ++k)
+            carry[size_t(k)] = window[size_t(count + k)];
+        for (int a = 0; a < count; ++a) {
+            double v = re[size_t(a)];
+            if (wavelet == MORL)
+                v *= 0.3990434422338111;
+            else if (wavelet == MPOW)
+                v = std::sqrt(v * v + im[size_t(a)] * im[size_t(a)]) * 0.3990434422338111;
+            else if (wavelet == MCOMP)
+                v = std::sqrt(v * v + im[size_t(a)] * im[size_t(a)]) * 0.7512207717995425;
+            out[b0 + a] = v / root;
         }
     }
-
-    const double root = std::sqrt(s);
-    for (int a = 0; a < n; ++a) {
-        double v = result[size_t(a)];
-        if (wavelet == MORL)
-            v *= 0.3990434422338111;
-        else if (wavelet == MPOW)
-            v = std::sqrt(v * v + imag[size_t(a)] * imag[size_t(a)]) * 0.3990434422338111;
-        else if (wavelet == MCOMP)
-            v = std::sqrt(v * v + imag[size_t(a)] * imag[size_t(a)]) * 0.7512207717995425;
-        result[size_t(a)] = v / root;
-    }
-    return result.data();
 }

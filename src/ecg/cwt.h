@@ -37,6 +37,10 @@ public:
     double* CwtTrans(const double* samples, double frequency, bool mirror = false, double leftValue = 0.0,
                      double rightValue = 0.0);
 
+    // The same transform written over the samples themselves.
+    void CwtTransInPlace(double* samples, double frequency, bool mirror = false, double leftValue = 0.0,
+                         double rightValue = 0.0);
+
     static double HzToScale(double frequency, double samplingRate, int kind, double w0 = 0.0);
     static void ConvertName(std::wstring& name, int kind, double w0 = 0.0);
     void CwtCreateFileHeader(const wchar_t* name, _datahdr* header, int kind, double w0) const;
@@ -48,6 +52,9 @@ private:
     // Real and imaginary parts of the wavelet at t.
     void psi(double t, double& re, double& im) const;
     bool isComplex() const { return wavelet == MPOW || wavelet == MCOMP; }
+    void buildKernel(double scale);
+    void transform(const double* in, double* out, double frequency, bool mirror, double leftValue,
+                   double rightValue);
 
     int length = 0;
     double sr = 0.0;
@@ -56,7 +63,6 @@ private:
     std::vector<double> kernelRe; // t = -(L - 1) ... L - 1 around index L - 1
     std::vector<double> kernelIm;
     std::vector<double> result;
-    std::vector<double> extended;
     int L = 0;
     bool truncated = false;
 };

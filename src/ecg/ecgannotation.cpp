@@ -110,27 +110,38 @@ EcgAnnotation::~EcgAnnotation() = default;
 
 bool EcgAnnotation::Filter30hz(double* samples, int n, double samplingRate, const wchar_t* folder) const
 {
-    if (!samples || n <= 0 || !folder)
+    if (!samples || n <= 0)
+        return false;
+    std::vector<double> x(samples, samples + n);
+    if (!filterQrs(x, samplingRate, folder))
+        return false;
+    std::copy(x.begin(), x.end(), samples);
+    return true;
+}
+
+bool EcgAnnotation::filterQrs(std::vector<double>& x, double samplingRate, const wchar_t* folder) const
+{
+    const int n = int(x.size());
+    if (n <= 0 || !folder)
         return false;
     {
         CWT cwt;
         cwt.InitCWT(n, CWT::GAUS1, 0.0, samplingRate);
-        const double* y = cwt.CwtTrans(samples, ahdr.qrsFrequency, true);
-        std::copy(y, y + n, samples);
+        cwt.CwtTransInPlace(x.data(), ahdr.qrsFrequency, true);
     }
     std::wstring bank = std::wstring(folder) + L"/";
     if (ahdr.qrsSquaring == 1) {
-        for (int i = 0; i < n; ++i)
-            samples[i] = std::fabs(samples[i]) * 0.5 * samples[i];
+        for (double& v : x)
+            v = std::fabs(v) * 0.5 * v;
         bank += L"bior13.flt";
     } else {
         bank += L"inter1.flt";
     }
-    FWT fwt;
-    if (!fwt.InitFWT(bank.c_str(), samples, n))
-        return false;
     const int J = int(std::trunc(std::ceil(std::log2(samplingRate / 23.0)) - 2.0));
     if (J < 0)
+        return false;
+    FWT fwt;
+    if (!fwt.InitFWT(bank.c_str(), std::move(x)))
         return false;
     fwt.FwtTrans(J);
     const int levels = fwt.GetLevels();
@@ -149,8 +160,8 @@ bool EcgAnnotation::Filter30hz(double* samples, int n, double samplingRate, cons
     std::fill(spectrum, spectrum + approximation, 0.0);
     fwt.FwtSynth(levels);
     const int rebuilt = std::min(n, fwt.GetLoBandSize());
-    std::copy(spectrum, spectrum + rebuilt, samples);
-    std::fill(samples + rebuilt, samples + n, 0.0);
+    x = fwt.TakeFwtSpectrum();
+    std::fill(x.begin() + rebuilt, x.end(), 0.0);
     return true;
 }
 
@@ -162,7 +173,7 @@ AnnRecord* EcgAnnotation::GetQRS(const double* samples, int n, double samplingRa
     if (!samples || n <= 0 || samplingRate <= 0)
         return nullptr;
     std::vector<double> x(samples, samples + n);
-    if (folder && !Filter30hz(x.data(), n, samplingRate, folder))
+    if (folder && !filterQrs(x, samplingRate, folder))
         return nullptr;
 
     double gap = 60.0 / ahdr.maxHeartRate - ahdr.maxQrsWidth;
@@ -413,18 +424,13 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
     std::vector<int> onsetCodes(static_cast<size_t>(count));
     for (int b = 0; b < count; ++b)
         onsetCodes[size_t(b)] = qrs[2 * b].type;
-    std::vector<double> x(samples, samples + n);
-    bool corrected = false;
-    if (folder) {
-        EcgDenoise denoise;
-        denoise.InitDenoise(folder, x.data(), n, sr, true);
-        corrected = denoise.LFDenoise();
-    }
-    if (corrected) {
+    EcgDenoise denoise;
+    const double* x = folder ? denoise.BaselineRemoved(folder, samples, n, sr) : nullptr;
+    if (x) {
         const double minAmp = ahdr.minWaveAmplitude;
         auto firstEqual = [&](int first, int last, double v) {
             for (int k = first; k <= last; ++k) {
-                if (x[size_t(k)] == v)
+                if (x[k] == v)
                     return k;
             }
             return first;
@@ -432,16 +438,16 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
         auto minSearch = [&](int first, int last, int ref) {
             if (last - first < 2)
                 return 0;
-            const double m = *std::min_element(x.begin() + first, x.begin() + last + 1);
-            if (m > 0 || m == x[size_t(first)] || m == x[size_t(last)] || std::fabs(m - x[size_t(ref)]) < 0.05)
+            const double m = *std::min_element(x + first, x + last + 1);
+            if (m > 0 || m == x[first] || m == x[last] || std::fabs(m - x[ref]) < 0.05)
                 return 0;
             return firstEqual(first, last, m);
         };
         auto maxSearch = [&](int first, int last, int ref) {
             if (last - first < 2)
                 return 0;
-            const double m = *std::max_element(x.begin() + first, x.begin() + last + 1);
-            if (m < 0 || m == x[size_t(first)] || m == x[size_t(last)] || std::fabs(m - x[size_t(ref)]) < 0.05)
+            const double m = *std::max_element(x + first, x + last + 1);
+            if (m < 0 || m == x[first] || m == x[last] || std::fabs(m - x[ref]) < 0.05)
                 return 0;
             return firstEqual(first, last, m);
         };
@@ -451,11 +457,11 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
             int r = 0;
             int neg = 0;
             if (z - a >= 2) {
-                const double mx = *std::max_element(x.begin() + a, x.begin() + z + 1);
-                const double mn = *std::min_element(x.begin() + a, x.begin() + z + 1);
-                if (mx >= 0 && mx >= minAmp && mx != x[size_t(a)] && mx != x[size_t(z)])
+                const double mx = *std::max_element(x + a, x + z + 1);
+                const double mn = *std::min_element(x + a, x + z + 1);
+                if (mx >= 0 && mx >= minAmp && mx != x[a] && mx != x[z])
                     r = firstEqual(a, z, mx);
-                if (mn <= 0 && -mn >= minAmp && mn != x[size_t(a)] && mn != x[size_t(z)])
+                if (mn <= 0 && -mn >= minAmp && mn != x[a] && mn != x[z])
                     neg = firstEqual(a, z, mn);
             }
             Qrs& w = waves[size_t(b)];
@@ -467,7 +473,7 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
                 w.r = r;
                 w.q = minSearch(a, r, a);
                 w.s = neg;
-            } else if (r && neg && x[size_t(r)] > -x[size_t(neg)]) {
+            } else if (r && neg && x[r] > -x[neg]) {
                 w.r = r;
                 w.q = neg;
                 w.s = minSearch(r, z, z);
@@ -484,7 +490,7 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
                 T[size_t(b)] = Wave();
                 continue;
             }
-            auto large = [&](int pos) { return std::fabs(x[size_t(pos)]) > 0.5; };
+            auto large = [&](int pos) { return std::fabs(x[pos]) > 0.5; };
             if (w.q)
                 w.qCode = large(w.q) ? Q_WAVE : q_WAVE;
             if (w.r)

@@ -71,6 +71,7 @@ public:
     bool SavePPseq(const wchar_t* name, const AnnRecord* annotations, int count, double samplingRate, int length);
 
 private:
+    bool filterQrs(std::vector<double>& x, double samplingRate, const wchar_t* folder) const;
     bool rateSequence(const AnnRecord* annotations, int count, double samplingRate, float sFactor, bool normalOnly,
                       std::vector<double>& rates, std::vector<int>& peaks) const;
     bool saveSequence(const std::wstring& name, const std::vector<double>& values, double samplingRate,

@@ -12,8 +12,14 @@ EcgDenoise::~EcgDenoise()
 
 void EcgDenoise::InitDenoise(const wchar_t* folder, double* samples, int n, double samplingRate, bool mirror)
 {
-    filterFolder = folder ? std::wstring(folder).substr(0, 1023) : std::wstring();
+    extend(folder, samples, n, samplingRate, mirror);
     signal = samples;
+}
+
+void EcgDenoise::extend(const wchar_t* folder, const double* samples, int n, double samplingRate, bool mirror)
+{
+    filterFolder = folder ? std::wstring(folder).substr(0, 1023) : std::wstring();
+    signal = nullptr;
     count = std::max(0, n);
     rate = samplingRate;
     SR = samplingRate;
@@ -49,10 +55,10 @@ std::wstring EcgDenoise::bankPath(const wchar_t* bank) const
     return filterFolder + L"/" + bank;
 }
 
-bool EcgDenoise::removeBaseline(std::vector<double>& target)
+bool EcgDenoise::removeBaseline(std::vector<double>& buffer)
 {
-    const int n = int(extended.size());
-    if (!InitFWT(bankPath(L"daub2.flt").c_str(), extended.data(), n))
+    const int n = int(buffer.size());
+    if (!InitFWT(bankPath(L"daub2.flt").c_str(), std::move(buffer)))
         return false;
     const int J = int(std::trunc(std::ceil(std::log2(rate / 0.8)) - 1.0));
     FwtTrans(J);
@@ -60,20 +66,19 @@ bool EcgDenoise::removeBaseline(std::vector<double>& target)
     double* spectrum = GetFwtSpectrum();
     if (bands && spectrum)
         std::fill(spectrum, spectrum + bands[0], 0.0);
-    const int levels = GetLevels();
-    FwtSynth(levels);
+    FwtSynth(GetLevels());
     // What the levels could not rebuild (a tail of odd band lengths) is left at the removed baseline.
     const int rebuilt = std::min(n, GetLoBandSize());
-    target.assign(spectrum, spectrum + n);
-    std::fill(target.begin() + rebuilt, target.end(), 0.0);
+    buffer = TakeFwtSpectrum();
+    std::fill(buffer.begin() + rebuilt, buffer.end(), 0.0);
     CloseFWT();
     return true;
 }
 
-bool EcgDenoise::removeNoise(std::vector<double>& target)
+bool EcgDenoise::removeNoise(std::vector<double>& buffer)
 {
-    const int n = int(extended.size());
-    if (!InitFWT(bankPath(L"bior97.flt").c_str(), extended.data(), n))
+    const int n = int(buffer.size());
+    if (!InitFWT(bankPath(L"bior97.flt").c_str(), std::move(buffer)))
         return false;
     const int J = int(std::trunc(std::ceil(std::log2(rate / 23.0)) - 2.0));
     FwtTrans(J);
@@ -91,7 +96,7 @@ bool EcgDenoise::removeNoise(std::vector<double>& target)
         Denoise(spectrum + starts[size_t(k)], n >> k, window, 0, true);
     }
     FwtSynth(levels);
-    target.assign(spectrum, spectrum + n);
+    buffer = TakeFwtSpectrum();
     CloseFWT();
     return true;
 }
@@ -100,10 +105,10 @@ bool EcgDenoise::LFDenoise()
 {
     if (!signal || count == 0)
         return false;
-    std::vector<double> result;
-    if (!removeBaseline(result))
+    std::vector<double> work = extended;
+    if (!removeBaseline(work))
         return false;
-    std::copy(result.begin() + offset, result.begin() + offset + count, signal);
+    std::copy(work.begin() + offset, work.begin() + offset + count, signal);
     return true;
 }
 
@@ -111,10 +116,10 @@ bool EcgDenoise::HFDenoise()
 {
     if (!signal || count == 0)
         return false;
-    std::vector<double> result;
-    if (!removeNoise(result))
+    std::vector<double> work = extended;
+    if (!removeNoise(work))
         return false;
-    std::copy(result.begin() + offset, result.begin() + offset + count, signal);
+    std::copy(work.begin() + offset, work.begin() + offset + count, signal);
     return true;
 }
 
@@ -122,15 +127,23 @@ bool EcgDenoise::LFHFDenoise()
 {
     if (!signal || count == 0)
         return false;
-    std::vector<double> result;
-    if (!removeBaseline(result))
+    std::vector<double> work = extended;
+    if (!removeBaseline(work))
         return false;
-    extended = result;
+    extended = work;
     double lo = 0.0, hi = 0.0;
     MinMax(extended.data() + offset, count, lo, hi);
-    if (!removeNoise(result))
+    if (!removeNoise(work))
         return false;
-    std::copy(result.begin() + offset, result.begin() + offset + count, signal);
+    std::copy(work.begin() + offset, work.begin() + offset + count, signal);
     nMinMax(signal, count, lo, hi);
     return true;
+}
+
+const double* EcgDenoise::BaselineRemoved(const wchar_t* folder, const double* samples, int n, double samplingRate)
+{
+    extend(folder, samples, n, samplingRate, true);
+    if (count == 0 || !removeBaseline(extended))
+        return nullptr;
+    return extended.data() + offset;
 }

@@ -20,13 +20,18 @@ public:
     bool HFDenoise();
     bool LFHFDenoise();
 
+    // LFDenoise of a signal that stays untouched: the result is kept here, n values valid until the next call
+    // or CloseDenoise; null when the bank cannot be loaded. Day-long records need no further copy this way.
+    const double* BaselineRemoved(const wchar_t* folder, const double* samples, int n, double samplingRate);
+
     int GetExtendedLength() const { return int(extended.size()); }
     const double* GetExtended() const { return extended.empty() ? nullptr : extended.data(); }
 
 private:
+    void extend(const wchar_t* folder, const double* samples, int n, double samplingRate, bool mirror);
     std::wstring bankPath(const wchar_t* bank) const;
-    bool removeBaseline(std::vector<double>& target);
-    bool removeNoise(std::vector<double>& target);
+    bool removeBaseline(std::vector<double>& buffer);
+    bool removeNoise(std::vector<double>& buffer);
 
     std::wstring filterFolder;
     double* signal = nullptr;

@@ -45,8 +45,8 @@ void analyse(const FWT::Filter& f, const double* x, int N, double* out)
 }
 
 // Adds the even and odd outputs of one band: x[2i] += 2 * sum f[off + 2j] * band[i - j], x[2i + 1] likewise
-// with f[off + 2j + 1], for the j whose taps exist.
-void synthesise(const FWT::Filter& f, const double* band, int N, double* x)
+// with f[off + 2j + 1], for the j whose taps exist. The first band of a step writes the outputs instead.
+void synthesise(const FWT::Filter& f, const double* __restrict band, int N, double* __restrict x, bool first)
 {
     const int len = int(f.taps.size());
     const int off = f.offset;
@@ -71,8 +71,13 @@ void synthesise(const FWT::Filter& f, const double* band, int N, double* x)
             for (int j = oddLo; j <= oddHi; ++j)
                 odd += taps[off + 2 * j + 1] * band[boundary(i - j, N)];
         }
-        x[2 * i] += 2.0 * even;
-        x[2 * i + 1] += 2.0 * odd;
+        if (first) {
+            x[2 * i] = 2.0 * even;
+            x[2 * i + 1] = 2.0 * odd;
+        } else {
+            x[2 * i] += 2.0 * even;
+            x[2 * i + 1] += 2.0 * odd;
+        }
     }
 }
 
@@ -112,25 +117,52 @@ bool FWT::LoadFilters(const wchar_t* path)
     return true;
 }
 
-bool FWT::InitFWT(const wchar_t* filterFile, const double* samples, int n)
+bool FWT::loadKeepingOld(const wchar_t* filterFile)
 {
-    if (!filterFile || n < 0 || (n > 0 && !samples))
+    if (!filterFile)
         return false;
     const Filter keep[4] = {tH, tG, H, G};
-    if (!LoadFilters(filterFile)) {
-        tH = keep[0];
-        tG = keep[1];
-        H = keep[2];
-        G = keep[3];
-        return false;
-    }
-    fwtSignal.assign(samples, samples + n);
-    tempBuffer.assign(size_t(n), 0.0);
+    if (LoadFilters(filterFile))
+        return true;
+    tH = keep[0];
+    tG = keep[1];
+    H = keep[2];
+    G = keep[3];
+    return false;
+}
+
+void FWT::startWith(int n)
+{
+    tempBuffer.resize(size_t(n));
     signalLength = n;
     approxLength = n;
     level = 0;
     hiBandPosition = n;
+}
+
+bool FWT::InitFWT(const wchar_t* filterFile, const double* samples, int n)
+{
+    if (n < 0 || (n > 0 && !samples) || !loadKeepingOld(filterFile))
+        return false;
+    fwtSignal.assign(samples, samples + n);
+    startWith(n);
     return true;
+}
+
+bool FWT::InitFWT(const wchar_t* filterFile, std::vector<double>&& samples)
+{
+    if (!loadKeepingOld(filterFile))
+        return false;
+    fwtSignal = std::move(samples);
+    startWith(int(fwtSignal.size()));
+    return true;
+}
+
+std::vector<double> FWT::TakeFwtSpectrum()
+{
+    std::vector<double> out = std::move(fwtSignal);
+    fwtSignal.clear();
+    return out;
 }
 
 void FWT::CloseFWT()
@@ -147,12 +179,15 @@ void FWT::CloseFWT()
 
 void FWT::analysisStep()
 {
+    // Only the two new bands are moved back into the working buffer; nothing reads the rest.
     const int N = approxLength;
     const int half = N / 2;
     hiBandPosition -= half;
-    analyse(tH, fwtSignal.data(), N, tempBuffer.data());
-    analyse(tG, fwtSignal.data(), N, tempBuffer.data() + hiBandPosition);
-    std::copy(tempBuffer.begin(), tempBuffer.end(), fwtSignal.begin());
+    double* temp = tempBuffer.data();
+    analyse(tH, fwtSignal.data(), N, temp);
+    analyse(tG, fwtSignal.data(), N, temp + half);
+    std::copy(temp, temp + half, fwtSignal.begin());
+    std::copy(temp + half, temp + 2 * half, fwtSignal.begin() + hiBandPosition);
     approxLength = half;
     ++level;
 }
@@ -169,12 +204,12 @@ void FWT::FwtTrans(int scales)
 void FWT::synthesisStep()
 {
     const int N = approxLength;
-    std::copy(fwtSignal.begin(), fwtSignal.end(), tempBuffer.begin());
-    const double* low = tempBuffer.data();
-    const double* high = tempBuffer.data() + hiBandPosition;
-    std::fill(fwtSignal.begin(), fwtSignal.begin() + 2 * N, 0.0);
-    synthesise(H, low, N, fwtSignal.data());
-    synthesise(G, high, N, fwtSignal.data());
+    double* low = tempBuffer.data();
+    double* high = low + N;
+    std::copy(fwtSignal.begin(), fwtSignal.begin() + N, low);
+    std::copy(fwtSignal.begin() + hiBandPosition, fwtSignal.begin() + hiBandPosition + N, high);
+    synthesise(H, low, N, fwtSignal.data(), true);
+    synthesise(G, high, N, fwtSignal.data(), false);
     hiBandPosition += signalLength >> level;
     approxLength = 2 * N;
     --level;

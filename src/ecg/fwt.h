@@ -14,6 +14,10 @@ public:
 
     // Loads the bank and takes a copy of the samples; false (and nothing changed) when the bank cannot be read.
     bool InitFWT(const wchar_t* filterFile, const double* samples, int n);
+    // The same with the samples handed over, not copied; they stay with the caller when the bank fails.
+    bool InitFWT(const wchar_t* filterFile, std::vector<double>&& samples);
+    // Hands the working buffer back; the transform holds no signal afterwards.
+    std::vector<double> TakeFwtSpectrum();
     void CloseFWT();
 
     void FwtTrans(int scales);
@@ -45,6 +49,8 @@ protected:
     bool LoadFilters(const wchar_t* path);
 
 private:
+    bool loadKeepingOld(const wchar_t* filterFile);
+    void startWith(int n);
     void analysisStep();
     void synthesisStep();
 

@@ -444,7 +444,8 @@ void TestWavelet::cwtMatchesDirectConvolution()
     if (!ecgtest::pythonAvailable())
         QSKIP("no python3 for the reference");
     // numpy correlates the edge-extended signal with the sampled wavelet and divides by the root of the scale.
-    const int n = 300;
+    // The signal is longer than one block of the transform.
+    const int n = 5000;
     const std::vector<double> x = noise(n, 11);
     struct Case
     {
@@ -505,6 +506,13 @@ void TestWavelet::cwtMatchesDirectConvolution()
         for (int a = 0; a < n; ++a)
             QVERIFY2(std::fabs(y[a] - ref[a]) < 1e-9 * (1 + std::fabs(ref[a])),
                      qPrintable(QString("kind %1 at %2: %3 vs %4").arg(c.kind).arg(a).arg(y[a]).arg(ref[a])));
+        // Written over its own input it gives the same values.
+        std::vector<double> z = x;
+        CWT inPlace;
+        inPlace.InitCWT(n, c.kind, 0.0, 250.0);
+        inPlace.CwtTransInPlace(z.data(), c.frequency, c.mirror, c.left, 0.0);
+        for (int a = 0; a < n; ++a)
+            QCOMPARE(z[size_t(a)], y[a]);
     }
 }
 
