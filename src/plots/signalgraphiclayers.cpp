@@ -1,0 +1,428 @@
+// How the plot draws: prepared background and overlay layers, and a sweep that paints only the
+// samples that arrived since the last paint into the visible picture.
+#include "plots/signalgraphic.h"
+
+#include "core/texthelper.h"
+#include "core/updatetimer.h"
+#include "plots/screenmetrics.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QPen penLine = QPen(QColor(0x00, 0xCC, 0xFF));
+
+QFont overlayFont(const QPainter& painter)
+{
+    QFont font = painter.font();
+    font.setPixelSize(16);
+    return font;
+}
+} // namespace
+
+double SignalGraphic::DevicePixelRatio()
+{
+    return ScreenMetrics::devicePixelRatio();
+}
+
+QPixmap SignalGraphic::transparentPixmap(QSize size) const
+{
+    return filledPixmap(size, Qt::transparent);
+}
+
+QPixmap SignalGraphic::filledPixmap(QSize size, QColor color) const
+{
+    const double ratio = DevicePixelRatio();
+    if (size.isEmpty())
+        return QPixmap();
+    QPixmap pixmap(QSize(int(size.width() * ratio), int(size.height() * ratio)));
+    pixmap.fill(color);
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+void SignalGraphic::clear()
+{
+    m_placedLabels.clear();
+    m_sweepPosition = 0;
+    for (int i = 0; i < m_baselines.size() && i < m_lastHeights.size(); ++i)
+        m_lastHeights[i] = m_baselines.at(i);
+    const QSize size = this->size();
+    m_backgroundLayer = transparentPixmap(size);
+    m_overlayLayer = transparentPixmap(size);
+    m_signalLayer = transparentPixmap(size);
+    m_rulerLayer = transparentPixmap(size);
+    m_pauseLayer = transparentPixmap(size);
+    redrawBackground();
+}
+
+QString SignalGraphic::secondLabel(int second) const
+{
+    if (m_referenceTime)
+        return QString::number(second) + QCoreApplication::translate("Generic", "s");
+    return QTime(0, 0, 0).addSecs(second).toString(QStringLiteral("mm:ss"));
+}
+
+void SignalGraphic::redrawBackground()
+{
+    const int w = width();
+    const int h = height();
+    if (w < 1 || h < 1)
+        return;
+    if (m_backgroundLayer.isNull()) {
+        // clear() makes the layers and comes back here; a layer it cannot make ends the attempt.
+        static bool clearing = false;
+        if (!clearing) {
+            clearing = true;
+            clear();
+            clearing = false;
+        }
+        return;
+    }
+    if (m_fixedX)
+        m_fixedStep = double(w) / m_fixedXDivisions;
+
+    m_backgroundLayer.fill(m_transparent ? QColor(Qt::transparent) : m_background);
+    m_overlayLayer.fill(Qt::transparent);
+    {
+        QPainter background(&m_backgroundLayer);
+        QPainter overlay(&m_overlayLayer);
+        overlay.setRenderHint(QPainter::TextAntialiasing, true);
+        overlay.setFont(overlayFont(overlay));
+        if (!m_transparent) {
+            drawVerticalGrid(background, w, h);
+            if (!m_fixedY)
+                drawHorizontalGrid(background, w, h);
+            drawTimeMarks(background, overlay, w, h);
+        }
+        if (m_fixedY)
+            drawFixedYRange(background, overlay, w, h);
+        layoutRows(overlay, w, h);
+    }
+    {
+        QPainter signal(&m_signalLayer);
+        signal.drawPixmap(0, 0, m_backgroundLayer);
+        signal.drawPixmap(0, 0, m_overlayLayer);
+    }
+    m_repaintTimer->start();
+    m_rulerTimer->start();
+}
+
+void SignalGraphic::drawVerticalGrid(QPainter& background, int w, int h)
+{
+    if (m_fixedX) {
+        for (int i = 0; i <= m_fixedXDivisions; ++i) {
+            double x = i * m_fixedStep;
+            if (x >= w)
+                x = w - 1;
+            background.setPen(m_pens[GridLine]);
+            background.drawLine(QLineF(x, 0, x, h));
+            background.setPen(m_pens[GridSubLine]);
+            background.drawLine(QLineF(x + m_fixedStep / 2, 0, x + m_fixedStep / 2, h));
+        }
+        return;
+    }
+    for (int k = 0; k <= w / m_pxPerCm; ++k) {
+        const int x = int(k * m_pxPerCm);
+        const int xs = int(k * m_pxPerCm + m_pxPerCm / 2);
+        background.setPen(m_pens[GridLine]);
+        background.drawLine(x, 0, x, h);
+        background.setPen(m_pens[GridSubLine]);
+        background.drawLine(xs, 0, xs, h);
+    }
+}
+
+void SignalGraphic::drawHorizontalGrid(QPainter& background, int w, int h)
+{
+    const bool fromTop = m_drawingBase == BottomTopGrid;
+    for (int k = 0; k <= h / m_pxPerCm; ++k) {
+        const double y = fromTop ? k * m_pxPerCm : h - k * m_pxPerCm;
+        const int ys = int(fromTop ? y - m_pxPerCm / 2 : y + m_pxPerCm / 2);
+        background.setPen(m_pens[GridLine]);
+        background.drawLine(0, int(y), w, int(y));
+        background.setPen(m_pens[GridSubLine]);
+        background.drawLine(0, ys, w, ys);
+    }
+}
+
+void SignalGraphic::drawTimeMarks(QPainter& background, QPainter& overlay, int w, int h)
+{
+    overlay.setPen(m_pens[GridTime]);
+    if (m_fixedX) {
+        for (int i = 1; i <= m_fixedXDivisions; ++i) {
+            const int x = int(m_fixedStep * i);
+            overlay.drawText(QPoint(x + 3, h - 3), secondLabel(m_startSecond + i));
+        }
+        return;
+    }
+    const int labelWidth = QFontMetrics(overlay.font()).horizontalAdvance(QStringLiteral("00:00"));
+    const double pxPerSecond = m_secondsInMM * m_pxPerMm;
+    if (!(pxPerSecond > 0))
+        return;
+    background.setPen(m_pens[GridTime]);
+    int lastLabel = 0;
+    for (int k = 1; k * pxPerSecond <= w; ++k) {
+        const int x = int(k * pxPerSecond);
+        background.drawLine(x, 0, x, h);
+        if (k * pxPerSecond >= lastLabel + labelWidth + 1) {
+            overlay.drawText(QPoint(x + 3, h - 3), secondLabel(m_startSecond + k));
+            lastLabel = x;
+        }
+    }
+}
+
+void SignalGraphic::drawFixedYRange(QPainter& background, QPainter& overlay, int w, int h)
+{
+    const double r = std::abs(m_fixedYMax - m_fixedYMin);
+    double q = 1;
+    if (r > 1000000)
+        q = 100000;
+    else if (r > 100000)
+        q = 10000;
+    else if (r > 10000)
+        q = 1000;
+    else if (r > 1000)
+        q = 100;
+    else if (r > 100)
+        q = 10;
+    const double lo = q * std::floor(m_fixedYMin / q);
+    const double hi = q * std::ceil(m_fixedYMax / q);
+    if (!(hi > lo))
+        return;
+    m_pxPerUv = h / (hi - lo);
+    int y0 = int(m_pxPerUv * lo + h);
+    if (y0 == h)
+        --y0;
+    background.setPen(m_pens[GridLine]);
+    background.drawLine(0, y0, w, y0);
+
+    static const int pers[] = {1, 2, 5, 10, 25, 50, 100, 200, 250, 500, 1000, 2000, 5000, 10000, 20000, 50000};
+    const int fontHeight = QFontMetrics(overlay.font()).height();
+    double step = 50000;
+    for (int s : pers) {
+        const int divisions = int((hi - lo) / s);
+        if (divisions > 0 && int(h / divisions) >= 2 * fontHeight) {
+            step = s;
+            break;
+        }
+    }
+    overlay.setPen(m_pens[GridTime]);
+    for (double v = lo; v <= hi; v += step) {
+        if (v == 0)
+            continue;
+        const double y = std::max(0.0, y0 - m_pxPerUv * v);
+        background.drawLine(0, int(y), w, int(y));
+        QString label = TextHelper::numToStr(m_fixedYFactor * v, m_fixedYDecimals, true);
+        if (v == hi)
+            label += m_fixedYUnit;
+        overlay.drawText(QPoint(2, int(y + fontHeight - 2)), label);
+    }
+}
+
+void SignalGraphic::drawHeader(QPainter& overlay, const QString& text, double y)
+{
+    const int tick = int(0.25 * m_pxPerCm);
+    overlay.drawLine(0, int(y), tick, int(y));
+    overlay.drawLine(0, int(y) - 1, tick, int(y) - 1);
+    overlay.drawText(QPoint(3, int(y) - 3), text);
+}
+
+void SignalGraphic::layoutRows(QPainter& overlay, int w, int h)
+{
+    Q_UNUSED(w)
+    m_baselines.clear();
+    m_lastHeights.clear();
+    const qsizetype n = m_displayedNames.size();
+    if (n == 0)
+        return;
+    overlay.setPen(m_pens[Text]);
+    const bool rows = m_drawingBase == Rows || m_drawingBase == GridRows;
+    if (m_fixedY && rows) {
+        const double zero = m_fixedYMax * h / (m_fixedYMax - m_fixedYMin);
+        for (qsizetype i = 0; i < n; ++i) {
+            m_baselines.append(zero);
+            m_lastHeights.append(zero);
+        }
+        if (m_showHeaders)
+            drawHeader(overlay, m_displayedNames.join(QStringLiteral(", ")), zero);
+        return;
+    }
+    if (!rows) {
+        for (qsizetype i = 0; i < n; ++i) {
+            m_baselines.append(h);
+            m_lastHeights.append(h);
+        }
+        if (m_showHeaders)
+            drawHeader(overlay, m_displayedNames.join(QStringLiteral(", ")), h);
+        return;
+    }
+    const double rowHeight = n == 1 ? h / 2.0 : h / (n + 0.5);
+    double rowY = n == 1 ? rowHeight : 0.75 * rowHeight;
+    const double c = m_pxPerCm / 2;
+    for (qsizetype i = 0; i < n; ++i) {
+        double y = rowY;
+        if (m_drawingBase == GridRows && rowHeight > 2 * m_pxPerCm) {
+            y = m_transparent ? std::floor(y / c) * c : h - std::floor((h - y) / c) * c;
+            y = std::round(y);
+        }
+        if (m_showHeaders)
+            drawHeader(overlay, m_displayedNames.at(i), y);
+        m_baselines.append(y);
+        m_lastHeights.append(y);
+        rowY += rowHeight;
+    }
+}
+
+void SignalGraphic::copyLayer(QPainter& painter, const QPixmap& source, QRect region)
+{
+    const double r = source.devicePixelRatio();
+    painter.drawPixmap(QRectF(region), source,
+                       QRectF(int(region.x() * r), 0, int(region.width() * r), int(region.height() * r)));
+}
+
+void SignalGraphic::sweep()
+{
+    const bool montage = !m_montage.isEmpty();
+    QList<QList<float>>& source = montage ? m_montageBuffers : m_buffers;
+    if (source.isEmpty() || m_signalLayer.isNull() || m_channels.isEmpty())
+        return;
+    const double p = m_fixedX ? m_fixedStep / m_frequency : m_pxPerSample;
+    const qsizetype pending = source.at(0).size();
+    if (m_offline ? pending < 1 : pending <= m_minBatch)
+        return;
+
+    const int w = width();
+    const int h = height();
+    const double r = m_signalLayer.devicePixelRatio();
+    QPainter painter(&m_signalLayer);
+    QList<QRect> dirty;
+    if (m_offline) {
+        m_sweepPosition = 0;
+    } else {
+        // Erase just ahead of the sweep, from the prepared background, wrapping at the right edge.
+        const int stripWidth = int(std::ceil(pending * p));
+        const int left = int(m_sweepPosition + 1);
+        const QRect a(left, 0, stripWidth, h);
+        const QRect b(0, 0, int(stripWidth + m_sweepPosition - w), h);
+        const bool wraps = stripWidth + m_sweepPosition > w;
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (m_transparent) {
+            painter.fillRect(a, Qt::transparent);
+            if (wraps)
+                painter.fillRect(b, Qt::transparent);
+        } else {
+            painter.drawPixmap(QRectF(a), m_backgroundLayer,
+                               QRectF(int((m_sweepPosition + 1) * r), 0, int(stripWidth * r), int(h * r)));
+            if (wraps)
+                painter.drawPixmap(QRectF(b), m_backgroundLayer,
+                                   QRectF(0, 0, int((stripWidth + m_sweepPosition - w) * r), int(h * r)));
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        dirty.append(a);
+        if (wraps)
+            dirty.append(b);
+    }
+
+    painter.setRenderHint(QPainter::Antialiasing, m_antialiasing);
+    const bool steps = !m_antialiasing && p > 1.0 && m_rawMode;
+    const int barWidth = int(std::ceil(std::max(p, 1.0)));
+    double endX = m_sweepPosition;
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        const QString name = montage ? m_displayedNames.value(i) : m_channelNames.value(i);
+        const qsizetype row = (montage && i >= m_displayedNames.size()) ? -1 : m_displayedNames.indexOf(name);
+        if (row < 0 || row >= m_baselines.size())
+            continue;
+        // A montage wider than the channel list borrows the last channel's look.
+        const SignalGraphicChannel* channel = m_channels.at(std::min<qsizetype>(i, m_channels.size() - 1));
+        const double baseline = m_baselines.at(row);
+        double previous = m_lastHeights.at(row);
+        double x = m_sweepPosition;
+        QList<float>& buffer = source[i];
+        qsizetype first = 0;
+        if (buffer.size() > m_visibleSamples) {
+            first = buffer.size() - m_visibleSamples;
+            m_sweepPosition = 0;
+            x = 0;
+            m_placedLabels.clear();
+        }
+        if (channel->drawingStyle == SignalGraphicChannel::FilledBars) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(channel->brush);
+        } else {
+            painter.setPen(channel->pen);
+            painter.setBrush(Qt::NoBrush);
+        }
+        const double k = m_pxPerUv * channel->visualScale;
+        for (qsizetype j = first; j < buffer.size(); ++j) {
+            double next = x + p;
+            const double y = std::clamp(baseline - buffer.at(j) * k, 1.0, h - 1.0);
+            if (channel->drawingStyle == SignalGraphicChannel::FilledBars) {
+                painter.drawRect(QRect(int(std::floor(x)), int(y), barWidth, int(baseline - y)).normalized());
+            } else if (steps) {
+                painter.drawLine(int(x), int(previous), int(next), int(previous));
+                painter.drawLine(int(next), int(previous), int(next), int(y));
+            } else {
+                painter.drawLine(int(x), int(previous), int(next), int(y));
+            }
+            previous = y;
+            if (next > w && !m_offline) {
+                next = 0;
+                m_placedLabels.clear();
+            }
+            x = next;
+        }
+        m_lastHeights[row] = previous;
+        endX = x;
+    }
+    m_sweepPosition = endX;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (!m_offline && !m_transparent) {
+        painter.setPen(penLine);
+        const int cx = int(std::ceil(endX)) + 1;
+        painter.drawLine(cx, 0, cx, h);
+    }
+    if (!m_timedAnnotations.isEmpty())
+        drawTimedAnnotations(painter, h);
+
+    for (QList<float>& buffer : m_buffers)
+        buffer.clear();
+    for (QList<float>& buffer : m_montageBuffers)
+        buffer.clear();
+    if (!m_transparent) {
+        // Labels and headers stay above the traces: the overlay goes back over each erased strip.
+        for (QRect region : std::as_const(dirty)) {
+            int left = region.left();
+            int right = region.right();
+            if (left > 0) {
+                --left;
+                ++right;
+            }
+            if (right + 1 < w)
+                ++right;
+            copyLayer(painter, m_overlayLayer, QRect(QPoint(left, 0), QPoint(right, h - 1)));
+        }
+    }
+}
+
+void SignalGraphic::paintEvent(QPaintEvent*)
+{
+    sweep();
+    QPainter painter(this);
+    if (!painter.isActive())
+        return;
+    painter.drawPixmap(0, 0, m_paused ? m_pauseLayer : m_signalLayer);
+    if (m_transparent)
+        painter.drawPixmap(0, 0, m_overlayLayer);
+    if (m_offline && m_cursorShown) {
+        // The cursor goes on top of the picture so that opaque offline plots show it too.
+        painter.setPen(penLine);
+        const int x = int(m_pxPerSample * m_frequency * (m_cursorPosition - m_startSecond));
+        painter.drawLine(x, 0, x, height());
+    }
+    painter.drawPixmap(0, 0, m_rulerLayer);
+}

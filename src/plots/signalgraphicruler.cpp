@@ -1,0 +1,276 @@
+// The interactive side of the plot: the measuring ruler, the value display, annotation labels and
+// the offline cursor.
+#include "plots/signalgraphic.h"
+
+#include "core/texthelper.h"
+#include "core/updatetimer.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+QString generic(const char* text)
+{
+    return QCoreApplication::translate("Generic", text);
+}
+} // namespace
+
+QString SignalGraphic::uVText(int microvolts)
+{
+    const QString sign = microvolts < 0 ? QStringLiteral("-") : QString();
+    const long long a = std::llabs(static_cast<long long>(microvolts));
+    if (a < 1000)
+        return sign + QString::number(a) + " " + generic("uV");
+    return sign + TextHelper::numToStr(float(a) / 1000.0f, 2, false) + " " + generic("mV");
+}
+
+QString SignalGraphic::msText(int milliseconds)
+{
+    if (milliseconds <= 1000)
+        return QString::number(milliseconds) + " " + generic("ms");
+    const float s = float(milliseconds) / 1000.0f;
+    if (s > 60)
+        return QString::number(int(std::floor(s / 60))) + generic("m") + QString::number(int(s) % 60) + generic("s");
+    return TextHelper::numToStr(s, 2, false) + generic("s");
+}
+
+bool SignalGraphic::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_buttonHeld = true;
+        m_pressPoint = m_mousePoint = static_cast<QMouseEvent*>(event)->position().toPoint();
+        break;
+    case QEvent::MouseButtonRelease:
+        m_buttonHeld = false;
+        break;
+    case QEvent::MouseMove:
+        m_mousePoint = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (m_offline || m_buttonHeld)
+            m_rulerTimer->start();
+        break;
+    case QEvent::Wheel: {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+        emit onWheelEvent(wheel->angleDelta().x() + wheel->angleDelta().y(), modifiers & Qt::ControlModifier,
+                          modifiers & Qt::AltModifier);
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void SignalGraphic::setExtraRulerValues(QMap<QString, double> values)
+{
+    m_extraRulerValues = values;
+    m_rulerTimer->start();
+}
+
+void SignalGraphic::showValueForChannel(QString name)
+{
+    if (!m_valueList.contains(name))
+        m_valueList.append(name);
+}
+
+void SignalGraphic::updateRuler()
+{
+    if (m_rulerLayer.isNull()) {
+        if (m_offline)
+            update();
+        return;
+    }
+    m_rulerLayer.fill(Qt::transparent);
+    m_rulerText.clear();
+    m_rulerBox = QRect();
+    if (m_buttonHeld || !m_valueList.isEmpty()) {
+        QPainter painter(&m_rulerLayer);
+        for (const QString& name : std::as_const(m_valueList)) {
+            const qsizetype row = m_displayedNames.indexOf(name);
+            const int channel = channelIndex(name);
+            if (row < 0 || row >= m_baselines.size() || channel < 0)
+                continue;
+            const QList<float> samples = m_buffers.value(channel);
+            const double mean = samples.isEmpty()
+                                    ? 0.0
+                                    : std::accumulate(samples.begin(), samples.end(), 0.0) / samples.size();
+            QFont font = painter.font();
+            font.setPixelSize(32);
+            font.setWeight(QFont::Bold);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(2, int(m_baselines.at(row)), 200, 40), Qt::AlignLeft | Qt::AlignTop,
+                             uVText(int(mean)));
+        }
+        if (m_buttonHeld)
+            drawRuler(painter);
+    }
+    if (m_offline)
+        update();
+}
+
+void SignalGraphic::drawRuler(QPainter& painter)
+{
+    const QPoint pos = m_mousePoint;
+    const QPoint press = m_pressPoint;
+    const int dx = pos.x() - press.x();
+    const int dy = pos.y() - press.y();
+    if (std::abs(dx) <= 2 && std::abs(dy) <= 2)
+        return;
+    QPen rulerPen(QColor(0xFF, 0x33, 0x00));
+    rulerPen.setWidth(2);
+    painter.setPen(rulerPen);
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    font.setBold(true);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int f = metrics.height();
+
+    QStringList texts;
+    if (std::abs(dy) > 2) {
+        painter.drawLine(press, QPoint(press.x(), pos.y()));
+        texts << uVText(int(std::abs(dy) / m_pxPerUv));
+        for (auto it = m_extraRulerValues.cbegin(); it != m_extraRulerValues.cend(); ++it)
+            texts << TextHelper::numToStr(it.value() * std::abs(dy) / m_pxPerMm, 0) + " " + it.key();
+    }
+    if (std::abs(dx) > 2) {
+        painter.drawLine(press, QPoint(pos.x(), press.y()));
+        const double samples = m_fixedX ? std::abs(dx) * m_frequency / width() * m_fixedXDivisions
+                                        : std::abs(dx) / m_pxPerSample;
+        texts << msText(int(double(int(samples)) * 1000 / m_frequency));
+    }
+    if (texts.isEmpty())
+        return;
+
+    const QString text = texts.join(QStringLiteral("; "));
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const int c = metrics.horizontalAdvance(text) + 4;
+    const int e = f + 2;
+    int bx = 0;
+    int by = 0;
+    if (dx >= 0 && dy >= 0) {
+        bx = std::max(press.x(), pos.x());
+        by = std::max(press.y(), pos.y()) - e;
+    } else if (dx < 0 && dy >= 0) {
+        bx = std::min(press.x(), pos.x()) - c;
+        by = std::max(press.y(), pos.y()) - e;
+        if (bx < 0) {
+            bx = std::max(press.x(), pos.x());
+            by = std::min(press.y(), pos.y());
+        }
+    } else {
+        bx = std::min(press.x(), pos.x());
+        by = std::min(press.y(), pos.y()) - e;
+    }
+    // A halo in the background colour keeps the text readable over traces.
+    static const int halo[9][2] = {{-2, 0}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    painter.setPen(m_background);
+    for (const auto& d : halo)
+        painter.drawText(QRect(QPoint(bx + d[0], by + d[1]), QPoint(bx + c, by + e)), Qt::AlignCenter, text);
+    painter.setPen(rulerPen);
+    m_rulerText = text;
+    m_rulerBox = QRect(bx, by, c, e);
+    painter.drawText(m_rulerBox, Qt::AlignCenter, text);
+    m_repaintTimer->start();
+}
+
+void SignalGraphic::addAnnotation(const QString& text, long long ms)
+{
+    const bool atSweep = ms < 0;
+    QPixmap& layer = atSweep ? m_signalLayer : m_overlayLayer;
+    if (layer.isNull())
+        return;
+    const double x = atSweep ? m_sweepPosition : (ms / 1000.0 - m_startSecond) * m_pxPerCm * m_secondsInMM / 10;
+    QPainter painter(&layer);
+    painter.setPen(m_pens[Annotation]);
+    const QFontMetrics metrics(painter.font());
+    const int f = metrics.height();
+    const int w = metrics.horizontalAdvance(text);
+    const int left = int(x - w - 4);
+    QRect label(QPoint(left, 5), QPoint(left + w - 1, f + 4));
+    bool moved = true;
+    while (moved) {
+        moved = false;
+        for (const QRect& placed : std::as_const(m_placedLabels))
+            if (label.intersects(placed)) {
+                label.translate(0, f);
+                moved = true;
+                break;
+            }
+    }
+    m_placedLabels.append(label);
+    painter.drawText(label, Qt::AlignRight, text);
+    painter.drawLine(int(x - 2), 0, int(x - 2), height());
+    update();
+}
+
+void SignalGraphic::addOnlineAnnotation(QString text)
+{
+    addAnnotation(text, -1);
+}
+
+void SignalGraphic::addAnnotationsOffline(QMap<long long, QString> annotations)
+{
+    m_timedAnnotations = annotations;
+    update();
+}
+
+void SignalGraphic::drawTimedAnnotations(QPainter& painter, int h)
+{
+    const long long start = static_cast<long long>(m_startSecond) * 1000;
+    const long long end = static_cast<long long>(m_visibleSeconds * 1000 + m_startSecond * 1000.0);
+    const double pxPerMs = m_fixedX ? m_fixedStep / 1000 : m_secondsInMM * 0.1 * m_pxPerCm / 1000;
+    painter.setPen(m_pens[Annotation]);
+    const QFontMetrics metrics(painter.font());
+    const int f = metrics.height();
+    QList<QRect> placed;
+    for (auto it = m_timedAnnotations.cbegin(); it != m_timedAnnotations.cend(); ++it) {
+        if (it.key() > end)
+            break;
+        if (it.key() < start)
+            continue;
+        const double x = (it.key() - start) * pxPerMs;
+        QRect label(QPoint(int(x), 5), QPoint(int(x) + metrics.horizontalAdvance(it.value()) - 1, f + 4));
+        bool moved = true;
+        while (moved) {
+            moved = false;
+            for (const QRect& other : std::as_const(placed))
+                if (label.intersects(other)) {
+                    label.translate(0, f);
+                    moved = true;
+                    break;
+                }
+        }
+        placed.append(label);
+        painter.drawText(label, Qt::AlignLeft, it.value());
+        painter.drawLine(int(x - 2), 0, int(x - 2), h);
+    }
+}
+
+void SignalGraphic::setCursorPosition(double seconds)
+{
+    const double position = std::max(0.0, seconds);
+    m_cursorShown = true;
+    if (position == m_cursorPosition)
+        return;
+    m_cursorPosition = position;
+    redrawOverlay();
+}
+
+void SignalGraphic::redrawOverlay()
+{
+    if (!m_offline || m_overlayLayer.isNull())
+        return;
+    // The line itself is drawn over the picture by every paint; the overlay keeps its labels.
+    update();
+}

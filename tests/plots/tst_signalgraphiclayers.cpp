@@ -1,0 +1,346 @@
+#include <QTest>
+#include <QTime>
+
+#include "plots/signalgraphic.h"
+#include "plottestutil.h"
+
+using namespace plottest;
+
+namespace {
+const QColor white(Qt::white);
+const QColor bar("#115599");
+const QColor cursor("#00ccff");
+
+// A 96 dpi plot at 30 mm/s and the given rate with one channel, on a plain white background.
+void setUp(SignalGraphic& g, int w, int h, double rate, QStringList channels = {"A"})
+{
+    place(g, w, h);
+    g.setSecondsInMM(30);
+    g.setFrequency(rate);
+    g.setChannelDrawingBase(SignalGraphic::Rows);
+    g.setColorValue(SignalGraphic::GridLine, white);
+    g.setColorValue(SignalGraphic::GridSubLine, white);
+    g.setColorValue(SignalGraphic::GridTime, white);
+    g.setChannels(channels);
+}
+} // namespace
+
+class TestSignalGraphicLayers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void eraseStripAheadOfTheSweepAndWrap();
+    void overlongBufferRestartsAtTheLeft();
+    void stepsOrSlopes();
+    void samplesStayInsideThePlot();
+    void rowBaselines_data();
+    void rowBaselines();
+    void headers();
+    void gridAndTimeLines();
+    void timeLabels();
+    void transparentMode();
+    void emptyWidgetDrawsNothing();
+    void generatorStreamSweepsAcross();
+};
+
+void TestSignalGraphicLayers::eraseStripAheadOfTheSweepAndWrap()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 1000, 300, 250);
+    g.setDrawingStyle(SignalGraphicChannel::FilledBars);
+    const double p = 30 * 96 / 25.4 / 250; // 0.4535 px per sample
+
+    // 2183 samples reach x = 990; bars of 50 µV stand above the baseline at y = 150.
+    g.appendData(constantBlock(1, 2183, 50));
+    QImage image = grabImage(g);
+    QVERIFY(qAbs(g.sweepPosition() - 2183 * p) < 1e-6);
+    QCOMPARE(pixel(image, 500, 120), bar);
+    QCOMPARE(pixel(image, 35, 120), bar);
+    QCOMPARE(pixel(image, 992, 120), cursor); // ⌈990.085⌉ + 1
+
+    // 100 more (zeros draw no bar): 46 px are erased from x = 991, the 36 px past the edge from 0 to 35.
+    g.appendData(constantBlock(1, 100, 0));
+    image = grabImage(g);
+    QCOMPARE(pixel(image, 992, 120), white);
+    QCOMPARE(pixel(image, 999, 120), white);
+    QCOMPARE(pixel(image, 0, 120), white);
+    QCOMPARE(pixel(image, 35, 120), white);
+    QCOMPARE(pixel(image, 36, 120), bar);
+    QCOMPARE(pixel(image, 900, 120), bar);
+    // The 22nd sample ends past 1000 and wraps; the other 78 continue from 0.
+    QVERIFY(qAbs(g.sweepPosition() - 78 * p) < 1e-6);
+    QCOMPARE(pixel(image, 37, 120), cursor); // ⌈35.38⌉ + 1
+    QCOMPARE(pixel(image, 38, 120), bar);
+}
+
+void TestSignalGraphicLayers::overlongBufferRestartsAtTheLeft()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 1000, 300, 250);
+    g.setDrawingStyle(SignalGraphicChannel::FilledBars);
+    g.appendData(constantBlock(1, 400, 50));
+    g.grab();
+    QVERIFY(g.sweepPosition() > 150);
+
+    // 3000 samples while hidden: only the newest 2204 are drawn, from x = 0.
+    QList<float> samples(3000, 0.0f);
+    for (int i = 796; i < 3000; ++i)
+        samples[i] = 50;
+    g.appendData({samples});
+    const QImage image = grabImage(g);
+    QCOMPARE(pixel(image, 0, 120), bar);
+    QCOMPARE(pixel(image, 998, 120), bar);
+    QVERIFY(qAbs(g.sweepPosition() - 2204 * 30 * 96 / 25.4 / 250) < 1e-6);
+}
+
+void TestSignalGraphicLayers::stepsOrSlopes()
+{
+    Screen96 screen;
+    // 3 px per sample; 1 px per µV; baseline at 150.
+    const double rate = 30 * 96 / 25.4 / 3;
+    for (bool antialiasing : {false, true}) {
+        SignalGraphic g;
+        setUp(g, 400, 300, rate);
+        g.setAntialiasing(antialiasing);
+        QVERIFY(qAbs(g.pixelsPerSample() - 3) < 1e-9);
+        QList<float> samples(10, 0.0f); // clear of the header
+        samples << 20 << 20 << 0;
+        g.appendData({samples});
+        const QImage image = grabImage(g);
+        if (!antialiasing) {
+            // From x = 30 to 33 along the old level, then straight up at x = 33.
+            QCOMPARE(pixel(image, 33, 140), bar);
+            QCOMPARE(pixel(image, 31, 150), bar);
+            QCOMPARE(pixel(image, 31, 140), white);
+            QCOMPARE(pixel(image, 34, 130), bar);
+        } else {
+            // One sloped segment from (30, 150) to (33, 130).
+            QCOMPARE(pixel(image, 33, 140), white);
+            QVERIFY(pixel(image, 31, 140) != white || pixel(image, 32, 140) != white);
+        }
+    }
+}
+
+void TestSignalGraphicLayers::samplesStayInsideThePlot()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 400, 300, 30 * 96 / 25.4 / 3);
+    g.appendData({{0, 1e6f, 0, -1e6f, 0, 0}});
+    const QImage image = grabImage(g);
+    QCOMPARE(countColor(image, bar, QRect(0, 0, 400, 1)), 0);
+    QVERIFY(countColor(image, bar, QRect(0, 1, 400, 1)) > 0);
+    QVERIFY(countColor(image, bar, QRect(0, 299, 400, 1)) > 0);
+}
+
+void TestSignalGraphicLayers::rowBaselines_data()
+{
+    QTest::addColumn<int>("base");
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<QList<double>>("baselines");
+    QTest::newRow("one row") << int(SignalGraphic::Rows) << false << 300 << 1 << QList<double>{150};
+    QTest::newRow("four rows of H / 4.5") << int(SignalGraphic::Rows) << false << 450 << 4
+                                          << QList<double>{75, 175, 275, 375};
+    // Rows of 200 px (over 2 cm) snap to the half-centimetre grid counted from the bottom edge.
+    QTest::newRow("grid rows from the bottom") << int(SignalGraphic::GridRows) << false << 900 << 4
+                                               << QList<double>{163, 352, 560, 768};
+    QTest::newRow("grid rows from the top when transparent") << int(SignalGraphic::GridRows) << true << 900 << 4
+                                                             << QList<double>{132, 340, 548, 737};
+    QTest::newRow("short grid rows are not snapped") << int(SignalGraphic::GridRows) << false << 300 << 4
+                                                     << QList<double>{50, 350 / 3.0, 550 / 3.0, 250};
+    QTest::newRow("bottom") << int(SignalGraphic::Bottom) << false << 300 << 3 << QList<double>{300, 300, 300};
+    QTest::newRow("bottom and top grid") << int(SignalGraphic::BottomTopGrid) << false << 300 << 2
+                                         << QList<double>{300, 300};
+}
+
+void TestSignalGraphicLayers::rowBaselines()
+{
+    QFETCH(int, base);
+    QFETCH(bool, transparent);
+    QFETCH(int, height);
+    QFETCH(int, channels);
+    QFETCH(QList<double>, baselines);
+    Screen96 screen;
+    SignalGraphic g;
+    place(g, 600, height);
+    g.setTransparentMode(transparent);
+    g.setChannelDrawingBase(SignalGraphic::ChannelDrawingBase(base));
+    g.setChannels(names(channels));
+    const QList<double> rows = g.rowBaselines();
+    QCOMPARE(rows.size(), baselines.size());
+    for (int i = 0; i < rows.size(); ++i)
+        QVERIFY2(qAbs(rows.at(i) - baselines.at(i)) < 1e-9, qPrintable(QString::number(rows.at(i))));
+}
+
+void TestSignalGraphicLayers::headers()
+{
+    Screen96 screen;
+    const QColor text("#333333");
+    {
+        SignalGraphic g;
+        setUp(g, 600, 450, 250, {"Fp1", "Fp2", "O1", "O2"});
+        const QImage image = grabImage(g);
+        // A two-line tick at each baseline, 0.25 cm long, and the name above it.
+        for (int y : {75, 175, 275, 375}) {
+            QCOMPARE(pixel(image, 5, y), text);
+            QCOMPARE(pixel(image, 5, y - 1), text);
+            QCOMPARE(pixel(image, 12, y), white);
+        }
+        QVERIFY(showsText(image, "Fp2", 16, QPoint(3, 172), text));
+        g.setShowHeaders(false);
+        QCOMPARE(countColor(grabImage(g), text), 0);
+    }
+    {
+        // The bottom bases share one header at the bottom edge.
+        SignalGraphic g;
+        setUp(g, 600, 300, 250, {"A", "B", "C"});
+        g.setChannelDrawingBase(SignalGraphic::Bottom);
+        const QImage image = grabImage(g);
+        QCOMPARE(pixel(image, 5, 299), text);
+        QVERIFY(showsText(image, "A, B, C", 16, QPoint(3, 297), text));
+    }
+}
+
+void TestSignalGraphicLayers::gridAndTimeLines()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    place(g, 600, 300);
+    g.setSecondsInMM(30);
+    g.setFrequency(250);
+    QImage image = grabImage(g);
+    // Centimetre lines at int(k × 37.795), half-centimetre dashes between; seconds every 113.4 px.
+    QCOMPARE(pixel(image, 37, 100), QColor("#e0e0e0"));
+    QCOMPARE(pixel(image, 75, 100), QColor("#e0e0e0"));
+    QCOMPARE(pixel(image, 100, 262), QColor("#e0e0e0")); // 300 − 37.8
+    QCOMPARE(pixel(image, 113, 100), QColor("#b9b9b9"));
+    QCOMPARE(pixel(image, 226, 100), QColor("#b9b9b9"));
+    QCOMPARE(pixel(image, 100, 100), white);
+    int dashes = 0;
+    for (int y = 0; y < 16; ++y)
+        dashes += pixel(image, 56, y) == QColor("#e0e0e0");
+    QCOMPARE(dashes, 8); // 2 on, 2 off
+
+    // The dark theme's colours.
+    g.setColorValue(SignalGraphic::Background, QColor("#222222"));
+    g.setColorValue(SignalGraphic::GridLine, QColor("#444444"));
+    g.setColorValue(SignalGraphic::GridTime, QColor("#6f6f6f"));
+    image = grabImage(g);
+    QCOMPARE(pixel(image, 100, 100), QColor("#222222"));
+    QCOMPARE(pixel(image, 37, 100), QColor("#444444"));
+    QCOMPARE(pixel(image, 113, 100), QColor("#6f6f6f"));
+
+    // Slots that redraw nothing.
+    g.setColorValue(SignalGraphic::GridTimeText, Qt::red);
+    g.setColorValue(SignalGraphic::Annotation, Qt::green);
+    QCOMPARE(grabImage(g), image);
+}
+
+void TestSignalGraphicLayers::timeLabels()
+{
+    Screen96 screen;
+    const QColor time("#b9b9b9");
+    SignalGraphic g;
+    place(g, 600, 300);
+    g.setColorValue(SignalGraphic::GridLine, white);
+    g.setColorValue(SignalGraphic::GridSubLine, white);
+    g.setSecondsInMM(10); // a second is 37.8 px, narrower than a label
+    g.setFrequency(250);
+    QFont font;
+    font.setPixelSize(16);
+    const int labelWidth = QFontMetrics(font).horizontalAdvance("00:00");
+    const double pps = 10 * 96 / 25.4;
+    QImage image = grabImage(g);
+    int last = 0;
+    int drawn = 0;
+    for (int k = 1; k * pps <= 600; ++k) {
+        const int x = int(k * pps);
+        const QString label = QTime(0, 0).addSecs(k).toString("mm:ss");
+        const bool expected = k * pps >= last + labelWidth + 1;
+        QVERIFY2(showsText(image, label, 16, QPoint(x + 3, 297), time) == expected, qPrintable(label));
+        if (expected) {
+            last = x;
+            ++drawn;
+        }
+    }
+    QVERIFY(drawn >= 3);
+
+    g.setReferenceTimeMode(true);
+    image = grabImage(g);
+    QVERIFY(showsText(image, "2s", 16, QPoint(int(2 * pps) + 3, 297), time));
+
+    // A window from second 60 on labels 01:02 at the second line.
+    g.setReferenceTimeMode(false);
+    g.setChannels(QStringList{"A"});
+    g.setData({QList<float>(10, 0)}, 60, false);
+    image = grabImage(g);
+    QVERIFY(showsText(image, "01:02", 16, QPoint(int(2 * pps) + 3, 297), time));
+}
+
+void TestSignalGraphicLayers::transparentMode()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    place(g, 600, 300);
+    g.setSecondsInMM(30);
+    g.setFrequency(250);
+    g.setTransparentMode(true);
+    g.setChannels(QStringList{"A"});
+    g.appendData(constantBlock(1, 300, 10));
+    const QImage image = g.grab().toImage();
+    QCOMPARE(countColor(image, QColor("#e0e0e0")), 0);
+    QCOMPARE(countColor(image, QColor("#b9b9b9")), 0);
+    QCOMPARE(countColor(image, cursor), 0);
+    QVERIFY(countColor(image, bar) > 100);
+}
+
+void TestSignalGraphicLayers::emptyWidgetDrawsNothing()
+{
+    SignalGraphic g;
+    place(g, 600, 0);
+    g.setChannels(QStringList{"A", "B"});
+    g.appendData(constantBlock(2, 100, 1));
+    g.redrawBackground();
+    g.updateRuler();
+    g.addAnnotation("x", -1);
+    g.grab();
+    QCOMPARE(g.bufferedSamples(0), 100);
+    QCOMPARE(g.sweepPosition(), 0.0);
+}
+
+void TestSignalGraphicLayers::generatorStreamSweepsAcross()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    place(g, 800, 300);
+    g.setSecondsInMM(30);
+    g.setFrequency(250);
+    g.setMmPerUv(4);
+    const QStringList channels = names(3);
+    g.setChannels(channels);
+    // 20 s of blocks painted as they come: the sweep wraps, nothing is drawn twice.
+    const double p = g.pixelsPerSample();
+    long long total = 0;
+    for (const Block& block : generatorBlocks(250, channels, 20000)) {
+        g.appendData(block);
+        total += block.first().size();
+        if (g.bufferedSamples(0) > g.minimumBatch())
+            g.grab();
+    }
+    g.grab();
+    QCOMPARE(g.bufferedSamples(0), 0);
+    double expected = 0;
+    for (long long i = 0; i < total; ++i) {
+        expected += p;
+        if (expected > 800)
+            expected = 0;
+    }
+    QVERIFY(qAbs(g.sweepPosition() - expected) < 1e-6);
+}
+
+QTEST_MAIN(TestSignalGraphicLayers)
+#include "tst_signalgraphiclayers.moc"

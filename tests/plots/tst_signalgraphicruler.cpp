@@ -1,0 +1,356 @@
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "core/texthelper.h"
+#include "core/updatetimer.h"
+#include "plots/signalgraphic.h"
+#include "plottestutil.h"
+
+using namespace plottest;
+
+namespace {
+const QColor rulerColour("#ff3300");
+const QColor annotationColour("#cc3300");
+const QColor cursorColour("#00ccff");
+
+QString local(QString text)
+{
+    return text.replace(".", TextHelper::numDecimalSeparator());
+}
+
+void mouse(QWidget& w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(pos), QPointF(w.mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&w, &event);
+}
+
+// Presses at one point, drags to another with the button held and lets the ruler timer's work run.
+void drag(SignalGraphic& g, QPoint from, QPoint to)
+{
+    mouse(g, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(g, QEvent::MouseMove, to, Qt::LeftButton);
+    QVERIFY(g.rulerTimer()->isPending());
+    g.rulerTimer()->cancel();
+    g.updateRuler();
+}
+
+// A live plot at 96 dpi, 30 mm/s, 250 Hz and 4 µV per mm.
+void setUp(SignalGraphic& g, int w = 800, int h = 400)
+{
+    place(g, w, h);
+    g.setSecondsInMM(30);
+    g.setFrequency(250);
+    g.setMmPerUv(4);
+    g.setChannels(QStringList{"A", "B"});
+}
+
+QSize rulerBoxSize(const QString& text)
+{
+    QFont font;
+    font.setPixelSize(14);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return QSize(metrics.horizontalAdvance(text) + 4, metrics.height() + 2);
+}
+} // namespace
+
+class TestSignalGraphicRuler : public QObject
+{
+    Q_OBJECT
+private slots:
+    void texts_data();
+    void texts();
+    void amplitudeAndExtraValues();
+    void timeReadout_data();
+    void timeReadout();
+    void boxPlacement_data();
+    void boxPlacement();
+    void rulerLifetime();
+    void wheelSignal();
+    void valueDisplay();
+    void annotationsAtTheSweep();
+    void timeStampedAnnotations();
+    void offlineCursorIsSeen();
+    void pauseShowsTheSnapshot();
+};
+
+void TestSignalGraphicRuler::texts_data()
+{
+    QTest::addColumn<bool>("microvolts");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("125 uV") << true << 125 << "125 uV";
+    QTest::newRow("999 uV") << true << 999 << "999 uV";
+    QTest::newRow("1000 uV") << true << 1000 << local("1.00 mV");
+    QTest::newRow("-1500 uV") << true << -1500 << local("-1.50 mV");
+    QTest::newRow("0 uV") << true << 0 << "0 uV";
+    QTest::newRow("880 ms") << false << 880 << "880 ms";
+    QTest::newRow("1000 ms") << false << 1000 << "1000 ms";
+    QTest::newRow("1001 ms") << false << 1001 << local("1.00s");
+    QTest::newRow("1500 ms") << false << 1500 << local("1.50s");
+    QTest::newRow("60000 ms") << false << 60000 << local("60.00s");
+    QTest::newRow("65000 ms") << false << 65000 << "1m5s";
+    QTest::newRow("3725000 ms") << false << 3725000 << "62m5s";
+}
+
+void TestSignalGraphicRuler::texts()
+{
+    QFETCH(bool, microvolts);
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QCOMPARE(microvolts ? SignalGraphic::uVText(value) : SignalGraphic::msText(value), text);
+}
+
+void TestSignalGraphicRuler::amplitudeAndExtraValues()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g);
+    g.setExtraRulerValues({{"g", 0.5}});
+    g.rulerTimer()->cancel();
+    // 40 px at 0.945 px per µV is 42.3 µV; 0.5 g per mm over 10.58 mm is 5.3 g.
+    drag(g, QPoint(100, 50), QPoint(100, 90));
+    QCOMPARE(g.rulerText(), QString("42 uV; 5 g"));
+    const QSize box = rulerBoxSize("42 uV; 5 g");
+    QCOMPARE(g.rulerBox(), QRect(QPoint(100, 90 - box.height()), box));
+    const QImage image = grabImage(g);
+    QVERIFY(columnHasColor(image, 100, rulerColour, 55, 85)); // the vertical line
+    QVERIFY(countColor(image, rulerColour, g.rulerBox()) > 20); // the text
+}
+
+void TestSignalGraphicRuler::timeReadout_data()
+{
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("2 px either way: nothing") << 2 << -2 << QString();
+    QTest::newRow("3 px across: 6 samples") << 3 << 0 << "24 ms";
+    QTest::newRow("100 px across: 220 samples") << 100 << 0 << "880 ms";
+    QTest::newRow("100 px back") << -100 << 2 << "880 ms";
+    QTest::newRow("both") << 100 << 40 << "42 uV; 880 ms";
+}
+
+void TestSignalGraphicRuler::timeReadout()
+{
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    QFETCH(QString, text);
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g);
+    drag(g, QPoint(300, 100), QPoint(300 + dx, 100 + dy));
+    QCOMPARE(g.rulerText(), text);
+    if (text.isEmpty())
+        QCOMPARE(countColor(grabImage(g), rulerColour), 0);
+}
+
+void TestSignalGraphicRuler::boxPlacement_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QString>("corner"); // which ends the box takes: x and y
+    QTest::newRow("down and right") << QPoint(100, 50) << QPoint(200, 90) << "max x, max y - E";
+    QTest::newRow("down and left") << QPoint(400, 50) << QPoint(300, 90) << "min x - C, max y - E";
+    QTest::newRow("down and left at the edge") << QPoint(60, 50) << QPoint(10, 90) << "max x, min y";
+    QTest::newRow("up and left") << QPoint(300, 200) << QPoint(200, 100) << "min x, min y - E";
+    QTest::newRow("up and right") << QPoint(200, 200) << QPoint(300, 100) << "min x, min y - E";
+}
+
+void TestSignalGraphicRuler::boxPlacement()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QString, corner);
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g);
+    drag(g, from, to);
+    const QSize box = rulerBoxSize(g.rulerText());
+    const int c = box.width();
+    const int e = box.height();
+    const int minX = std::min(from.x(), to.x());
+    const int maxX = std::max(from.x(), to.x());
+    const int minY = std::min(from.y(), to.y());
+    const int maxY = std::max(from.y(), to.y());
+    QPoint expected;
+    if (corner == "max x, max y - E")
+        expected = QPoint(maxX, maxY - e);
+    else if (corner == "min x - C, max y - E")
+        expected = QPoint(minX - c, maxY - e);
+    else if (corner == "max x, min y")
+        expected = QPoint(maxX, minY);
+    else
+        expected = QPoint(minX, minY - e);
+    QCOMPARE(g.rulerBox(), QRect(expected, box));
+}
+
+void TestSignalGraphicRuler::rulerLifetime()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g);
+    // Moves without a held button start nothing on a live plot.
+    g.rulerTimer()->cancel();
+    mouse(g, QEvent::MouseMove, QPoint(10, 10), Qt::NoButton);
+    QVERIFY(!g.rulerTimer()->isPending());
+
+    drag(g, QPoint(100, 50), QPoint(200, 50));
+    mouse(g, QEvent::MouseButtonRelease, QPoint(200, 50), Qt::NoButton);
+    // After release the picture stays until the next ruler update.
+    QVERIFY(countColor(grabImage(g), rulerColour) > 0);
+    g.updateRuler();
+    QVERIFY(g.rulerText().isEmpty());
+    QCOMPARE(countColor(grabImage(g), rulerColour), 0);
+
+    // Offline plots follow every move (their views track the mouse).
+    g.setOfflineMode(true);
+    g.setMouseTracking(true);
+    mouse(g, QEvent::MouseMove, QPoint(20, 20), Qt::NoButton);
+    QVERIFY(g.rulerTimer()->isPending());
+}
+
+void TestSignalGraphicRuler::wheelSignal()
+{
+    SignalGraphic g;
+    place(g, 300, 200);
+    QSignalSpy spy(&g, &SignalGraphic::onWheelEvent);
+    QWheelEvent event(QPointF(10, 10), QPointF(g.mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(30, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&g, &event);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), -90);
+    QCOMPARE(spy.first().at(1).toBool(), false);
+    QCOMPARE(spy.first().at(2).toBool(), false);
+}
+
+void TestSignalGraphicRuler::valueDisplay()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g);
+    g.showValueForChannel("B");
+    g.showValueForChannel("B");
+    g.showValueForChannel("nothing");
+    g.appendData({{1, 1}, {10, 20, 33}});
+    g.updateRuler();
+    const int y = int(g.rowBaselines().at(1));
+    QFont font;
+    font.setPixelSize(32);
+    font.setBold(true);
+    const QImage image = g.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The mean of the samples not yet drawn, in black at the row's baseline.
+    QVERIFY(showsText(image, "21 uV", 32, QPoint(2, y + QFontMetrics(font).ascent()), Qt::black, true));
+    // New channels forget the list.
+    g.setChannels(QStringList{"A", "B"});
+    g.updateRuler();
+    QCOMPARE(countColor(grabImage(g), Qt::black), 0);
+}
+
+void TestSignalGraphicRuler::annotationsAtTheSweep()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 800, 300);
+    g.appendData(constantBlock(2, 1000, 0));
+    g.grab();
+    const double x = g.sweepPosition();
+    g.addAnnotation("Stimulus", -1);
+    g.addAnnotation("Eyes closed", -1);
+    const QList<QRect> labels = g.placedAnnotationLabels();
+    QCOMPARE(labels.size(), 2);
+    const QFontMetrics metrics{QFont()};
+    const int f = metrics.height();
+    QCOMPARE(labels.at(0), QRect(QPoint(int(x - metrics.horizontalAdvance("Stimulus") - 4), 5),
+                                 QSize(metrics.horizontalAdvance("Stimulus"), f)));
+    QCOMPARE(labels.at(1).top(), 5 + f); // stacked below the first
+    const QImage image = grabImage(g);
+    QVERIFY(columnHasColor(image, int(x - 2), annotationColour, 100, 290));
+
+    // A wrap of the sweep forgets the placed labels; the next one starts at the top again.
+    g.appendData(constantBlock(2, 1000, 0));
+    g.grab();
+    QVERIFY(g.placedAnnotationLabels().isEmpty());
+    g.addOnlineAnnotation("Again");
+    QCOMPARE(g.placedAnnotationLabels().first().top(), 5);
+}
+
+void TestSignalGraphicRuler::timeStampedAnnotations()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    place(g, 600, 300);
+    g.setSecondsInMM(30);
+    g.setFrequency(250);
+    g.setOfflineMode(true);
+    g.setChannels(QStringList{"A"});
+    g.resize(600, 301); // visible seconds 5.2917: the window ends at 5291 ms
+    const double pxPerMs = 30 * 0.1 * (96 / 2.54) / 1000;
+    g.addAnnotationsOffline({{1000, "one"}, {5291, "end"}, {5292, "past"}});
+    g.setData({QList<float>(100, 0)}, 0, true);
+    QImage image = grabImage(g);
+    auto lineAt = [&](double ms) {
+        const int x = int(ms * pxPerMs - 2);
+        return columnHasColor(image, x, annotationColour, 60, 290) ||
+               columnHasColor(image, x - 1, annotationColour, 60, 290);
+    };
+    QVERIFY(lineAt(1000));
+    QVERIFY(lineAt(5291));
+    QCOMPARE(countColor(image, annotationColour, QRect(598, 60, 2, 230)), 0); // 5292 would be at 598
+
+    // From second 2 on, the annotation at 1 s lies before the window.
+    g.setData({QList<float>(100, 0)}, 2, true);
+    image = grabImage(g);
+    QCOMPARE(countColor(image, annotationColour, QRect(0, 60, 600, 230)) > 0, true); // 5291 → x 372
+    QVERIFY(columnHasColor(image, int((5291 - 2000) * pxPerMs - 2), annotationColour, 60, 290) ||
+            columnHasColor(image, int((5291 - 2000) * pxPerMs - 3), annotationColour, 60, 290));
+    QCOMPARE(countColor(image, annotationColour, QRect(0, 60, 20, 230)), 0);
+}
+
+void TestSignalGraphicRuler::offlineCursorIsSeen()
+{
+    Screen96 screen;
+    for (bool transparent : {false, true}) {
+        SignalGraphic g;
+        place(g, 600, 300);
+        g.setSecondsInMM(30);
+        g.setFrequency(250);
+        g.setOfflineMode(true);
+        g.setTransparentMode(transparent);
+        g.setChannels(QStringList{"A"});
+        g.setData({QList<float>(500, 0)}, 0, true);
+        QCOMPARE(countColor(grabImage(g), cursorColour), 0);
+
+        g.setCursorPosition(-3);
+        QCOMPARE(g.cursorPositionSeconds(), 0.0);
+        g.setCursorPosition(2.0);
+        QCOMPARE(g.cursorPositionSeconds(), 2.0);
+        // 2 s at 113.4 px per second.
+        const QImage image = grabImage(g);
+        QVERIFY2(columnHasColor(image, 226, cursorColour, 50, 250), transparent ? "transparent" : "opaque");
+        QCOMPARE(countColor(image, cursorColour, QRect(230, 0, 370, 300)), 0);
+        // The headers stay where they were.
+        QCOMPARE(pixel(image, 5, int(g.rowBaselines().at(0)) - 1), QColor("#333333"));
+    }
+}
+
+void TestSignalGraphicRuler::pauseShowsTheSnapshot()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 600, 300);
+    g.appendData(constantBlock(2, 200, 0));
+    const QImage before = grabImage(g);
+    g.pause(true);
+    g.appendData(constantBlock(2, 200, 0));
+    QCOMPARE(grabImage(g), before);
+    QCOMPARE(g.bufferedSamples(0), 0); // the sweep went on underneath
+    g.resize(601, 300);
+    QVERIFY(!g.isPaused());
+}
+
+QTEST_MAIN(TestSignalGraphicRuler)
+#include "tst_signalgraphicruler.moc"
