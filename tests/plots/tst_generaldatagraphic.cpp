@@ -407,6 +407,7 @@ void TestGeneralDataGraphic::printsEveryPage()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
+    printer.setResolution(300);
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QVERIFY(g.paintForPrinter(printer));
 
@@ -431,7 +432,7 @@ void TestGeneralDataGraphic::printsEveryPage()
         return; // a single sample draws no line
     // The last page holds what is left: its traces end where the record does.
     const QString png = dir.filePath("last");
-    run("pdftoppm", {"-r", "300", "-f", QString::number(pages), "-l", QString::number(pages), "-png", "-singlefile",
+    run("pdftoppm", {"-r", "100", "-f", QString::number(pages), "-l", QString::number(pages), "-png", "-singlefile",
                      path, png});
     const QImage page(png + ".png");
     QVERIFY(!page.isNull());
@@ -442,7 +443,7 @@ void TestGeneralDataGraphic::printsEveryPage()
             if (c.blue() - c.red() > 20)
                 right = std::max(right, x);
         }
-    const double mm = 300 / 25.4;
+    const double mm = 100 / 25.4;
     QVERIFY2(right > 0, "no trace on the last page");
     QVERIFY2(qAbs(right - (20 + 10 * left) * mm) < 2 * mm, qPrintable(QString::number(right / mm)));
 }
