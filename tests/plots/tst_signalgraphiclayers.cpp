@@ -39,6 +39,7 @@ private slots:
     void gridAndTimeLines();
     void timeLabels();
     void transparentMode();
+    void fixedRanges();
     void emptyWidgetDrawsNothing();
     void generatorStreamSweepsAcross();
 };
@@ -296,6 +297,45 @@ void TestSignalGraphicLayers::transparentMode()
     QCOMPARE(countColor(image, QColor("#b9b9b9")), 0);
     QCOMPARE(countColor(image, cursor), 0);
     QVERIFY(countColor(image, bar) > 100);
+}
+
+void TestSignalGraphicLayers::fixedRanges()
+{
+    Screen96 screen;
+    const QColor time("#b9b9b9");
+    const QColor line("#e0e0e0");
+    SignalGraphic g;
+    place(g, 600, 300);
+    g.setSecondsInMM(30);
+    g.setFrequency(250);
+    g.setChannelDrawingBase(SignalGraphic::Rows);
+    g.setChannels(QStringList{"X", "Y"});
+    // −100 … 100 over 300 px: 1.5 px per unit, the zero line and both baselines at 150.
+    g.setFixedYRangeMode(true, -100, 100, "g", 1.0, 0);
+    QCOMPARE(g.pixelsPerMicrovolt(), 1.5);
+    g.setMmPerUv(4);
+    QCOMPARE(g.pixelsPerMicrovolt(), 1.5);
+    QCOMPARE(g.rowBaselines(), QList<double>({150, 150}));
+    QFont font;
+    font.setPixelSize(16);
+    const int fh = QFontMetrics(font).height();
+    QImage image = grabImage(g);
+    QCOMPARE(pixel(image, 300, 150), line);
+    QVERIFY(showsText(image, "100g", 16, QPoint(2, fh - 2), time)); // the top tick carries the unit
+
+    // Four divisions across: lines at 0, 150, 300, 450 and the last column, labels per division.
+    g.setFixedYRangeMode(false, 0, 0, QString(), 1, 0);
+    g.setColorValue(SignalGraphic::GridSubLine, Qt::white);
+    g.setFixedXRangeMode(true, 4);
+    image = grabImage(g);
+    for (int x : {0, 150, 300, 450, 599})
+        QCOMPARE(pixel(image, x, 100), line);
+    QCOMPARE(pixel(image, 113, 100), QColor(Qt::white)); // no second lines
+    QVERIFY(showsText(image, "00:02", 16, QPoint(303, 297), time));
+    // The sweep advances a division per second.
+    g.appendData(constantBlock(2, 125, 0));
+    g.grab();
+    QVERIFY(qAbs(g.sweepPosition() - 75) < 1e-9);
 }
 
 void TestSignalGraphicLayers::emptyWidgetDrawsNothing()
