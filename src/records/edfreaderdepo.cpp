@@ -87,6 +87,11 @@ bool EDFReaderDepo::resave(const QString& source, const QString& destination)
     const QList<QString> names = reader.getChannelNames();
     const int rate = int(reader.samplingRate);
     auto* writer = new EDFWriter(destination, names, rate, {}, {});
+    if (!writer->isFileOpen()) {
+        delete writer;
+        reader.close();
+        return false;
+    }
     PatientInfo patient = reader.patientInfo();
     writer->setPatientInfo(patient);
     const long long seconds = (long long)std::ceil(reader.durationSeconds);
@@ -96,8 +101,8 @@ bool EDFReaderDepo::resave(const QString& source, const QString& destination)
             block << reader.getChannelDataFloat(unsigned(c), s * rate, rate);
         writer->writeData(block);
     }
-    writer->close(true);
+    const bool closed = writer->close(true);
     delete writer;
     reader.close();
-    return seconds > 0;
+    return closed && seconds > 0;
 }

@@ -1,0 +1,363 @@
+#include "records/edfdataprovider.h"
+
+#include "records/edfreader.h"
+#include "records/edfreaderdepo.h"
+#include "records/edfwriter.h"
+#include "records/fileswap.h"
+#include "records/recordcheck.h"
+
+#include "dsp/datafiltertool.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+EDFReaderDepo* depo() { return EDFReaderDepo::Instance(); }
+
+// Physical range of one signal of the copy. Samples are stored negated, so the range must hold
+// minus every filtered value; the record's own range, scaled, stays the least it covers.
+std::pair<double, double> copyRange(double sourceMin, double sourceMax, double gain, float smallest, float largest)
+{
+    double lo = std::min(sourceMin * gain, sourceMax * gain);
+    double hi = std::max(sourceMin * gain, sourceMax * gain);
+    if (smallest <= largest) {
+        lo = std::min(lo, -double(largest));
+        hi = std::max(hi, -double(smallest));
+    }
+    if (!(lo < hi))
+        return {sourceMin, sourceMax};
+    return {lo, hi};
+}
+
+QString annotationText(const edf_annotation_struct& a)
+{
+    const char* text = a.text;
+    const qsizetype n = qsizetype(strnlen(text, sizeof(a.text)));
+    return QString::fromUtf8(text, n).trimmed();
+}
+} // namespace
+
+EDFDataProvider::EDFDataProvider(const QString& path, QObject* parent)
+    : GeneralDataProvider(parent)
+{
+    m_reader = depo()->reader(path, ownerTag);
+    m_valid = m_reader->open();
+    if (m_valid) {
+        m_path = path;
+    } else {
+        qDebug() << "INVALID FILE" << path;
+        depo()->close(path, ownerTag);
+        m_reader = nullptr;
+    }
+}
+
+EDFDataProvider::~EDFDataProvider()
+{
+    if (m_reader)
+        depo()->close(m_path, ownerTag);
+    if (m_filtered)
+        depo()->close(m_tempPath, ownerTag);
+    if (!m_tempPath.isEmpty() && m_tempPath != m_path)
+        QFile::remove(m_tempPath);
+}
+
+float EDFDataProvider::getSamplingRate() { return m_reader ? m_reader->samplingRate : 0.0f; }
+
+float EDFDataProvider::getDurationSeconds() { return m_reader ? float(m_reader->durationSeconds) : 0.0f; }
+
+qint32 EDFDataProvider::getDurationSamples()
+{
+    if (!m_reader)
+        return 0;
+    return qint32(qMin<qint64>(m_reader->samplesPerChannel, std::numeric_limits<qint32>::max()));
+}
+
+qint32 EDFDataProvider::getChannelCount() { return m_reader ? m_reader->channelCount : 0; }
+
+QStringList EDFDataProvider::getChannelNames()
+{
+    QStringList names;
+    if (!m_valid || !m_reader)
+        return names;
+    for (int i = 0; i < m_reader->channelCount; i++)
+        names << m_reader->getChannelName(i).trimmed();
+    return names;
+}
+
+QStringList EDFDataProvider::getChannelTypes()
+{
+    QStringList types;
+    if (!m_valid || !m_reader)
+        return types;
+    qDebug() << "EDFDataReader: getChannelTypes() NOT IMPLEMENTED";
+    for (int i = 0; i < m_reader->channelCount; i++)
+        types << QStringLiteral("EEG");
+    return types;
+}
+
+QList<float> EDFDataProvider::getSingleChannelDataSamples(unsigned int channel, unsigned int startSample,
+                                                           int endSample)
+{
+    if (!m_reader)
+        return {};
+    EDFReader* source = isFiltered() && m_filtered ? m_filtered : m_reader;
+    if (int(channel) >= source->channelCount)
+        return {};
+    const qint64 total = source->samplesPerChannel;
+    const qint64 end = (endSample < 0 || endSample > total) ? total : endSample;
+    if (end <= qint64(startSample))
+        return {};
+    return source->getChannelDataFloat(channel, startSample, end - qint64(startSample));
+}
+
+QMap<double, QString> EDFDataProvider::getMarkers()
+{
+    QMap<double, QString> markers;
+    if (!m_reader)
+        return markers;
+    QList<edf_annotation_struct> list;
+    m_reader->getAnnotationList(list);
+    for (const edf_annotation_struct& a : std::as_const(list))
+        markers.insert(double(a.onset) / double(EDFLIB_TIME_DIMENSION), annotationText(a));
+    return markers;
+}
+
+bool EDFDataProvider::isFiltered() const
+{
+    return m_lowPass > 0 || m_notch > 0 || m_highPass > 0 || m_gain != 1;
+}
+
+QMap<QString, float> EDFDataProvider::getPrefilters() const
+{
+    return m_reader ? m_reader->prefilters : QMap<QString, float>();
+}
+
+void EDFDataProvider::resetFilters()
+{
+    m_lowPass = 0;
+    m_highPass = 0;
+    m_notch = 0;
+    m_gain = 1;
+}
+
+void EDFDataProvider::dropCopy()
+{
+    if (m_filtered) {
+        depo()->close(m_tempPath, ownerTag);
+        m_filtered = nullptr;
+    }
+    if (!m_tempPath.isEmpty() && m_tempPath != m_path)
+        QFile::remove(m_tempPath);
+}
+
+bool EDFDataProvider::applyFilters(double highPass, double lowPass, double notch, double gain)
+{
+    if (!m_reader)
+        return false;
+    if (!std::isfinite(gain)) {
+        qDebug() << "EDFDataProvider: gain" << gain << "is not a number; the record is shown as it is";
+        dropCopy();
+        m_tempPath.clear();
+        resetFilters();
+        return false;
+    }
+    m_highPass = highPass;
+    m_lowPass = lowPass;
+    m_notch = notch;
+    m_gain = gain;
+    dropCopy();
+    if (!isFiltered())
+        return true;
+    if (writeCopy())
+        return true;
+    dropCopy();
+    m_tempPath.clear();
+    resetFilters();
+    return false;
+}
+
+bool EDFDataProvider::writeCopy()
+{
+    EDFReader& r = *m_reader;
+    const int channels = r.channelCount;
+    const float fs = r.samplingRate;
+    // the writer keeps one-second records of whole samples: a copy at another rate would lie
+    if (channels <= 0 || !(fs >= 1.0f) || fs != std::trunc(fs)) {
+        qDebug() << "EDFDataProvider: cannot refilter" << m_path << "at" << fs << "Hz";
+        return false;
+    }
+    const auto header = std::make_unique<edf_hdr_struct>(r.edfHeader());
+    for (int c = 1; c < channels; c++) {
+        if (header->signalparam[c].samples_per_record != header->signalparam[0].samples_per_record) {
+            qDebug() << "EDFDataProvider: cannot refilter" << m_path << "- its signals have different rates";
+            return false;
+        }
+    }
+
+    QMap<QString, float> prefilter = r.prefilters;
+    prefilter.remove(QStringLiteral("0")); // the text "0" says no prefilter, it names none
+    if (m_lowPass > 0)
+        prefilter.insert(QStringLiteral("LP2"), float(m_lowPass));
+    if (m_highPass > 0)
+        prefilter.insert(QStringLiteral("HP2"), float(m_highPass));
+    if (m_notch > 0)
+        prefilter.insert(QStringLiteral("BS2"), float(m_notch));
+
+    m_tempPath = m_path + ".temp." + QFileInfo(m_path).suffix();
+    const qint64 total = r.samplesPerChannel;
+    const int K = int(fs);
+    const QList<QString> names = r.getChannelNames();
+
+    // Whole channels are filtered one at a time and kept in a spool file until every signal's range is known.
+    QTemporaryFile spool;
+    if (total > 0 && !spool.open()) {
+        qDebug() << "EDFDataProvider: no temporary space to refilter" << m_path;
+        return false;
+    }
+    QList<ChannelDim> dims;
+    const qint64 chunk = 1 << 16;
+    std::vector<double> buffer(size_t(qMin(chunk, qMax<qint64>(total, 1))));
+    for (int c = 0; c < channels; c++) {
+        QList<float> data(total, 0.0f);
+        for (qint64 pos = 0; pos < total; pos += chunk) {
+            const qint64 n = qMin(chunk, total - pos);
+            if (r.getChannelBuffData(unsigned(c), pos, n, buffer.data()) != 0) {
+                qDebug() << "EDFDataProvider: cannot read" << m_path << "channel" << c;
+                return false;
+            }
+            for (qint64 j = 0; j < n; j++)
+                data[pos + j] = float(buffer[size_t(j)] * m_gain);
+        }
+        QList<float> out = DataFilterTool::process(data, fs, float(m_lowPass), float(m_highPass), float(m_notch));
+        data = QList<float>();
+        float smallest = std::numeric_limits<float>::max();
+        float largest = std::numeric_limits<float>::lowest();
+        for (float& v : out) {
+            if (!std::isfinite(v))
+                v = 0.0f; // not storable in a record
+            smallest = std::min(smallest, v);
+            largest = std::max(largest, v);
+        }
+        const qint64 bytes = total * qint64(sizeof(float));
+        if (total > 0 && spool.write(reinterpret_cast<const char*>(out.constData()), bytes) != bytes) {
+            qDebug() << "EDFDataProvider: no temporary space to refilter" << m_path;
+            return false;
+        }
+        const edf_signal_info& s = header->signalparam[c];
+        ChannelDim dim(names.value(c), prefilter, QString::fromUtf8(s.physical_dimension).trimmed());
+        const auto range = copyRange(s.physical_minimum, s.physical_maximum, m_gain, smallest, largest);
+        dim.physicalMinimum = range.first;
+        dim.physicalMaximum = range.second;
+        dims << dim;
+    }
+
+    bool ok = true;
+    {
+        EDFWriter writer(m_tempPath, dims, K);
+        if (!writer.isFileOpen()) {
+            qDebug() << "EDFDataProvider: cannot write" << m_tempPath;
+            return false;
+        }
+        PatientInfo patient = r.patientInfo();
+        writer.setPatientInfo(patient);
+        QList<float> row;
+        for (qint64 pos = 0; pos < total && ok; pos += K) {
+            const qint64 n = qMin<qint64>(K, total - pos);
+            QList<QList<float>> block;
+            for (int c = 0; c < channels; c++) {
+                row.resize(n);
+                const qint64 bytes = n * qint64(sizeof(float));
+                if (!spool.seek((qint64(c) * total + pos) * qint64(sizeof(float)))
+                    || spool.read(reinterpret_cast<char*>(row.data()), bytes) != bytes) {
+                    ok = false;
+                    break;
+                }
+                block << row;
+            }
+            if (ok)
+                writer.writeData(block);
+        }
+        for (const edf_annotation_struct& a : std::as_const(r.annotations)) {
+            if (!ok || a.onset < 0)
+                continue;
+            const qint64 onset = a.onset / 10000;
+            const qint64 duration = a.duration_time > 0 ? a.duration_time / 10000 : -1;
+            if (onset > std::numeric_limits<int>::max() || duration > std::numeric_limits<int>::max()
+                || writer.addAnnotation(annotationText(a), int(onset), int(duration)) < 0) {
+                qDebug() << "EDFDataProvider: the copy cannot hold the annotation" << annotationText(a);
+                ok = false;
+            }
+        }
+        ok = writer.close(true) && ok;
+    }
+    if (!ok || !RecordCheck::holds(m_tempPath, (total + K - 1) / K)) {
+        qDebug() << "EDFDataProvider: cannot write" << m_tempPath;
+        return false;
+    }
+    m_filtered = depo()->reader(m_tempPath, ownerTag);
+    if (!m_filtered->open()) {
+        qDebug() << "EDFDataProvider: cannot read back" << m_tempPath;
+        return false;
+    }
+    return true;
+}
+
+bool EDFDataProvider::reopenRecord()
+{
+    m_reader = depo()->reader(m_path, ownerTag);
+    // another owner may still hold the reader of the file that was just replaced
+    if (m_reader->isFileOpened())
+        m_reader->close();
+    m_valid = m_reader->open();
+    if (!m_valid) {
+        qDebug() << "INVALID FILE" << m_path;
+        depo()->close(m_path, ownerTag);
+        m_reader = nullptr;
+    }
+    return m_valid;
+}
+
+bool EDFDataProvider::saveChanges(const QString& target)
+{
+    if (!m_reader || m_tempPath.isEmpty() || !QFileInfo::exists(m_tempPath))
+        return false;
+    const QString destination = target.isEmpty() ? m_path : target;
+    const bool replacing = destination == m_path;
+    if (!replacing && QFileInfo::exists(destination))
+        return false;
+
+    if (m_filtered) {
+        depo()->close(m_tempPath, ownerTag);
+        m_filtered = nullptr;
+    }
+    bool moved = false;
+    if (replacing) {
+        depo()->close(m_path, ownerTag);
+        m_reader = nullptr;
+        moved = FileSwap::replace(m_tempPath, m_path);
+    } else {
+        moved = FileSwap::moveNew(m_tempPath, destination);
+    }
+    if (!moved) {
+        // nothing changed on disk: show the copy again as before
+        if (replacing && !reopenRecord())
+            return false;
+        m_filtered = depo()->reader(m_tempPath, ownerTag);
+        m_filtered->open();
+        return false;
+    }
+    if (!replacing)
+        depo()->close(m_path, ownerTag);
+    m_tempPath.clear();
+    m_path = destination;
+    resetFilters();
+    reopenRecord();
+    return true;
+}

@@ -1,0 +1,306 @@
+#include "records/textdatafile.h"
+
+#include "core/texthelper.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+const QByteArray& lineBreak()
+{
+    static const QByteArray bytes = TDF_NEW_LINE.toUtf8();
+    return bytes;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// A cell as a number the way the format stores it; 0 for anything that is not one.
+float cellValue(const char* begin, const char* end)
+{
+    if (begin < end && *begin == '+')
+        begin++;
+    float value = 0.0f;
+    const auto result = std::from_chars(begin, end, value, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != end)
+        return 0.0f;
+    return value;
+}
+
+// Calls cell(begin, end) for every non-empty trimmed cell of one data row.
+template <typename F>
+void forEachCell(const char* begin, const char* end, F cell)
+{
+    const char* p = begin;
+    while (p <= end) {
+        const char* q = p;
+        while (q < end && *q != ';')
+            q++;
+        const char* a = p;
+        const char* b = q;
+        while (a < b && isBlank(*a))
+            a++;
+        while (b > a && isBlank(b[-1]))
+            b--;
+        if (a < b)
+            cell(a, b);
+        p = q + 1;
+    }
+}
+} // namespace
+
+TextDataFile::TextDataFile(const QString& path)
+    : m_path(path)
+{
+}
+
+// A file still open is flushed and released, its header left as it is (a reader then counts its rows).
+TextDataFile::~TextDataFile() = default;
+
+void TextDataFile::setPrecision(int decimals) { m_precision = qBound(0, decimals, 10); }
+
+bool TextDataFile::writeBytes(const QByteArray& bytes)
+{
+    if (!m_device)
+        return false;
+    if (m_device->write(bytes) != bytes.size()) {
+        m_writeFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool TextDataFile::writeLn(const QString& line)
+{
+    if (!m_device)
+        return false;
+    return writeBytes(line.toUtf8() + lineBreak());
+}
+
+void TextDataFile::appendValue(QByteArray& line, float value) const
+{
+    char buffer[64];
+    double v = -double(value);
+    if (v == 0.0)
+        v = 0.0; // no "-0.00" for a zero sample
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), v, std::chars_format::fixed, m_precision);
+    if (result.ec == std::errc())
+        line.append(buffer, result.ptr - buffer);
+    else
+        line.append("0");
+}
+
+bool TextDataFile::openForWrite(const QList<QString>& channelNames, double frequency,
+                                const QMap<QString, QVariant>& extra)
+{
+    m_channels = channelNames;
+    m_frequency = frequency;
+    m_writeFailed = false;
+    m_device = std::make_unique<QFile>(m_path);
+    if (!m_device->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        m_device.reset();
+        return false;
+    }
+    QList<QString> cells {TDF_FREQUENCY, QString::number(frequency, 'f', 2), TDF_SAMPLES, QStringLiteral("00000000")};
+    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
+        cells << it.key() << it.value().toString();
+    writeLn(cells.join(TDF_SEPARATOR));
+    return writeLn(QStringList(channelNames).join(TDF_SEPARATOR));
+}
+
+bool TextDataFile::writeSamples(const QList<float>& values)
+{
+    QByteArray line;
+    for (qsizetype i = 0; i < values.size(); i++) {
+        if (i > 0)
+            line.append(';');
+        appendValue(line, values[i]);
+    }
+    m_sampleCount++;
+    if (!m_device)
+        return false;
+    return writeBytes(line + lineBreak());
+}
+
+bool TextDataFile::writeMultiSamples(const QList<QList<float>>& block)
+{
+    if (block.isEmpty())
+        return true;
+    if (!m_device)
+        return false;
+    qsizetype rows = 0;
+    for (const QList<float>& channel : block)
+        rows = qMax(rows, channel.size());
+    // Rows go out in batches: one write call per few thousand rows rather than per row.
+    QByteArray text;
+    qsizetype pending = 0;
+    for (qsizetype r = 0; r < rows; r++) {
+        bool first = true;
+        for (const QList<float>& channel : block) {
+            if (r >= channel.size())
+                continue; // a shorter channel gives no cell: the later ones move left
+            if (!first)
+                text.append(';');
+            first = false;
+            appendValue(text, channel[r]);
+        }
+        text.append(lineBreak());
+        pending++;
+        if (text.size() > (1 << 16) || r == rows - 1) {
+            if (!writeBytes(text))
+                return false;
+            m_sampleCount += qint32(pending);
+            pending = 0;
+            text.clear();
+        }
+    }
+    return true;
+}
+
+bool TextDataFile::close()
+{
+    if (!m_device)
+        return false;
+    bool ok = !m_writeFailed && m_device->flush();
+    if (ok && m_device->seek(0)) {
+        const QByteArray raw = m_device->readLine().trimmed();
+        const QString old = QString::fromUtf8(raw);
+        QList<QString> cells = old.split(TDF_SEPARATOR, Qt::KeepEmptyParts);
+        const qsizetype at = cells.indexOf(TDF_SAMPLES);
+        if (at >= 0 && at + 1 < cells.size()) {
+            cells[at + 1] = QString::number(m_sampleCount).rightJustified(8, QLatin1Char('0'));
+            const QByteArray header = cells.join(TDF_SEPARATOR).toUtf8();
+            if (header.size() == raw.size()) {
+                ok = m_device->seek(0) && m_device->write(header) == header.size() && m_device->flush();
+            } else {
+                qDebug() << "Cannot write header - size changed" << old << QString::fromUtf8(header);
+            }
+        }
+    } else {
+        ok = false;
+    }
+    ok = ok && m_device->error() == QFileDevice::NoError;
+    m_device->close();
+    m_device.reset();
+    return ok;
+}
+
+bool TextDataFile::openForRead()
+{
+    m_columns.clear();
+    m_rows = 0;
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    // Lines end with "\r\n"; the empty text after the last line end is not a row.
+    QList<std::pair<qsizetype, qsizetype>> lines;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = bytes.indexOf("\r\n", from);
+        if (at < 0) {
+            if (from < bytes.size())
+                lines.append({from, bytes.size()});
+            break;
+        }
+        lines.append({from, at});
+        from = at + 2;
+    }
+    if (lines.size() < 3)
+        return false;
+
+    auto lineText = [&](int i) {
+        return QString::fromUtf8(bytes.constData() + lines[i].first, lines[i].second - lines[i].first);
+    };
+    const QList<QString> head = lineText(0).split(TDF_SEPARATOR, Qt::KeepEmptyParts);
+    double frequency = 0;
+    qint32 count = 0;
+    for (qsizetype i = 0; i < head.size(); i++) {
+        const QString key = head[i].trimmed();
+        if (i + 1 >= head.size())
+            break;
+        if (key == TDF_FREQUENCY) {
+            bool ok = false;
+            frequency = head[i + 1].trimmed().toDouble(&ok);
+            if (!ok)
+                frequency = 0;
+            i++;
+        } else if (key == TDF_SAMPLES) {
+            bool ok = false;
+            count = head[i + 1].trimmed().toInt(&ok, 10);
+            if (!ok)
+                count = 0;
+            i++;
+        }
+    }
+    if (!(frequency > 0) || !std::isfinite(frequency))
+        return false;
+    const qsizetype dataLines = lines.size() - 2;
+    if (dataLines > std::numeric_limits<qint32>::max())
+        return false;
+    if (count == 0)
+        count = qint32(dataLines);
+    if (count <= 0)
+        return false;
+    m_sampleCount = count;
+    m_frequency = frequency;
+    m_channels = TextHelper::splitAndTrim(lineText(1), TDF_SEPARATOR);
+    if (m_channels.isEmpty())
+        return false;
+
+    const size_t n = size_t(m_channels.size());
+    m_rows = qint32(dataLines);
+    m_columns.assign(n, std::vector<float>(size_t(m_rows), 0.0f));
+    for (qint32 r = 0; r < m_rows; r++) {
+        const auto& [a, b] = lines[r + 2];
+        size_t column = 0;
+        forEachCell(bytes.constData() + a, bytes.constData() + b, [&](const char* x, const char* y) {
+            if (column < n)
+                m_columns[column][size_t(r)] = cellValue(x, y);
+            column++;
+        });
+    }
+    return true;
+}
+
+QList<float> TextDataFile::column(size_t channel, int first, int end, double scale) const
+{
+    QList<float> out;
+    if (channel >= m_columns.size() || first >= end)
+        return out;
+    out.resize(end - first);
+    const float* in = m_columns[channel].data();
+    for (int r = first; r < end; r++) {
+        const float v = float(double(in[r]) * scale);
+        out[r - first] = v == 0.0f ? 0.0f : -v;
+    }
+    return out;
+}
+
+QList<QList<float>> TextDataFile::readChannelWise(int first, int end, double scale)
+{
+    QList<QList<float>> result(m_channels.size());
+    first = qMax(first, 0);
+    end = qMin(end, m_rows);
+    for (qsizetype c = 0; c < result.size(); c++)
+        result[c] = column(size_t(c), first, end, scale);
+    return result;
+}
+
+QList<float> TextDataFile::readChannel(int index, int first, int end)
+{
+    if (index < 0 || index >= m_channels.size())
+        return {};
+    return column(size_t(index), qMax(first, 0), qMin(end, m_rows), 1.0);
+}
+
+QList<float> TextDataFile::readChannel(const QString& name, int first, int end)
+{
+    return readChannel(int(m_channels.indexOf(name)), first, end);
+}

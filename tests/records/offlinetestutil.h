@@ -1,0 +1,84 @@
+#pragma once
+
+// Shared by the offline tool tests: small records made with the studio's writer, and a file-size
+// limit that makes writes fail even for root.
+
+#include "records/edfwriter.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+
+namespace offlinetest {
+
+struct RecordSpec
+{
+    QList<QString> labels {QStringLiteral("Fp1"), QStringLiteral("Fp2")};
+    int rate = 250;
+    int seconds = 4;
+    double range = 2000; // physical range +-range of every signal
+    QString unit = QStringLiteral("uV");
+    QMap<QString, float> prefilter;
+    QString patient = QStringLiteral("Jane Roe");
+    // value of channel c at sample i
+    std::function<float(int c, int i)> value = [](int c, int i) { return float((c + 1) * 10 + (i % 50)); };
+    QList<QPair<int, QString>> annotations; // onset in ms, text
+};
+
+// Writes the record and returns whether it closed cleanly.
+inline bool makeRecord(const QString& path, const RecordSpec& spec)
+{
+    QList<ChannelDim> dims;
+    for (const QString& label : spec.labels) {
+        ChannelDim d(label, spec.prefilter, spec.unit);
+        d.physicalMinimum = -spec.range;
+        d.physicalMaximum = spec.range;
+        dims << d;
+    }
+    EDFWriter writer(path, dims, spec.rate);
+    if (!writer.isFileOpen())
+        return false;
+    PatientInfo patient;
+    patient.name = spec.patient;
+    patient.setRecordDateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
+    writer.setPatientInfo(patient);
+    for (int s = 0; s < spec.seconds; s++) {
+        QList<QList<float>> block;
+        for (int c = 0; c < spec.labels.size(); c++) {
+            QList<float> values;
+            for (int j = 0; j < spec.rate; j++)
+                values << spec.value(c, s * spec.rate + j);
+            block << values;
+        }
+        writer.writeData(block);
+    }
+    for (const auto& a : spec.annotations)
+        writer.addAnnotation(a.second, a.first, -1);
+    return writer.close(true);
+}
+
+// Files may not grow past a small size while this lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved {};
+};
+
+} // namespace offlinetest

@@ -1,0 +1,363 @@
+#include "records/edfdataprovider.h"
+#include "records/edfreaderdepo.h"
+
+#include "offlinetestutil.h"
+#include "recordtestutil.h"
+#include "../dsp/pyreference.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace recordtest;
+using offlinetest::makeRecord;
+using offlinetest::RecordSpec;
+
+namespace {
+RecordSpec rampSpec()
+{
+    RecordSpec spec;
+    spec.range = 5000;
+    spec.value = [](int c, int i) { return float(i) + float(c) * 0.25f; };
+    return spec;
+}
+
+RecordSpec eegSpec()
+{
+    RecordSpec spec;
+    spec.seconds = 8;
+    spec.prefilter = {{"HP", 0.1f}, {"LP", 70.0f}};
+    spec.value = [](int c, int i) {
+        const double t = i / 250.0;
+        return float(30 + 50 * std::sin(2 * M_PI * 10 * t) + 20 * std::sin(2 * M_PI * 50 * t)
+                     + (c + 1) * 15 * std::sin(2 * M_PI * 0.2 * t));
+    };
+    spec.annotations = {{1500, "first"}, {1500, "second"}, {3250, "third"}};
+    return spec;
+}
+
+bool close(const QList<float>& a, const QList<double>& b, double tolerance, QString* why)
+{
+    if (a.size() != b.size()) {
+        *why = QString("%1 values, expected %2").arg(a.size()).arg(b.size());
+        return false;
+    }
+    for (qsizetype i = 0; i < a.size(); i++) {
+        if (std::fabs(double(a[i]) - b[i]) > tolerance) {
+            *why = QString("at %1: %2, expected %3").arg(i).arg(a[i]).arg(b[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+QList<QString> allTexts(const QJsonObject& out)
+{
+    QList<QString> texts;
+    for (const QJsonValue& record : out["tals"].toArray())
+        for (const QJsonValue& signal : record.toArray())
+            for (const QJsonValue& tal : signal.toArray())
+                for (const QJsonValue& t : tal.toObject()["texts"].toArray())
+                    if (!t.toString().isEmpty())
+                        texts << QString::number(tal.toObject()["onset"].toString().toDouble()) + " " + t.toString();
+    return texts;
+}
+} // namespace
+
+class TestEDFDataProvider : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cutsBySamplesAndSeconds_data();
+    void cutsBySamplesAndSeconds();
+    void markersAndNames();
+    void missingFileGivesAnEmptyProvider();
+    void refilteredCopyMatchesScipyAndKeepsTheRecord();
+    void gainIsNotClippedAndResetReturnsToTheRecord();
+    void refusedCopyLeavesTheRecordShown();
+    void saveReplacesTheRecordInPlace();
+    void saveUnderAnotherName();
+    void copyIsRemovedWithTheProvider();
+};
+
+void TestEDFDataProvider::cutsBySamplesAndSeconds_data()
+{
+    QTest::addColumn<double>("startSeconds");
+    QTest::addColumn<double>("endSeconds");
+    QTest::addColumn<int>("startSample");
+    QTest::addColumn<int>("endSample");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    // sample ranges (-1 in the seconds columns) and time ranges (-1 in the sample columns)
+    QTest::newRow("100 to the end") << -1.0 << -1.0 << 100 << -1 << 100 << 900;
+    QTest::newRow("end before start") << -1.0 << -1.0 << 100 << 50 << 0 << 0;
+    QTest::newRow("empty range") << -1.0 << -1.0 << 100 << 100 << 0 << 0;
+    QTest::newRow("end clipped") << -1.0 << -1.0 << 990 << 5000 << 990 << 10;
+    QTest::newRow("start beyond") << -1.0 << -1.0 << 2000 << -1 << 0 << 0;
+    QTest::newRow("1 s to 2 s") << 1.0 << 2.0 << -1 << -1 << 250 << 250;
+    QTest::newRow("from 2 s") << 2.0 << 0.0 << -1 << -1 << 500 << 500;
+}
+
+void TestEDFDataProvider::cutsBySamplesAndSeconds()
+{
+    QFETCH(double, startSeconds);
+    QFETCH(double, endSeconds);
+    QFETCH(int, startSample);
+    QFETCH(int, endSample);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("ramp.edf");
+    QVERIFY(makeRecord(path, rampSpec()));
+    EDFDataProvider provider(path);
+    QVERIFY(provider.isValid());
+    QCOMPARE(provider.getSamplingRate(), 250.0f);
+    QCOMPARE(provider.getDurationSamples(), 1000);
+    QCOMPARE(provider.getDurationSeconds(), 4.0f);
+
+    const QList<QList<float>> data = startSample >= 0 ? provider.getDataSamples(unsigned(startSample), endSample)
+                                                      : provider.getData(startSeconds, endSeconds);
+    QCOMPARE(data.size(), 2);
+    for (int c = 0; c < 2; c++) {
+        QList<double> expected;
+        for (int i = first; i < first + count; i++)
+            expected << i + c * 0.25;
+        QString why;
+        QVERIFY2(close(data[c], expected, 10000.0 / 65535, &why), qPrintable(why)); // one digital step
+    }
+    if (startSample < 0)
+        QCOMPARE(provider.getSingleChannelData(1, startSeconds, endSeconds), data[1]);
+    QVERIFY(provider.getSingleChannelDataSamples(2, 0, -1).isEmpty());
+}
+
+void TestEDFDataProvider::markersAndNames()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("eeg.edf");
+    QVERIFY(makeRecord(path, eegSpec()));
+    EDFDataProvider provider(path);
+    QCOMPARE(provider.getChannelNames(), QStringList({"Fp1", "Fp2"}));
+    QCOMPARE(provider.getChannelTypes(), QStringList({"EEG", "EEG"}));
+    QCOMPARE(provider.getChannelCount(), 2);
+    const QMap<double, QString> markers = provider.getMarkers();
+    QCOMPARE(markers.keys(), QList<double>({1.5, 3.25}));
+    QCOMPARE(markers.value(1.5), QString("second"));
+    QCOMPARE(markers.value(3.25), QString("third"));
+    QCOMPARE(provider.getPrefilters().value("LP"), 70.0f);
+    QVERIFY(!provider.isFiltered());
+}
+
+void TestEDFDataProvider::missingFileGivesAnEmptyProvider()
+{
+    QTemporaryDir dir;
+    EDFDataProvider provider(dir.filePath("none.edf"));
+    QVERIFY(!provider.isValid());
+    QVERIFY(provider.path().isEmpty());
+    QVERIFY(provider.getChannelNames().isEmpty());
+    QVERIFY(provider.getChannelTypes().isEmpty());
+    QCOMPARE(provider.getSamplingRate(), 0.0f);
+    QCOMPARE(provider.getDurationSamples(), 0);
+    QVERIFY(provider.getData(0, -1).isEmpty());
+    QVERIFY(provider.getMarkers().isEmpty());
+    QVERIFY(!provider.applyFilters(1, 40, 50, 1));
+    QVERIFY(!provider.isFiltered());
+    QVERIFY(!provider.saveChanges(QString()));
+    QVERIFY(EDFReaderDepo::Instance()->openedFiles().isEmpty());
+}
+
+void TestEDFDataProvider::refilteredCopyMatchesScipyAndKeepsTheRecord()
+{
+    if (!pyref::available())
+        QSKIP("no reference python");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("eeg.edf");
+    QVERIFY(makeRecord(path, eegSpec()));
+    const QByteArray original = readFile(path);
+    EDFDataProvider provider(path);
+    const QList<QList<float>> raw = provider.getDataSamples(0, -1);
+    QVERIFY(provider.applyFilters(0.5, 40, 50, 1));
+    QVERIFY(provider.isFiltered());
+    QCOMPARE(provider.temporaryPath(), path + ".temp.edf");
+    QVERIFY(QFile::exists(path + ".temp.edf"));
+    QCOMPARE(readFile(path), original);
+
+    QJsonObject in;
+    in["x"] = QJsonArray({pyref::toJson(raw[0]), pyref::toJson(raw[1])});
+    QString error;
+    const QJsonValue ref = pyref::run(QStringLiteral(
+        "fs = 250.0\n"
+        "R = np.float32(1 - 3.0 / fs); c = np.cos(2 * np.pi * 50 / fs); a1 = -2 * R * c\n"
+        "K = np.float32((1 + a1 + R * R) / (2 - 2 * c))\n"
+        "notch = np.array([[K, -2 * K * c, K, 1, a1, R * R]])\n"
+        "out = []\n"
+        "for x in inp['x']:\n"
+        "    y = signal.sosfilt(notch, np.array(x, dtype=np.float64))\n"
+        "    y = signal.sosfilt(signal.butter(4, 40, fs=fs, output='sos'), y)\n"
+        "    y = signal.sosfilt(signal.butter(4, 0.5, 'high', fs=fs, output='sos'), y)\n"
+        "    out.append(y.tolist())"),
+        in, &error);
+    QVERIFY2(ref.isArray(), qPrintable(error));
+
+    const QJsonObject copy = independentRead(path + ".temp.edf", &error);
+    QVERIFY2(!copy.isEmpty(), qPrintable(error));
+    QCOMPARE(copy["records_in_size"].toInt(), 8);
+    QCOMPARE(copy["size_remainder"].toInt(), 0);
+    for (int c = 0; c < 2; c++) {
+        const QList<double> expected = pyref::toDoubles(ref.toArray()[c]);
+        QString why;
+        QVERIFY2(close(provider.getSingleChannelDataSamples(unsigned(c), 0, -1), expected, 0.1, &why),
+                 qPrintable(why));
+        // stored negated, and in the unit and range of the record
+        QList<float> stored;
+        for (const QJsonValue& v : copy["physical"].toObject()[QString::number(c)].toArray())
+            stored << float(-v.toDouble());
+        QVERIFY2(close(stored, expected, 0.1, &why), qPrintable(why));
+        const QJsonObject s = copy["signals"].toArray()[c].toObject();
+        QCOMPARE(s["dimension"].toString().trimmed(), QString("uV"));
+        QCOMPARE(s["physical_min"].toString().trimmed(), QString("-2000"));
+        QCOMPARE(s["prefilter"].toString().trimmed(), QString("BS2:50.0Hz HP:0.1Hz HP2:0.5Hz LP:70.0Hz LP2:40.0Hz"));
+    }
+    // patient, start time and annotations come along
+    QVERIFY(copy["patient"].toString().contains("Jane_Roe"));
+    QCOMPARE(copy["startdate"].toString(), QString("05.03.24"));
+    QCOMPARE(copy["starttime"].toString(), QString("09.30.15"));
+    const QList<QString> texts = allTexts(copy);
+    QVERIFY2(texts.contains("1.5 first") && texts.contains("1.5 second") && texts.contains("3.25 third"),
+             qPrintable(texts.join(", ")));
+    QCOMPARE(provider.getMarkers().value(3.25), QString("third"));
+}
+
+void TestEDFDataProvider::gainIsNotClippedAndResetReturnsToTheRecord()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.edf");
+    RecordSpec spec;
+    spec.range = 5000;
+    spec.unit = "mV";
+    spec.value = [](int, int i) { return float(3000 * std::sin(i / 40.0)); };
+    QVERIFY(makeRecord(path, spec));
+    EDFDataProvider provider(path);
+    const QList<float> raw = provider.getSingleChannelDataSamples(0, 0, -1);
+    QVERIFY(provider.applyFilters(0, 0, 0, 2));
+    QVERIFY(provider.isFiltered());
+    QList<double> doubled;
+    for (float v : raw)
+        doubled << 2.0 * v;
+    QString why;
+    QVERIFY2(close(provider.getSingleChannelDataSamples(0, 0, -1), doubled, 1.5 * 20000.0 / 65535, &why), qPrintable(why));
+    const QJsonObject copy = independentRead(provider.temporaryPath());
+    const QJsonObject s = copy["signals"].toArray()[0].toObject();
+    QCOMPARE(s["dimension"].toString().trimmed(), QString("mV"));
+    QVERIFY(s["prefilter"].toString().trimmed() == "0");
+
+    const QString temporary = provider.temporaryPath();
+    QVERIFY(provider.applyFilters(0, 0, 0, 1));
+    QVERIFY(!provider.isFiltered());
+    QVERIFY(!QFile::exists(temporary));
+    QCOMPARE(provider.getSingleChannelDataSamples(0, 0, -1), raw);
+}
+
+void TestEDFDataProvider::refusedCopyLeavesTheRecordShown()
+{
+    QTemporaryDir dir;
+    // two signals at different rates: one-second chunks of the first rate would corrupt the second
+    RawFile f = plusFile(3);
+    RawSignal slow;
+    slow.label = "Resp";
+    slow.samples = 5;
+    f.signalList.insert(1, slow);
+    for (auto& record : f.records)
+        record.insert(1, QByteArray(10, '\x01'));
+    const QString path = dir.filePath("mixed.edf");
+    QVERIFY(writeFile(path, f.bytes()));
+    EDFDataProvider provider(path);
+    QVERIFY(provider.isValid());
+    const QList<float> raw = provider.getSingleChannelDataSamples(0, 0, -1);
+    QVERIFY(!provider.applyFilters(1, 3, 0, 1));
+    QVERIFY(!provider.isFiltered());
+    QCOMPARE(provider.getSingleChannelDataSamples(0, 0, -1), raw);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"mixed.edf"}));
+
+    const QString bare = dir.filePath("rec");
+    QVERIFY(makeRecord(bare, {}));
+    EDFDataProvider noSuffix(bare);
+    QVERIFY(noSuffix.applyFilters(0, 0, 0, 0.5));
+    QCOMPARE(noSuffix.temporaryPath(), bare + ".temp.");
+    QVERIFY(QFile::exists(bare + ".temp."));
+}
+
+void TestEDFDataProvider::saveReplacesTheRecordInPlace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("eeg.edf");
+    QVERIFY(makeRecord(path, eegSpec()));
+    EDFDataProvider provider(path);
+    QVERIFY(!provider.saveChanges(QString())); // no copy yet
+    QVERIFY(provider.applyFilters(1, 30, 0, 1));
+    const QList<float> filtered = provider.getSingleChannelDataSamples(0, 0, -1);
+    const QString temporary = provider.temporaryPath();
+
+    const QString existing = dir.filePath("taken.edf");
+    QVERIFY(writeFile(existing, "someone's file"));
+    QVERIFY(!provider.saveChanges(existing));
+    QCOMPARE(readFile(existing), QByteArray("someone's file"));
+    QVERIFY(QFile::exists(temporary));
+    QVERIFY(provider.isFiltered());
+    QCOMPARE(provider.getSingleChannelDataSamples(0, 0, -1), filtered);
+    QVERIFY(!provider.saveChanges(dir.filePath("no/such/folder/x.edf")));
+    QVERIFY(QFile::exists(temporary));
+
+    QVERIFY(provider.saveChanges(QString()));
+    QVERIFY(!QFile::exists(temporary));
+    QVERIFY(provider.temporaryPath().isEmpty());
+    QVERIFY(!provider.isFiltered());
+    QCOMPARE(provider.path(), path);
+    QVERIFY(provider.isValid());
+    QCOMPARE(provider.getSingleChannelDataSamples(0, 0, -1), filtered);
+    QCOMPARE(provider.getMarkers().value(1.5), QString("second"));
+    const QJsonObject saved = independentRead(path);
+    QVERIFY(saved["signals"].toArray()[0].toObject()["prefilter"].toString().contains("LP2:30.0Hz"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"eeg.edf", "taken.edf"}));
+}
+
+void TestEDFDataProvider::saveUnderAnotherName()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("eeg.edf");
+    QVERIFY(makeRecord(path, eegSpec()));
+    const QByteArray original = readFile(path);
+    const QString other = dir.filePath("filtered.edf");
+    {
+        EDFDataProvider provider(path);
+        QVERIFY(provider.applyFilters(0, 0, 50, 1));
+        const QList<float> filtered = provider.getSingleChannelDataSamples(1, 0, -1);
+        QVERIFY(provider.saveChanges(other));
+        QCOMPARE(provider.path(), other);
+        QCOMPARE(provider.getSingleChannelDataSamples(1, 0, -1), filtered);
+    }
+    QCOMPARE(readFile(path), original);
+    QVERIFY(QFile::exists(other));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QVERIFY(EDFReaderDepo::Instance()->openedFiles().isEmpty());
+}
+
+void TestEDFDataProvider::copyIsRemovedWithTheProvider()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("eeg.edf");
+    QVERIFY(makeRecord(path, eegSpec()));
+    {
+        EDFDataProvider provider(path);
+        QVERIFY(provider.applyFilters(0.5, 0, 0, 1));
+        QVERIFY(QFile::exists(path + ".temp.edf"));
+    }
+    QVERIFY(!QFile::exists(path + ".temp.edf"));
+    QVERIFY(QFile::exists(path));
+    QVERIFY(EDFReaderDepo::Instance()->openedFiles().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestEDFDataProvider)
+#include "tst_edfdataprovider.moc"
