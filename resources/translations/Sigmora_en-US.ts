@@ -70,4 +70,68 @@
         <translation>TB</translation>
     </message>
 </context>
+<context>
+    <name>CMA</name>
+    <message>
+        <source>AutoNorm</source>
+        <translation>AutoNorm</translation>
+    </message>
+    <message>
+        <source>minLow</source>
+        <translation>Low: min</translation>
+    </message>
+    <message>
+        <source>maxLow</source>
+        <translation>Low: max</translation>
+    </message>
+    <message>
+        <source>nLow</source>
+        <translation>Low: history</translation>
+    </message>
+    <message>
+        <source>minTop</source>
+        <translation>Top: min</translation>
+    </message>
+    <message>
+        <source>maxTop</source>
+        <translation>Top: max</translation>
+    </message>
+    <message>
+        <source>nTop</source>
+        <translation>Top: history</translation>
+    </message>
+    <message>
+        <source>smoothing</source>
+        <translation>smoothing</translation>
+    </message>
+</context>
+<context>
+    <name>CalculationMode</name>
+    <message>
+        <source>Calculate_Max</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>Calculate_Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Calculate_Average</source>
+        <translation>Avg</translation>
+    </message>
+</context>
+<context>
+    <name>CustomAlgorithmEditor</name>
+    <message>
+        <source>Каналы (пусто = все)</source>
+        <translation>Channels (empty = all)</translation>
+    </message>
+</context>
+<context>
+    <name>CustomMathEditor</name>
+    <message>
+        <source>Пример заполнения</source>
+        <translation>Example</translation>
+    </message>
+</context>
 </TS>

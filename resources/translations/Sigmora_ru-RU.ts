@@ -70,4 +70,68 @@
         <translation>ТБ</translation>
     </message>
 </context>
+<context>
+    <name>CMA</name>
+    <message>
+        <source>AutoNorm</source>
+        <translation>Автонормировка</translation>
+    </message>
+    <message>
+        <source>minLow</source>
+        <translation>Снизу: мин.</translation>
+    </message>
+    <message>
+        <source>maxLow</source>
+        <translation>Снизу: макс.</translation>
+    </message>
+    <message>
+        <source>nLow</source>
+        <translation>Снизу: история</translation>
+    </message>
+    <message>
+        <source>minTop</source>
+        <translation>Сверху: мин.</translation>
+    </message>
+    <message>
+        <source>maxTop</source>
+        <translation>Сверху: макс.</translation>
+    </message>
+    <message>
+        <source>nTop</source>
+        <translation>Сверху: история</translation>
+    </message>
+    <message>
+        <source>smoothing</source>
+        <translation>Сглаживание</translation>
+    </message>
+</context>
+<context>
+    <name>CalculationMode</name>
+    <message>
+        <source>Calculate_Max</source>
+        <translation>Макс.</translation>
+    </message>
+    <message>
+        <source>Calculate_Min</source>
+        <translation>Мин.</translation>
+    </message>
+    <message>
+        <source>Calculate_Average</source>
+        <translation>Сред.</translation>
+    </message>
+</context>
+<context>
+    <name>CustomAlgorithmEditor</name>
+    <message>
+        <source>Каналы (пусто = все)</source>
+        <translation>Каналы (пусто = все)</translation>
+    </message>
+</context>
+<context>
+    <name>CustomMathEditor</name>
+    <message>
+        <source>Пример заполнения</source>
+        <translation>Пример заполнения</translation>
+    </message>
+</context>
 </TS>

@@ -196,76 +196,97 @@ bool TextDataFile::openForRead()
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    file.close();
 
-    // Lines end with "\r\n"; the empty text after the last line end is not a row.
-    QList<std::pair<qsizetype, qsizetype>> lines;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = bytes.indexOf("\r\n", from);
-        if (at < 0) {
-            if (from < bytes.size())
-                lines.append({from, bytes.size()});
-            break;
-        }
-        lines.append({from, at});
-        from = at + 2;
-    }
-    if (lines.size() < 3)
-        return false;
-
-    auto lineText = [&](int i) {
-        return QString::fromUtf8(bytes.constData() + lines[i].first, lines[i].second - lines[i].first);
-    };
-    const QList<QString> head = lineText(0).split(TDF_SEPARATOR, Qt::KeepEmptyParts);
+    // One pass over the file in large pieces: rows are parsed as their line ends arrive, so the
+    // file's text is never held whole. Lines end with "\r\n"; text after the last line end is a
+    // last line only when it is not empty.
     double frequency = 0;
     qint32 count = 0;
-    for (qsizetype i = 0; i < head.size(); i++) {
-        const QString key = head[i].trimmed();
-        if (i + 1 >= head.size())
-            break;
-        if (key == TDF_FREQUENCY) {
-            bool ok = false;
-            frequency = head[i + 1].trimmed().toDouble(&ok);
-            if (!ok)
-                frequency = 0;
-            i++;
-        } else if (key == TDF_SAMPLES) {
-            bool ok = false;
-            count = head[i + 1].trimmed().toInt(&ok, 10);
-            if (!ok)
-                count = 0;
-            i++;
+    QList<QString> names;
+    qint64 lines = 0;
+    size_t channelCount = 0;
+    bool refused = false;
+    auto takeLine = [&](const char* begin, const char* end) {
+        if (lines == 0) {
+            const QList<QString> head = QString::fromUtf8(begin, end - begin).split(TDF_SEPARATOR, Qt::KeepEmptyParts);
+            for (qsizetype i = 0; i + 1 < head.size(); i++) {
+                const QString key = head[i].trimmed();
+                bool ok = false;
+                if (key == TDF_FREQUENCY) {
+                    frequency = head[i + 1].trimmed().toDouble(&ok);
+                    if (!ok)
+                        frequency = 0;
+                    i++;
+                } else if (key == TDF_SAMPLES) {
+                    count = head[i + 1].trimmed().toInt(&ok, 10);
+                    if (!ok)
+                        count = 0;
+                    i++;
+                }
+            }
+            refused = !(frequency > 0) || !std::isfinite(frequency);
+        } else if (lines == 1) {
+            names = TextHelper::splitAndTrim(QString::fromUtf8(begin, end - begin), TDF_SEPARATOR);
+            channelCount = size_t(names.size());
+            m_columns.assign(channelCount, {});
+            // a closed file says how many rows follow; each row takes at least two bytes per cell
+            const qint64 most = file.size() / qint64(2 * std::max<size_t>(channelCount, 1));
+            const qint64 expected = std::min<qint64>(count > 0 ? qint64(count) + 1 : 0, most);
+            for (auto& c : m_columns)
+                c.reserve(size_t(std::max<qint64>(expected, 0)));
+        } else {
+            size_t column = 0;
+            forEachCell(begin, end, [&](const char* x, const char* y) {
+                if (column < channelCount)
+                    m_columns[column].push_back(cellValue(x, y));
+                column++;
+            });
+            for (; column < channelCount; column++)
+                m_columns[column].push_back(0.0f);
         }
+        lines++;
+    };
+
+    QByteArray pending;
+    while (!refused && !file.atEnd()) {
+        const QByteArray piece = file.read(1 << 22);
+        if (piece.isEmpty())
+            break;
+        pending.append(piece);
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = pending.indexOf("\r\n", from);
+            if (at < 0 || refused)
+                break;
+            takeLine(pending.constData() + from, pending.constData() + at);
+            from = at + 2;
+        }
+        pending.remove(0, from);
     }
-    if (!(frequency > 0) || !std::isfinite(frequency))
+    if (!refused && !pending.isEmpty())
+        takeLine(pending.constData(), pending.constData() + pending.size());
+    file.close();
+    if (refused || lines < 3) {
+        m_columns.clear();
         return false;
-    const qsizetype dataLines = lines.size() - 2;
-    if (dataLines > std::numeric_limits<qint32>::max())
+    }
+    const qint64 dataLines = lines - 2;
+    if (dataLines > std::numeric_limits<qint32>::max()) {
+        m_columns.clear();
         return false;
+    }
     if (count == 0)
         count = qint32(dataLines);
-    if (count <= 0)
+    if (count <= 0) {
+        m_columns.clear();
         return false;
+    }
     m_sampleCount = count;
     m_frequency = frequency;
-    m_channels = TextHelper::splitAndTrim(lineText(1), TDF_SEPARATOR);
+    m_channels = names;
     if (m_channels.isEmpty())
         return false;
-
-    const size_t n = size_t(m_channels.size());
     m_rows = qint32(dataLines);
-    m_columns.assign(n, std::vector<float>(size_t(m_rows), 0.0f));
-    for (qint32 r = 0; r < m_rows; r++) {
-        const auto& [a, b] = lines[r + 2];
-        size_t column = 0;
-        forEachCell(bytes.constData() + a, bytes.constData() + b, [&](const char* x, const char* y) {
-            if (column < n)
-                m_columns[column][size_t(r)] = cellValue(x, y);
-            column++;
-        });
-    }
     return true;
 }
 

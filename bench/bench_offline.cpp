@@ -1,0 +1,199 @@
+// Offline record tools: refiltering one hour of 8 channels at 250 Hz (time and the peak memory it
+// adds), writing and reading one hour as a TDF text table, and the EDF converter's throughput.
+
+#include "records/edfconverter.h"
+#include "records/edfdataprovider.h"
+#include "records/edfwriter.h"
+#include "records/tdfconverter.h"
+#include "records/textdatafile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+
+namespace {
+constexpr int channels = 8;
+constexpr int rate = 250;
+constexpr int seconds = 3600;
+
+QTemporaryDir& dir()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+QList<QString> labels()
+{
+    QList<QString> l;
+    for (int c = 0; c < channels; c++)
+        l << QString("E%1").arg(c);
+    return l;
+}
+
+float sample(int c, qint64 i)
+{
+    const double t = double(i) / rate;
+    return float(40 * std::sin(2 * M_PI * 10 * t + c) + 15 * std::sin(2 * M_PI * 50 * t) + 20 * std::sin(0.3 * t));
+}
+
+// One hour of 8 channels at 250 Hz, written once.
+const QString& hourRecord()
+{
+    static const QString path = [] {
+        const QString p = dir().filePath("hour.edf");
+        EDFWriter w(p, labels(), rate);
+        QList<QList<float>> block(channels, QList<float>(rate));
+        for (int s = 0; s < seconds; s++) {
+            for (int c = 0; c < channels; c++)
+                for (int j = 0; j < rate; j++)
+                    block[c][j] = sample(c, qint64(s) * rate + j);
+            w.writeData(block);
+        }
+        w.close(true);
+        return p;
+    }();
+    return path;
+}
+
+long statusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return 0;
+}
+
+// Starts a new peak: the resident-set high-water mark falls back to the current size.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double megabytes(const QString& path) { return double(QFileInfo(path).size()) / 1e6; }
+
+void BM_ApplyFilters(benchmark::State& state)
+{
+    const QString& path = hourRecord();
+    EDFDataProvider provider(path);
+    long added = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long before = statusKb("VmRSS");
+        const bool ok = provider.applyFilters(0.5, 40, 50, 1);
+        added = std::max(added, statusKb("VmHWM") - before);
+        if (!ok)
+            state.SkipWithError("applyFilters failed");
+        provider.applyFilters(0, 0, 0, 1);
+    }
+    state.counters["samples/s"] = benchmark::Counter(double(channels) * rate * seconds, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_added_MB"] = double(added) / 1024.0;
+    state.counters["record_MB"] = megabytes(path);
+}
+BENCHMARK(BM_ApplyFilters)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+const QString& hourTdf()
+{
+    static const QString path = [] {
+        const QString p = dir().filePath("hour.tdf");
+        TDFConverter::convertEDFtoTDF(hourRecord(), p);
+        return p;
+    }();
+    return path;
+}
+
+void BM_TdfWriteHour(benchmark::State& state)
+{
+    const QString path = dir().filePath("write.tdf");
+    QList<QList<float>> block(channels, QList<float>(rate));
+    for (int c = 0; c < channels; c++)
+        for (int j = 0; j < rate; j++)
+            block[c][j] = sample(c, j);
+    for (auto _ : state) {
+        TextDataFile tdf(path);
+        tdf.openForWrite(labels(), rate);
+        for (int s = 0; s < seconds; s++)
+            tdf.writeMultiSamples(block);
+        if (!tdf.close())
+            state.SkipWithError("write failed");
+    }
+    state.counters["MB/s"] = benchmark::Counter(megabytes(path), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"] = benchmark::Counter(double(rate) * seconds, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TdfWriteHour)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+void BM_TdfReadHour(benchmark::State& state)
+{
+    const QString& path = hourTdf();
+    long added = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long before = statusKb("VmRSS");
+        TextDataFile tdf(path);
+        if (!tdf.openForRead())
+            state.SkipWithError("read failed");
+        // as the conversion reads it: one second of every channel at a time
+        double sum = 0;
+        for (int s = 0; s < seconds; s++)
+            sum += tdf.readChannelWise(s * rate, (s + 1) * rate, 1.0)[0][0];
+        benchmark::DoNotOptimize(sum);
+        added = std::max(added, statusKb("VmHWM") - before);
+    }
+    state.counters["MB/s"] = benchmark::Counter(megabytes(path), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_added_MB"] = double(added) / 1024.0;
+    state.counters["file_MB"] = megabytes(path);
+}
+BENCHMARK(BM_TdfReadHour)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+void BM_ConverterReformat(benchmark::State& state)
+{
+    const QString& source = hourRecord();
+    const QString destination = dir().filePath("reformat.edf");
+    QList<EDFConverter::ChannelInfo> entries;
+    for (const QString& name : labels()) {
+        EDFConverter::ChannelInfo e;
+        e.name = name;
+        e.newName = name + "r";
+        entries << e;
+    }
+    for (auto _ : state) {
+        EDFConverter converter;
+        if (!converter.reformatChannels(source, destination, entries))
+            state.SkipWithError("reformat failed");
+    }
+    state.counters["MB/s"] = benchmark::Counter(megabytes(source), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ConverterReformat)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ConverterCrop(benchmark::State& state)
+{
+    const QString& source = hourRecord();
+    const QString destination = dir().filePath("crop.edf");
+    for (auto _ : state) {
+        QFile::remove(destination);
+        EDFConverter converter;
+        if (!converter.crop(source, destination, {{600, 1200}}))
+            state.SkipWithError("crop failed");
+    }
+    state.counters["MB/s"] = benchmark::Counter(megabytes(source), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ConverterCrop)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_CropEDF(benchmark::State& state)
+{
+    const QString& source = hourRecord();
+    const QString destination = dir().filePath("cropedf.edf");
+    for (auto _ : state)
+        if (!EDFConverter::cropEDF(source, destination, 0, -1, {"E7"}))
+            state.SkipWithError("cropEDF failed");
+    state.counters["MB/s"] = benchmark::Counter(megabytes(source), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_CropEDF)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,113 @@
+#include "dsp/ui/baserhythmsviewer.h"
+
+#include "dsp/brantelcommon.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTextOption>
+
+namespace {
+const QTextOption& centerRight()
+{
+    static const QTextOption option(Qt::AlignRight | Qt::AlignVCenter);
+    return option;
+}
+
+const QTextOption& centered()
+{
+    static const QTextOption option(Qt::AlignCenter);
+    return option;
+}
+} // namespace
+
+BaseRhythmsViewer::BaseRhythmsViewer(QWidget* parent)
+    : QWidget(parent)
+    , m_names {RHYTHM_DELTA_NAME, RHYTHM_THETA_NAME, RHYTHM_ALPHA_NAME, RHYTHM_BETA_NAME, RHYTHM_GAMMA_NAME}
+    , m_captions {RHYTHM_DELTA_ALIAS, RHYTHM_THETA_ALIAS, RHYTHM_ALPHA_ALIAS, RHYTHM_BETA_ALIAS, RHYTHM_GAMMA_ALIAS}
+    , m_brushes {QBrush(RHYTHM_DELTA_QCOLOR), QBrush(RHYTHM_THETA_QCOLOR), QBrush(RHYTHM_ALPHA_QCOLOR),
+                 QBrush(RHYTHM_BETA_QCOLOR), QBrush(RHYTHM_GAMMA_QCOLOR)}
+{
+}
+
+void BaseRhythmsViewer::setChannels(QList<QString> channels)
+{
+    m_channels = channels;
+    m_filtered = channels;
+    m_data.clear();
+    update();
+}
+
+void BaseRhythmsViewer::setFilteredChannels(QList<QString> channels)
+{
+    m_filtered = channels;
+    update();
+}
+
+void BaseRhythmsViewer::setData(QList<QMap<QString, float>> data)
+{
+    m_data = data;
+    update();
+}
+
+void BaseRhythmsViewer::clear()
+{
+    m_data.clear();
+    update();
+}
+
+void BaseRhythmsViewer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!painter.isActive())
+        return;
+    const int W = width();
+    const int H = height();
+    painter.translate(0, topMargin);
+    painter.fillRect(QRect(0, 0, W, H), backgroundColor);
+    // with no row chosen there is no row height to share out: only the background
+    if (m_channels.isEmpty() || m_data.size() != m_channels.size() || m_filtered.isEmpty())
+        return;
+
+    const QFontMetrics fm(painter.font());
+    const int graphicsWidth = std::min(W, m_maxWidth);
+    int maxName = 0;
+    for (const QString& name : std::as_const(m_channels))
+        maxName = std::max(maxName, fm.horizontalAdvance(name));
+    const int L = maxName + 2;
+    const int fh = fm.height();
+    const int R = int(m_names.size());
+    const int F = int(m_filtered.size());
+    const int availH = H - topMargin - fh - 2;
+    const int colW = (graphicsWidth - L) / R;
+    const int rowH = availH / F;
+
+    int r = 0;
+    for (qsizetype c = 0; c < m_channels.size(); c++) {
+        if (!m_filtered.contains(m_channels[c]))
+            continue;
+        const int y0 = r * rowH;
+        const int yB = y0 + rowH - 1;
+        painter.setPen(textColor);
+        painter.drawText(QRectF(0, y0, maxName, rowH), m_channels[c], centerRight());
+        painter.setPen(gridLineColor);
+        painter.drawLine(L, yB, graphicsWidth, yB);
+        const QMap<QString, float>& shares = m_data[c];
+        for (int j = 0; j < R; j++) {
+            const int x = L + j * colW;
+            const int v = int(shares.value(m_names[j], 0.0f));
+            const int bh = v * (rowH - 1) / 100;
+            if (bh > 0)
+                painter.fillRect(QRect(x + 1, yB - bh, colW - 1, bh), m_brushes[j]);
+            if (colW >= L) {
+                painter.setPen(subTextColor);
+                painter.drawText(QRectF(x, y0, colW, rowH), QString::number(v) + "%", centered());
+            }
+            painter.setPen(j == 0 ? gridLineColor : gridSubLineColor);
+            painter.drawLine(x, y0 + 2, x, yB - 1);
+        }
+        r++;
+    }
+    painter.setPen(textColor);
+    for (int j = 0; j < R; j++)
+        painter.drawText(QRectF(L + j * colW, availH, colW, fh + 2), m_captions[j], centered());
+}
