@@ -8,6 +8,7 @@
 #include "core/languagecontext.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/menubutton.h"
+#include "widgets/stylehelper.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,6 +92,7 @@ private slots:
     void addingARhythmToAnEmptyEditor();
     void loadingTheSameTextKeepsTheBox();
     void visibilitySignals();
+    void iconsFollowTheTheme();
 
 private:
     void activate()
@@ -385,6 +387,29 @@ void TestIndexEditors::visibilitySignals()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(hidden.size(), 2);
     QCOMPARE(closed.size(), 1);
+}
+
+void TestIndexEditors::iconsFollowTheTheme()
+{
+    StyleHelper* style = StyleHelper::Instance();
+    style->addThemeFile(":/themes/light.css", "light");
+    style->addThemeFile(":/themes/dark.css", "dark");
+    style->selectTheme("dark");
+    CustomMathAlgorithm math("m", "#F90", "1");
+    CustomAlgorithmEditor row(&math);
+    auto inked = [&](const QString& name) {
+        const QImage icon = child<QPushButton>(&row, name)->icon().pixmap(16, 16).toImage();
+        for (int y = 0; y < icon.height(); y++)
+            for (int x = 0; x < icon.width(); x++)
+                if (icon.pixelColor(x, y).alpha() == 255)
+                    return icon.pixelColor(x, y);
+        return QColor();
+    };
+    QCOMPARE(inked("remove"), QColor("#ffffff"));
+    QCOMPARE(inked("visibility"), QColor("#ffffff"));
+    // the remove button follows every theme change; the toggles take the theme when they are built
+    style->selectTheme("light");
+    QCOMPARE(inked("remove"), QColor("#303030"));
 }
 
 QTEST_MAIN(TestIndexEditors)

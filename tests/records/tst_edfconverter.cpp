@@ -416,6 +416,16 @@ void TestEDFConverter::cropEDFRangesAndChannels()
         QVERIFY2(qAbs(a[i] - b[i]) < 0.2, qPrintable(QString("%1: %2 %3").arg(i).arg(a[i]).arg(b[i])));
     out.close();
     in.close();
+    // read from outside: whole records, the scaling of the source's range, the annotation moved
+    const QJsonObject raw = independentRead(destination);
+    QCOMPARE(raw["records_in_size"].toInt(), 10);
+    QCOMPARE(raw["size_remainder"].toInt(), 0);
+    QCOMPARE(raw["signals"].toArray()[0].toObject()["physical_max"].toString().trimmed(), QString("5000"));
+    const QList<double> stored = physical(raw, 1);
+    for (int i = 0; i < 1000; i += 37)
+        QVERIFY(qAbs(stored[i] + a[i]) < 0.2); // stored negated
+    QVERIFY(tals(raw).join(" ").contains("/inside"));
+    QCOMPARE(tals(raw).first().split('/').first().toDouble(), 5.25);
     QVERIFY(EDFConverter::cropEDF(source, dir.filePath("cut.bdf"), 10, 20, {"Fp1"}));
     QCOMPARE(independentRead(dir.filePath("cut.bdf"))["bdf"].toBool(), true);
     QCOMPARE(filesIn(dir.path()), QStringList({"cut.bdf", "cut.edf", "long.edf"}));
