@@ -4,13 +4,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <new>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,9 +42,9 @@ struct edf_signal_block
 
 struct edf_write_annotation
 {
-    long long onset;
-    long long duration;
-    char annotation[EDFLIB_WRITE_MAX_ANNOTATION_LEN + 1];
+    long long onset;    // microseconds from the file start
+    long long duration; // microseconds, negative: none
+    std::string text;
 };
 
 struct edfhdrblock
@@ -102,14 +105,31 @@ struct edfhdrblock
     int total_annot_bytes = 0;
     int annot_chan_idx_pos = 0;
     int header_written = 0;
-    std::vector<char> wrbuf;
+    int options = 0;
+    int damaged_tals = 0;
+    long long trailing_bytes = 0;
+    char error[256] = {};
+    // write side: bytes of each annotation signal per record, the record being filled, where each ordinary
+    // signal and the annotation block sit in it, the bytes used in each annotation signal of every record
+    // written (room for annotations still pending at close), and whether a write failed
+    int annot_signal_bytes = EDFLIB_ANNOTATION_BYTES;
+    std::vector<char> recbuf;
+    std::vector<int> wr_offset;
+    int annot_block_offset = 0;
+    std::vector<unsigned short> annot_used;
+    int write_failed = 0;
+    // EDF+ patient and recording fields that did not follow the subfields, kept as plain text
+    int plain_fields = 0;
+    // read side of EDF+D/BDF+D: each record's onset, sub-second start taken off
+    std::vector<long long> record_onsets;
+    std::vector<unsigned char> rdbuf;
     std::vector<edf_signal_block> edfparam;
 };
 
 edfhdrblock* hdrlist[EDFLIB_MAXFILES];
 int edf_files_open = 0;
 std::vector<edf_annotation_struct>* annotationslist[EDFLIB_MAXFILES];
-std::vector<edf_write_annotation>* write_annotationslist[EDFLIB_MAXFILES];
+std::deque<edf_write_annotation>* write_annotationslist[EDFLIB_MAXFILES];
 
 const char kMonths[12][4] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
@@ -400,19 +420,50 @@ int twoDigits(const char* p)
     return (p[0] - '0') * 10 + (p[1] - '0');
 }
 
-// Fills hdr from the file; returns 0 or the error code.
+// A header value as shown in an error: non-printable bytes escaped, padding spaces dropped.
+std::string shownValue(const char* p, int n)
+{
+    while (n > 0 && p[n - 1] == ' ')
+        n--;
+    std::string out;
+    for (int i = 0; i < n && out.size() < 90; i++) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c < 32 || c > 126 || c == '"' || c == '\\') {
+            char buf[8];
+            snprintf(buf, sizeof(buf), "\\x%02x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Keeps what is wrong (field, byte offset, value found, what was expected) and returns -3.
+int formatError(edfhdrblock* hdr, const std::string& what, long long offset, const char* value, int n,
+                const char* expected)
+{
+    snprintf(hdr->error, sizeof(hdr->error), "%s at byte %lld is \"%s\": %s", what.c_str(), offset,
+             shownValue(value, n).c_str(), expected);
+    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+}
+
+std::string ofSignal(const char* field, int i) { return std::string(field) + " of signal " + std::to_string(i); }
+
+// Fills hdr from the file; returns 0 or the error code, with hdr->error saying what is wrong.
 int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
 {
     char block[256];
     memset(block, 0, sizeof(block));
     if (fseeko(f, 0, SEEK_SET) || fread(block, 1, 256, f) != 256)
         header_message("EDF HEADER ERROR: FILE 1");
+    const bool tolerant = options & EDFLIB_ACCEPT_DAMAGED;
 
     char field[81];
     // version
     if (static_cast<unsigned char>(block[0]) == 255) {
         if (!printable(block + 1, 7) || memcmp(block + 1, "BIOSEMI", 7))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, "version", 0, block, 8, "a BDF file starts with 255 and \"BIOSEMI\"");
         hdr->bdf = 1;
         memcpy(hdr->version, block, 8);
         hdr->version[0] = '.';
@@ -451,45 +502,48 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
     const char* d = block + 168;
     if (d[2] != '.' || d[5] != '.' || !isDigit(d[0]) || !isDigit(d[1]) || !isDigit(d[3]) || !isDigit(d[4])
         || !isDigit(d[6]) || !isDigit(d[7]))
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "start date", 168, d, 8, "expected dd.mm.yy");
     hdr->startdate_day = twoDigits(d);
     hdr->startdate_month = twoDigits(d + 3);
     const int yy = twoDigits(d + 6);
     hdr->startdate_year = yy < 85 ? 2000 + yy : 1900 + yy;
     if (hdr->startdate_day < 1 || hdr->startdate_day > 31 || hdr->startdate_month < 1 || hdr->startdate_month > 12)
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "start date", 168, d, 8, "day 1..31 and month 1..12 expected");
 
     // start time
     const char* t = block + 176;
     if (!printable(t, 8) || t[2] != '.' || t[5] != '.' || !isDigit(t[0]) || !isDigit(t[1]) || !isDigit(t[3])
         || !isDigit(t[4]) || !isDigit(t[6]) || !isDigit(t[7]))
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "start time", 176, t, 8, "expected hh.mm.ss");
     hdr->starttime_hour = twoDigits(t);
     hdr->starttime_minute = twoDigits(t + 3);
     hdr->starttime_second = twoDigits(t + 6);
     if (hdr->starttime_hour > 23 || hdr->starttime_minute > 59 || hdr->starttime_second > 59)
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "start time", 176, t, 8, "hour 0..23, minute and second 0..59 expected");
 
     // number of signals
     copyField(field, block + 252, 4);
     if (!printable(field, 4) || edflib_is_integer_number(field))
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "number of signals", 252, field, 4, "not an integer");
     const int signals = edflib_atoi_nonlocalized(field);
     if (signals < 1 || signals > EDFLIB_MAXSIGNALS)
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "number of signals", 252, field, 4, "expected 1..640");
     hdr->edfsignals = signals;
 
     // header size
     copyField(field, block + 184, 8);
     if (!printable(field, 8) || edflib_is_integer_number(field))
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "number of bytes in header", 184, field, 8, "not an integer");
     hdr->hdrsize = edflib_atoi_nonlocalized(field);
-    if (hdr->hdrsize != (signals + 1) * 256)
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    if (hdr->hdrsize != (signals + 1) * 256) {
+        char expected[64];
+        snprintf(expected, sizeof(expected), "expected %d for %d signals", (signals + 1) * 256, signals);
+        return formatError(hdr, "number of bytes in header", 184, field, 8, expected);
+    }
 
     // reserved
     if (!printable(block + 192, 44))
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "reserved field", 192, block + 192, 44, "holds non-printable bytes");
     copyField(hdr->reserved, block + 192, 44);
     if (hdr->edf) {
         if (!memcmp(block + 192, "EDF+C", 5) && allSpaces(block + 197, 39)) {
@@ -498,7 +552,7 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
             hdr->edfplus = 1;
             hdr->discontinuous = 1;
         } else if (!allSpaces(block + 192, 44)) {
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, "reserved field", 192, block + 192, 44, "expected \"EDF+C\", \"EDF+D\" or spaces");
         }
     } else {
         if (!memcmp(block + 192, "BDF+C", 5) && allSpaces(block + 197, 39)) {
@@ -512,22 +566,22 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
     // number of data records
     copyField(field, block + 236, 8);
     if (!printable(field, 8) || edflib_is_integer_number(field))
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "number of data records", 236, field, 8, "not an integer");
     hdr->datarecords = edflib_atoi_nonlocalized(field);
     if (hdr->datarecords < 1) {
-        if ((options & EDFLIB_ACCEPT_UNFINISHED) && hdr->datarecords == -1)
+        if ((options & EDFLIB_ACCEPT_UNFINISHED) && (hdr->datarecords == -1 || hdr->datarecords == 0))
             hdr->unfinished = 1;
         else
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, "number of data records", 236, field, 8, "expected at least 1");
     }
 
     // record duration
     copyField(field, block + 244, 8);
     if (!printable(field, 8) || edflib_is_number(field))
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "duration of a data record", 244, field, 8, "not a number");
     hdr->data_record_duration = edflib_atof_nonlocalized(field);
     if (hdr->data_record_duration < -0.000001)
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "duration of a data record", 244, field, 8, "negative");
     hdr->long_data_record_duration = edflib_get_long_duration(field);
 
     // whole header
@@ -537,8 +591,10 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
     } catch (...) {
         return EDFLIB_MALLOC_ERROR;
     }
-    if (fseeko(f, 0, SEEK_SET) || fread(h.data(), 1, h.size(), f) != h.size())
+    if (fseeko(f, 0, SEEK_SET) || fread(h.data(), 1, h.size(), f) != h.size()) {
+        snprintf(hdr->error, sizeof(hdr->error), "the header of %d bytes could not be read", hdr->hdrsize);
         return EDFLIB_FILE_READ_ERROR;
+    }
 
     try {
         hdr->edfparam.assign(static_cast<size_t>(signals), edf_signal_block{});
@@ -547,13 +603,14 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
     }
     const bool plus = hdr->edfplus || hdr->bdfplus;
     const char* p = h.data() + 256;
+    long long at = 256;
 
     // labels
     hdr->nr_annot_chns = 0;
     for (int i = 0; i < signals; i++) {
         const char* lab = p + i * 16;
         if (!printable(lab, 16))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("label", i), at + i * 16, lab, 16, "holds non-printable bytes");
         edf_signal_block& s = hdr->edfparam[i];
         copyField(s.label, lab, 16);
         const char* marker = hdr->edf ? "EDF Annotations " : "BDF Annotations ";
@@ -567,134 +624,200 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
         }
     }
     if (plus && !hdr->nr_annot_chns)
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "labels", at, p, 16, hdr->edf ? "an EDF+ file has an \"EDF Annotations\" signal"
+                                                              : "a BDF+ file has a \"BDF Annotations\" signal");
     if (hdr->data_record_duration < 0.0000001 && !(plus && hdr->nr_annot_chns == signals))
-        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        return formatError(hdr, "duration of a data record", 244, block + 244, 8,
+                           "zero, but the file has ordinary signals");
     p += signals * 16;
+    at += signals * 16;
 
     // transducer
     for (int i = 0; i < signals; i++) {
         const char* x = p + i * 80;
         if (!printable(x, 80))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-        if (plus && hdr->edfparam[i].annotation && !allSpaces(x, 80))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("transducer", i), at + i * 80, x, 80, "holds non-printable bytes");
+        if (plus && hdr->edfparam[i].annotation && !allSpaces(x, 80)) {
+            if (!tolerant)
+                return formatError(hdr, ofSignal("transducer", i), at + i * 80, x, 80,
+                                   "spaces expected for an annotation signal");
+            qDebug("EDF HEADER: annotation signal %d has the transducer text \"%s\"", i, shownValue(x, 80).c_str());
+        }
         copyField(hdr->edfparam[i].transducer, x, 80);
     }
     p += signals * 80;
+    at += signals * 80;
 
     // physical dimension
     for (int i = 0; i < signals; i++) {
         const char* x = p + i * 8;
         if (!printable(x, 8))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("physical dimension", i), at + i * 8, x, 8, "holds non-printable bytes");
         copyField(hdr->edfparam[i].physdimension, x, 8);
     }
     p += signals * 8;
+    at += signals * 8;
 
     // physical minimum and maximum
     for (int i = 0; i < signals; i++) {
         copyField(field, p + i * 8, 8);
         if (!printable(field, 8) || edflib_is_number(field))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("physical minimum", i), at + i * 8, field, 8, "not a number");
         hdr->edfparam[i].phys_min = edflib_atof_nonlocalized(field);
     }
     p += signals * 8;
+    at += signals * 8;
     for (int i = 0; i < signals; i++) {
         copyField(field, p + i * 8, 8);
         if (!printable(field, 8) || edflib_is_number(field))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("physical maximum", i), at + i * 8, field, 8, "not a number");
         hdr->edfparam[i].phys_max = edflib_atof_nonlocalized(field);
         if (hdr->edfparam[i].phys_max == hdr->edfparam[i].phys_min)
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("physical maximum", i), at + i * 8, field, 8,
+                               "equal to the physical minimum");
     }
     p += signals * 8;
+    at += signals * 8;
 
     const int dmin = hdr->edf ? -32768 : -8388608;
     const int dmax = hdr->edf ? 32767 : 8388607;
+    const char* range = hdr->edf ? "expected -32768..32767" : "expected -8388608..8388607";
     for (int i = 0; i < signals; i++) {
         copyField(field, p + i * 8, 8);
         if (!printable(field, 8) || edflib_is_integer_number(field))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("digital minimum", i), at + i * 8, field, 8, "not an integer");
         const int v = edflib_atoi_nonlocalized(field);
         if (v < dmin || v > dmax)
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("digital minimum", i), at + i * 8, field, 8, range);
         if (plus && hdr->edfparam[i].annotation && v != dmin)
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("digital minimum", i), at + i * 8, field, 8,
+                               hdr->edf ? "-32768 expected for an annotation signal"
+                                        : "-8388608 expected for an annotation signal");
         hdr->edfparam[i].dig_min = v;
     }
     p += signals * 8;
+    at += signals * 8;
     for (int i = 0; i < signals; i++) {
         copyField(field, p + i * 8, 8);
         if (!printable(field, 8) || edflib_is_integer_number(field))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8, "not an integer");
         const int v = edflib_atoi_nonlocalized(field);
         if (v < dmin || v > dmax)
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8, range);
         if (plus && hdr->edfparam[i].annotation && v != dmax)
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8,
+                               hdr->edf ? "32767 expected for an annotation signal"
+                                        : "8388607 expected for an annotation signal");
         if (v <= hdr->edfparam[i].dig_min)
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8,
+                               "not above the digital minimum");
         hdr->edfparam[i].dig_max = v;
     }
     p += signals * 8;
+    at += signals * 8;
 
     // prefilter
     for (int i = 0; i < signals; i++) {
         const char* x = p + i * 80;
         if (!printable(x, 80))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-        if (plus && hdr->edfparam[i].annotation && !allSpaces(x, 80))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("prefiltering", i), at + i * 80, x, 80, "holds non-printable bytes");
+        if (plus && hdr->edfparam[i].annotation && !allSpaces(x, 80)) {
+            if (!tolerant)
+                return formatError(hdr, ofSignal("prefiltering", i), at + i * 80, x, 80,
+                                   "spaces expected for an annotation signal");
+            qDebug("EDF HEADER: annotation signal %d has the prefilter text \"%s\"", i, shownValue(x, 80).c_str());
+        }
         copyField(hdr->edfparam[i].prefilter, x, 80);
     }
     p += signals * 80;
+    at += signals * 80;
 
     // samples per record
     long long sum = 0;
     for (int i = 0; i < signals; i++) {
         copyField(field, p + i * 8, 8);
         if (!printable(field, 8) || edflib_is_integer_number(field))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("samples per data record", i), at + i * 8, field, 8, "not an integer");
         const int v = edflib_atoi_nonlocalized(field);
         if (v < 1)
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("samples per data record", i), at + i * 8, field, 8,
+                               "expected at least 1");
         hdr->edfparam[i].smp_per_record = v;
         sum += v;
         if (sum > kMaxSamplesPerRecordSum)
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            return formatError(hdr, ofSignal("samples per data record", i), at + i * 8, field, 8,
+                               "the record holds more than 5242880 samples");
     }
     p += signals * 8;
+    at += signals * 8;
 
     // reserved per signal
     for (int i = 0; i < signals; i++) {
         const char* x = p + i * 32;
         if (hdr->bdf && !hdr->bdfplus) {
             if (!printable(x, 32))
-                return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+                return formatError(hdr, ofSignal("reserved field", i), at + i * 32, x, 32, "holds non-printable bytes");
         } else if (!allSpaces(x, 32)) {
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+            if (!tolerant || !printable(x, 32))
+                return formatError(hdr, ofSignal("reserved field", i), at + i * 32, x, 32, "spaces expected");
+            qDebug("EDF HEADER: signal %d has the reserved text \"%s\"", i, shownValue(x, 32).c_str());
         }
         copyField(hdr->edfparam[i].reserved, x, 32);
     }
 
     if (plus) {
-        if (!parsePatientSubfields(hdr) || !parseRecordingSubfields(hdr))
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+        const bool patientOk = parsePatientSubfields(hdr);
+        const bool recordingOk = patientOk && parseRecordingSubfields(hdr);
+        if (!patientOk || !recordingOk) {
+            const int where = patientOk ? 88 : 8;
+            const char* what = patientOk ? "recording field" : "patient field";
+            if (!tolerant)
+                return formatError(hdr, what, where, patientOk ? hdr->recording : hdr->patient, 80,
+                                   patientOk ? "EDF+ subfields \"Startdate dd-MMM-yyyy admincode technician "
+                                               "equipment\" expected"
+                                             : "EDF+ subfields \"code sex dd-MMM-yyyy name\" expected");
+            // kept as the plain text it is
+            qDebug("EDF HEADER: the %s does not follow the EDF+ subfields and is kept as text", what);
+            hdr->plain_fields = 1;
+        }
     }
 
     const int bytes = hdr->edf ? 2 : 3;
     hdr->recordsize = static_cast<int>(sum) * bytes;
     const long long size = fileSize(f);
-    if (size < 0)
+    if (size < 0) {
+        snprintf(hdr->error, sizeof(hdr->error), "the file size could not be read");
         return EDFLIB_FILE_READ_ERROR;
+    }
+    const long long body = size - hdr->hdrsize;
+    if (body < 0) {
+        snprintf(hdr->error, sizeof(hdr->error), "the file of %lld bytes ends inside its header of %d bytes", size,
+                 hdr->hdrsize);
+        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
+    }
+    const long long whole = body / hdr->recordsize;
     if (hdr->unfinished) {
-        if (size < hdr->hdrsize)
+        hdr->datarecords = whole;
+        hdr->trailing_bytes = body % hdr->recordsize;
+    } else if (body != static_cast<long long>(hdr->recordsize) * hdr->datarecords) {
+        if (!(options & EDFLIB_ACCEPT_TRUNCATED)) {
+            snprintf(hdr->error, sizeof(hdr->error),
+                     "the file has %lld bytes, its header declares %d + %lld records x %d = %lld", size, hdr->hdrsize,
+                     hdr->datarecords, hdr->recordsize,
+                     hdr->hdrsize + static_cast<long long>(hdr->recordsize) * hdr->datarecords);
             return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-        hdr->datarecords = (size - hdr->hdrsize) / hdr->recordsize;
-        if (hdr->datarecords < 1)
-            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-    } else if (size != hdr->hdrsize + static_cast<long long>(hdr->recordsize) * hdr->datarecords) {
+        }
+        if (whole < hdr->datarecords) {
+            // cut off inside the data: the whole records are what there is
+            hdr->unfinished = 1;
+            hdr->datarecords = whole;
+            hdr->trailing_bytes = body % hdr->recordsize;
+        } else {
+            hdr->trailing_bytes = body - static_cast<long long>(hdr->recordsize) * hdr->datarecords;
+        }
+    }
+    if (hdr->datarecords < 1 && !(options & EDFLIB_ACCEPT_UNFINISHED)) {
+        snprintf(hdr->error, sizeof(hdr->error), "the file holds no whole data record of %d bytes", hdr->recordsize);
         return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
     }
 
@@ -759,137 +882,204 @@ int utf8CutLength(const char* s, int len, int max_bytes)
     return n;
 }
 
+struct TalError
+{
+    const char* reason = nullptr;
+    int at = 0; // byte within the annotation signal
+};
+
+// Parses the TALs of one annotation signal of one record into list; the first TAL of the first signal is
+// the time-keeping one and gives no annotation. Annotations before a damaged TAL stay in the list.
+TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len, bool first, int mode,
+                               std::vector<edf_annotation_struct>& list, bool& outOfMemory)
+{
+    std::string collected;
+    std::string onsetText;
+    std::string durationText;
+    int zeros = 0;
+    bool onsetSeen = false, durationStarted = false, durationSeen = false;
+    int inTal = 0, inSignal = 0;
+    for (int k = 0; k < len; k++) {
+        const char b = sig[k];
+        if (b == 0) {
+            if (zeros == 0 && k > 0 && sig[k - 1] != 20)
+                return {"TAL not ended by byte 20", k};
+            collected.clear();
+            onsetText.clear();
+            durationText.clear();
+            onsetSeen = durationStarted = durationSeen = false;
+            inTal = 0;
+            zeros++;
+            continue;
+        }
+        if (zeros > 1)
+            return {"bytes after the zero padding", k};
+        zeros = 0;
+        if (b == 21) {
+            if (durationSeen || durationStarted || onsetSeen || inTal)
+                return {"misplaced duration mark (byte 21)", k};
+            if (!is_onset_number(collected))
+                return {"onset is not a signed number", k};
+            onsetText = collected;
+            collected.clear();
+            durationStarted = true;
+        } else if (b == 20) {
+            if (durationStarted) {
+                if (!is_duration_number(collected))
+                    return {"duration is not a number", k};
+                durationText = collected;
+                durationStarted = false;
+                durationSeen = true;
+                onsetSeen = true;
+            } else if (onsetSeen) {
+                const bool timekeeping = first && inSignal == 0;
+                inTal++;
+                inSignal++;
+                if (!timekeeping) {
+                    for (unsigned char c : collected)
+                        if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127)
+                            return {"control byte in the annotation text", k};
+                    edf_annotation_struct an;
+                    memset(&an, 0, sizeof(an));
+                    const int n = utf8CutLength(collected.data(), static_cast<int>(collected.size()),
+                                                EDFLIB_MAX_ANNOTATION_LEN);
+                    memcpy(an.text, collected.data(), n);
+                    if (durationSeen) {
+                        const size_t dn = durationText.size() < 15 ? durationText.size() : 15;
+                        for (size_t i = 0; i < dn; i++) {
+                            const auto c = static_cast<unsigned char>(durationText[i]);
+                            an.duration_text[i] = (c < 32 || c > 126) ? '.' : static_cast<char>(c);
+                        }
+                        an.duration_time = edflib_get_long_time(durationText.c_str());
+                    } else {
+                        an.duration_time = -EDFLIB_TIME_DIMENSION;
+                    }
+                    an.onset = edflib_get_long_time(onsetText.c_str()) - hdr->starttime_offset;
+                    try {
+                        if (list.size() == list.capacity())
+                            list.reserve(list.size() + 1000);
+                        list.push_back(an);
+                    } catch (...) {
+                        outOfMemory = true;
+                        return {"out of memory", k};
+                    }
+                    if (mode == EDFLIB_READ_ANNOTATIONS && hdr->nr_annot_chns == 1
+                        && !strncmp(an.text, "Recording ends", 14))
+                        return {};
+                }
+            } else {
+                if (!is_onset_number(collected))
+                    return {"onset is not a signed number", k};
+                onsetText = collected;
+                onsetSeen = true;
+            }
+            collected.clear();
+        } else {
+            collected.push_back(b);
+        }
+    }
+    return {};
+}
+
+// Onset of the time-keeping TAL at the start of the first annotation signal, in 100 ns units.
+const char* timekeepingOnset(const char* sig, int len, long long& value)
+{
+    if (len < 3)
+        return "annotation signal shorter than 3 bytes";
+    int k = 0;
+    while (k < len - 2 && sig[k] != 20)
+        k++;
+    if (k >= len - 2)
+        return "no time-keeping TAL";
+    const std::string onset(sig, k);
+    if (!is_onset_number(onset) || sig[k + 1] != 20)
+        return "time-keeping TAL without a signed onset";
+    value = edflib_get_long_time(onset.c_str());
+    return nullptr;
+}
+
 int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_annotation_struct>& list)
 {
     if (!seekTo(f, hdr->hdrsize))
         return EDFLIB_FILE_READ_ERROR;
+    const bool tolerant = hdr->options & EDFLIB_ACCEPT_DAMAGED;
     const int bytes = hdr->edf ? 2 : 3;
     std::vector<char> rec;
     try {
         rec.resize(static_cast<size_t>(hdr->recordsize));
+        if (hdr->discontinuous)
+            hdr->record_onsets.reserve(static_cast<size_t>(hdr->datarecords));
     } catch (...) {
         return EDFLIB_MALLOC_ERROR;
     }
+    // A damaged part is either refused (strict) or skipped with one debug line (tolerant).
+    const auto damaged = [&](long long r, int a, long long at, const char* value, int n, const char* reason) {
+        char what[96];
+        snprintf(what, sizeof(what), "annotation signal %d of data record %lld", a, r);
+        if (!tolerant)
+            return formatError(hdr, what, at, value, n, reason);
+        hdr->damaged_tals++;
+        qDebug("EDF ANNOTATION SKIPPED: %s at byte %lld is \"%s\": %s", what, at, shownValue(value, n).c_str(),
+               reason);
+        return 0;
+    };
     long long previous = 0;
     for (long long r = 0; r < hdr->datarecords; r++) {
-        if (fread(rec.data(), 1, rec.size(), f) != rec.size())
+        if (fread(rec.data(), 1, rec.size(), f) != rec.size()) {
+            snprintf(hdr->error, sizeof(hdr->error), "data record %lld could not be read", r);
             return EDFLIB_FILE_READ_ERROR;
+        }
+        const long long recordAt = hdr->hdrsize + r * hdr->recordsize;
         for (int a = 0; a < hdr->nr_annot_chns; a++) {
             const edf_signal_block& s = hdr->edfparam[hdr->annot_ch[a]];
             const char* sig = rec.data() + s.buf_offset;
             const int len = s.smp_per_record * bytes;
-            if (sig[len - 1] != 0)
-                return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-            if (a == 0) {
-                if (len < 3)
-                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                int k = 0;
-                while (k < len - 2 && sig[k] != 20)
-                    k++;
-                if (k >= len - 2)
-                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                const std::string onset(sig, k);
-                if (!is_onset_number(onset) || sig[k + 1] != 20)
-                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                const long long value = edflib_get_long_time(onset.c_str());
-                if (r == 0) {
-                    if (value < 0 || value >= EDFLIB_TIME_DIMENSION)
-                        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                    hdr->starttime_offset = value;
-                    if (mode == EDFLIB_DO_NOT_READ_ANNOTATIONS)
-                        return 0;
-                } else if (hdr->discontinuous) {
-                    if (value - previous < hdr->long_data_record_duration)
-                        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                } else if (value - previous != hdr->long_data_record_duration) {
-                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                }
-                previous = value;
+            const long long sigAt = recordAt + s.buf_offset;
+            bool skip = false;
+            if (sig[len - 1] != 0) {
+                if (const int err = damaged(r, a, sigAt + len - 1, sig + len - 1, 1, "last byte is not 0"))
+                    return err;
             }
-
-            std::string collected;
-            std::string onsetText;
-            std::string durationText;
-            int zeros = 0;
-            bool onsetSeen = false, durationStarted = false, durationSeen = false;
-            int inTal = 0, inSignal = 0;
-            for (int k = 0; k < len; k++) {
-                const char b = sig[k];
-                if (b == 0) {
-                    if (zeros == 0 && k > 0 && sig[k - 1] != 20)
-                        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                    collected.clear();
-                    onsetText.clear();
-                    durationText.clear();
-                    onsetSeen = durationStarted = durationSeen = false;
-                    inTal = 0;
-                    zeros++;
-                    continue;
+            if (a == 0) {
+                long long value = 0;
+                const long long expected = r == 0 ? 0 : previous + hdr->long_data_record_duration;
+                const char* problem = timekeepingOnset(sig, len, value);
+                if (!problem && r == 0 && (value < 0 || value >= EDFLIB_TIME_DIMENSION))
+                    problem = "the first record's time-keeping onset is not within 0..1 s";
+                if (!problem && r > 0) {
+                    if (hdr->discontinuous ? value < expected : value != expected)
+                        problem = hdr->discontinuous ? "time-keeping onset earlier than the previous record's end"
+                                                     : "time-keeping onset does not follow the previous record";
                 }
-                if (zeros > 1)
-                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                zeros = 0;
-                if (b == 21) {
-                    if (durationSeen || durationStarted || onsetSeen || inTal)
-                        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                    if (!is_onset_number(collected))
-                        return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                    onsetText = collected;
-                    collected.clear();
-                    durationStarted = true;
-                } else if (b == 20) {
-                    if (durationStarted) {
-                        if (!is_duration_number(collected))
-                            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                        durationText = collected;
-                        durationStarted = false;
-                        durationSeen = true;
-                        onsetSeen = true;
-                    } else if (onsetSeen) {
-                        const bool timekeeping = a == 0 && inSignal == 0;
-                        inTal++;
-                        inSignal++;
-                        if (!timekeeping) {
-                            for (unsigned char c : collected)
-                                if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127)
-                                    return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                            edf_annotation_struct an;
-                            memset(&an, 0, sizeof(an));
-                            const int n = utf8CutLength(collected.data(), static_cast<int>(collected.size()),
-                                                        EDFLIB_MAX_ANNOTATION_LEN);
-                            memcpy(an.text, collected.data(), n);
-                            if (durationSeen) {
-                                const size_t dn = durationText.size() < 15 ? durationText.size() : 15;
-                                for (size_t i = 0; i < dn; i++) {
-                                    const auto c = static_cast<unsigned char>(durationText[i]);
-                                    an.duration_text[i] = (c < 32 || c > 126) ? '.' : static_cast<char>(c);
-                                }
-                                an.duration_time = edflib_get_long_time(durationText.c_str());
-                            } else {
-                                an.duration_time = -EDFLIB_TIME_DIMENSION;
-                            }
-                            an.onset = edflib_get_long_time(onsetText.c_str()) - hdr->starttime_offset;
-                            try {
-                                if (list.size() == list.capacity())
-                                    list.reserve(list.size() + 1000);
-                                list.push_back(an);
-                            } catch (...) {
-                                return EDFLIB_MALLOC_ERROR;
-                            }
-                            if (mode == EDFLIB_READ_ANNOTATIONS && hdr->nr_annot_chns == 1
-                                && !strncmp(an.text, "Recording ends", 14))
-                                break;
-                        }
-                    } else {
-                        if (!is_onset_number(collected))
-                            return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
-                        onsetText = collected;
-                        onsetSeen = true;
-                    }
-                    collected.clear();
-                } else {
-                    collected.push_back(b);
+                if (problem) {
+                    if (const int err = damaged(r, a, sigAt, sig, len < 20 ? len : 20, problem))
+                        return err;
+                    // time kept as if the record followed the one before
+                    value = r == 0 ? 0 : expected;
+                    skip = true;
                 }
+                if (r == 0)
+                    hdr->starttime_offset = value;
+                if (hdr->discontinuous)
+                    hdr->record_onsets.push_back(value - hdr->starttime_offset);
+                previous = value;
+                if (mode == EDFLIB_DO_NOT_READ_ANNOTATIONS) {
+                    // a discontinuous file still needs every record's onset
+                    if (!hdr->discontinuous)
+                        return 0;
+                    break;
+                }
+            }
+            if (skip)
+                continue;
+            bool outOfMemory = false;
+            const TalError e = parseAnnotationSignal(hdr, sig, len, a == 0, mode, list, outOfMemory);
+            if (outOfMemory)
+                return EDFLIB_MALLOC_ERROR;
+            if (e.reason) {
+                const int from = e.at > 16 ? e.at - 16 : 0;
+                if (const int err = damaged(r, a, sigAt + e.at, sig + from, e.at - from + 1, e.reason))
+                    return err;
             }
         }
     }
@@ -1017,8 +1207,30 @@ std::string recordingField(const edfhdrblock* hdr)
     return out;
 }
 
-// Position of the annotation block inside a data record, in bytes.
-int annotationBlockOffset(const edfhdrblock* hdr)
+// Writes all n bytes at pos; false with errno set when the file refuses them.
+bool writeAt(FILE* f, long long pos, const char* data, size_t n)
+{
+    const int fd = fileno(f);
+    while (n > 0) {
+        const ssize_t done = pwrite(fd, data, n, static_cast<off_t>(pos));
+        if (done < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (done == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += done;
+        n -= static_cast<size_t>(done);
+        pos += done;
+    }
+    return true;
+}
+
+// Where each ordinary signal and the annotation block sit in a written data record.
+void layoutRecord(edfhdrblock* hdr)
 {
     const int bytes = hdr->edf ? 2 : 3;
     int before = hdr->edfsignals;
@@ -1026,10 +1238,18 @@ int annotationBlockOffset(const edfhdrblock* hdr)
         before = 0;
     else if (hdr->annot_chan_idx_pos == 1)
         before = hdr->edfsignals / 2;
+    hdr->wr_offset.assign(static_cast<size_t>(hdr->edfsignals), 0);
     int offset = 0;
-    for (int i = 0; i < before; i++)
-        offset += hdr->edfparam[i].smp_per_record * bytes;
-    return offset;
+    for (int i = 0; i <= hdr->edfsignals; i++) {
+        if (i == before) {
+            hdr->annot_block_offset = offset;
+            offset += hdr->total_annot_bytes;
+        }
+        if (i < hdr->edfsignals) {
+            hdr->wr_offset[i] = offset;
+            offset += hdr->edfparam[i].smp_per_record * bytes;
+        }
+    }
 }
 
 int write_edf_header(edfhdrblock* hdr)
@@ -1040,7 +1260,7 @@ int write_edf_header(edfhdrblock* hdr)
     if (ordinary > EDFLIB_MAXSIGNALS)
         return EDFLIB_TOO_MANY_SIGNALS;
     const int bytes = hdr->edf ? 2 : 3;
-    long long recsize = static_cast<long long>(hdr->nr_annot_chns) * EDFLIB_ANNOTATION_BYTES;
+    long long recsize = static_cast<long long>(hdr->nr_annot_chns) * hdr->annot_signal_bytes;
     for (int i = 0; i < ordinary; i++) {
         const edf_signal_block& s = hdr->edfparam[i];
         if (s.smp_per_record < 1)
@@ -1058,7 +1278,15 @@ int write_edf_header(edfhdrblock* hdr)
     if (ordinary + hdr->nr_annot_chns > EDFLIB_MAXSIGNALS)
         return EDFLIB_TOO_MANY_SIGNALS;
     hdr->recordsize = static_cast<int>(recsize);
-    hdr->total_annot_bytes = hdr->nr_annot_chns * EDFLIB_ANNOTATION_BYTES;
+    hdr->total_annot_bytes = hdr->nr_annot_chns * hdr->annot_signal_bytes;
+    if (!hdr->signal_write_sequence_pos) {
+        try {
+            hdr->recbuf.assign(static_cast<size_t>(hdr->recordsize), 0);
+        } catch (...) {
+            return EDFLIB_MALLOC_ERROR;
+        }
+        layoutRecord(hdr);
+    }
 
     for (int i = 0; i < ordinary; i++) {
         edf_signal_block& s = hdr->edfparam[i];
@@ -1161,12 +1389,12 @@ int write_edf_header(edfhdrblock* hdr)
     for (int i : order)
         textField(i < 0 ? "" : hdr->edfparam[i].prefilter, 80);
     for (int i : order)
-        appendIntField(h, i < 0 ? EDFLIB_ANNOTATION_BYTES / bytes : hdr->edfparam[i].smp_per_record, 8);
+        appendIntField(h, i < 0 ? hdr->annot_signal_bytes / bytes : hdr->edfparam[i].smp_per_record, 8);
     for (size_t i = 0; i < order.size(); i++)
         h.append(32, ' ');
 
-    if (!seekTo(hdr->file, 0) || fwrite(h.data(), 1, h.size(), hdr->file) != h.size())
-        return EDFLIB_MALLOC_ERROR;
+    if (!writeAt(hdr->file, 0, h.data(), h.size()))
+        return -1;
     hdr->hdrsize = static_cast<int>(h.size());
     hdr->header_written = 1;
     return 0;
@@ -1187,70 +1415,125 @@ int timekeepingTal(const edfhdrblock* hdr, long long k, char* out)
     return n;
 }
 
-int writeAnnotationBlock(edfhdrblock* hdr)
+// Annotation TAL, onset and duration in microseconds (a negative duration: none).
+std::string annotationTal(long long onsetUs, long long durationUs, const std::string& text)
 {
-    std::vector<char> block(static_cast<size_t>(hdr->total_annot_bytes), 0);
-    if (!block.empty())
-        timekeepingTal(hdr, hdr->datarecords, block.data());
-    if (fwrite(block.data(), 1, block.size(), hdr->file) != block.size())
+    char buf[64];
+    int n;
+    if (onsetUs % 1000000)
+        n = snprintf(buf, sizeof(buf), "+%lld.%06lld", onsetUs / 1000000, onsetUs % 1000000);
+    else
+        n = snprintf(buf, sizeof(buf), "+%lld", onsetUs / 1000000);
+    std::string tal(buf, static_cast<size_t>(n));
+    if (durationUs >= 0) {
+        tal += '\x15';
+        if (durationUs % 1000000)
+            n = snprintf(buf, sizeof(buf), "%lld.%06lld", durationUs / 1000000, durationUs % 1000000);
+        else
+            n = snprintf(buf, sizeof(buf), "%lld", durationUs / 1000000);
+        tal.append(buf, static_cast<size_t>(n));
+    }
+    tal += '\x14';
+    tal += text;
+    tal += '\x14';
+    return tal;
+}
+
+// Longest text an annotation keeps: what fits one annotation signal beside the time-keeping TAL and the
+// longest onset and duration, 40 bytes for the standard 120-byte signals.
+int annotationTextLimit(const edfhdrblock* hdr)
+{
+    const int limit = hdr->annot_signal_bytes - 80;
+    return limit < EDFLIB_MAX_ANNOTATION_LEN ? limit : EDFLIB_MAX_ANNOTATION_LEN;
+}
+
+// Packs pending annotations, oldest first, into the free bytes of one annotation signal; `used` grows.
+// Returns how many of them went in.
+size_t packAnnotations(const edfhdrblock* hdr, const std::deque<edf_write_annotation>& queue, size_t from,
+                       char* slot, int& used, size_t most = static_cast<size_t>(-1))
+{
+    const long long offsetUs = hdr->starttime_offset / 10;
+    size_t q = from;
+    while (q < queue.size() && q - from < most) {
+        const edf_write_annotation& a = queue[q];
+        const std::string tal = annotationTal(a.onset + offsetUs, a.duration, a.text);
+        // each TAL is followed by a zero byte, and the signal's last byte stays zero
+        if (used + static_cast<int>(tal.size()) + 1 > hdr->annot_signal_bytes)
+            break;
+        memcpy(slot + used, tal.data(), tal.size());
+        used += static_cast<int>(tal.size()) + 1;
+        q++;
+    }
+    return q - from;
+}
+
+// Writes the record in recbuf with its annotation block: the time-keeping TAL and as many pending
+// annotations as fit. A failed write stops the file: nothing more is written but what close can mend.
+int writeRecord(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, size_t mostPerSignal = size_t(-1))
+{
+    hdr->signal_write_sequence_pos = 0;
+    const int nsig = hdr->nr_annot_chns;
+    char* block = hdr->recbuf.data() + hdr->annot_block_offset;
+    memset(block, 0, static_cast<size_t>(hdr->total_annot_bytes));
+    size_t placed = 0;
+    const size_t usedAt = hdr->annot_used.size();
+    try {
+        hdr->annot_used.resize(usedAt + static_cast<size_t>(nsig));
+    } catch (...) {
         return -1;
+    }
+    for (int sig = 0; sig < nsig; sig++) {
+        char* slot = block + static_cast<size_t>(sig) * hdr->annot_signal_bytes;
+        int used = sig == 0 ? timekeepingTal(hdr, hdr->datarecords, slot) + 1 : 0;
+        placed += packAnnotations(hdr, queue, placed, slot, used, mostPerSignal);
+        hdr->annot_used[usedAt + sig] = static_cast<unsigned short>(used);
+    }
+    const long long pos = hdr->hdrsize + hdr->datarecords * static_cast<long long>(hdr->recordsize);
+    if (!writeAt(hdr->file, pos, hdr->recbuf.data(), hdr->recbuf.size())) {
+        hdr->write_failed = 1;
+        hdr->annot_used.resize(usedAt);
+        return -1;
+    }
+    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(placed));
+    hdr->datarecords++;
     return 0;
 }
 
 int ensureHeader(edfhdrblock* hdr)
 {
-    if (!hdr->datarecords && !hdr->signal_write_sequence_pos) {
-        const int err = write_edf_header(hdr);
-        if (err)
-            return err;
-        if (fseeko(hdr->file, 0, SEEK_END))
-            return -1;
-    }
+    if (hdr->write_failed)
+        return -1;
+    if (!hdr->datarecords && !hdr->signal_write_sequence_pos)
+        return write_edf_header(hdr);
     return 0;
 }
 
-bool annotationBlockBefore(const edfhdrblock* hdr, int signal)
+// Puts the next signal's digital samples (digitalAt(i) for i below its samples per record) into the record.
+template <typename F>
+int putNextSignal(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, F digitalAt)
 {
-    return (hdr->annot_chan_idx_pos == 2 && signal == 0)
-           || (hdr->annot_chan_idx_pos == 1 && signal == hdr->edfsignals / 2);
-}
-
-// Writes already converted digital samples of the next signal.
-int writeDigitalOfNext(edfhdrblock* hdr, const int* digital, int n)
-{
-    const int sig = hdr->signal_write_sequence_pos;
-    if (annotationBlockBefore(hdr, sig) && writeAnnotationBlock(hdr))
+    if (hdr->write_failed)
         return -1;
-    const int bytes = hdr->edf ? 2 : 3;
-    const size_t need = static_cast<size_t>(n) * bytes;
-    if (hdr->wrbuf.size() < need) {
-        try {
-            hdr->wrbuf.resize(need);
-        } catch (...) {
-            hdr->wrbuf.clear();
-            hdr->wrbuf.shrink_to_fit();
-            return -1;
+    const int sig = hdr->signal_write_sequence_pos;
+    const edf_signal_block& s = hdr->edfparam[sig];
+    char* out = hdr->recbuf.data() + hdr->wr_offset[sig];
+    if (hdr->edf) {
+        for (int i = 0; i < s.smp_per_record; i++) {
+            const int v = digitalAt(i);
+            out[i * 2] = static_cast<char>(v & 0xff);
+            out[i * 2 + 1] = static_cast<char>((v >> 8) & 0xff);
+        }
+    } else {
+        for (int i = 0; i < s.smp_per_record; i++) {
+            const int v = digitalAt(i);
+            out[i * 3] = static_cast<char>(v & 0xff);
+            out[i * 3 + 1] = static_cast<char>((v >> 8) & 0xff);
+            out[i * 3 + 2] = static_cast<char>((v >> 16) & 0xff);
         }
     }
-    char* out = hdr->wrbuf.data();
-    for (int i = 0; i < n; i++) {
-        const int v = digital[i];
-        out[i * bytes] = static_cast<char>(v & 0xff);
-        out[i * bytes + 1] = static_cast<char>((v >> 8) & 0xff);
-        if (bytes == 3)
-            out[i * bytes + 2] = static_cast<char>((v >> 16) & 0xff);
-    }
-    if (fwrite(out, 1, need, hdr->file) != need)
-        return -1;
     hdr->signal_write_sequence_pos++;
-    if (hdr->signal_write_sequence_pos == hdr->edfsignals) {
-        hdr->signal_write_sequence_pos = 0;
-        if (hdr->annot_chan_idx_pos == 0 && writeAnnotationBlock(hdr))
-            return -1;
-        if (fflush(hdr->file))
-            return -1;
-        hdr->datarecords++;
-    }
+    if (hdr->signal_write_sequence_pos == hdr->edfsignals)
+        return writeRecord(hdr, queue);
     return 0;
 }
 
@@ -1285,46 +1568,26 @@ edfhdrblock* sampleWriter(int handle)
     return hdr;
 }
 
-int writeSignalPhysical(edfhdrblock* hdr, const double* buf)
+int writeSignalPhysical(int handle, const double* buf)
 {
+    edfhdrblock* hdr = hdrlist[handle];
     const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
-    std::vector<int> d(static_cast<size_t>(s.smp_per_record));
-    for (int i = 0; i < s.smp_per_record; i++)
-        d[i] = physicalToDigital(s, buf[i]);
-    return writeDigitalOfNext(hdr, d.data(), s.smp_per_record);
+    return putNextSignal(hdr, *write_annotationslist[handle], [&](int i) { return physicalToDigital(s, buf[i]); });
 }
 
-int writeSignalDigital(edfhdrblock* hdr, const int* buf)
+int writeSignalDigital(int handle, const int* buf)
 {
+    edfhdrblock* hdr = hdrlist[handle];
     const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
-    std::vector<int> d(static_cast<size_t>(s.smp_per_record));
-    for (int i = 0; i < s.smp_per_record; i++)
-        d[i] = clipDigital(s, buf[i]);
-    return writeDigitalOfNext(hdr, d.data(), s.smp_per_record);
+    return putNextSignal(hdr, *write_annotationslist[handle], [&](int i) { return clipDigital(s, buf[i]); });
 }
 
-// Annotation TAL as written at close; returns its length.
-std::string annotationTal(long long onsetUs, long long durationUs, const char* text)
+int writeSignalZeros(int handle)
 {
-    char buf[160];
-    int n;
-    if (onsetUs % 1000000)
-        n = snprintf(buf, 64, "+%lld.%06lld", onsetUs / 1000000, onsetUs % 1000000);
-    else
-        n = snprintf(buf, 64, "+%lld", onsetUs / 1000000);
-    std::string tal(buf, n);
-    if (durationUs >= 0) {
-        tal += '\x15';
-        if (durationUs % 1000000)
-            n = snprintf(buf, 64, "%lld.%06lld", durationUs / 1000000, durationUs % 1000000);
-        else
-            n = snprintf(buf, 64, "%lld", durationUs / 1000000);
-        tal.append(buf, n);
-    }
-    tal += '\x14';
-    tal += text;
-    tal += '\x14';
-    return tal;
+    edfhdrblock* hdr = hdrlist[handle];
+    const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
+    const int zero = physicalToDigital(s, 0.0);
+    return putNextSignal(hdr, *write_annotationslist[handle], [&](int) { return zero; });
 }
 
 int queueAnnotation(int handle, long long onset, long long duration, const char* text)
@@ -1332,34 +1595,31 @@ int queueAnnotation(int handle, long long onset, long long duration, const char*
     if (!validWriteHandle(handle) || onset < 0)
         return -1;
     auto* queue = write_annotationslist[handle];
-    if (!queue)
+    if (!queue || hdrlist[handle]->write_failed)
         return -1;
     edf_write_annotation a;
-    memset(&a, 0, sizeof(a));
     a.onset = onset;
     a.duration = duration;
-    int len = text ? static_cast<int>(strlen(text)) : 0;
-    len = utf8CutLength(text ? text : "", len, EDFLIB_WRITE_MAX_ANNOTATION_LEN);
-    for (int i = 0; i < len; i++) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        a.annotation[i] = (c >= 1 && c <= 31) ? '.' : static_cast<char>(c);
-    }
+    const int len = utf8CutLength(text ? text : "", text ? static_cast<int>(strlen(text)) : 0,
+                                  annotationTextLimit(hdrlist[handle]));
     try {
-        if (queue->size() == queue->capacity())
-            queue->reserve(queue->size() + 1000);
-        queue->push_back(a);
+        a.text.assign(text ? text : "", static_cast<size_t>(len));
+        for (char& c : a.text)
+            if (c >= 1 && c <= 31)
+                c = '.';
+        queue->push_back(std::move(a));
     } catch (...) {
         return -1;
     }
     return 0;
 }
 
-// Converts Latin-1 to UTF-8 within the byte length of the source text.
-std::string latin1ToUtf8(const char* text)
+// Converts Latin-1 to UTF-8 within the byte length of the source text (at most `limit` bytes).
+std::string latin1ToUtf8(const char* text, int limit)
 {
     std::string src(text ? text : "");
-    if (src.size() > EDFLIB_WRITE_MAX_ANNOTATION_LEN)
-        src.resize(EDFLIB_WRITE_MAX_ANNOTATION_LEN);
+    if (src.size() > static_cast<size_t>(limit))
+        src.resize(static_cast<size_t>(limit));
     const size_t len = src.size();
     std::string out;
     for (size_t i = 0; i < len && out.size() < len; i++) {
@@ -1394,57 +1654,54 @@ void freeHandle(int handle)
     edf_files_open--;
 }
 
-// Writes the queued annotations into the records in the file; false when any was lost or a write failed.
-bool writeQueuedAnnotations(edfhdrblock* hdr, const std::vector<edf_write_annotation>& queue)
+// At close: each annotation still pending goes into the free bytes of the record that holds its onset, or
+// the nearest later one with room, or else the nearest earlier one. False when a write failed.
+bool backfillAnnotations(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue)
 {
     const int nsig = hdr->nr_annot_chns;
-    const long long slots = hdr->datarecords * nsig;
-    if (queue.empty())
+    const long long records = hdr->datarecords;
+    if (!records || static_cast<long long>(hdr->annot_used.size()) < records * nsig)
         return true;
-    if (!nsig || !slots)
-        return false;
-    const int blockOffset = annotationBlockOffset(hdr);
     const long long offsetUs = hdr->starttime_offset / 10;
-    // One annotation per annotation signal while they fit; a longer queue is packed densely
-    // (several TALs per signal) so that nothing is dropped while room is left.
-    const bool dense = static_cast<long long>(queue.size()) > slots;
-    std::vector<char> slot(EDFLIB_ANNOTATION_BYTES);
-    long long si = 0;
-    size_t q = 0;
+    const long long durationUs = hdr->long_data_record_duration / 10;
+    std::deque<edf_write_annotation> left;
     bool ok = true;
-    while (q < queue.size() && si < slots) {
-        const long long rec = si / nsig;
-        const int sig = static_cast<int>(si % nsig);
-        std::fill(slot.begin(), slot.end(), 0);
-        int used = 0;
-        if (sig == 0) {
-            used = timekeepingTal(hdr, rec, slot.data());
-            used++; // its terminating zero
-        }
-        int placed = 0;
-        while (q < queue.size()) {
-            const edf_write_annotation& a = queue[q];
-            const std::string tal = annotationTal(a.onset + offsetUs, a.duration, a.annotation);
-            if (used + static_cast<int>(tal.size()) + 1 > EDFLIB_ANNOTATION_BYTES)
+    while (!queue.empty()) {
+        edf_write_annotation a = std::move(queue.front());
+        queue.pop_front();
+        const std::string tal = annotationTal(a.onset + offsetUs, a.duration, a.text);
+        const int need = static_cast<int>(tal.size()) + 1;
+        long long home = durationUs > 0 ? a.onset / durationUs : 0;
+        if (home >= records)
+            home = records - 1;
+        bool placed = false;
+        for (long long step = 0; ok && !placed && step < 2 * records; step++) {
+            // home, home + 1, ... the last record, then home - 1, home - 2, ... the first
+            const long long rec = home + step < records ? home + step : home - (step - (records - home)) - 1;
+            if (rec < 0)
                 break;
-            memcpy(slot.data() + used, tal.data(), tal.size());
-            used += static_cast<int>(tal.size()) + 1;
-            q++;
-            placed++;
-            if (!dense)
-                break;
-        }
-        if (placed) {
-            const long long pos = hdr->hdrsize + rec * hdr->recordsize + blockOffset
-                                  + static_cast<long long>(sig) * EDFLIB_ANNOTATION_BYTES;
-            if (!seekTo(hdr->file, pos) || fwrite(slot.data(), 1, slot.size(), hdr->file) != slot.size()) {
-                ok = false;
+            for (int sig = 0; sig < nsig; sig++) {
+                unsigned short& used = hdr->annot_used[static_cast<size_t>(rec) * nsig + sig];
+                if (used + need > hdr->annot_signal_bytes)
+                    continue;
+                const long long pos = hdr->hdrsize + rec * hdr->recordsize + hdr->annot_block_offset
+                                      + static_cast<long long>(sig) * hdr->annot_signal_bytes + used;
+                // the TAL and its terminating zero
+                std::string bytes = tal;
+                bytes += '\0';
+                if (!writeAt(hdr->file, pos, bytes.data(), bytes.size()))
+                    ok = false;
+                else
+                    used = static_cast<unsigned short>(used + need);
+                placed = true;
                 break;
             }
         }
-        si++;
+        if (!placed)
+            left.push_back(std::move(a));
     }
-    return ok && q == queue.size();
+    queue = std::move(left);
+    return ok;
 }
 
 } // namespace
@@ -1492,9 +1749,11 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
         return -1;
     memset(edfhdr, 0, sizeof(struct edf_hdr_struct));
     edfhdr->handle = -1;
-    const auto fail = [edfhdr](int code) {
+    const auto fail = [edfhdr](int code, const char* text = nullptr) {
         edfhdr->file_type = code;
         edfhdr->handle = -1;
+        if (text)
+            edflib_strlcpy(edfhdr->error_text, text, sizeof(edfhdr->error_text));
         return -1;
     };
     if (read_annotations < 0 || read_annotations > 2)
@@ -1512,16 +1771,18 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
         fclose(f);
         return fail(EDFLIB_MALLOC_ERROR);
     }
+    hdr->options = options;
     int err = check_edf_file(f, hdr, options);
     if (err) {
         fclose(f);
+        std::string text(hdr->error);
         delete hdr;
-        return fail(err);
+        return fail(err, text.c_str());
     }
-    if (hdr->discontinuous) {
+    if (hdr->discontinuous && !(options & EDFLIB_ACCEPT_DISCONTINUOUS)) {
         fclose(f);
         delete hdr;
-        return fail(EDFLIB_FILE_IS_DISCONTINUOUS);
+        return fail(EDFLIB_FILE_IS_DISCONTINUOUS, "reserved field at byte 192 says the file is discontinuous");
     }
     hdr->file = f;
     hdr->writemode = 0;
@@ -1537,9 +1798,10 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
         err = readAnnotationList(f, hdr, read_annotations, *list);
         if (err) {
             fclose(f);
+            std::string text(err == EDFLIB_MALLOC_ERROR ? "out of memory while reading the annotations" : hdr->error);
             delete hdr;
             delete list;
-            return fail(EDFLIB_FILE_CONTAINS_FORMAT_ERRORS);
+            return fail(EDFLIB_FILE_CONTAINS_FORMAT_ERRORS, text.c_str());
         }
     }
 
@@ -1565,7 +1827,14 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
     edfhdr->datarecord_duration = hdr->long_data_record_duration;
     edfhdr->datarecord_count = hdr->datarecords;
     edfhdr->unfinished = hdr->unfinished;
+    edfhdr->discontinuous = hdr->discontinuous;
+    edfhdr->damaged_tals = hdr->damaged_tals;
+    edfhdr->trailing_bytes = hdr->trailing_bytes;
     if (plus) {
+        edfhdr->start_subsecond = hdr->starttime_offset;
+        edfhdr->annotation_count = static_cast<long long>(list->size());
+    }
+    if (plus && !hdr->plain_fields) {
         edflib_strlcpy(edfhdr->patientcode, hdr->plus_patientcode, sizeof(edfhdr->patientcode));
         edflib_strlcpy(edfhdr->gender, hdr->plus_gender, sizeof(edfhdr->gender));
         edflib_strlcpy(edfhdr->sex, hdr->plus_gender, sizeof(edfhdr->sex));
@@ -1581,8 +1850,6 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
         edflib_strlcpy(edfhdr->equipment, hdr->plus_equipment, sizeof(edfhdr->equipment));
         edflib_strlcpy(edfhdr->recording_additional, hdr->plus_recording_additional,
                        sizeof(edfhdr->recording_additional));
-        edfhdr->start_subsecond = hdr->starttime_offset;
-        edfhdr->annotation_count = static_cast<long long>(list->size());
     } else {
         edflib_strlcpy(edfhdr->patient, hdr->patient, sizeof(edfhdr->patient));
         edflib_strlcpy(edfhdr->recording, hdr->recording, sizeof(edfhdr->recording));
@@ -1623,21 +1890,27 @@ edf_signal_block* readSignal(int handle, int edfsignal, edfhdrblock** out)
     return &hdr->edfparam[hdr->mapped_signals[edfsignal]];
 }
 
-// Reads n raw samples of one signal from its position into digital values, one read per record.
-int readDigital(edfhdrblock* hdr, edf_signal_block* s, int n, int* out)
+// Reads n samples of one signal from its position, one read per record, handing each digital value to
+// store(i, value). Returns the count read, 0 at the end, -1 when the file ends before its header says.
+extern "C++" {
+template <typename Store>
+int readSamples(edfhdrblock* hdr, edf_signal_block* s, int n, Store store)
 {
     if (n < 0)
         return -1;
     if (n == 0)
         return 0;
     const long long inFile = static_cast<long long>(s->smp_per_record) * hdr->datarecords;
-    long long left = inFile - s->sample_pntr;
+    const long long left = inFile - s->sample_pntr;
     if (left <= 0)
         return 0;
     if (n > left)
         n = static_cast<int>(left);
     const int bytes = hdr->edf ? 2 : 3;
-    std::vector<unsigned char> chunk;
+    const bool clip = !(hdr->options & EDFLIB_NO_CLIPPING);
+    const int fd = fileno(hdr->file);
+    const int dmin = s->dig_min;
+    const int dmax = s->dig_max;
     long long pos = s->sample_pntr;
     int done = 0;
     while (done < n) {
@@ -1648,24 +1921,41 @@ int readDigital(edfhdrblock* hdr, edf_signal_block* s, int n, int* out)
             take = n - done;
         const long long at = hdr->hdrsize + rec * hdr->recordsize + s->buf_offset
                              + static_cast<long long>(within) * bytes;
-        chunk.resize(static_cast<size_t>(take) * bytes);
-        if (!seekTo(hdr->file, at) || fread(chunk.data(), 1, chunk.size(), hdr->file) != chunk.size())
+        const size_t want = static_cast<size_t>(take) * bytes;
+        try {
+            if (hdr->rdbuf.size() < want)
+                hdr->rdbuf.resize(want);
+        } catch (...) {
             return -1;
+        }
+        size_t got = 0;
+        while (got < want) {
+            const ssize_t r = pread(fd, hdr->rdbuf.data() + got, want - got, static_cast<off_t>(at + got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                return -1;
+            got += static_cast<size_t>(r);
+        }
+        const unsigned char* b = hdr->rdbuf.data();
         for (int i = 0; i < take; i++) {
-            const unsigned char* b = chunk.data() + static_cast<size_t>(i) * bytes;
             int v;
-            if (bytes == 2)
+            if (bytes == 2) {
                 v = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-            else {
+                b += 2;
+            } else {
                 v = b[0] | (b[1] << 8) | (b[2] << 16);
                 if (v & 0x800000)
                     v -= 0x1000000;
+                b += 3;
             }
-            if (v > s->dig_max)
-                v = s->dig_max;
-            else if (v < s->dig_min)
-                v = s->dig_min;
-            out[done + i] = v;
+            if (clip) {
+                if (v > dmax)
+                    v = dmax;
+                else if (v < dmin)
+                    v = dmin;
+            }
+            store(done + i, v);
         }
         done += take;
         pos += take;
@@ -1673,6 +1963,7 @@ int readDigital(edfhdrblock* hdr, edf_signal_block* s, int n, int* out)
     s->sample_pntr += n;
     return n;
 }
+} // extern "C++"
 
 } // namespace
 
@@ -1682,17 +1973,9 @@ int edfread_physical_samples(int handle, int edfsignal, int n, double* buf)
     edf_signal_block* s = readSignal(handle, edfsignal, &hdr);
     if (!s || n < 0 || (n > 0 && !buf))
         return -1;
-    std::vector<int> digital;
-    try {
-        const long long left = static_cast<long long>(s->smp_per_record) * hdr->datarecords - s->sample_pntr;
-        digital.resize(static_cast<size_t>(left > 0 ? (n < left ? n : left) : 0));
-    } catch (...) {
-        return -1;
-    }
-    const int got = readDigital(hdr, s, n, digital.data());
-    for (int i = 0; i < got; i++)
-        buf[i] = s->bitvalue * (s->offset + digital[i]);
-    return got;
+    const double bitvalue = s->bitvalue;
+    const double offset = s->offset;
+    return readSamples(hdr, s, n, [&](int i, int v) { buf[i] = bitvalue * (offset + v); });
 }
 
 int edfread_digital_samples(int handle, int edfsignal, int n, int* buf)
@@ -1701,7 +1984,7 @@ int edfread_digital_samples(int handle, int edfsignal, int n, int* buf)
     edf_signal_block* s = readSignal(handle, edfsignal, &hdr);
     if (!s || n < 0 || (n > 0 && !buf))
         return -1;
-    return readDigital(hdr, s, n, buf);
+    return readSamples(hdr, s, n, [&](int i, int v) { buf[i] = v; });
 }
 
 long long edfseek(int handle, int edfsignal, long long offset, int whence)
@@ -1739,6 +2022,20 @@ void edfrewind(int handle, int edfsignal)
     edf_signal_block* s = readSignal(handle, edfsignal, &hdr);
     if (s)
         s->sample_pntr = 0;
+}
+
+int edf_get_datarecord_onset(int handle, long long record, long long* onset)
+{
+    if (!onset || !validReadHandle(handle))
+        return -1;
+    const edfhdrblock* hdr = hdrlist[handle];
+    if (record < 0 || record >= hdr->datarecords)
+        return -1;
+    if (hdr->discontinuous && static_cast<size_t>(record) < hdr->record_onsets.size())
+        *onset = hdr->record_onsets[static_cast<size_t>(record)];
+    else
+        *onset = record * hdr->long_data_record_duration;
+    return 0;
 }
 
 int edf_get_annotation(int handle, int n, struct edf_annotation_struct* annot)
@@ -1780,7 +2077,7 @@ int edfopen_file_writeonly(const char* path, int filetype, int number_of_signals
         delete hdr;
         return EDFLIB_MALLOC_ERROR;
     }
-    auto* queue = new (std::nothrow) std::vector<edf_write_annotation>;
+    auto* queue = new (std::nothrow) std::deque<edf_write_annotation>;
     if (!queue) {
         delete hdr;
         return EDFLIB_MALLOC_ERROR;
@@ -2053,6 +2350,31 @@ int edf_set_annot_chan_idx_pos(int handle, int pos)
     return 0;
 }
 
+int edf_set_annotation_signal_size(int handle, int bytes)
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || bytes < EDFLIB_ANNOTATION_BYTES || bytes > EDFLIB_MAX_ANNOTATION_SIGNAL_BYTES)
+        return -1;
+    const int sample = hdr->edf ? 2 : 3;
+    hdr->annot_signal_bytes = (bytes + sample - 1) / sample * sample;
+    return 0;
+}
+
+int edf_get_annotation_text_limit(int handle)
+{
+    if (!validWriteHandle(handle))
+        return -1;
+    return annotationTextLimit(hdrlist[handle]);
+}
+
+int edfwrite_header(int handle)
+{
+    edfhdrblock* hdr = setterBlock(handle);
+    if (!hdr || hdr->write_failed)
+        return -1;
+    return write_edf_header(hdr);
+}
+
 int edfwrite_physical_samples(int handle, double* buf)
 {
     edfhdrblock* hdr = sampleWriter(handle);
@@ -2061,7 +2383,7 @@ int edfwrite_physical_samples(int handle, double* buf)
     const int err = ensureHeader(hdr);
     if (err)
         return err;
-    return writeSignalPhysical(hdr, buf);
+    return writeSignalPhysical(handle, buf);
 }
 
 int edfwrite_digital_samples(int handle, int* buf)
@@ -2072,7 +2394,7 @@ int edfwrite_digital_samples(int handle, int* buf)
     const int err = ensureHeader(hdr);
     if (err)
         return err;
-    return writeSignalDigital(hdr, buf);
+    return writeSignalDigital(handle, buf);
 }
 
 int edfwrite_digital_short_samples(int handle, short* buf)
@@ -2084,14 +2406,11 @@ int edfwrite_digital_short_samples(int handle, short* buf)
     if (err)
         return err;
     const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
-    std::vector<int> d(static_cast<size_t>(s.smp_per_record));
     const bool fullRange = s.dig_min == -32768 && s.dig_max == 32767;
-    for (int i = 0; i < s.smp_per_record; i++) {
-        if (!fullRange)
+    if (!fullRange)
+        for (int i = 0; i < s.smp_per_record; i++)
             buf[i] = static_cast<short>(clipDigital(s, buf[i]));
-        d[i] = buf[i];
-    }
-    return writeDigitalOfNext(hdr, d.data(), s.smp_per_record);
+    return putNextSignal(hdr, *write_annotationslist[handle], [&](int i) { return int(buf[i]); });
 }
 
 int edf_blockwrite_physical_samples(int handle, double* buf)
@@ -2105,7 +2424,7 @@ int edf_blockwrite_physical_samples(int handle, double* buf)
     size_t at = 0;
     for (int i = 0; i < hdr->edfsignals; i++) {
         const int n = hdr->edfparam[i].smp_per_record;
-        if (writeSignalPhysical(hdr, buf + at))
+        if (writeSignalPhysical(handle, buf + at))
             return -1;
         at += static_cast<size_t>(n);
     }
@@ -2123,7 +2442,7 @@ int edf_blockwrite_digital_samples(int handle, int* buf)
     size_t at = 0;
     for (int i = 0; i < hdr->edfsignals; i++) {
         const int n = hdr->edfparam[i].smp_per_record;
-        if (writeSignalDigital(hdr, buf + at))
+        if (writeSignalDigital(handle, buf + at))
             return -1;
         at += static_cast<size_t>(n);
     }
@@ -2155,22 +2474,14 @@ int edf_blockwrite_digital_3byte_samples(int handle, void* buf)
     const int err = ensureHeader(hdr);
     if (err)
         return err;
-    const auto* raw = static_cast<const unsigned char*>(buf);
+    const auto* raw = static_cast<const char*>(buf);
     size_t at = 0;
     for (int i = 0; i < hdr->edfsignals; i++) {
-        const int n = hdr->edfparam[i].smp_per_record;
-        if (annotationBlockBefore(hdr, i) && writeAnnotationBlock(hdr))
-            return -1;
-        if (fwrite(raw + at, 1, static_cast<size_t>(n) * 3, hdr->file) != static_cast<size_t>(n) * 3)
-            return -1;
-        at += static_cast<size_t>(n) * 3;
+        const size_t n = static_cast<size_t>(hdr->edfparam[i].smp_per_record) * 3;
+        memcpy(hdr->recbuf.data() + hdr->wr_offset[i], raw + at, n);
+        at += n;
     }
-    if (hdr->annot_chan_idx_pos == 0 && writeAnnotationBlock(hdr))
-        return -1;
-    if (fflush(hdr->file))
-        return -1;
-    hdr->datarecords++;
-    return 0;
+    return writeRecord(hdr, *write_annotationslist[handle]);
 }
 
 int edfwrite_annotation_utf8_hr(int handle, long long onset, long long duration, const char* description)
@@ -2185,13 +2496,17 @@ int edfwrite_annotation_utf8(int handle, long long onset, long long duration, co
 
 int edfwrite_annotation_latin1_hr(int handle, long long onset, long long duration, const char* description)
 {
-    const std::string text = latin1ToUtf8(description);
+    if (!validWriteHandle(handle))
+        return -1;
+    const std::string text = latin1ToUtf8(description, annotationTextLimit(hdrlist[handle]));
     return queueAnnotation(handle, onset, duration, text.c_str());
 }
 
 int edfwrite_annotation_latin1(int handle, long long onset, long long duration, const char* description)
 {
-    const std::string text = latin1ToUtf8(description);
+    if (!validWriteHandle(handle))
+        return -1;
+    const std::string text = latin1ToUtf8(description, annotationTextLimit(hdrlist[handle]));
     return queueAnnotation(handle, onset * 100, duration > 0 ? duration * 100 : duration, text.c_str());
 }
 
@@ -2204,58 +2519,49 @@ int edfclose_file(int handle)
         freeHandle(handle);
         return 0;
     }
-    const std::vector<edf_write_annotation> queue =
-        write_annotationslist[handle] ? *write_annotationslist[handle] : std::vector<edf_write_annotation>();
-    bool ok = true;
+    std::deque<edf_write_annotation>& queue = *write_annotationslist[handle];
+    bool ok = !hdr->write_failed;
 
-    // A record cut off half way is completed with zeros, so the file keeps its declared size.
-    if (hdr->signal_write_sequence_pos) {
-        while (ok && hdr->signal_write_sequence_pos) {
-            const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
-            std::vector<double> zeros(static_cast<size_t>(s.smp_per_record), 0.0);
-            ok = writeSignalPhysical(hdr, zeros.data()) == 0;
-        }
-    }
-
-    if (!hdr->datarecords) {
-        const int err = write_edf_header(hdr);
-        if (err) {
-            freeHandle(handle);
-            return err;
-        }
-        if (!queue.empty()) {
-            // Records for the annotations alone; with ordinary signals they hold zero samples,
-            // so the file keeps the size its header declares.
-            long long records = static_cast<long long>(queue.size());
-            if (hdr->edfsignals)
-                records = (records + hdr->nr_annot_chns - 1) / hdr->nr_annot_chns;
-            if (fseeko(hdr->file, 0, SEEK_END))
-                ok = false;
-            for (long long r = 0; ok && r < records; r++) {
-                if (hdr->edfsignals) {
-                    for (int i = 0; ok && i < hdr->edfsignals; i++) {
-                        std::vector<double> zeros(static_cast<size_t>(hdr->edfparam[i].smp_per_record), 0.0);
-                        ok = writeSignalPhysical(hdr, zeros.data()) == 0;
-                    }
-                } else {
-                    ok = writeAnnotationBlock(hdr) == 0;
-                    if (ok)
-                        hdr->datarecords++;
-                }
+    if (ok) {
+        // a record cut off half way is completed with zeros, so the file keeps its declared size
+        while (ok && hdr->signal_write_sequence_pos)
+            ok = writeSignalZeros(handle) == 0;
+        if (ok && !hdr->datarecords && !hdr->header_written) {
+            const int err = write_edf_header(hdr);
+            if (err) {
+                freeHandle(handle);
+                return err;
             }
         }
+        if (ok)
+            ok = backfillAnnotations(hdr, queue);
+        // what found no room gets records of its own, zero samples beside the annotations
+        while (ok && !queue.empty()) {
+            const size_t before = queue.size();
+            if (hdr->edfsignals) {
+                for (int i = 0; ok && i < hdr->edfsignals; i++)
+                    ok = writeSignalZeros(handle) == 0;
+            } else {
+                // a file of annotations alone: one annotation per annotation signal and record
+                ok = writeRecord(hdr, queue, 1) == 0;
+            }
+            if (queue.size() == before)
+                ok = false;
+        }
+    } else if (hdr->header_written) {
+        // after a failed write the file ends with its last whole record; pending annotations take the room
+        // left in the records that are there
+        if (ftruncate(fileno(hdr->file), static_cast<off_t>(hdr->hdrsize + hdr->datarecords * hdr->recordsize)))
+            hdr->write_failed = 2;
+        backfillAnnotations(hdr, queue);
     }
 
-    if (hdr->datarecords < 100000000LL) {
+    if (hdr->header_written && hdr->datarecords < 100000000LL) {
         std::string count = std::to_string(hdr->datarecords);
         padTo(count, 8);
-        if (!seekTo(hdr->file, 236) || fwrite(count.data(), 1, 8, hdr->file) != 8)
+        if (!writeAt(hdr->file, 236, count.data(), 8))
             ok = false;
     }
-    if (!writeQueuedAnnotations(hdr, queue))
-        ok = false;
-    if (fflush(hdr->file))
-        ok = false;
     if (fclose(hdr->file))
         ok = false;
     hdr->file = nullptr;

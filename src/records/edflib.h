@@ -11,7 +11,10 @@
 #define EDFLIB_MAXSIGNALS 640
 #define EDFLIB_MAX_ANNOTATION_CHANNELS 64
 #define EDFLIB_ANNOTATION_BYTES 120
+// Text kept of a written annotation with annotation signals of the default 120 bytes; wider signals
+// (edf_set_annotation_signal_size) keep their size less 80 bytes, at most EDFLIB_MAX_ANNOTATION_LEN.
 #define EDFLIB_WRITE_MAX_ANNOTATION_LEN 40
+#define EDFLIB_MAX_ANNOTATION_SIGNAL_BYTES 6144
 #define EDFLIB_MAX_ANNOTATION_LEN 512
 #define EDFLIB_TIME_DIMENSION 10000000LL
 
@@ -43,9 +46,19 @@
 #define EDFLIB_READ_ANNOTATIONS 1
 #define EDFLIB_READ_ALL_ANNOTATIONS 2
 
-// Options of edfopen_file_readonly_ext.
-// A file whose record count still says "-1" (never closed) opens with the whole records its size holds.
+// Options of edfopen_file_readonly_ext: what other readers open and a strict check refuses.
+// A record count of "-1" (never closed) or "0": the whole records the file size holds.
 #define EDFLIB_ACCEPT_UNFINISHED 1
+// A file cut off inside its data records (the whole ones are read) or longer than declared (the tail is ignored).
+#define EDFLIB_ACCEPT_TRUNCATED 2
+// EDF+D and BDF+D: samples in record order, each record's onset from its time-keeping TAL.
+#define EDFLIB_ACCEPT_DISCONTINUOUS 4
+// Damaged TALs are skipped with a debug line; annotation signals may carry transducer and prefilter text;
+// EDF+ patient and recording fields that do not follow the subfield rules are kept as plain text.
+#define EDFLIB_ACCEPT_DAMAGED 8
+// Samples outside the declared digital range are scaled like any other instead of clipped.
+#define EDFLIB_NO_CLIPPING 16
+#define EDFLIB_TOLERANT 31
 
 struct edf_signal_info
 {
@@ -92,8 +105,16 @@ struct edf_hdr_struct
     long long datarecord_duration;
     long long datarecord_count;
     long long annotation_count;
-    // 1 when the file was never closed and its record count was taken from the file size
+    // 1 when the file was never closed or cut off, and its record count was taken from the file size
     int unfinished;
+    // 1 for EDF+D and BDF+D files (opened with EDFLIB_ACCEPT_DISCONTINUOUS)
+    int discontinuous;
+    // TALs skipped as damaged (EDFLIB_ACCEPT_DAMAGED)
+    int damaged_tals;
+    // bytes after the last whole data record: a cut-off record or a tail beyond the declared count
+    long long trailing_bytes;
+    // after a failed open: the field, its byte offset and the value found
+    char error_text[256];
     // named so because Qt reserves "signals" as a keyword
     struct edf_signal_info signalparam[EDFLIB_MAXSIGNALS];
 };
@@ -124,11 +145,17 @@ long long edfseek(int handle, int edfsignal, long long offset, int whence);
 long long edftell(int handle, int edfsignal);
 void edfrewind(int handle, int edfsignal);
 int edf_get_annotation(int handle, int n, struct edf_annotation_struct* annot);
+// Onset of a data record from the file start in 100 ns units (sub-second start taken off): from its
+// time-keeping TAL in EDF+D/BDF+D files, record x duration otherwise. 0, or -1 for a bad handle or record.
+int edf_get_datarecord_onset(int handle, long long record, long long* onset);
 
 int edfopen_file_writeonly(const char* path, int filetype, int number_of_signals);
 int edfopen_file_writeonly_with_params(const char* path, int filetype, int number_of_signals,
                                        int samplefrequency, double phys_max, const char* phys_dim);
 int edfclose_file(int handle);
+// Writes the header now, so that a file killed before its first record still opens; it is written again
+// with the first samples. 0 or a header error code (-20..-26), -1 for a bad handle or a failed write.
+int edfwrite_header(int handle);
 
 int edf_set_samplefrequency(int handle, int edfsignal, int samplefrequency);
 int edf_set_physical_maximum(int handle, int edfsignal, double phys_max);
@@ -155,6 +182,11 @@ int edf_set_datarecord_duration(int handle, int duration);
 int edf_set_micro_datarecord_duration(int handle, int duration);
 int edf_set_number_of_annotation_signals(int handle, int annot_signals);
 int edf_set_annot_chan_idx_pos(int handle, int pos);
+// Bytes of each annotation signal per data record, 120..EDFLIB_MAX_ANNOTATION_SIGNAL_BYTES, rounded up to
+// whole samples.
+int edf_set_annotation_signal_size(int handle, int bytes);
+// Longest annotation text (bytes of UTF-8) the handle keeps whole; longer texts are cut.
+int edf_get_annotation_text_limit(int handle);
 
 int edfwrite_physical_samples(int handle, double* buf);
 int edfwrite_digital_samples(int handle, int* buf);

@@ -11,8 +11,43 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 qint64 now() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// Room for a text of EDFWriter::MaxAnnotationBytes in one annotation signal beside the time-keeping TAL.
+constexpr int kAnnotationSignalBytes = EDFWriter::MaxAnnotationBytes + 80;
+
+QString libraryError(int code)
+{
+    switch (code) {
+    case EDFLIB_MALLOC_ERROR: return EDFWriter::tr("the file could not be written");
+    case EDFLIB_NO_SUCH_FILE_OR_DIRECTORY: return EDFWriter::tr("the file could not be created");
+    case EDFLIB_MAXFILES_REACHED: return EDFWriter::tr("too many record files are open");
+    case EDFLIB_FILE_ALREADY_OPENED: return EDFWriter::tr("the file is already open");
+    case EDFLIB_NUMBER_OF_SIGNALS_INVALID:
+    case EDFLIB_TOO_MANY_SIGNALS: return EDFWriter::tr("too many channels for one file");
+    case EDFLIB_NO_SAMPLES_IN_RECORD: return EDFWriter::tr("a channel has no samples per second");
+    case EDFLIB_PHYSMIN_IS_PHYSMAX: return EDFWriter::tr("a channel's physical minimum equals its maximum");
+    case EDFLIB_DATARECORD_SIZE_TOO_BIG: return EDFWriter::tr("one second of all channels is too big for a data record");
+    default: return EDFWriter::tr("the record library refused the file (code %1)").arg(code);
+    }
+}
+
+// Windows-1252 codes of the characters it has beyond Latin-1, for the header's look-alike table.
+char cp1252(char16_t c)
+{
+    static const char16_t table[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+                                       0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    for (int i = 0; i < 32; i++)
+        if (table[i] && table[i] == c)
+            return char(0x80 + i);
+    return '.';
+}
 
 // The first max bytes of a UTF-8 text, never splitting a character.
 QByteArray utf8Cut(const QString& text, int max)
@@ -57,7 +92,26 @@ EDFWriter::EDFWriter(const QString& path, QList<ChannelDim> channels, int sampli
     initFromChannels();
 }
 
-EDFWriter::~EDFWriter() = default;
+// The owner normally closes; a writer dropped while open still finishes its file.
+EDFWriter::~EDFWriter()
+{
+    if (m_fileOpen)
+        close(true);
+}
+
+QByteArray EDFWriter::headerText(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+            out += char(u);
+        else
+            out += cp1252(u);
+    }
+    return out;
+}
 
 bool EDFWriter::isFilenameBDF(const QString& path) { return path.endsWith(".bdf", Qt::CaseInsensitive); }
 
@@ -119,31 +173,59 @@ bool EDFWriter::open()
 {
     if (m_fileOpen)
         return true;
+    m_lastError.clear();
     // the record buffer holds one second per channel; a rate below 1 Hz has no record to fill
-    if (m_samplesPerRecord < 1)
+    if (m_samplesPerRecord < 1) {
+        m_lastError = tr("the sampling rate must be at least 1 Hz");
         return false;
+    }
     const QFileInfo info(m_path);
-    if (!BrantelCommon::CreateDirIfNotExists(info.absolutePath()))
+    if (!BrantelCommon::CreateDirIfNotExists(info.absolutePath())) {
+        m_lastError = tr("the folder %1 could not be created").arg(info.absolutePath());
         return false;
+    }
     {
         QFile probe(m_path);
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            m_lastError = tr("%1 could not be created: %2").arg(m_path, probe.errorString());
             return false;
+        }
     }
     m_startTime = now();
-    m_handle = edfopen_file_writeonly(m_path.toLocal8Bit().constData(),
+    m_handle = edfopen_file_writeonly(QFile::encodeName(m_path).constData(),
                                       m_bdf ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_EDFPLUS, m_channelCount);
-    if (m_handle < 0)
+    if (m_handle < 0) {
+        m_lastError = libraryError(m_handle);
+        m_handle = -1;
         return false;
-    if (edf_set_number_of_annotation_signals(m_handle, 2) != 0) {
+    }
+    if (edf_set_number_of_annotation_signals(m_handle, 2) != 0
+        || edf_set_annotation_signal_size(m_handle, kAnnotationSignalBytes) != 0) {
+        m_lastError = tr("too many channels for one file");
+        edfclose_file(m_handle);
+        m_handle = -1;
+        return false;
+    }
+    initCurrentFile();
+    // on disk at once: a recording cut off before its first second still opens
+    if (!writeHeader()) {
         edfclose_file(m_handle);
         m_handle = -1;
         return false;
     }
     m_fileOpen = true;
-    initCurrentFile();
     emit recordStarted(m_path);
     return true;
+}
+
+bool EDFWriter::writeHeader()
+{
+    const int result = edfwrite_header(m_handle);
+    if (result == 0)
+        return true;
+    m_lastError = result == -1 ? tr("%1: the header could not be written: %2").arg(m_path, QString::fromLocal8Bit(strerror(errno)))
+                               : libraryError(result);
+    return false;
 }
 
 void EDFWriter::initCurrentFile()
@@ -161,8 +243,9 @@ void EDFWriter::initCurrentFile()
         }
         edf_set_physical_minimum(m_handle, i, minimum);
         edf_set_physical_maximum(m_handle, i, maximum);
-        edf_set_digital_minimum(m_handle, i, -32768);
-        edf_set_digital_maximum(m_handle, i, 32767);
+        // the full 24 bits of BDF: 0.0078 uV steps over the widened range
+        edf_set_digital_minimum(m_handle, i, m_bdf ? -8388608 : -32768);
+        edf_set_digital_maximum(m_handle, i, m_bdf ? 8388607 : 32767);
         edf_set_samplefrequency(m_handle, i, m_samplesPerRecord);
     }
 }
@@ -170,22 +253,26 @@ void EDFWriter::initCurrentFile()
 void EDFWriter::setPatientInfo(PatientInfo& patient)
 {
     m_patient = patient;
-    if (m_fileOpen)
+    if (m_fileOpen) {
         writePatientInfo();
+        // the header on disk takes the patient until the first record is complete
+        if (m_durationSeconds == 0 && !writeHeader())
+            fail(m_lastError);
+    }
 }
 
 void EDFWriter::writePatientInfo()
 {
     const PatientInfo& p = m_patient;
-    edf_set_equipment(m_handle, p.equipment.toLocal8Bit().constData());
+    edf_set_equipment(m_handle, headerText(p.equipment).constData());
     edf_set_startdatetime(m_handle, p.year, p.month, p.day, p.hour, p.minute, p.second);
-    edf_set_patientname(m_handle, p.name.toLocal8Bit().constData());
-    edf_set_patientcode(m_handle, p.code.toLocal8Bit().constData());
-    edf_set_patient_additional(m_handle, p.additional.toLocal8Bit().constData());
+    edf_set_patientname(m_handle, headerText(p.name).constData());
+    edf_set_patientcode(m_handle, headerText(p.code).constData());
+    edf_set_patient_additional(m_handle, headerText(p.additional).constData());
     edf_set_birthdate(m_handle, p.birthYear, p.birthMonth, p.birthDay);
     edf_set_sex(m_handle, p.gender);
-    edf_set_recording_additional(m_handle, p.recordingAdditional.toLocal8Bit().constData());
-    edf_set_admincode(m_handle, p.adminCode.toLocal8Bit().constData());
+    edf_set_recording_additional(m_handle, headerText(p.recordingAdditional).constData());
+    edf_set_admincode(m_handle, headerText(p.adminCode).constData());
 }
 
 void EDFWriter::writeData(const QList<QList<float>>& data)
@@ -222,11 +309,11 @@ void EDFWriter::writeData(const QList<float>& data)
 void EDFWriter::writeData(int n, const float* samples)
 {
     const int r = m_samplesPerRecord;
-    if (n <= 0 || !samples || r <= 0 || m_buffer.size() < qsizetype(m_channelCount) * r)
+    if (!m_fileOpen || n <= 0 || !samples || r <= 0 || m_buffer.size() < qsizetype(m_channelCount) * r)
         return;
     // a block may span several records: fill and write as many as it completes
     int taken = 0;
-    while (taken < n) {
+    while (taken < n && m_fileOpen) {
         const int d = qMin(r - m_fill, n - taken);
         for (int i = 0; i < m_channelCount; i++) {
             double* block = m_buffer.data() + qsizetype(i) * r + m_fill;
@@ -237,10 +324,12 @@ void EDFWriter::writeData(int n, const float* samples)
         m_fill += d;
         taken += d;
         if (m_fill == r) {
+            m_fill = 0;
+            writeRecord();
+            if (!m_fileOpen)
+                return;
             m_durationSeconds++;
             emit recordDurationChanged(m_durationSeconds);
-            writeRecord();
-            m_fill = 0;
         }
     }
 }
@@ -261,8 +350,34 @@ int EDFWriter::fillOutPutBuffer(int step, const float* values, int count, int in
 
 void EDFWriter::writeRecord()
 {
-    for (int i = 0; i < m_channelCount; i++)
-        edfwrite_physical_samples(m_handle, m_buffer.data() + qsizetype(i) * m_samplesPerRecord);
+    if (!m_fileOpen)
+        return;
+    for (int i = 0; i < m_channelCount; i++) {
+        const int result = edfwrite_physical_samples(m_handle, m_buffer.data() + qsizetype(i) * m_samplesPerRecord);
+        if (result != 0) {
+            const int error = errno;
+            fail(result == -1 ? tr("writing second %1 of %2 failed: %3")
+                                    .arg(m_durationSeconds + 1)
+                                    .arg(m_path, QString::fromLocal8Bit(strerror(error)))
+                              : libraryError(result));
+            return;
+        }
+    }
+}
+
+void EDFWriter::fail(const QString& reason)
+{
+    m_lastError = reason;
+    qDebug().noquote() << "EDFWriter:" << reason;
+    if (m_fileOpen) {
+        // what is on disk is finished as far as it goes: the whole records and their count
+        m_fileOpen = false;
+        edfclose_file(m_handle);
+        m_handle = -1;
+        m_fill = 0;
+        emit recordFailed(m_path, reason);
+        emit recordStopped(m_path);
+    }
 }
 
 void EDFWriter::completeRecord()
@@ -278,13 +393,31 @@ void EDFWriter::completeRecord()
 
 qint64 EDFWriter::recordedTime() const { return now() + m_pauseShift - m_startTime; }
 
+bool EDFWriter::queueAnnotation(const QString& text, qint64 onsetMs, qint64 duration01ms)
+{
+    if (!m_fileOpen) {
+        m_lastError = tr("the annotation \"%1\" was not stored: the file is not open").arg(text);
+        return false;
+    }
+    const QByteArray bytes = text.toUtf8();
+    if (bytes.size() > MaxAnnotationBytes) {
+        m_lastError = tr("the annotation of %1 bytes was not stored: at most %2 bytes fit")
+                          .arg(bytes.size())
+                          .arg(MaxAnnotationBytes);
+        return false;
+    }
+    if (edfwrite_annotation_utf8(m_handle, onsetMs * 10, duration01ms, bytes.constData()) != 0) {
+        m_lastError = tr("the annotation \"%1\" was not stored").arg(text);
+        return false;
+    }
+    return true;
+}
+
 int EDFWriter::addAnnotation(const QString& text, int onset, int duration)
 {
     const qint64 at = onset < 0 ? recordedTime() : onset;
     const qint64 length = duration < 0 ? 0 : duration;
-    const QByteArray bytes = text.toUtf8();
-    const int result = edfwrite_annotation_utf8(m_handle, at * 10, length * 10, bytes.constData());
-    return result == 0 ? int(at) : -1;
+    return queueAnnotation(text, at, length * 10) ? int(at) : -1;
 }
 
 QPair<bool, qint64> EDFWriter::addAnnotationR(const QString& text)
@@ -292,9 +425,7 @@ QPair<bool, qint64> EDFWriter::addAnnotationR(const QString& text)
     if (m_startTime == 0)
         return {false, 0};
     m_lastOnset = recordedTime();
-    const QByteArray bytes = text.toLocal8Bit();
-    const bool accepted = edfwrite_annotation_utf8(m_handle, m_lastOnset * 10, 1, bytes.constData()) == 0;
-    return {accepted, m_lastOnset};
+    return {queueAnnotation(text, m_lastOnset, 1), m_lastOnset};
 }
 
 void EDFWriter::pauseRecord() { m_pauseShift += now() - m_startTime; }
@@ -312,13 +443,26 @@ void EDFWriter::clearShift()
 
 bool EDFWriter::close(bool flush)
 {
+    if (!m_fileOpen) {
+        m_handle = -1;
+        return false;
+    }
     // only a record that holds samples is written: a flat second of zeros is not signal
     if (flush && m_fill > 0)
         completeRecord();
+    if (!m_fileOpen)
+        return false;
     m_fill = 0;
     m_fileOpen = false;
     const int result = edfclose_file(m_handle);
     m_handle = -1;
+    if (result != 0) {
+        const int error = errno;
+        m_lastError = result == -1 ? tr("finishing %1 failed: %2").arg(m_path, QString::fromLocal8Bit(strerror(error)))
+                                   : libraryError(result);
+        qDebug().noquote() << "EDFWriter:" << m_lastError;
+        emit recordFailed(m_path, m_lastError);
+    }
     emit recordStopped(m_path);
     return result == 0;
 }

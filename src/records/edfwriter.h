@@ -29,11 +29,17 @@ struct ChannelDim
 };
 
 // Writes one recording into a new EDF+ or BDF+ file in one-second data records.
-// Every sample is stored negated; EDFReader negates it back.
+// Every sample is stored negated; EDFReader negates it back. The header is on disk from the open on, and
+// annotations go out with the next record written, so a recording cut off at any moment keeps its whole
+// records and the annotations made before them. A failed write stops the recording: recordFailed carries
+// the reason, then recordStopped follows.
 class EDFWriter : public QObject
 {
     Q_OBJECT
 public:
+    // Longest annotation text in bytes of UTF-8; a longer one is refused, never cut.
+    static constexpr int MaxAnnotationBytes = 256;
+
     EDFWriter();
     EDFWriter(const QString& path, QList<QString> labels, int samplingRate,
               QMap<QString, float> prefilter = {}, QList<double> ranges = {});
@@ -54,12 +60,18 @@ public:
     QString path() const { return m_path; }
     QString getPatientName() const { return m_patient.name; }
     bool isFileOpen() const { return m_fileOpen; }
+    // What went wrong last (opening, writing, an annotation refused), for the user; empty when nothing did.
+    QString lastError() const { return m_lastError; }
+    // Header text as the file keeps it: Latin-1 and Windows-1252 letters for the look-alike table of the
+    // library, "." for what has none.
+    static QByteArray headerText(const QString& text);
 
     void writeData(const QList<QList<float>>& data);
     void writeData(const QList<float>& data);
     void writeData(int n, const float* samples);
     int fillOutPutBuffer(int step, const float* values, int count, int index);
-    // Returns the onset used in ms, or -1 when the file refused the annotation.
+    // Returns the onset used in ms, or -1 when the annotation cannot be stored (no open file, a text longer
+    // than MaxAnnotationBytes); lastError says why.
     int addAnnotation(const QString& text, int onset = -1, int duration = -1);
     QPair<bool, qint64> addAnnotationR(const QString& text);
     void takeStartTime(long long ms) { m_startTime = ms; }
@@ -75,6 +87,7 @@ signals:
     void recordStarted(QString path);
     void recordDurationChanged(int seconds);
     void recordStopped(QString path);
+    void recordFailed(QString path, QString reason);
 
 private:
     void initFromChannels();
@@ -83,6 +96,9 @@ private:
     void writeRecord();
     void completeRecord();
     qint64 recordedTime() const;
+    bool queueAnnotation(const QString& text, qint64 onsetMs, qint64 duration01ms);
+    void fail(const QString& reason);
+    bool writeHeader();
 
     bool m_fileOpen = false;
     QString m_path;
@@ -99,4 +115,5 @@ private:
     QList<double> m_buffer;
     bool m_bdf = false;
     QList<ChannelDim> m_channels;
+    QString m_lastError;
 };

@@ -132,21 +132,23 @@ private slots:
         QCOMPARE(text(sig[2].toObject()["samples"]), QString("60      "));
         QCOMPARE(text(sig[1].toObject()["samples"]), QString("100     "));
 
-        // time-keeping TAL of every record, the annotations one per annotation signal
+        // time-keeping TAL of every record; annotations queued after the last record go, at close, into the
+        // record that holds their onset
         for (int r = 0; r < 3; r++) {
             const QJsonObject tk = talsOf(info, r, 0)[0].toObject();
             QCOMPARE(text(tk["onset"]), QString("+%1").arg(r));
             QCOMPARE(tk["texts"].toArray()[0].toString(), QString());
+            QVERIFY(talsOf(info, r, 1).isEmpty());
         }
         const QJsonObject a0 = talsOf(info, 0, 0)[1].toObject();
         QCOMPARE(text(a0["onset"]), QString("+0.500000"));
         QVERIFY(a0["duration"].isNull());
         QCOMPARE(a0["texts"].toArray()[0].toString(), QString("start"));
-        const QJsonObject a1 = talsOf(info, 0, 1)[0].toObject();
+        const QJsonObject a1 = talsOf(info, 1, 0)[1].toObject();
         QCOMPARE(text(a1["onset"]), QString("+1.234500"));
         QCOMPARE(text(a1["duration"]), QString("2"));
         QCOMPARE(a1["texts"].toArray()[0].toString(), QString::fromUtf8("Ёлка"));
-        const QJsonObject a2 = talsOf(info, 1, 0)[1].toObject();
+        const QJsonObject a2 = talsOf(info, 2, 0)[1].toObject();
         QCOMPARE(text(a2["onset"]), QString("+2"));
         QCOMPARE(text(a2["duration"]), QString("0"));
 
@@ -418,7 +420,7 @@ private slots:
         QCOMPARE(QByteArray(a.text), QByteArray("mark 20"));
     }
 
-    void closeReportsAnnotationsThatDoNotFit()
+    void annotationsWithoutRoomGetRecordsOfTheirOwn()
     {
         const QString p = path("overfull.edf");
         const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
@@ -427,15 +429,29 @@ private slots:
         QCOMPARE(edf_set_physical_minimum(h, 0, -100), 0);
         QCOMPARE(edf_set_digital_maximum(h, 0, 32767), 0);
         QCOMPARE(edf_set_digital_minimum(h, 0, -32768), 0);
-        double s[5] = {};
+        double s[5] = {50, 50, 50, 50, 50};
         QCOMPARE(edfwrite_physical_samples(h, s), 0);
+        // two TALs of 51 bytes fit a 120-byte signal beside "+0"; the other eight need four more records
         for (int i = 0; i < 10; i++)
-            QCOMPARE(edfwrite_annotation_utf8(h, 100, -1, "a long annotation text of forty bytes.."), 0);
-        QCOMPARE(edfclose_file(h), -1);
-        // what fitted is in the file, and the file still opens
+            QCOMPARE(edfwrite_annotation_utf8(h, 100, -1, QByteArray("annotation text of thirty-nine bytes ") + char('0' + i)), 0);
+        QCOMPARE(edfclose_file(h), 0);
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(text(info["records_field"]), QString("5       "));
+        QCOMPARE(info["size_remainder"].toInt(), 0);
+        int found = 0;
+        for (const auto& rec : info["tals"].toArray())
+            for (const auto& sig : rec.toArray())
+                for (const auto& tal : sig.toArray())
+                    for (const auto& t : tal.toObject()["texts"].toArray())
+                        found += t.toString().startsWith("annotation text");
+        QCOMPARE(found, 10);
+        // the records added for them hold zero samples
+        const QJsonArray phys = info["physical"].toObject()["0"].toArray();
+        QVERIFY(std::fabs(phys[4].toDouble() - 50) < 0.01);
+        QVERIFY(std::fabs(phys[5].toDouble()) < 0.01);
         Opened o(p);
         QCOMPARE(o.code(), 0);
-        QVERIFY(o.hdr->annotation_count >= 1);
+        QCOMPARE(o.hdr->annotation_count, 10LL);
     }
 
     void annotationTextIsCutOnCharacterBoundary()

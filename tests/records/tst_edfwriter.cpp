@@ -4,12 +4,16 @@
 #include "recordtestutil.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace recordtest;
 
@@ -35,6 +39,41 @@ QList<QList<float>> block(int channels, int start, int n)
 int records(const QJsonObject& info) { return info["records_field"].toString().trimmed().toInt(); }
 
 QString field(const QJsonObject& info, const char* name) { return info[name].toString(); }
+
+// Every annotation text the independent reader finds, with its onset text.
+QList<QPair<QString, QString>> annotationTexts(const QJsonObject& info)
+{
+    QList<QPair<QString, QString>> out;
+    for (const auto& rec : info["tals"].toArray())
+        for (const auto& sig : rec.toArray())
+            for (const auto& tal : sig.toArray())
+                for (const auto& t : tal.toObject()["texts"].toArray())
+                    if (!t.toString().isEmpty())
+                        out.append({t.toString(), tal.toObject()["onset"].toString()});
+    return out;
+}
+
+// Files may not grow past a small size while this lives: the way to make a write fail even for root.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+};
+
+// two channels of 100 Hz in EDF+: the samples and two annotation signals of 336 bytes
+constexpr int kRecordBytes = 2 * 100 * 2 + 2 * 336;
+constexpr int kHeaderBytes = 256 * 5;
 } // namespace
 
 class TestEdfWriter : public QObject
@@ -167,14 +206,45 @@ private slots:
         const QJsonObject s0 = info["signals"].toArray()[0].toObject();
         QCOMPARE(s0["physical_min"].toString(), QString("-65536  "));
         QCOMPARE(s0["physical_max"].toString(), QString("65535   "));
-        QCOMPARE(s0["digital_min"].toString(), QString("-32768  "));
-        QCOMPARE(s0["digital_max"].toString(), QString("32767   "));
-        QCOMPARE(info["record_size"].toInt(), 4 * 3 + 240);
+        QCOMPARE(s0["digital_min"].toString(), QString("-8388608"));
+        QCOMPARE(s0["digital_max"].toString(), QString("8388607 "));
+        // two annotation signals of 336 bytes: 112 samples of 3 bytes each
+        QCOMPARE(info["signals"].toArray()[1].toObject()["samples"].toString(), QString("112     "));
+        QCOMPARE(info["record_size"].toInt(), 4 * 3 + 2 * 336);
 
         const QString q = path("named.bdf.edf");
         EDFWriter e(q, labels(1), 4);
         QVERIFY(e.close(true));
         QVERIFY(!independentRead(q)["bdf"].toBool());
+    }
+
+    void bdfKeepsTwentyFourBits()
+    {
+        // a sine on a 0.01 uV grid, as a raw EMG channel gives it
+        const QString p = path("fine.bdf");
+        const int rate = 500;
+        QList<float> sine(rate * 2);
+        for (int k = 0; k < sine.size(); k++)
+            sine[k] = float(std::round(100.0 * 1234.5678 * std::sin(2 * M_PI * 7.3 * k / rate)) / 100.0);
+        {
+            EDFWriter w(p, QStringList{"EMG"}, rate);
+            w.writeData(QList<QList<float>>{sine.mid(0, rate)});
+            w.writeData(QList<QList<float>>{sine.mid(rate)});
+            QVERIFY(w.close(true));
+        }
+        const double step = 131071.0 / 16777215.0;
+        const QJsonArray phys = independentRead(p)["physical"].toObject()["0"].toArray();
+        QCOMPARE(phys.size(), sine.size());
+        EDFReader r(p);
+        QVERIFY(r.open());
+        const QList<double> back = r.getChannelData(0, 0, sine.size());
+        double worst = 0, worstOutside = 0;
+        for (int k = 0; k < sine.size(); k++) {
+            worst = qMax(worst, std::fabs(back[k] - double(sine[k])));
+            worstOutside = qMax(worstOutside, std::fabs(phys[k].toDouble() + double(sine[k])));
+        }
+        QVERIFY2(worst <= step, qPrintable(QString::number(worst)));
+        QVERIFY2(worstOutside <= step, qPrintable(QString::number(worstOutside)));
     }
 
     void labelsRangesAndPrefilters()
@@ -244,6 +314,147 @@ private slots:
         QCOMPARE(reader.patientInfo().gender, -1);
         QCOMPARE(reader.patientInfo().adminCode, QString("LAB 7"));
         QCOMPARE(reader.startDateTime, QDateTime(QDate(2023, 11, 5), QTime(14, 3, 9)));
+
+        // letters of Latin-1 and Windows-1252 keep their look-alikes whatever the local encoding; others are dots
+        QCOMPARE(EDFWriter::headerText(QString::fromUtf8("Zoë Müller")), QByteArray("Zo\xeb M\xfcller"));
+        QCOMPARE(EDFWriter::headerText(QString::fromUtf8("Š€")), QByteArray("\x8a\x80"));
+        const QString q = path("letters.edf");
+        EDFWriter l(q, labels(1), 2);
+        PatientInfo named;
+        named.name = QString::fromUtf8("Zoë Müller");
+        named.code = QString::fromUtf8("Иван");
+        named.equipment = QString::fromUtf8("Šumava €");
+        l.setPatientInfo(named);
+        QVERIFY(l.close(true));
+        const QJsonObject lr = independentRead(q);
+        QCOMPARE(field(lr, "patient"), padded(".... X X Zoe_Muller", 80));
+        QVERIFY2(field(lr, "recording").contains(" X Sumava_E"), qPrintable(field(lr, "recording")));
+    }
+
+    void headerAndAnnotationsAreOnDiskAsTheyHappen()
+    {
+        const QString p = path("early.edf");
+        const QString copy = path("early-copy.edf");
+        EDFWriter w(p, labels(2), 100);
+        PatientInfo info;
+        info.name = "Early Bird";
+        info.setRecordDateTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        w.setPatientInfo(info);
+        w.writeData(block(2, 0, 50));
+        QCOMPARE(w.addAnnotation("first half", 300), 300);
+        // what a kill leaves now: the header alone, which opens with no records
+        QJsonObject r = independentRead(p);
+        QCOMPARE(r["file_size"].toInt(), kHeaderBytes);
+        QCOMPARE(field(r, "records_field"), QString("-1      "));
+        QCOMPARE(field(r, "patient"), padded("X X X Early_Bird", 80));
+        QCOMPARE(field(r, "startdate"), QString("06.05.24"));
+        QVERIFY(QFile::copy(p, copy));
+        {
+            EDFReader reader(copy);
+            QVERIFY(reader.open());
+            QCOMPARE(reader.channelCount, 2);
+            QCOMPARE(reader.samplingRate, 100.0f);
+            QCOMPARE(reader.durationSeconds, 0.0);
+            QCOMPARE(reader.patientInfo().name, QString("Early Bird"));
+        }
+        w.writeData(block(2, 50, 100));
+        QCOMPARE(w.addAnnotation("second", 1200, 500), 1200);
+        // the first record went out with the annotation made during it; the second waits for its record
+        r = independentRead(p);
+        QCOMPARE(r["records_in_size"].toInt(), 1);
+        QCOMPARE(annotationTexts(r), (QList<QPair<QString, QString>>{{"first half", "+0.300000"}}));
+        w.writeData(block(2, 150, 50));
+        r = independentRead(p);
+        QCOMPARE(r["records_in_size"].toInt(), 2);
+        QCOMPARE(annotationTexts(r).size(), 2);
+        QVERIFY(w.close(true));
+        QCOMPARE(field(independentRead(p), "records_field"), QString("2       "));
+    }
+
+    void annotationTextsAreStoredWholeOrRefused()
+    {
+        const QString p = path("texts.edf");
+        EDFWriter w(p, labels(1), 10);
+        // 254 ASCII bytes and a two-byte letter: the longest text that is taken
+        const QString longest = QString(EDFWriter::MaxAnnotationBytes - 2, 'a') + QString::fromUtf8("Ж");
+        QCOMPARE(w.addAnnotation(longest, 100), 100);
+        QCOMPARE(w.addAnnotation(longest + "b", 200), -1);
+        QVERIFY2(w.lastError().contains("257"), qPrintable(w.lastError()));
+        // ten a second for five seconds: all kept with their onsets
+        for (int s = 0; s < 5; s++) {
+            for (int k = 0; k < 10; k++)
+                QCOMPARE(w.addAnnotation(QString("stimulus %1").arg(s * 10 + k), s * 1000 + k * 100 + 5),
+                         s * 1000 + k * 100 + 5);
+            w.writeData(block(1, s * 10, 10));
+        }
+        QVERIFY(w.close(true));
+        QCOMPARE(w.addAnnotation("closed"), -1);
+        const auto texts = annotationTexts(independentRead(p));
+        QCOMPARE(texts.size(), 51);
+        QCOMPARE(texts[0], qMakePair(longest, QString("+0.100000")));
+        for (int i = 0; i < 50; i++) {
+            const int ms = (i / 10) * 1000 + (i % 10) * 100 + 5;
+            QCOMPARE(texts[i + 1].first, QString("stimulus %1").arg(i));
+            QCOMPARE(texts[i + 1].second, QString("+%1.%2").arg(ms / 1000).arg((ms % 1000) * 1000, 6, 10, QChar('0')));
+        }
+        EDFReader r(p);
+        QVERIFY(r.open());
+        QCOMPARE(r.getAnnotations().value(100), longest);
+        QCOMPARE(r.getAnnotations().value(4905), QString("stimulus 49"));
+    }
+
+    void fullDiskStopsTheRecordingWithAReason()
+    {
+        const QString p = path("full.edf");
+        EDFWriter w(p, labels(2), 100);
+        QSignalSpy failed(&w, &EDFWriter::recordFailed);
+        QSignalSpy stopped(&w, &EDFWriter::recordStopped);
+        QCOMPARE(w.addAnnotation("before", 500), 500);
+        {
+            FileSizeLimit limit(kHeaderBytes + 3 * kRecordBytes + 100);
+            for (int s = 0; s < 6; s++)
+                w.writeData(block(2, s * 100, 100));
+        }
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed[0][0].toString(), p);
+        const QString reason = failed[0][1].toString();
+        QVERIFY2(reason.contains("second 4") && reason.contains(QString::fromLocal8Bit(strerror(EFBIG))),
+                 qPrintable(reason));
+        QCOMPARE(w.lastError(), reason);
+        QCOMPARE(stopped.count(), 1);
+        QVERIFY(!w.isFileOpen());
+        QCOMPARE(w.getDurationSeconds(), 3.0f);
+        QCOMPARE(w.addAnnotation("after"), -1);
+        QVERIFY(!w.close(true));
+        QCOMPARE(stopped.count(), 1);
+        // the file ends with its last whole record and says so
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(field(info, "records_field"), QString("3       "));
+        QCOMPARE(info["records_in_size"].toInt(), 3);
+        QCOMPARE(info["size_remainder"].toInt(), 0);
+        QCOMPARE(annotationTexts(info), (QList<QPair<QString, QString>>{{"before", "+0.500000"}}));
+        EDFReader r(p);
+        QVERIFY(r.open());
+        QCOMPARE(r.durationSeconds, 3.0);
+
+        // no room for the header: the open fails and says why
+        FileSizeLimit limit(100);
+        EDFWriter none(path("no-room.edf"), labels(2), 100);
+        QVERIFY(!none.isFileOpen());
+        QVERIFY2(none.lastError().contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(none.lastError()));
+    }
+
+    void destructorFinishesAnOpenFile()
+    {
+        const QString p = path("dropped.edf");
+        auto* w = new EDFWriter(p, labels(2), 100);
+        QSignalSpy stopped(w, &EDFWriter::recordStopped);
+        w->writeData(block(2, 0, 150));
+        delete w;
+        QCOMPARE(stopped.count(), 1);
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(field(info, "records_field"), QString("2       "));
+        QCOMPARE(info["size_remainder"].toInt(), 0);
     }
 
     void valuesReadBackThroughTheReader()
