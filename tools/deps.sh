@@ -8,7 +8,7 @@ packages=(
   qt6-multimedia-dev qt6-svg-dev qt6-declarative-dev qt6-5compat-dev qt6-image-formats-plugins
   libquazip1-qt6-dev libeigen3-dev libxlsxwriter-dev zlib1g-dev libgl-dev
   libbenchmark-dev xvfb xauth
-  python3-numpy python3-scipy python3-openpyxl unzip openssl poppler-utils
+  python3-numpy python3-scipy python3-openpyxl python3-mne unzip openssl poppler-utils
   clang libclang-rt-14-dev
 )
 missing=()
