@@ -1,0 +1,714 @@
+#include "ecg/experiment.h"
+
+#include "core/apphelper.h"
+#include "core/otmath.h"
+#include "core/texthelper.h"
+#include "dsp/spectrumanalyzer.h"
+#include "ecg/ecgprocessor.h"
+#include "records/edfdataprovider.h"
+#include "records/edfreader.h"
+#include "records/edfreaderdepo.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMetaEnum>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+const QString Experiment::FILE_EXTENSION = QStringLiteral(".settings");
+const QString Experiment::FILE_EXTENSION_WITH_EDF = QStringLiteral(".edf.settings");
+const QString Experiment::DATA_SEPARATOR = QStringLiteral("\n");
+const QString Experiment::SEGMENT_SEPARATOR = QStringLiteral(":");
+TarvelleCommon::DimensionRR Experiment::DATA_DIMENSION = TarvelleCommon::MS;
+QString Experiment::tr_ChannelIndex = QT_TRANSLATE_NOOP("Generic", "ChannelIndex");
+QString Experiment::tr_Scale = QT_TRANSLATE_NOOP("Generic", "Scale");
+
+std::function<void(const QString&)> Experiment::warn = [](const QString& text) {
+    // A message box needs a widget application; without one the warning goes to the log.
+    if (QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication"))
+        AppHelper::warningMessage(text, QString(), QMessageBox::Warning);
+    else
+        qWarning().noquote() << text;
+};
+
+namespace {
+
+constexpr int SegmentLength = 300;
+
+#define STORE_SETTING(X)                                                                                               \
+    if (m_##X == value)                                                                                                \
+        return;                                                                                                        \
+    m_##X = value;                                                                                                     \
+    emit changed##X(value);                                                                                            \
+    changedProperty(QStringLiteral(#X));
+
+QString generic(const char* text)
+{
+    return QCoreApplication::translate("Generic", text);
+}
+
+} // namespace
+
+double pNN(QList<float> values, float threshold)
+{
+    const qsizetype c = values.size();
+    if (c <= 1)
+        return 0.0;
+    int count = 0;
+    for (qsizetype i = 1; i < c; ++i) {
+        if (std::fabs(values[i] - std::trunc(values[i - 1])) > threshold)
+            ++count;
+    }
+    return count * 100.0 / double(c);
+}
+
+Experiment::Experiment(QString recordPath, bool autoSave, QObject* parent)
+    : ExperimentBase(recordPath + FILE_EXTENSION, autoSave, parent)
+{
+    static const bool registered = [] {
+        qRegisterMetaType<TarvelleCommon::ECGProcessingTemplate>("ECGProcessingTemplate");
+        qRegisterMetaType<Experiment::CalcType>("Experiment::CalcType");
+        qRegisterMetaType<Experiment::RRAlgorithm>("Experiment::RRAlgorithm");
+        return true;
+    }();
+    Q_UNUSED(registered)
+
+    connections << connect(this, &ExperimentBase::changedECGTemplate, this, &Experiment::applyTemplate);
+    connections << connect(TarvelleCommon::Instance(), &TarvelleCommon::templateChanged, this,
+                           &Experiment::applyTemplate);
+    applyTemplate();
+
+    spectrumAnalyzer = new SpectrumAnalyzer(this);
+    spectrumAnalyzer->setSmoothingWindowPercent(20);
+    spectrumAnalyzer->setWindowStep(0);
+
+    provider = new EDFDataProvider(recordPath, this);
+    if (provider->isValid() && provider->getChannelCount() > 0) {
+        connections << connect(this, &Experiment::changedHPF, this, &Experiment::applyProviderFilters);
+        connections << connect(this, &Experiment::changedLPF, this, &Experiment::applyProviderFilters);
+        connections << connect(this, &Experiment::changedBSF, this, &Experiment::applyProviderFilters);
+        connections << connect(this, &Experiment::changedScale, this, &Experiment::applyProviderFilters);
+        connections << connect(this, &Experiment::changedRRDetector, this, &Experiment::rebuild);
+        connections << connect(this, &Experiment::changedSpectrumOffset, this, [this] {
+            calculateBasic(DATA_DIMENSION);
+            calculateDeviations(DATA_DIMENSION);
+            calculateVisualizedRR();
+            calculateStats();
+        });
+        connections << connect(this, &OTSettings::reloaded, this, &Experiment::onReloaded);
+    } else if (provider->isValid()) {
+        warn(tr("No channels!"));
+    }
+}
+
+Experiment::~Experiment()
+{
+    delete provider;
+    provider = nullptr;
+    delete spectrumAnalyzer;
+    spectrumAnalyzer = nullptr;
+    writeAllStringData();
+    connections.clear();
+}
+
+void Experiment::setChannelIndex(int value)
+{
+    value = int(bounded(1, value, 100));
+    STORE_SETTING(ChannelIndex)
+}
+
+void Experiment::setHPF(float value)
+{
+    value = float(bounded(0, value, 200));
+    STORE_SETTING(HPF)
+}
+
+void Experiment::setLPF(float value)
+{
+    value = float(bounded(0, value, 200));
+    STORE_SETTING(LPF)
+}
+
+void Experiment::setBSF(float value)
+{
+    value = float(bounded(0, value, 200));
+    STORE_SETTING(BSF)
+}
+
+void Experiment::setScale(float value)
+{
+    value = float(bounded(-100, value, 200));
+    STORE_SETTING(Scale)
+}
+
+void Experiment::setRRDetector(RRAlgorithm value)
+{
+    STORE_SETTING(RRDetector)
+}
+
+void Experiment::setRRData(QString value)
+{
+    STORE_SETTING(RRData)
+}
+
+void Experiment::setSegmentsData(QString value)
+{
+    STORE_SETTING(SegmentsData)
+}
+
+void Experiment::applyProviderFilters()
+{
+    if (provider)
+        provider->applyFilters(getHPF(), getLPF(), getBSF(), getScale());
+}
+
+void Experiment::applyTemplate()
+{
+    frequencyRanges = TarvelleCommon::Instance()->getFrequencyRanges(getECGTemplate());
+    calculateBasic(templateUnit);
+    calculateDeviations(templateUnit);
+    calculateVisualizedRR();
+    calculateStats();
+}
+
+void Experiment::onReloaded()
+{
+    segments.clear();
+    QSet<QString> seen;
+    const QStringList lines = getSegmentsData().trimmed().split(DATA_SEPARATOR, Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        if (seen.contains(line))
+            continue;
+        seen.insert(line);
+        const QStringList parts = line.split(SEGMENT_SEPARATOR, Qt::SkipEmptyParts);
+        if (parts.size() < 2)
+            continue;
+        bool ok = false;
+        int offset = parts[1].toInt(&ok, 10);
+        if (!ok || offset < 0)
+            offset = 0;
+        segments.append(Segment{parts[0], offset});
+    }
+    if (segments.isEmpty())
+        segments.append(Segment{generic("Segment") + QStringLiteral(" 1"), 0});
+    loaded = true;
+    applyProviderFilters();
+    refillRR();
+    connections << connect(this, &Experiment::changedChannelIndex, this, [this] {
+        emit channelChanged(getChannelIndex() - 1);
+        rebuild();
+    });
+}
+
+QString Experiment::positionsText(const QList<double>& positions)
+{
+    // Fixed point with as many decimals as the time needs to read back exactly: a day-long record keeps
+    // every millisecond, and a reopened record has the peaks it was saved with.
+    QStringList parts;
+    parts.reserve(positions.size());
+    for (double t : positions)
+        parts.append(QString::number(t, 'f', QLocale::FloatingPointShortest));
+    return parts.join(DATA_SEPARATOR);
+}
+
+QString Experiment::segmentsText() const
+{
+    QStringList lines;
+    for (const Segment& s : segments)
+        lines.append(s.name + SEGMENT_SEPARATOR + QString::number(s.offset));
+    return lines.join(DATA_SEPARATOR);
+}
+
+void Experiment::refillRR()
+{
+    rrPositions.clear();
+    if (!getRRData().isEmpty()) {
+        const QStringList parts = getRRData().split(DATA_SEPARATOR, Qt::SkipEmptyParts);
+        rrPositions.reserve(parts.size());
+        for (const QString& part : parts)
+            rrPositions.append(part.toDouble()); // a part that is no number reads as 0
+        return;
+    }
+    if (!provider || !provider->isValid())
+        return;
+    const int channels = provider->getChannelCount();
+    const int channel = (getChannelIndex() >= 1 && getChannelIndex() <= channels) ? getChannelIndex() - 1 : 0;
+    QList<float> samples = provider->getSingleChannelDataSamples(unsigned(channel), 0, -1);
+    for (float& v : samples)
+        v = -v;
+    ECGProcessor processor;
+    processor.process(getRRDetector() == ECG, std::move(samples), provider->getSamplingRate(),
+                      getECGTemplate() == TarvelleCommon::Rodent ? 4.0f : 1.0f, 1.0f);
+    rrPositions = processor.getRRpositions();
+    setRRData(positionsText(rrPositions));
+}
+
+void Experiment::rebuild()
+{
+    setRRData(QString());
+    refillRR();
+}
+
+void Experiment::setRRPositions(const QList<double>& positions)
+{
+    loaded = true;
+    rrPositions = positions;
+    setRRData(positionsText(positions));
+    refillRR();
+}
+
+double Experiment::rrTimeSeconds(int index) const
+{
+    if (rrPositions.isEmpty())
+        return 0.0;
+    index = std::clamp(index, 0, int(rrPositions.size()) - 1);
+    return rrPositions[index] / 1000.0;
+}
+
+QString Experiment::edfPath() const
+{
+    QString path = getFilepath();
+    return path.replace(FILE_EXTENSION_WITH_EDF, QStringLiteral(".edf"));
+}
+
+QMap<qint64, QString> Experiment::edfAnnotations() const
+{
+    QMap<long long, QString> all;
+    const QString path = edfPath();
+    EDFReader* reader = EDFReaderDepo::Instance()->reader(path, QStringLiteral("expECG"));
+    if (reader && (reader->isFileOpened() || reader->open()))
+        all = reader->getAnnotations();
+    EDFReaderDepo::Instance()->close(path, QStringLiteral("expECG"));
+    QMap<qint64, QString> result;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        const QString& text = it.value();
+        if (text.startsWith(QStringLiteral("Sync"), Qt::CaseInsensitive) || text.startsWith(u'/'))
+            continue;
+        result.insert(qint64(it.key()), TextHelper::replaceAllContinuous(text, QStringLiteral("  "), QStringLiteral(" ")));
+    }
+    return result;
+}
+
+QList<int> Experiment::segmentIndexList() const
+{
+    QList<int> list;
+    for (int i = 0; i < segments.size(); ++i)
+        list.append(i);
+    return list;
+}
+
+int Experiment::getSegmentOffset() const
+{
+    if (currentSegment < 0 || currentSegment >= segments.size())
+        return 0;
+    return segments[currentSegment].offset;
+}
+
+void Experiment::setSegmentOffset(int offset)
+{
+    if (currentSegment < 0 || currentSegment >= segments.size())
+        return;
+    segments[currentSegment].offset = offset;
+    emit changedSpectrumOffset(offset);
+}
+
+int Experiment::addNextSegment()
+{
+    segments.append(Segment{generic("Segment") + QStringLiteral(" ") + QString::number(segments.size() + 1), 0});
+    writeAllStringData();
+    return int(segments.size());
+}
+
+bool Experiment::removeSegmentAt(int index)
+{
+    if (index < 0 || index >= segments.size() || segments.size() <= 1)
+        return false;
+    segments.removeAt(index);
+    writeAllStringData();
+    return true;
+}
+
+void Experiment::writeAllStringData()
+{
+    // Peaks and segments in memory replace the stored ones only once they were read or set: an experiment
+    // closed before it was loaded would otherwise wipe the hand-corrected peaks of its record.
+    if (!getAutoSave() || !loaded)
+        return;
+    setRRData(positionsText(rrPositions));
+    setSegmentsData(segmentsText());
+    save();
+}
+
+Experiment::ExperimentSneakPeak Experiment::SneakPeak(const QString& path)
+{
+    ExperimentSneakPeak peak;
+    QString file;
+    if (path.endsWith(FILE_EXTENSION))
+        file = path;
+    else if (path.endsWith(QStringLiteral(".edf"), Qt::CaseInsensitive))
+        file = path.left(path.size() - 4) + QStringLiteral(".edf") + FILE_EXTENSION;
+    QFile f(file);
+    if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return peak;
+    const QString text = QString::fromUtf8(f.readAll());
+    peak.patientName = TextHelper::XMLTagContent(text, QStringLiteral("PatientName"));
+    peak.patientComment = TextHelper::XMLTagContent(text, QStringLiteral("PatientComment"));
+    peak.segments = TextHelper::XMLTagContent(text, QStringLiteral("SegmentsData")).trimmed().split(DATA_SEPARATOR);
+    return peak;
+}
+
+QList<int> Experiment::segmentWindow(const QList<int>& values, int offset)
+{
+    const qsizetype n = values.size();
+    const qsizetype from = std::max<qsizetype>(0, offset);
+    const qsizetype to = std::min<qsizetype>(n, qsizetype(offset) + SegmentLength);
+    if (from >= to)
+        return {};
+    return values.mid(from, to - from);
+}
+
+void Experiment::recalc(TarvelleCommon::DimensionRR unit)
+{
+    calculateBasic(unit);
+    calculateDeviations(unit);
+    calculateVisualizedRR();
+    calculateStats();
+}
+
+void Experiment::calculateBasic(TarvelleCommon::DimensionRR unit)
+{
+    rrIntervals.clear();
+    for (qsizetype i = 0; i + 1 < rrPositions.size(); ++i)
+        rrIntervals.append(int(std::trunc(float(rrPositions[i + 1] - rrPositions[i]))));
+    minRR = 0.0f;
+    maxRR = 0.0f;
+    rrFiltered = ECGProcessor::filterRRs(rrIntervals, 0.7f, 1.3f);
+    rrValid.clear();
+    for (int v : rrFiltered)
+        if (v >= 0)
+            rrValid.append(v);
+    if (rrFiltered.isEmpty())
+        return;
+    if (rrValid.isEmpty()) {
+        qDebug() << "Filtered values is empty!";
+        return;
+    }
+    minRR = float(*std::min_element(rrValid.begin(), rrValid.end()));
+    maxRR = float(*std::max_element(rrValid.begin(), rrValid.end()));
+    rrValidInUnit.clear();
+    for (int v : rrValid)
+        rrValidInUnit.append(int(std::trunc(TarvelleCommon::convertMsTo(float(v), unit))));
+    rrFilteredInUnit.clear();
+    for (int v : rrFiltered)
+        rrFilteredInUnit.append(int(std::trunc(TarvelleCommon::convertMsTo(float(v), unit))));
+    minRRInUnit = TarvelleCommon::convertMsTo(minRR, unit);
+    maxRRInUnit = TarvelleCommon::convertMsTo(maxRR, unit);
+}
+
+void Experiment::calculateDeviations(TarvelleCommon::DimensionRR unit)
+{
+    deviations = calcDeviations(rrValid, getSegmentOffset(), unit, &deviationMinCount, &deviationMaxCount);
+}
+
+QMap<int, int> Experiment::calcDeviations(QList<int> rr, int offset, TarvelleCommon::DimensionRR unit,
+                                          float* minCount, float* maxCount)
+{
+    QList<int> values;
+    values.reserve(rr.size());
+    for (int v : rr)
+        values.append(int(std::trunc(TarvelleCommon::convertMsTo(float(v), unit))));
+    const QList<int> window = segmentWindow(values, offset);
+    if (window.isEmpty())
+        return {};
+    const int lo = *std::min_element(window.begin(), window.end());
+    const int hi = *std::max_element(window.begin(), window.end());
+    QMap<int, int> bins;
+    for (int v : window)
+        bins[v] += 1; // bins without a value are not kept
+    int maxC = 0;
+    int minC = std::numeric_limits<int>::max();
+    for (int c : bins) {
+        maxC = std::max(maxC, c);
+        minC = std::min(minC, c);
+    }
+    const int limit = int(std::ceil(float(maxC) / 100.0f));
+    for (int k = lo; k <= hi; ++k) {
+        auto it = bins.find(k);
+        if (it != bins.end() && it.value() > limit)
+            break;
+        if (it != bins.end())
+            bins.erase(it);
+    }
+    for (int k = hi; k >= lo; --k) {
+        auto it = bins.find(k);
+        if (it != bins.end() && it.value() > limit)
+            break;
+        if (it != bins.end())
+            bins.erase(it);
+    }
+    if (maxCount)
+        *maxCount = float(maxC);
+    if (minCount)
+        *minCount = float(minC);
+    return bins;
+}
+
+void Experiment::calculateVisualizedRR()
+{
+    rrVisualized.clear();
+    for (int v : rrFilteredInUnit) {
+        if (v < 0 && rhythmogrammMode != Original)
+            continue;
+        rrVisualized.append(float(v));
+    }
+    if (rhythmogrammMode == Smoothened)
+        rrVisualized = smoothenVector(rrVisualized, 5);
+}
+
+void Experiment::setSpectrumSmoothing(bool on)
+{
+    spectrumSmoothing = on;
+    calculateStats();
+}
+
+double Experiment::calcedValue(CalcType type) const
+{
+    return calcedValues.value(type, -1.0);
+}
+
+void Experiment::calculateStats()
+{
+    const int o = getSegmentOffset();
+    const int n = int(rrValid.size());
+    const int end = std::min(o + SegmentLength, n);
+    if (end <= 0)
+        return;
+
+    // The time-domain list leaves out the window's last interval.
+    QList<float> T;
+    for (int i = std::max(0, o); i <= end - 2; ++i)
+        T.append(float(rrValid[i]));
+    const int count = int(T.size());
+    // Without an interval there is no mean: every time-domain value is then "-", not a rate of 600000000.
+    float M = std::numeric_limits<float>::quiet_NaN();
+    float SD = std::numeric_limits<float>::quiet_NaN();
+    float rmssd = std::numeric_limits<float>::quiet_NaN();
+    if (count > 0) {
+        float sum = 0.0f;
+        for (float x : T)
+            sum += x;
+        M = sum / float(count);
+        float squares = 0.0f;
+        for (float x : T)
+            squares += (x - M) * (x - M);
+        SD = std::sqrt(squares / float(count - 1));
+        float diff = 0.0f;
+        for (int i = 1; i < count; ++i)
+            diff += (T[i] - T[i - 1]) * (T[i] - T[i - 1]);
+        rmssd = std::sqrt(diff / float(count - 1));
+        if (M == 0.0f)
+            M = 0.0001f;
+    }
+    const float heartRate = 60000.0f / M;
+    const float p3 = float(pNN(T, 3));
+    const float p5 = float(pNN(T, 5));
+    const float p10 = float(pNN(T, 10));
+    const float cv = SD * 100.0f / M;
+    calcedValues.clear();
+    calcedValues.insert(HeartRate, heartRate);
+    calcedValues.insert(RRNN, M);
+    calcedValues.insert(SDNN, SD);
+    calcedValues.insert(RMSSD, rmssd);
+    calcedValues.insert(pNN3, p3);
+    calcedValues.insert(pNN5, p5);
+    calcedValues.insert(pNN10, p10);
+    calcedValues.insert(CV, cv);
+
+    // The spectrum of the segment's window, squared intervals in ms².
+    QList<int> S = segmentWindow(rrValid, o);
+    if (S.isEmpty())
+        return;
+    if (spectrumSmoothing)
+        S = smoothenVector(S, 5);
+    double duration = 0.0;
+    QList<float> squared;
+    squared.reserve(S.size());
+    for (int v : S) {
+        duration += v / 1000.0;
+        squared.append(float(v * v));
+    }
+    spectrumAnalyzer->setDataFrequency(float(double(S.size()) / duration));
+    spectrumAnalyzer->setWindowSize(float(duration));
+    const float step = spectrumAnalyzer->getFrequencyStep();
+    QMap<QString, double> bands;
+    for (const SpectrumFrequencyRange& r : frequencyRanges)
+        bands.insert(r.name, 0.0);
+    if (S.size() >= 3) {
+        spectrum = spectrumAnalyzer->calculateSpectrum(std::move(squared));
+        frequencies = spectrumAnalyzer->getFrequencies();
+        for (qsizetype i = 0; i < spectrum.size(); ++i) {
+            const float f = float(i) * step;
+            const double p = double(spectrum[i]) * double(spectrum[i]);
+            for (const SpectrumFrequencyRange& r : frequencyRanges) {
+                if (r.low <= f && f <= r.high)
+                    bands[r.name] += p;
+            }
+        }
+    }
+
+    // Histogram indices over the same window.
+    const QMap<int, int> H = calcDeviations(rrValid, o, TarvelleCommon::MS);
+    float mo = 0, amo = 0, mn = 0, mx = 0, vr = 0;
+    if (H.size() >= 2) {
+        int best = -1;
+        for (auto it = H.begin(); it != H.end(); ++it) {
+            if (it.value() > best) {
+                best = it.value();
+                mo = float(it.key());
+            }
+        }
+        amo = float(best);
+        mn = float(H.firstKey());
+        mx = float(H.lastKey());
+        vr = mx - mn;
+    }
+    const bool rodent = getECGTemplate() == TarvelleCommon::Rodent;
+    const float tension = H.size() >= 2
+        ? (rodent ? amo / ((vr + vr) * mo) * 6.4102564f * 1000.0f : 1000000.0f * amo / ((vr + vr) * mo))
+        : 0.0f;
+    const float vbi = H.size() >= 2 ? amo / vr : 0.0f;
+    const float vri = H.size() >= 2 ? 1.0f / (vr * mo) : 0.0f;
+    const float arpi = H.size() >= 2 ? amo / mo : 0.0f;
+
+    const double tp = bands.value(QStringLiteral("TP")) * step;
+    const double hf = bands.value(QStringLiteral("HF")) * step;
+    const double lf = bands.value(QStringLiteral("LF")) * step;
+    const double vlf = bands.value(QStringLiteral("VLF")) * step;
+
+    const QString bpm = QCoreApplication::translate("DimensionRR", "BPM");
+    const QString ms = QCoreApplication::translate("DimensionRR", "MS");
+    const QString ms2 = generic("ms2");
+    const QMetaEnum types = QMetaEnum::fromType<CalcType>();
+    auto band = [this](int index) {
+        if (index >= frequencyRanges.size())
+            return QString();
+        const SpectrumFrequencyRange& r = frequencyRanges[index];
+        return QStringLiteral(" ") + QString::number(r.low, 'g', 6) + QStringLiteral("-") + QString::number(r.high, 'g', 6)
+            + QStringLiteral(" ") + generic("Hz");
+    };
+    stats.clear();
+    auto row = [&](CalcType type, float value, const QString& unit, bool integer, const QString& limits = QString()) {
+        const char* key = types.valueToKey(type);
+        const QString description = QCoreApplication::translate("CalcType", (QByteArray(key) + "Description").constData());
+        stats.append(Stat(QCoreApplication::translate("CalcType", key), description + limits, value, unit, integer));
+    };
+    row(HeartRate, heartRate, bpm, false);
+    row(RRNN, M, ms, false);
+    row(SDNN, SD, ms, false);
+    row(RMSSD, rmssd, ms, false);
+    row(pNN3, p3, QStringLiteral("%"), false);
+    row(pNN5, p5, QStringLiteral("%"), false);
+    row(pNN10, p10, QStringLiteral("%"), false);
+    row(CV, cv, QStringLiteral("%"), false);
+    row(Mo, mo, ms, true);
+    row(AMo, amo, QString(), true);
+    row(Min, mn, ms, true);
+    row(Max, mx, ms, true);
+    row(VariableRange, vr, ms, true);
+    row(rodent ? TensionIndexRodent : TensionIndex, tension, QString(), false);
+    row(VegBalanceIndex, vbi, QString(), false);
+    row(VegRhythmIndex, vri, QString(), false);
+    row(AdaptProcRegIndex, arpi, QString(), false);
+    row(TP, float(tp), ms2, false, band(4));
+    row(HF, float(hf), ms2, false, band(2));
+    row(LF, float(lf), ms2, false, band(1));
+    row(VLF, float(vlf), ms2, false, band(0));
+    row(HF_percent, float(hf * 100.0 / tp), QStringLiteral("%"), false);
+    row(LF_percent, float(100.0 * lf / tp), QStringLiteral("%"), false);
+    row(VLF_percent, float(100.0 * vlf / tp), QStringLiteral("%"), false);
+    row(LFtoHF, float(bands.value(QStringLiteral("LF")) / bands.value(QStringLiteral("HF"))), QString(), false);
+    row(IC, float((lf + hf) / std::max(vlf, 0.0001)), QString(), false);
+    emit statsUpdated();
+}
+
+QString Experiment::pulseRangeFilePath() const
+{
+    // From the record's file name: "rec.edf" (in any letter case) gives "rec-bp.csv.settings" beside it. Any
+    // other name keeps its extension, so the file can never be the experiment's own settings file.
+    const QString settings = getFilepath();
+    const QString record = settings.endsWith(FILE_EXTENSION) ? settings.left(settings.size() - FILE_EXTENSION.size())
+                                                              : settings;
+    const QFileInfo info(record);
+    QString base = info.fileName();
+    if (base.endsWith(QStringLiteral(".edf"), Qt::CaseInsensitive))
+        base.chop(4);
+    const QString name = base + QStringLiteral("-bp.csv") + FILE_EXTENSION;
+    const QString folder = info.path();
+    return record.contains(u'/') ? folder + u'/' + name : name;
+}
+
+void Experiment::recalcPulseRange()
+{
+    PulseRangeCalculator calculator;
+    const QString path = pulseRangeFilePath();
+    if (QFile::exists(path))
+        QFile::remove(path);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        QByteArray out;
+        auto line = [&out](int total, const PulseRange& r) {
+            out += QByteArray::number(total / 1000) + ';' + QByteArray::number(r.high) + ';' + QByteArray::number(r.low)
+                + "\r\n";
+        };
+        int elapsed = 0;
+        int total = 0;
+        for (float v : rrVisualized) {
+            const float ms = TarvelleCommon::convert(v, DATA_DIMENSION, TarvelleCommon::MS);
+            if (ms < 0)
+                continue;
+            calculator.addRR(ms);
+            elapsed = int(std::trunc(float(elapsed) + ms));
+            total = int(std::trunc(float(total) + ms));
+            if (elapsed > 60000) {
+                line(total, calculator.calc());
+                calculator.clear();
+                elapsed = 0;
+            }
+        }
+        if (elapsed > 0)
+            line(total, calculator.calc());
+        file.write(out);
+        file.close();
+    }
+    emit pulseRangeCalculated();
+}
+
+QList<PulseRange> Experiment::pulseRange()
+{
+    const QString path = pulseRangeFilePath();
+    if (!QFile::exists(path))
+        recalcPulseRange();
+    QList<PulseRange> ranges;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ranges;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(u';', Qt::SkipEmptyParts);
+        if (parts.size() <= 2)
+            continue;
+        PulseRange r;
+        r.high = parts[1].toInt();
+        r.low = parts[2].toInt();
+        r.time = QDateTime().addSecs(parts[0].toInt());
+        ranges.append(r);
+    }
+    return ranges;
+}

@@ -1,0 +1,576 @@
+// The HRV experiment: its settings file beside the record, the RR series, the indices against numpy and the
+// pulse-range file.
+
+#include "ecg/experiment.h"
+
+#include "records/edfwriter.h"
+
+#include "ecgtestutil.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+// A record of ECG-like beats (R and T waves, microvolts) at the given R times, with a second channel of
+// small noise; annotations are added at their millisecond onsets.
+bool writeRecord(const QString& path, double fs, const QList<double>& rTimes, double seconds,
+                 const QMap<int, QString>& annotations = {})
+{
+    const int n = int(fs * seconds);
+    QList<float> ecg(n, 0.0f);
+    QList<float> other(n, 0.0f);
+    std::mt19937 rng(5);
+    std::normal_distribution<float> noise(0.0f, 3.0f);
+    for (double r : rTimes) {
+        for (int i = std::max(0, int((r - 0.2) * fs)); i < std::min(n, int((r + 0.5) * fs)); ++i) {
+            const double t = i / fs - r;
+            ecg[i] += float(1000 * std::exp(-0.5 * std::pow(t / 0.01, 2)) + 250 * std::exp(-0.5 * std::pow((t - 0.3) / 0.04, 2)));
+        }
+    }
+    for (float& v : other)
+        v = noise(rng);
+    EDFWriter writer(path, QList<QString>{"ECG", "Other"}, int(fs));
+    if (!writer.open())
+        return false;
+    writer.writeData(QList<QList<float>>{ecg, other});
+    for (auto it = annotations.begin(); it != annotations.end(); ++it)
+        writer.addAnnotation(it.value(), it.key());
+    return writer.close();
+}
+
+QList<double> beatTimes(double first, double interval, int count)
+{
+    QList<double> t;
+    for (int i = 0; i < count; ++i)
+        t.append(first + i * interval + 0.02 * std::sin(i * 0.7));
+    return t;
+}
+
+QString readText(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString element(const QString& xml, const QString& name, QString* root = nullptr)
+{
+    QXmlStreamReader r(xml);
+    QString value;
+    bool first = true;
+    while (!r.atEnd()) {
+        if (r.readNext() == QXmlStreamReader::StartElement) {
+            if (first && root)
+                *root = r.name().toString();
+            first = false;
+            if (r.name() == name)
+                value = r.readElementText();
+        }
+    }
+    return value;
+}
+
+QList<double> cumulative(const QList<int>& intervals)
+{
+    QList<double> t = {1000.0};
+    for (int v : intervals)
+        t.append(t.last() + v);
+    return t;
+}
+
+} // namespace
+
+class TestExperiment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void settingsFileBesideTheRecord();
+    void peakTimesReadBackExactly();
+    void segmentLines();
+    void channelChoice();
+    void peakTimeIndexLimits();
+    void annotationsOfTheRecord();
+    void segmentOffsetOutOfRange();
+    void rrSeries();
+    void histogram_data();
+    void histogram();
+    void indicesAgreeWithNumpy_data();
+    void indicesAgreeWithNumpy();
+    void indexRows();
+    void fewIntervals();
+    void textValues_data();
+    void textValues();
+    void pulseRangeFileName_data();
+    void pulseRangeFileName();
+    void pulseRangeFile();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestExperiment::initTestCase()
+{
+    Experiment::warn = [](const QString&) {};
+    Experiment::DATA_DIMENSION = TarvelleCommon::MS;
+}
+
+void TestExperiment::settingsFileBesideTheRecord()
+{
+    const QString record = dir.filePath("rec.edf");
+    const QList<double> beats = beatTimes(1.0, 0.8, 70);
+    QVERIFY(writeRecord(record, 250, beats, 58));
+    {
+        Experiment e(record, true);
+        e.reload();
+        QCOMPARE(e.getFilepath(), record + ".settings");
+        QCOMPARE(e.edfPath(), record);
+        // Every beat but the last is an R peak, on its R wave.
+        QCOMPARE(e.rrPositions.size(), beats.size() - 1);
+        for (int i = 0; i < e.rrPositions.size(); ++i)
+            QVERIFY2(std::abs(e.rrPositions[i] - beats[i] * 1000) <= 8, qPrintable(QString::number(i)));
+        QString root;
+        const QString xml = readText(record + ".settings");
+        QCOMPARE(element(xml, "RRData", &root).split('\n').size(), beats.size() - 1);
+        QCOMPARE(root, QString("Experiment"));
+        e.recalc(TarvelleCommon::MS);
+        QCOMPARE(e.stats.size(), 26);
+    }
+    QCOMPARE(element(readText(record + ".settings"), "SegmentsData"), QString("Segment 1:0"));
+
+    // Reopened, the stored peaks are used as they stand: no detection.
+    QString xml = readText(record + ".settings");
+    const QString stored = element(xml, "RRData");
+    xml.replace(stored, "1000\n1800.5\n2601");
+    QFile f(record + ".settings");
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(xml.toUtf8());
+    f.close();
+    {
+        Experiment e(record, true);
+        e.reload();
+        QCOMPARE(e.rrPositions, QList<double>({1000, 1800.5, 2601}));
+        e.rebuild();
+        QCOMPARE(e.rrPositions.size(), beats.size() - 1);
+        QVERIFY(e.getRRData().split('\n').size() == beats.size() - 1);
+    }
+
+    // Without autosave nothing is written.
+    const QString other = dir.filePath("quiet.edf");
+    QVERIFY(writeRecord(other, 250, beatTimes(1.0, 1.0, 10), 12));
+    {
+        Experiment e(other, false);
+        e.reload();
+        QVERIFY(!e.rrPositions.isEmpty());
+    }
+    QVERIFY(!QFile::exists(other + ".settings"));
+}
+
+void TestExperiment::peakTimesReadBackExactly()
+{
+    // Times of a day-long record at any sampling rate keep every decimal they had, in fixed point.
+    const QString record = dir.filePath("long.edf");
+    const QList<double> times = {2.7777777777777777, 1234567.891, 16777217.0, 86399602.0, 86399999.998};
+    {
+        Experiment e(record, true);
+        e.setRRPositions(times);
+        QCOMPARE(e.rrPositions, times);
+        QVERIFY(!e.getRRData().contains('e'));
+    }
+    Experiment e(record, true);
+    e.reload();
+    e.refillRR();
+    QCOMPARE(e.rrPositions, times);
+    e.calculateBasic(TarvelleCommon::MS);
+    QCOMPARE(e.rrIntervals.last(), 397);
+}
+
+void TestExperiment::segmentLines()
+{
+    const QString record = dir.filePath("segments.edf");
+    QVERIFY(writeRecord(record, 250, beatTimes(1.0, 1.0, 10), 12));
+    {
+        Experiment e(record, true);
+        e.setSegmentsData("one:0\none:0\ntwo:300\nthree\n:5\nfour:-4");
+    }
+    Experiment e(record, true);
+    e.reload();
+    QCOMPARE(e.segments.size(), 3);
+    QCOMPARE(e.segments[0].name, QString("one"));
+    QCOMPARE(e.segments[1].name, QString("two"));
+    QCOMPARE(e.segments[1].offset, 300);
+    QCOMPARE(e.segments[2].name, QString("four"));
+    QCOMPARE(e.segments[2].offset, 0);
+    QCOMPARE(e.segmentIndexList(), QList<int>({0, 1, 2}));
+    QCOMPARE(e.addNextSegment(), 4);
+    QCOMPARE(e.segments.last().name, QString("Segment 4"));
+    QVERIFY(!e.removeSegmentAt(7));
+    QVERIFY(e.removeSegmentAt(0));
+    QCOMPARE(element(readText(record + ".settings"), "SegmentsData"), QString("two:300\nfour:0\nSegment 4:0"));
+    const Experiment::ExperimentSneakPeak peek = Experiment::SneakPeak(record);
+    QCOMPARE(peek.segments, QStringList({"two:300", "four:0", "Segment 4:0"}));
+    QVERIFY(Experiment::SneakPeak(dir.filePath("none.txt")).segments.isEmpty());
+}
+
+void TestExperiment::channelChoice()
+{
+    const QString record = dir.filePath("channels.edf");
+    QVERIFY(writeRecord(record, 250, beatTimes(1.0, 0.9, 20), 20));
+    Experiment e(record, true);
+    e.reload();
+    const QList<double> first = e.rrPositions;
+    QVERIFY(first.size() > 10);
+    e.setChannelIndex(0);
+    QCOMPARE(e.getChannelIndex(), 1); // clamped
+    QSignalSpy channel(&e, &Experiment::channelChanged);
+    e.setChannelIndex(2); // the noise channel: no beats
+    QCOMPARE(channel.size(), 1);
+    QCOMPARE(channel[0][0].toInt(), 1);
+    QVERIFY(e.rrPositions.size() < 3);
+    e.setChannelIndex(50); // beyond the channels: the first one
+    QCOMPARE(e.rrPositions, first);
+    e.setHPF(500);
+    QCOMPARE(e.getHPF(), 200.0f);
+    e.setScale(-1000);
+    QCOMPARE(e.getScale(), -100.0f);
+}
+
+void TestExperiment::peakTimeIndexLimits()
+{
+    Experiment e(dir.filePath("nothing.edf"), false);
+    QCOMPARE(e.rrTimeSeconds(0), 0.0);
+    e.rrPositions = {500, 1300, 2100};
+    QCOMPARE(e.rrTimeSeconds(-3), 0.5);
+    QCOMPARE(e.rrTimeSeconds(8), 2.1);
+}
+
+void TestExperiment::annotationsOfTheRecord()
+{
+    const QString record = dir.filePath("notes.edf");
+    QVERIFY(writeRecord(record, 250, beatTimes(1.0, 1.0, 8), 10,
+                        {{1000, "Sync 5"}, {2000, "SYNC"}, {3000, "/hidden"}, {4000, "eyes  closed   now"}, {5000, "Rest"}}));
+    Experiment e(record, false);
+    const QMap<qint64, QString> a = e.edfAnnotations();
+    QCOMPARE(a.values(), QStringList({"eyes closed now", "Rest"}));
+    QCOMPARE(a.firstKey(), 4000);
+}
+
+void TestExperiment::segmentOffsetOutOfRange()
+{
+    Experiment e(dir.filePath("nothing.edf"), false);
+    QSignalSpy spy(&e, &Experiment::changedSpectrumOffset);
+    e.currentSegment = 3;
+    e.setSegmentOffset(10);
+    QCOMPARE(spy.size(), 0);
+    QCOMPARE(e.getSegmentOffset(), 0);
+    e.segments = {{"a", 0}};
+    e.currentSegment = 0;
+    e.setSegmentOffset(10);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(e.getSegmentOffset(), 10);
+}
+
+void TestExperiment::rrSeries()
+{
+    Experiment e(dir.filePath("nothing.edf"), false);
+    e.rrPositions = {0, 800.6, 1601.9};
+    e.calculateBasic(TarvelleCommon::MS);
+    QCOMPARE(e.rrIntervals, QList<int>({800, 801}));
+
+    e.rrPositions = cumulative({800, 810, 2000, 790});
+    e.calculateBasic(TarvelleCommon::BPM);
+    QCOMPARE(e.rrFiltered, QList<int>({800, 810, -2000, 790}));
+    QCOMPARE(e.rrValid, QList<int>({800, 810, 790}));
+    QCOMPARE(e.rrFilteredInUnit, QList<int>({75, 74, -30, 75}));
+    QCOMPARE(e.minRR, 790.0f);
+    QCOMPARE(e.maxRR, 810.0f);
+    QCOMPARE(e.minRRInUnit, 60000.0f / 790.0f);
+
+    e.calculateBasic(TarvelleCommon::MS);
+    e.rhythmogrammMode = Experiment::Original;
+    e.calculateVisualizedRR();
+    QCOMPARE(e.rrVisualized, QList<float>({800, 810, -2000, 790}));
+    e.rhythmogrammMode = Experiment::Filtered;
+    e.calculateVisualizedRR();
+    QCOMPARE(e.rrVisualized, QList<float>({800, 810, 790}));
+}
+
+void TestExperiment::histogram_data()
+{
+    QTest::addColumn<QList<int>>("window");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QList<int>>("bins");
+    QTest::addColumn<QList<int>>("counts");
+    // Counts 2, 1, 3: the tails stop at the first bin above ceil(3 / 100) = 1, so 801 stays.
+    QTest::newRow("tails") << QList<int>{800, 800, 801, 805, 805, 805} << 0 << QList<int>{800, 801, 805}
+                           << QList<int>{2, 1, 3};
+    QTest::newRow("all distinct") << QList<int>{800, 810, 820} << 0 << QList<int>() << QList<int>();
+    QTest::newRow("offset beyond") << QList<int>{800, 800} << 2 << QList<int>() << QList<int>();
+}
+
+void TestExperiment::histogram()
+{
+    QFETCH(QList<int>, window);
+    QFETCH(int, offset);
+    QFETCH(QList<int>, bins);
+    QFETCH(QList<int>, counts);
+    float minCount = -1;
+    float maxCount = -1;
+    const QMap<int, int> h = Experiment::calcDeviations(window, offset, TarvelleCommon::MS, &minCount, &maxCount);
+    QCOMPARE(h.keys(), bins);
+    QCOMPARE(h.values(), counts);
+    if (window.size() == 6) {
+        QCOMPARE(maxCount, 3.0f);
+        QCOMPARE(minCount, 1.0f);
+    }
+}
+
+void TestExperiment::indicesAgreeWithNumpy_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::newRow("first segment") << 0;
+    QTest::newRow("later segment") << 120;
+    QTest::newRow("short last segment") << 380;
+}
+
+void TestExperiment::indicesAgreeWithNumpy()
+{
+    if (!ecgtest::pythonAvailable())
+        QSKIP("no python3 for the reference");
+    QFETCH(int, offset);
+    // 450 intervals around 800 ms with a slow swing and some jitter, a few of them far off (rejected).
+    QList<int> intervals;
+    std::mt19937 rng(9);
+    std::normal_distribution<double> jitter(0.0, 15.0);
+    for (int i = 0; i < 450; ++i)
+        intervals.append(int(800 + 40 * std::sin(i / 8.0) + jitter(rng)));
+    intervals[30] = 1600;
+    intervals[200] = 300;
+    Experiment e(dir.filePath("nothing.edf"), false);
+    e.rrPositions = cumulative(intervals);
+    e.segments = {{"a", offset}};
+    e.recalc(TarvelleCommon::MS);
+
+    // The textbook definitions over the segment's intervals, with the conventions the index table uses: the
+    // time-domain list leaves out the window's last interval, and pNN divides by the number of intervals.
+    QJsonObject in;
+    in["rr"] = ecgtest::json(e.rrValid);
+    in["offset"] = offset;
+    QString error;
+    const QJsonObject ref = ecgtest::numpy(
+        "rr = np.array(inp['rr'], dtype=float); o = inp['offset']; end = min(o + 300, len(rr))\n"
+        "T = rr[o:end - 1]; d = np.diff(T)\n"
+        "out = {'mean': T.mean(), 'hr': 60000 / T.mean(), 'sdnn': T.std(ddof=1),\n"
+        "       'rmssd': np.sqrt(np.sum(d * d) / (len(T) - 1)),\n"
+        "       'pnn3': 100.0 * np.sum(np.abs(d) > 3) / len(T), 'pnn5': 100.0 * np.sum(np.abs(d) > 5) / len(T),\n"
+        "       'pnn10': 100.0 * np.sum(np.abs(d) > 10) / len(T), 'cv': 100 * T.std(ddof=1) / T.mean()}",
+        in, &error).toObject();
+    QVERIFY2(!ref.isEmpty(), qPrintable(error));
+    struct Check
+    {
+        Experiment::CalcType type;
+        const char* key;
+    };
+    for (const Check& c : {Check{Experiment::RRNN, "mean"}, Check{Experiment::HeartRate, "hr"},
+                           Check{Experiment::SDNN, "sdnn"}, Check{Experiment::RMSSD, "rmssd"},
+                           Check{Experiment::pNN3, "pnn3"}, Check{Experiment::pNN5, "pnn5"},
+                           Check{Experiment::pNN10, "pnn10"}, Check{Experiment::CV, "cv"}}) {
+        const double ours = e.calcedValue(c.type);
+        const double theirs = ref.value(c.key).toDouble();
+        QVERIFY2(std::abs(ours - theirs) <= 1e-4 * std::max(1.0, std::abs(theirs)),
+                 qPrintable(QString("%1: %2 vs numpy %3").arg(c.key).arg(ours).arg(theirs)));
+        // The row shows the same number.
+        const int row = c.type == Experiment::HeartRate ? 0 : int(c.type);
+        QVERIFY(std::abs(e.stats[row].value - ours) <= 1e-3 * std::max(1.0, std::abs(ours)));
+    }
+    QCOMPARE(e.calcedValue(Experiment::TP), -1.0); // only the time-domain values are kept by type
+}
+
+void TestExperiment::indexRows()
+{
+    Experiment e(dir.filePath("nothing.edf"), false);
+    QList<int> intervals;
+    for (int i = 0; i < 200; ++i)
+        intervals.append(800 + (i % 7) * 5 + (i % 3 == 0 ? 20 : 0));
+    e.rrPositions = cumulative(intervals);
+    e.segments = {{"a", 0}};
+    QSignalSpy updated(&e, &Experiment::statsUpdated);
+    e.recalc(TarvelleCommon::MS);
+    QCOMPARE(updated.size(), 1);
+    QCOMPARE(e.stats.size(), 26);
+    QStringList names;
+    for (const Stat& s : e.stats)
+        names << s.name;
+    // Untranslated, a row is named by its key.
+    QCOMPARE(names, QStringList({"HeartRate", "RRNN", "SDNN", "RMSSD", "pNN3", "pNN5", "pNN10", "CV", "Mo", "AMo",
+                                 "Min", "Max", "VariableRange", "TensionIndex", "VegBalanceIndex", "VegRhythmIndex",
+                                 "AdaptProcRegIndex", "TP", "HF", "LF", "VLF", "HF_percent", "LF_percent",
+                                 "VLF_percent", "LFtoHF", "IC"}));
+    QVERIFY(e.stats[18].description.endsWith(" 0.15-0.4 Hz"));
+    QVERIFY(e.stats[17].description.endsWith(" 0.003-0.4 Hz"));
+    // Histogram rows: Mo is the most frequent whole millisecond, VR the width after trimming.
+    QVERIFY(e.stats[8].isInteger && !e.stats[0].isInteger);
+    const float mo = e.stats[8].value, amo = e.stats[9].value, vr = e.stats[12].value;
+    QCOMPARE(e.stats[12].value, e.stats[11].value - e.stats[10].value);
+    QVERIFY(std::abs(e.stats[13].value - 1000000.0f * amo / (2 * vr * mo)) < 1e-3f);
+    QVERIFY(std::abs(e.stats[14].value - amo / vr) < 1e-6f);
+    // The shares of the bands add up with the band powers.
+    const float tp = e.stats[17].value, hf = e.stats[18].value, lf = e.stats[19].value;
+    QVERIFY(tp > 0 && hf > 0 && lf > 0);
+    QVERIFY(std::abs(e.stats[21].value - hf * 100 / tp) < 1e-3f * e.stats[21].value);
+    QVERIFY(std::abs(e.stats[24].value - lf / hf) < 1e-3f * e.stats[24].value);
+    // 200 intervals: a transform of 256 points, 129 bins.
+    QVERIFY(e.frequencies.size() == 129 && e.spectrum.size() == 129);
+
+    e.setECGTemplate(TarvelleCommon::Rodent);
+    QCOMPARE(e.stats.size(), 26);
+    QCOMPARE(e.stats[13].name, QString("TensionIndexRodent"));
+    QVERIFY(std::abs(e.stats[13].value - amo / (2 * vr * mo) * 6.4102564f * 1000.0f) < 1e-3f);
+
+    // The spectrum follows the smoothing switch.
+    const QList<float> smooth = e.spectrum;
+    e.setSpectrumSmoothing(false);
+    QVERIFY(e.spectrum != smooth);
+    QCOMPARE(updated.size(), 3);
+}
+
+void TestExperiment::fewIntervals()
+{
+    Experiment e(dir.filePath("nothing.edf"), false);
+    e.segments = {{"a", 0}};
+    QSignalSpy updated(&e, &Experiment::statsUpdated);
+    // No accepted interval: nothing changes.
+    e.rrPositions = {1000};
+    e.recalc(TarvelleCommon::MS);
+    QCOMPARE(updated.size(), 0);
+    QVERIFY(e.stats.isEmpty());
+
+    // One interval: no mean, so the heart rate is shown as "-", not as 600000000; no spectrum either.
+    e.rrPositions = {1000, 1800};
+    e.recalc(TarvelleCommon::MS);
+    QCOMPARE(updated.size(), 1);
+    QCOMPARE(e.stats[0].textValue(2), QString("-"));
+    QCOMPARE(e.stats[1].textValue(2), QString("-"));
+    QCOMPARE(e.stats[17].value, 0.0f);
+    QCOMPARE(e.stats[21].textValue(2), QString("-"));
+    QCOMPARE(e.stats[24].textValue(2), QString("-"));
+    QCOMPARE(e.stats[25].textValue(2), QString("0.00"));
+    QCOMPARE(e.stats[8].value, 0.0f);
+
+    // Two intervals: one in the time-domain list, so no deviation.
+    e.rrPositions = {1000, 1800, 2610};
+    e.recalc(TarvelleCommon::MS);
+    QCOMPARE(e.stats[0].textValue(2), QString("75.00"));
+    QCOMPARE(e.stats[2].textValue(2), QString("-"));
+    QCOMPARE(e.stats[3].textValue(2), QString("-"));
+
+    QCOMPARE(pNN({800, 810, 790, 805}, 5), 75.0);
+    QCOMPARE(pNN({800}, 5), 0.0);
+    QCOMPARE(pNN({}, 5), 0.0);
+
+    // The first of two bins with the largest count is the mode.
+    e.rrPositions = cumulative({800, 800, 810, 810, 810, 805, 805, 790, 790, 790, 820, 820, 820});
+    e.recalc(TarvelleCommon::MS);
+    QCOMPARE(e.stats[8].value, 790.0f);
+    QCOMPARE(e.stats[9].value, 3.0f);
+}
+
+void TestExperiment::textValues_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<bool>("integer");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("rounds up to 1000.00") << 999.996f << false << QString("1000.00");
+    QTest::newRow("above 1000: floor") << 1000.4f << false << QString("1000");
+    QTest::newRow("1234.9") << 1234.9f << false << QString("1234");
+    QTest::newRow("negative") << -0.5f << false << QString("-");
+    QTest::newRow("negative zero") << -0.0f << false << QString("0.00");
+    QTest::newRow("integer halves up") << 2.5f << true << QString("3");
+    QTest::newRow("too large") << 3e9f << false << QString("-");
+    QTest::newRow("infinite") << std::numeric_limits<float>::infinity() << false << QString("-");
+    QTest::newRow("nan") << std::numeric_limits<float>::quiet_NaN() << true << QString("-");
+}
+
+void TestExperiment::textValues()
+{
+    QFETCH(float, value);
+    QFETCH(bool, integer);
+    QFETCH(QString, text);
+    QCOMPARE(Stat("x", "", value, "", integer).textValue(2), text);
+}
+
+void TestExperiment::pulseRangeFileName_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("pulse");
+    QTest::newRow("edf") << "/data/rec.edf" << "/data/rec-bp.csv.settings";
+    QTest::newRow("upper case") << "/data/REC.EDF" << "/data/REC-bp.csv.settings";
+    QTest::newRow("bdf") << "/data/rec.bdf" << "/data/rec.bdf-bp.csv.settings";
+    QTest::newRow("folder named .edf") << "/data/x.edf/rec.edf" << "/data/x.edf/rec-bp.csv.settings";
+    QTest::newRow("no extension") << "/data/rec" << "/data/rec-bp.csv.settings";
+}
+
+void TestExperiment::pulseRangeFileName()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, pulse);
+    Experiment e(record, false);
+    QCOMPARE(e.pulseRangeFilePath(), pulse);
+    QVERIFY(e.pulseRangeFilePath() != e.getFilepath());
+}
+
+void TestExperiment::pulseRangeFile()
+{
+    Experiment::DATA_DIMENSION = TarvelleCommon::MS;
+    Experiment e(dir.filePath("pulse.edf"), false);
+    QSignalSpy done(&e, &Experiment::pulseRangeCalculated);
+    e.rrVisualized = QList<float>(61, 1000.0f);
+    e.recalcPulseRange();
+    QCOMPARE(readText(e.pulseRangeFilePath()), QString("61;60;60\r\n"));
+    QCOMPARE(done.size(), 1);
+
+    QList<float> series(90, 1000.0f);
+    series[10] = -500.0f; // a rejected interval adds no time
+    e.rrVisualized = series;
+    e.recalcPulseRange();
+    QCOMPARE(readText(e.pulseRangeFilePath()), QString("61;60;60\r\n89;60;60\r\n"));
+
+    // In beats per minute: 70 is 857.142... ms, the running sums drop the fractions.
+    Experiment::DATA_DIMENSION = TarvelleCommon::BPM;
+    e.rrVisualized = {70, 70, 70, 60, 100};
+    e.recalcPulseRange();
+    QCOMPARE(readText(e.pulseRangeFilePath()), QString("4;100;60\r\n"));
+    Experiment::DATA_DIMENSION = TarvelleCommon::MS;
+
+    e.rrVisualized.clear();
+    e.recalcPulseRange();
+    QVERIFY(QFile::exists(e.pulseRangeFilePath()));
+    QVERIFY(e.pulseRange().isEmpty());
+
+    QFile f(e.pulseRangeFilePath());
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("12;90\r\n12;90;60;x\r\n70;abc;55\r\n");
+    f.close();
+    const QList<PulseRange> ranges = e.pulseRange();
+    QCOMPARE(ranges.size(), 2);
+    QCOMPARE(ranges[0].high, 90);
+    QCOMPARE(ranges[0].low, 60);
+    QVERIFY(ranges[0].time.isNull());
+    QCOMPARE(ranges[1].high, 0);
+    QCOMPARE(ranges[1].low, 55);
+
+    // A missing file is computed first.
+    QFile::remove(e.pulseRangeFilePath());
+    e.rrVisualized = QList<float>(10, 800.0f);
+    QCOMPARE(e.pulseRange().size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestExperiment)
+#include "tst_experiment.moc"

@@ -1,0 +1,276 @@
+// The HRV exports, read back with openpyxl and Python's own zip and XML readers.
+
+#include "core/languagecontext.h"
+#include "core/xlsxdocument.h"
+#include "ecg/experiment.h"
+#include "records/edfwriter.h"
+
+#include "ecgtestutil.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// An experiment of a record that is not on disk, filled by hand.
+void fill(Experiment& e, const QList<double>& peaks, const QList<float>& rhythm)
+{
+    e.rrPositions = peaks;
+    e.segments = {{"Segment 1", 0}};
+    e.calculateBasic(TarvelleCommon::MS);
+    e.rrVisualized = rhythm;
+}
+
+QJsonObject readWorkbook(const QString& path, QString* error)
+{
+    // Sheet order, every cell as [row, column, type, value], and the charts each sheet's drawing holds.
+    return ecgtest::numpy(
+               "import openpyxl, zipfile, xml.etree.ElementTree as ET\n"
+               "wb = openpyxl.load_workbook(inp['path'])\n"
+               "out = {'sheets': wb.sheetnames, 'cells': {}, 'charts': {}}\n"
+               "for ws in wb.worksheets:\n"
+               "    out['cells'][ws.title] = [[c.row, c.column, type(c.value).__name__, c.value if not isinstance(c.value, float) else float(c.value)]\n"
+               "                              for row in ws.iter_rows() for c in row if c.value is not None]\n"
+               "z = zipfile.ZipFile(inp['path'])\n"
+               "ns = {'r': 'http://schemas.openxmlformats.org/package/2006/relationships'}\n"
+               "book = ET.fromstring(z.read('xl/workbook.xml'))\n"
+               "rels = ET.fromstring(z.read('xl/_rels/workbook.xml.rels'))\n"
+               "target = {r.get('Id'): r.get('Target') for r in rels}\n"
+               "m = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+               "o = '{http://schemas.openxmlformats.org/officeDocument/2006/relationships}'\n"
+               "for s in book.iter(m + 'sheet'):\n"
+               "    sheet = 'xl/' + target[s.get(o + 'id')].lstrip('/').replace('xl/', '')\n"
+               "    relname = sheet.replace('worksheets/', 'worksheets/_rels/') + '.rels'\n"
+               "    count = 0\n"
+               "    if relname in z.namelist():\n"
+               "        for r in ET.fromstring(z.read(relname)):\n"
+               "            if r.get('Type').endswith('/drawing'):\n"
+               "                d = 'xl/drawings/' + r.get('Target').split('/')[-1]\n"
+               "                count += z.read(d).decode().count('<c:chart ')\n"
+               "    out['charts'][s.get('name')] = count\n",
+               QJsonObject{{"path", path}}, error)
+        .toObject();
+}
+
+QJsonArray cell(const QJsonObject& book, const QString& sheet, int row, int column)
+{
+    for (const QJsonValue& c : book["cells"].toObject()[sheet].toArray()) {
+        const QJsonArray a = c.toArray();
+        if (a[0].toInt() == row && a[1].toInt() == column)
+            return a;
+    }
+    return {};
+}
+
+} // namespace
+
+class TestExperimentExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void sheetNames_data();
+    void sheetNames();
+    void workbook();
+    void allIntervals();
+    void text();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestExperimentExport::initTestCase()
+{
+    Experiment::warn = [](const QString&) {};
+    Experiment::DATA_DIMENSION = TarvelleCommon::MS;
+    QCOMPARE(LanguageContext::setLanguage("en-US"), QString("en-US"));
+}
+
+void TestExperimentExport::cleanupTestCase()
+{
+}
+
+void TestExperimentExport::sheetNames_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<int>("segments");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("sheet");
+    const QString stamped = "2025.03.19-12.15.39.090.edf";
+    QTest::newRow("name and date") << stamped << "Doe Jane" << 1 << 0 << "Doe Jane|25.03.19 12.15";
+    QTest::newRow("date") << stamped << "Doe Jane" << 1 << 1 << "25.03.19 12.15";
+    QTest::newRow("file name") << stamped << "Doe Jane" << 1 << 2 << "2025.03.19-12.15.39.090";
+    // 28 less the 14 characters of the date.
+    QTest::newRow("long subject") << stamped << "Abcdefghijklmnopqrst" << 1 << 0 << "Abcdefghijklmn|25.03.19 12.15";
+    QTest::newRow("second segment") << stamped << "Abcdefghijklmnopqrst" << 2 << 0 << "Abcdefghijk|25.03.19 12.15| S2";
+    QTest::newRow("no date in the name") << "rec.edf" << "" << 1 << 1 << "00.00.00 00.00";
+    // Sheet names may not hold []:*?/\ nor exceed 31 characters.
+    QTest::newRow("hostile subject") << stamped << "a/b:c*d?" << 1 << 0 << "a_b_c_d_|25.03.19 12.15";
+    QTest::newRow("long file name") << "abcdefghijklmnopqrstuvwxyz0123456789.edf" << "" << 1 << 2
+                                    << "abcdefghijklmnopqrstuvwxyz01234";
+}
+
+void TestExperimentExport::sheetNames()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, subject);
+    QFETCH(int, segments);
+    QFETCH(int, format);
+    QFETCH(QString, sheet);
+    Experiment e(dir.filePath("absent/" + record), false);
+    e.setPatientName(subject);
+    fill(e, {0, 800, 1600}, {800, 800});
+    if (segments == 2) {
+        e.segments.append({"Segment 2", 0});
+        e.currentSegment = 1;
+    }
+    XLSXDocument doc;
+    e.onExport(&doc, TarvelleCommon::ExportListNameFormat(format));
+    QCOMPARE(doc.sheetNames(), QStringList({sheet}));
+}
+
+void TestExperimentExport::workbook()
+{
+    if (!ecgtest::pythonAvailable())
+        QSKIP("no python3 for openpyxl");
+    // A record on disk with two annotations, one inside the rhythmogram rows and one before them.
+    const QString record = dir.filePath("rec.edf");
+    {
+        EDFWriter w(record, QList<QString>{"ECG"}, 100);
+        QVERIFY(w.open());
+        w.writeData(QList<QList<float>>{QList<float>(1000, 0.0f)});
+        w.addAnnotation("before", 500);
+        w.addAnnotation("at the end", 2034);
+        QVERIFY(w.close());
+    }
+    Experiment e(record, false);
+    e.setPatientName("Doe Jane");
+    e.setPatientComment("rest");
+    QList<double> peaks = {1234.7};
+    for (int i = 0; i < 30; ++i)
+        peaks.append(peaks.last() + 800 + (i % 5) * 10);
+    fill(e, peaks, {});
+    e.recalc(TarvelleCommon::MS);
+    e.rrVisualized = {800, 820, -500, 0, 790};
+    e.stats[3].value = std::numeric_limits<float>::infinity(); // left out, without a gap
+    XLSXDocument doc;
+    e.onExport(&doc, TarvelleCommon::ExportList_Filename);
+    e.onExport(&doc, TarvelleCommon::ExportList_Filename); // the same record again: a sheet of its own
+    const QString path = dir.filePath("hrv.xlsx");
+    QVERIFY(doc.saveAs(path));
+
+    QString error;
+    const QJsonObject book = readWorkbook(path, &error);
+    QVERIFY2(!book.isEmpty(), qPrintable(error));
+    QCOMPARE(book["sheets"].toArray(), QJsonArray({"rec", "rec (2)"}));
+    const QString s = "rec";
+    auto value = [&](int r, int c) { return cell(book, s, r, c).at(3); };
+    auto type = [&](int r, int c) { return cell(book, s, r, c).at(2).toString(); };
+    QCOMPARE(value(1, 1).toString(), QString("T, ms"));
+    QCOMPARE(value(1, 2).toString(), QString("RR, ms"));
+    QCOMPARE(value(1, 3).toString(), QString("Label"));
+    QCOMPARE(value(1, 4).toString(), QString("Param"));
+    QCOMPARE(value(1, 8).toString(), QString("Deviation"));
+    QCOMPARE(value(2, 9).toString(), QString("Values"));
+    QCOMPARE(value(1, 11).toString(), QString("Spectrum"));
+    // Rows from the segment's first R peak; non-positive values make no row.
+    QCOMPARE(type(2, 1), QString("int"));
+    QCOMPARE(value(2, 1).toInt(), 1234);
+    QCOMPARE(value(2, 2).toInt(), 800);
+    QCOMPARE(value(3, 1).toInt(), 2034);
+    QCOMPARE(value(3, 2).toInt(), 820);
+    QCOMPARE(value(4, 1).toInt(), 2854);
+    QCOMPARE(value(4, 2).toInt(), 790);
+    QVERIFY(cell(book, s, 5, 1).isEmpty());
+    QCOMPARE(value(2, 3).toString(), QString("at the end")); // at exactly the row's end time
+    QVERIFY(cell(book, s, 3, 3).isEmpty());
+    // Index rows, the infinite RMSSD left out.
+    QCOMPARE(value(2, 4).toString(), QString("HR"));
+    QCOMPARE(type(2, 5), QString("float"));
+    QCOMPARE(value(4, 4).toString(), QString("SDNN"));
+    QCOMPARE(value(5, 4).toString(), QString("pNN3"));
+    int last = 2;
+    while (!cell(book, s, last + 1, 4).isEmpty() && cell(book, s, last + 1, 5).at(2).toString() != "str")
+        ++last;
+    QCOMPARE(value(last + 3, 4).toString(), QString("Subject"));
+    QCOMPARE(value(last + 3, 5).toString(), QString("Doe Jane"));
+    QCOMPARE(value(last + 4, 5).toString(), QString("rest"));
+    // Histogram bins and counts, spectrum frequencies and values: numbers.
+    QCOMPARE(type(3, 8), QString("int"));
+    QCOMPARE(type(3, 9), QString("int"));
+    QVERIFY(type(3, 11) == "int" || type(3, 11) == "float"); // 0 Hz is a whole number
+    QCOMPARE(value(3, 11).toDouble(), 0.0);
+    QVERIFY(type(4, 12) == "int" || type(4, 12) == "float");
+    // Three rhythmogram rows make the interval chart; histogram and spectrum have theirs.
+    QCOMPARE(book["charts"].toObject()["rec"].toInt(), 3);
+}
+
+void TestExperimentExport::allIntervals()
+{
+    if (!ecgtest::pythonAvailable())
+        QSKIP("no python3 for openpyxl");
+    Experiment a(dir.filePath("absent/a.edf"), false);
+    fill(a, {1000, 1800, 2550, 2550}, {});
+    Experiment b(dir.filePath("absent/b.edf"), false);
+    fill(b, {0, 500}, {});
+    XLSXDocument doc;
+    a.onExportAllRR(&doc);
+    b.onExportAllRR(&doc);
+    const QString path = dir.filePath("all.xlsx");
+    QVERIFY(doc.saveAs(path));
+    QString error;
+    const QJsonObject book = readWorkbook(path, &error);
+    QVERIFY2(!book.isEmpty(), qPrintable(error));
+    // One sheet per record: the second does not write over the first.
+    QCOMPARE(book["sheets"].toArray(), QJsonArray({"Data", "Data (2)"}));
+    QCOMPARE(cell(book, "Data", 1, 3).at(3).toString(), QString("ЧСС, уд./мин"));
+    QCOMPARE(cell(book, "Data", 2, 1).at(3).toInt(), 1000);
+    QCOMPARE(cell(book, "Data", 2, 3).at(3).toInt(), 75);
+    QCOMPARE(cell(book, "Data", 3, 3).at(3).toInt(), 80);
+    // An interval of 0 ms has no heart rate.
+    QCOMPARE(cell(book, "Data", 4, 2).at(3).toInt(), 0);
+    QVERIFY(cell(book, "Data", 4, 3).isEmpty());
+    QCOMPARE(cell(book, "Data (2)", 2, 3).at(3).toInt(), 120);
+}
+
+void TestExperimentExport::text()
+{
+    Experiment e(dir.filePath("absent/rec.edf"), false);
+    fill(e, {1234.7, 2034.7, 2854.7, 3660, 4470}, {800, 820});
+    e.stats = {Stat("HR", "", 75.126f, "bpm", false), Stat("RMSSD", "", std::numeric_limits<float>::infinity(), "ms", false),
+               Stat("Mo", "", 800, "ms", true)};
+    e.deviations = {{800, 2}, {810, 1}};
+    e.frequencies = {0, 0.5f, 1.0f};
+    e.spectrum = {10.004f, std::numeric_limits<float>::quiet_NaN(), 3.5f};
+    const QString text = e.exportCSV(";", "\r\n");
+    const QStringList lines = text.split("\r\n");
+    QCOMPARE(lines[0], QString("rec"));
+    // Rows: the largest list (3) plus 4, and a last empty piece after the final line end.
+    QCOMPARE(lines.size(), 1 + 7 + 1);
+    for (int i = 1; i <= 7; ++i)
+        QCOMPARE(lines[i].count(';'), 12);
+    QCOMPARE(lines[1], QString("T, ms;RR, ms;;Param;;;;Deviation;;;Spectrum;;"));
+    const QString ms = QCoreApplication::translate("DimensionRR", "MS");
+    QCOMPARE(lines[2], QString("0;800;;HR;75.13;bpm;;%1;Values;;Frequency;Values;").arg(ms));
+    QCOMPARE(lines[3], QString("800;820;;Mo;800.00;ms;;800;2;;0.0000;10.00;"));
+    QCOMPARE(lines[4], QString(";;;;;;;810;1;;1.0000;3.50;"));
+    QCOMPARE(lines[7], QString(";;;;;;;;;;;;"));
+
+    // With a second segment the name carries its number; a record not named .edf keeps its whole name.
+    e.segments.append({"Segment 2", 0});
+    e.currentSegment = 1;
+    QCOMPARE(e.exportCSV(";", "\n").section('\n', 0, 0), QString("rec S2"));
+    Experiment bdf(dir.filePath("absent/rec.bdf"), false);
+    bdf.segments = {{"a", 0}, {"b", 0}};
+    QCOMPARE(bdf.exportCSV(";", "\n").section('\n', 0, 0), QString("rec.bdf.settings"));
+}
+
+QTEST_GUILESS_MAIN(TestExperimentExport)
+#include "tst_experimentexport.moc"
