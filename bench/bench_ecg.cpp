@@ -1,6 +1,7 @@
 // R-peak detection: one live window as the device pipeline runs it once a second, and whole records offline.
 
 #include "ecg/ecgprocessor.h"
+#include "ecg/experiment.h"
 
 #include <QList>
 
@@ -97,6 +98,27 @@ void offlineRecord(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * record.size());
 }
 BENCHMARK(offlineRecord)->Arg(1)->Arg(24)->ArgName("hours")->Unit(benchmark::kSecond)->Iterations(1);
+
+// The experiment's whole recomputation (RR lists, histogram, rhythmogram, indices of a segment) on a day's
+// worth of intervals, as the ECG page runs it when a unit or segment changes.
+void recalcIndices(benchmark::State& state)
+{
+    Experiment::warn = [](const QString&) {};
+    Experiment e(QStringLiteral("/nonexistent/bench.edf"), false);
+    std::mt19937 rng(5);
+    std::normal_distribution<double> jitter(0.0, 20.0);
+    QList<double> peaks = {0.0};
+    for (int i = 0; i < state.range(0); ++i)
+        peaks.append(peaks.last() + 800.0 + 40.0 * std::sin(i / 9.0) + jitter(rng));
+    e.rrPositions = peaks;
+    e.segments = {{QStringLiteral("Segment 1"), 50000}};
+    for (auto _ : state) {
+        e.recalc(TarvelleCommon::MS);
+        benchmark::DoNotOptimize(e.stats.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(recalcIndices)->Arg(100000)->ArgName("intervals")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
