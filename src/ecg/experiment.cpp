@@ -274,8 +274,9 @@ double Experiment::rrTimeSeconds(int index) const
 
 QString Experiment::edfPath() const
 {
-    QString path = getFilepath();
-    return path.replace(FILE_EXTENSION_WITH_EDF, QStringLiteral(".edf"));
+    // The record itself, whatever the letter case of its extension ("REC.EDF") or its format (BDF).
+    const QString path = getFilepath();
+    return path.endsWith(FILE_EXTENSION) ? path.left(path.size() - FILE_EXTENSION.size()) : path;
 }
 
 QMap<qint64, QString> Experiment::edfAnnotations() const

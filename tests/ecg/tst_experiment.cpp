@@ -522,6 +522,7 @@ void TestExperiment::pulseRangeFileName()
     QFETCH(QString, record);
     QFETCH(QString, pulse);
     Experiment e(record, false);
+    QCOMPARE(e.edfPath(), record);
     QCOMPARE(e.pulseRangeFilePath(), pulse);
     QVERIFY(e.pulseRangeFilePath() != e.getFilepath());
 }
