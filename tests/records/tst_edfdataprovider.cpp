@@ -281,6 +281,14 @@ void TestEDFDataProvider::refusedCopyLeavesTheRecordShown()
     QCOMPARE(provider.getSingleChannelDataSamples(0, 0, -1), raw);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"mixed.edf"}));
 
+    // a BDF+ record keeps its kind: the copy's name ends in ".bdf" too
+    const QString bdf = dir.filePath("raw.bdf");
+    QVERIFY(makeRecord(bdf, {}));
+    EDFDataProvider bdfProvider(bdf);
+    QVERIFY(bdfProvider.applyFilters(0, 0, 0, 2));
+    QCOMPARE(bdfProvider.temporaryPath(), bdf + ".temp.bdf");
+    QCOMPARE(independentRead(bdfProvider.temporaryPath())["bdf"].toBool(), true);
+
     const QString bare = dir.filePath("rec");
     QVERIFY(makeRecord(bare, {}));
     EDFDataProvider noSuffix(bare);

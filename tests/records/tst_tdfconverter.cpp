@@ -122,6 +122,14 @@ void TestTDFConverter::recordToTextFailures()
     QVERIFY(offlinetest::makeRecord(source, {}));
     QVERIFY2(!TDFConverter::convertEDFtoTDF(source, dir.filePath("no/such/folder/x.tdf")),
              "a target that cannot be created is a failure");
+
+    const QString bdf = dir.filePath("raw.bdf");
+    QVERIFY(offlinetest::makeRecord(bdf, {}));
+    QVERIFY(TDFConverter::convertEDFtoTDF(bdf, QString()));
+    TextDataFile tdf(bdf + ".tdf");
+    QVERIFY(tdf.openForRead());
+    QCOMPARE(tdf.sampleCount(), 1000);
+    QCOMPARE(tdf.channels(), QList<QString>({"Fp1", "Fp2"}));
 }
 
 void TestTDFConverter::failedConversionKeepsTheOldTarget()
