@@ -9,6 +9,7 @@ packages=(
   libquazip1-qt6-dev libeigen3-dev libxlsxwriter-dev zlib1g-dev libgl-dev
   libbenchmark-dev xvfb xauth
   python3-numpy python3-scipy python3-openpyxl python3-mne unzip openssl poppler-utils
+  curl python3-websockets wrk
   clang libclang-rt-14-dev
 )
 missing=()

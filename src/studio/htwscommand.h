@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+// Where a request came from: the HTTP side, or a WebSocket client (and requests run in-process).
+enum class Referrer { Http = 0, WebSocket = 1 };
+
+// Documentation of one command argument.
+struct ArgumentInfo
+{
+    QString name;
+    QString description;
+};
+
+// A group of commands for documentation; the server reads none.
+class HTWSCommandCategory : public QObject
+{
+    Q_OBJECT
+public:
+    explicit HTWSCommandCategory(QObject* parent = nullptr);
+
+    QString name;
+    QString description;
+    QList<QString> items;
+};
+
+// Base of every remote command: its wire name is its class name in lower case, and it fills the
+// reply object that the server sends back.
+class HTWSCommand : public QObject
+{
+    Q_OBJECT
+public:
+    static const QString RETURNS_RESULT;
+    static const QString RETURNS_ERROR;
+
+    explicit HTWSCommand(QObject* parent = nullptr, HTWSCommandCategory* category = nullptr);
+
+    void setCategory(HTWSCommandCategory* value) { m_category = value; }
+    HTWSCommandCategory* category() const { return m_category; }
+
+    // Lower-cased and trimmed; blank aliases are not stored.
+    void addAlias(QString alias);
+    QList<QString> aliases() const { return m_aliases; }
+    bool hasAliases() const { return !m_aliases.isEmpty(); }
+
+    static QString argumentCaseInsensitive(QMap<QString, QString>& args, QString& name, QString defaultValue);
+    static QVariant getAnyArgumentOrErrorIfNeeded(QList<QString> names, QString& foundName, QJsonObject& result,
+                                                  QMap<QString, QString>& args);
+    static QMap<QString, QString> createArgs(QList<ArgumentInfo>&& list);
+
+public slots:
+    virtual QString name();
+    virtual bool isSecret();
+    virtual bool handleClient();
+    virtual bool canSubscribe();
+    virtual bool processCommand(Referrer referrer, QJsonObject& result, QMap<QString, QString>& args) = 0;
+    virtual bool processCommandWithBody(Referrer referrer, QJsonObject& result, QMap<QString, QString>& args,
+                                        QByteArray& body);
+    virtual QString getDescription();
+    virtual QMap<QString, QString> getArgumentDescriptions();
+    virtual QMap<QString, QString> getReturnsDescriptions();
+
+private:
+    HTWSCommandCategory* m_category = nullptr;
+    QList<QString> m_aliases;
+};

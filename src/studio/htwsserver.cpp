@@ -1,0 +1,549 @@
+#include "studio/htwsserver.h"
+
+#include "studio/htwsrequest.h"
+
+#include "core/fileutilities.h"
+#include "core/texthelper.h"
+#include "widgets/httphelper.h"
+
+#include <QAbstractHttpServer>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QMimeDatabase>
+#include <QTcpServer>
+#include <QTimer>
+#include <QWebSocket>
+#include <QWebSocketCorsAuthenticator>
+#include <QWebSocketServer>
+
+const QString HTWSServer::RETURNS_RESULT = QStringLiteral("result");
+const QString HTWSServer::RETURNS_ERROR = QStringLiteral("error");
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+using Status = QHttpServerResponder::StatusCode;
+
+// Every HTTP request, whatever its method and path, comes to the one hook of the server.
+class HTWSHttpListener : public QAbstractHttpServer
+{
+public:
+    explicit HTWSHttpListener(HTWSServer* owner)
+        : QAbstractHttpServer(owner)
+        , m_owner(owner)
+    {
+    }
+
+    bool hooked = false;
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
+    {
+        if (!hooked)
+            return false;
+        QHttpServerResponder responder = makeResponder(request, socket);
+        m_owner->answerHttp(request, responder);
+        return true;
+    }
+
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override
+    {
+        makeResponder(request, socket).write(Status::NotFound);
+    }
+
+private:
+    HTWSServer* m_owner;
+};
+
+namespace {
+
+const QString kLess = QStringLiteral("less");
+const QString kPretty = QStringLiteral("pretty");
+const QString kToken = QStringLiteral("token");
+const QString kCommand = QStringLiteral("command");
+const QString kTime = QStringLiteral("time");
+
+void add(HeaderList& headers, const QByteArray& key, const QByteArray& value)
+{
+    headers.append(qMakePair(key, value));
+}
+
+void writeResponse(QHttpServerResponder& responder, Status status, const HeaderList& headers,
+                   const QByteArray& body, bool withBody)
+{
+    responder.writeStatusLine(status);
+    for (const auto& header : headers)
+        responder.writeHeader(header.first, header.second);
+    responder.writeBody(withBody ? body : QByteArray());
+}
+
+// The permissive headers of every reply; the origin is named, never "*".
+HeaderList corsHeaders(const QByteArray& origin)
+{
+    HeaderList headers{{"Allow", "*"}};
+    if (!origin.isEmpty())
+        add(headers, "Access-Control-Allow-Origin", origin);
+    add(headers, "Access-Control-Allow-Language", "*");
+    add(headers, "Access-Control-Allow-Encoding", "*");
+    add(headers, "Access-Control-Allow-Method", "*");
+    add(headers, "Access-Control-Allow-Headers", "*");
+    if (!origin.isEmpty())
+        add(headers, "Vary", "Origin");
+    return headers;
+}
+
+QByteArray jsonBytes(const QJsonObject& object, bool pretty)
+{
+    return QJsonDocument(object).toJson(pretty ? QJsonDocument::Indented : QJsonDocument::Compact);
+}
+
+void writeJson(QHttpServerResponder& responder, Status status, const QJsonObject& reply, bool pretty,
+               HeaderList headers, bool withBody)
+{
+    const QByteArray body = jsonBytes(reply, pretty);
+    add(headers, "Content-Type", "application/json; charset=UTF-8");
+    add(headers, "Content-Length", QByteArray::number(body.size()));
+    writeResponse(responder, status, headers, body, withBody);
+}
+
+QJsonObject refusal(const QString& text)
+{
+    return QJsonObject{{HTWSServer::RETURNS_RESULT, false}, {HTWSServer::RETURNS_ERROR, text}};
+}
+
+QString contentTypeOf(const QString& path, const QByteArray& bytes)
+{
+    static const QMimeDatabase database;
+    QString type;
+    if (path.endsWith(QLatin1String(".js"), Qt::CaseInsensitive))
+        type = QStringLiteral("application/javascript");
+    else
+        type = database.mimeTypeForFileNameAndData(path, bytes).name();
+    for (const char* word : {"html", "javascript", "json", "plain"}) {
+        if (type.contains(QLatin1String(word)))
+            return type + QStringLiteral("; charset=UTF-8");
+    }
+    return type;
+}
+
+// Whether this machine can listen on the address at all, so that a failure there means a busy port.
+bool addressUsable(const QHostAddress& address)
+{
+    QTcpServer probe;
+    return probe.listen(address, 0);
+}
+
+} // namespace
+
+HTWSServer::HTWSServer(int httpPort, int webSocketPort, QString webFolder, QString serverName, QObject* parent)
+    : QObject(parent)
+    , m_webSocketPort(webSocketPort)
+    , m_httpPort(httpPort)
+    , m_webFolder(FileUtilities::FolderSlash(webFolder))
+    , m_serverName(serverName)
+{
+    m_access.setHttpPort(httpPort);
+    m_http = new HTWSHttpListener(this);
+}
+
+HTWSServer::~HTWSServer()
+{
+    for (QWebSocket* socket : std::as_const(clients)) {
+        socket->disconnect(this);
+        socket->abort();
+        delete socket;
+    }
+    clients.clear();
+}
+
+void HTWSServer::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+}
+
+QString HTWSServer::timeText() const
+{
+    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+    return TextHelper::DateTimeFileString(now, true);
+}
+
+bool HTWSServer::openHttp()
+{
+    if (!m_tcp.isEmpty())
+        return true;
+    const QList<QHostAddress> addresses = m_access.listenAddresses();
+    for (int i = 0; i < addresses.size(); ++i) {
+        auto* tcp = new QTcpServer(m_http);
+        if (!tcp->listen(addresses.at(i), quint16(m_httpPort))) {
+            qDebug().noquote() << "BAD LINK TCP" << m_httpPort << tcp->errorString();
+            delete tcp;
+            // The IPv6 loopback may be missing; a port held by someone else is not.
+            if (i == 0 || addressUsable(addresses.at(i))) {
+                for (QTcpServer* open : std::as_const(m_tcp))
+                    delete open;
+                m_tcp.clear();
+                return false;
+            }
+            continue;
+        }
+        m_http->bind(tcp);
+        m_tcp.append(tcp);
+    }
+    return true;
+}
+
+bool HTWSServer::openWebSockets()
+{
+    if (m_webSockets.isEmpty()) {
+        for (int i = 0; i < m_access.listenAddresses().size(); ++i) {
+            auto* listener = new QWebSocketServer(m_serverName, QWebSocketServer::NonSecureMode, this);
+            listener->setHandshakeTimeout(-1);
+            m_webSockets.append(listener);
+        }
+    }
+    const QList<QHostAddress> addresses = m_access.listenAddresses();
+    bool opened = true;
+    for (int i = 0; i < m_webSockets.size() && i < addresses.size(); ++i) {
+        QWebSocketServer* listener = m_webSockets.at(i);
+        if (listener->isListening())
+            continue;
+        if (!listener->listen(addresses.at(i), quint16(m_webSocketPort))) {
+            qDebug().noquote() << "BAD LINK WS" << m_webSocketPort << listener->errorString();
+            if (i == 0 || addressUsable(addresses.at(i)))
+                opened = false;
+        }
+    }
+    return opened;
+}
+
+bool HTWSServer::start()
+{
+    m_startError.clear();
+    const bool webSocketOpen = openWebSockets();
+    if (!m_queueTimer) {
+        m_queueTimer = new QTimer(this);
+        m_queueTimer->setInterval(30);
+        connect(m_queueTimer, &QTimer::timeout, this, &HTWSServer::drainQueue);
+    }
+    m_queueTimer->start();
+    for (QWebSocketServer* listener : std::as_const(m_webSockets)) {
+        listener->disconnect(this);
+        connect(listener, &QWebSocketServer::newConnection, this, &HTWSServer::onNewConnection);
+        connect(listener, &QWebSocketServer::sslErrors, this, &HTWSServer::onSslErrors);
+        connect(listener, &QWebSocketServer::originAuthenticationRequired, this,
+                [this](QWebSocketCorsAuthenticator* authenticator) {
+                    authenticator->setAllowed(m_access.originAllowed(authenticator->origin()));
+                });
+    }
+    const bool httpOpen = openHttp();
+    m_http->hooked = true;
+    if (!webSocketOpen)
+        m_startError = QStringLiteral("WebSocket port %1 cannot be opened").arg(m_webSocketPort);
+    else if (!httpOpen)
+        m_startError = QStringLiteral("HTTP port %1 cannot be opened").arg(m_httpPort);
+    started = webSocketOpen && httpOpen;
+    return started;
+}
+
+void HTWSServer::stop()
+{
+    for (QWebSocketServer* listener : std::as_const(m_webSockets)) {
+        listener->close();
+        listener->disconnect(this);
+    }
+    started = false;
+}
+
+void HTWSServer::updateCommandReference()
+{
+    m_commandReference.clear();
+    for (HTWSCommand* command : std::as_const(commands)) {
+        if (!command)
+            continue;
+        m_commandReference.insert(command->name().toLower(), command);
+        const QList<QString> aliases = command->aliases();
+        for (const QString& alias : aliases) {
+            if (!m_commandReference.contains(alias))
+                m_commandReference.insert(alias, command);
+        }
+    }
+}
+
+QMap<QString, HTWSCommand*> HTWSServer::commandReference() const
+{
+    QMap<QString, HTWSCommand*> map;
+    for (auto it = m_commandReference.cbegin(); it != m_commandReference.cend(); ++it) {
+        if (it.value())
+            map.insert(it.key(), it.value());
+    }
+    return map;
+}
+
+QJsonObject HTWSServer::processAnyMessage(QString message, QByteArray body, QObject* sender)
+{
+    HTWSRequest request = HTWSRequest::parse(message);
+    QJsonObject result;
+    if (!request.jsonError.isEmpty())
+        result.insert(QStringLiteral("jsonError"), request.jsonError);
+    const bool less = request.args.contains(kLess);
+    if (request.name.isEmpty()) {
+        result.insert(RETURNS_ERROR,
+                      QStringLiteral("Please specify a command (e.g. '{\"command\":\"listDevices\"}')"));
+        result.insert(RETURNS_RESULT, false);
+    } else {
+        const bool flag = processMessage(Referrer::WebSocket, request.name, result, body, request.args, sender);
+        result.insert(RETURNS_RESULT, flag);
+    }
+    if (!less)
+        result.insert(kTime, timeText());
+    return result;
+}
+
+QJsonObject HTWSServer::processAnyMessage(QString message, QByteArray body)
+{
+    return processAnyMessage(message, body, nullptr);
+}
+
+bool HTWSServer::processMessage(Referrer referrer, QString& action, QJsonObject& result, QByteArray body,
+                                QMap<QString, QString>& args, QObject* sender)
+{
+    action = action.toLower();
+    if (action.contains(QLatin1Char(':')) && args.contains(QStringLiteral("action"))
+        && args.value(QStringLiteral("action")) == QLatin1String("check_user"))
+        action = QStringLiteral("saverecord");
+    if (!args.contains(kLess))
+        result.insert(kCommand, action);
+    HTWSCommand* command = m_commandReference.value(action);
+    if (!command) {
+        result.insert(RETURNS_ERROR, QStringLiteral("Unsupported command '") + action
+                                         + QStringLiteral("'. Please use 'help' command to see the list of supported commands"));
+        return false;
+    }
+    const bool flag = body.isEmpty() ? command->processCommand(referrer, result, args)
+                                     : command->processCommandWithBody(referrer, result, args, body);
+    if (command->handleClient())
+        emit handleClient(sender, command, result, args);
+    return flag;
+}
+
+bool HTWSServer::processMessage(Referrer referrer, QString& action, QJsonObject& result, QByteArray body,
+                                QMap<QString, QString>& args)
+{
+    return processMessage(referrer, action, result, body, args, nullptr);
+}
+
+QString HTWSServer::processManualMessage(QString message)
+{
+    return QString::fromUtf8(jsonBytes(processAnyMessage(message, QByteArray(), nullptr), false));
+}
+
+void HTWSServer::onNewConnection()
+{
+    auto* listener = qobject_cast<QWebSocketServer*>(QObject::sender());
+    if (!listener)
+        return;
+    while (listener->hasPendingConnections()) {
+        if (QWebSocket* socket = listener->nextPendingConnection())
+            admitSocket(socket);
+    }
+}
+
+void HTWSServer::admitSocket(QWebSocket* socket)
+{
+    const QNetworkRequest handshake = socket->request();
+    QString refusedBecause;
+    if (!m_access.hostAllowed(QString::fromUtf8(handshake.rawHeader("Host")))) {
+        refusedBecause = QStringLiteral("Host not allowed");
+    } else if (m_access.tokenRequired(socket->peerAddress())) {
+        QString token = HTWSAccess::bearerToken(handshake.rawHeader("Authorization"));
+        if (token.isEmpty())
+            token = HttpHelper::parseUrl(socket->requestUrl().toString()).value(kToken);
+        if (!m_access.tokenMatches(token))
+            refusedBecause = QStringLiteral("Access token required");
+    }
+    if (!refusedBecause.isEmpty()) {
+        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        socket->close(QWebSocketProtocol::CloseCodePolicyViolated, refusedBecause);
+        return;
+    }
+    connect(socket, &QWebSocket::textMessageReceived, this, &HTWSServer::processTextMessage);
+    connect(socket, &QWebSocket::binaryMessageReceived, this, &HTWSServer::processBinaryMessage);
+    connect(socket, &QWebSocket::disconnected, this, &HTWSServer::socketDisconnected);
+    clients.append(socket);
+}
+
+void HTWSServer::onSslErrors(const QList<QSslError>& errors)
+{
+    Q_UNUSED(errors)
+    qDebug() << "Ssl errors occurred";
+}
+
+void HTWSServer::socketDisconnected()
+{
+    auto* socket = qobject_cast<QWebSocket*>(QObject::sender());
+    if (!socket)
+        return;
+    if (clients.removeAll(socket) > 0)
+        socket->deleteLater();
+}
+
+void HTWSServer::processTextMessage(QString message)
+{
+    auto* socket = qobject_cast<QWebSocket*>(QObject::sender());
+    if (!socket || !clients.contains(socket))
+        return;
+    messageQueue.append(Mess{socket, m_counter, message});
+    ++m_counter;
+}
+
+void HTWSServer::processBinaryMessage(QByteArray message)
+{
+    auto* socket = qobject_cast<QWebSocket*>(QObject::sender());
+    if (socket && clients.contains(socket))
+        socket->sendBinaryMessage(message);
+}
+
+void HTWSServer::drainQueue()
+{
+    while (!messageQueue.isEmpty()) {
+        const Mess record = messageQueue.takeFirst();
+        if (!clients.contains(record.socket))
+            continue;
+        const QJsonObject reply = processAnyMessage(record.message, QByteArray(), record.socket);
+        if (clients.contains(record.socket))
+            record.socket->sendTextMessage(QString::fromUtf8(jsonBytes(reply, false)));
+    }
+}
+
+QString HTWSServer::fileInsideWebFolder(const QString& encodedPath) const
+{
+    // Separators only count when written as such: encoded ones, backslashes, absolute paths and
+    // dot segments are not file names.
+    if (encodedPath.isEmpty() || encodedPath.startsWith(QLatin1Char('/'))
+        || encodedPath.contains(QLatin1Char('\\'))
+        || encodedPath.contains(QLatin1String("%2f"), Qt::CaseInsensitive)
+        || encodedPath.contains(QLatin1String("%5c"), Qt::CaseInsensitive))
+        return QString();
+    const QString decoded = QUrl::fromPercentEncoding(encodedPath.toUtf8());
+    if (decoded.contains(QChar(0)))
+        return QString();
+    const QStringList segments = decoded.split(QLatin1Char('/'));
+    for (const QString& segment : segments) {
+        if (segment == QLatin1String("..") || segment == QLatin1String("."))
+            return QString();
+    }
+    const QString root = QFileInfo(m_webFolder).canonicalFilePath();
+    const QFileInfo file(m_webFolder + decoded);
+    const QString real = file.canonicalFilePath();
+    if (root.isEmpty() || real.isEmpty() || !real.startsWith(root + QLatin1Char('/')) || !file.isFile())
+        return QString();
+    return real;
+}
+
+bool HTWSServer::answerFile(const QHttpServerRequest& request, QHttpServerResponder& responder,
+                            const QString& path, const HeaderList& cors)
+{
+    const QString real = fileInsideWebFolder(path);
+    if (real.isEmpty())
+        return false;
+    QFile file(real);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    const QString type = contentTypeOf(real, bytes);
+    HeaderList headers = cors;
+    add(headers, "Content-Type", type.toUtf8());
+    add(headers, "Content-Length", QByteArray::number(bytes.size()));
+    add(headers, "Accept-Ranges", "bytes");
+    add(headers, "Connection", "keep-alive");
+    add(headers, "Keep-Alive", "timeout=30, max=1000");
+    if (type.endsWith(QLatin1String("mp4")) || type.endsWith(QLatin1String("webm"))) {
+        const QByteArray size = QByteArray::number(bytes.size());
+        add(headers, "Content-Range", "bytes 0-" + QByteArray::number(qMax<qsizetype>(0, bytes.size() - 1)) + '/' + size);
+    }
+    writeResponse(responder, Status::Ok, headers, bytes,
+                  request.method() != QHttpServerRequest::Method::Head);
+    return true;
+}
+
+void HTWSServer::answerHttp(const QHttpServerRequest& request, QHttpServerResponder& responder)
+{
+    const bool withBody = request.method() != QHttpServerRequest::Method::Head;
+    const QByteArray originHeader = request.value("Origin").trimmed();
+    const QString origin = QString::fromUtf8(originHeader);
+
+    if (!m_access.hostAllowed(QString::fromUtf8(request.value("Host")))) {
+        writeJson(responder, Status::Forbidden, refusal(QStringLiteral("Refused: the Host header does not name this computer")),
+                  false, {}, withBody);
+        return;
+    }
+    if (!m_access.originAllowed(origin)
+        || !m_access.fetchSiteAllowed(QString::fromUtf8(request.value("Sec-Fetch-Site")), origin)) {
+        writeJson(responder, Status::Forbidden,
+                  refusal(QStringLiteral("Refused: requests from the web page at '%1' are not allowed").arg(origin)),
+                  false, {}, withBody);
+        return;
+    }
+    const HeaderList cors = corsHeaders(originHeader);
+    if (request.method() == QHttpServerRequest::Method::Options) {
+        // A browser's preflight asks only whether it may; the command runs with the request that follows.
+        HeaderList headers = cors;
+        add(headers, "Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+        add(headers, "Access-Control-Allow-Headers", "Authorization, Content-Type");
+        add(headers, "Content-Length", "0");
+        writeResponse(responder, Status::NoContent, headers, QByteArray(), false);
+        return;
+    }
+
+    const QString text = HTWSRequest::httpRequestText(request.url());
+    QMap<QString, QString> args = HttpHelper::parseUrl(text);
+    if (m_access.tokenRequired(request.remoteAddress())) {
+        QString token = HTWSAccess::bearerToken(request.value("Authorization"));
+        if (token.isEmpty())
+            token = args.value(kToken);
+        if (!m_access.tokenMatches(token)) {
+            HeaderList headers = cors;
+            add(headers, "WWW-Authenticate", "Bearer");
+            writeJson(responder, Status::Unauthorized, refusal(QStringLiteral("Access token required")), false,
+                      headers, withBody);
+            return;
+        }
+    }
+    args.remove(kToken);
+
+    QString nameKey = HTWSRequest::httpNameKey(text);
+    QString filePath;
+    if (nameKey.contains(QLatin1Char('.')))
+        filePath = request.url().path(QUrl::FullyEncoded).mid(1);
+    else if (nameKey.isEmpty() && QFileInfo(m_webFolder + QStringLiteral("index.html")).isFile())
+        filePath = QStringLiteral("index.html");
+    if (!filePath.isEmpty() && answerFile(request, responder, filePath, cors))
+        return;
+
+    QJsonObject reply;
+    const bool less = args.contains(kLess);
+    const bool pretty = args.contains(kPretty);
+    const bool flag = processMessage(Referrer::Http, nameKey, reply, request.body(), args, nullptr);
+    reply.insert(RETURNS_RESULT, flag);
+    if (!less)
+        reply.insert(kTime, timeText());
+
+    if (reply.contains(QStringLiteral("outbody64"))) {
+        const QByteArray bytes = FileUtilities::base64_decode_as_bytes(reply.value(QStringLiteral("outbody64")).toString());
+        static const QMimeDatabase database;
+        QString type = database.mimeTypeForData(bytes).name();
+        if (type.isEmpty())
+            type = QStringLiteral("application/octet-stream");
+        HeaderList headers = cors;
+        add(headers, "Content-Type", type.toUtf8());
+        add(headers, "Content-Length", QByteArray::number(bytes.size()));
+        writeResponse(responder, Status::Ok, headers, bytes, withBody);
+        return;
+    }
+    writeJson(responder, Status::Ok, reply, pretty, cors, withBody);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "studio/htwsaccess.h"
+#include "studio/htwscommand.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSslError>
+#include <QString>
+
+#include <functional>
+
+class QHttpServerRequest;
+class QHttpServerResponder;
+class QTcpServer;
+class QTimer;
+class QWebSocket;
+class QWebSocketServer;
+class HTWSHttpListener;
+
+// The command server: WebSocket clients and HTTP requests name a command and its text arguments,
+// the registered command fills a JSON reply, and the reply goes back. The HTTP side also serves the
+// files of the web folder.
+class HTWSServer : public QObject
+{
+    Q_OBJECT
+public:
+    // One WebSocket text message waiting for the next queue tick.
+    struct Mess
+    {
+        QWebSocket* socket = nullptr;
+        qint64 id = 0;
+        QString message;
+    };
+
+    static const QString RETURNS_RESULT;
+    static const QString RETURNS_ERROR;
+
+    HTWSServer(int httpPort, int webSocketPort, QString webFolder, QString serverName, QObject* parent = nullptr);
+    ~HTWSServer() override;
+
+    // Registered commands in registration order; reachable after the next updateCommandReference.
+    QList<HTWSCommand*> commands;
+
+    // Who may connect; set before start.
+    HTWSAccess& access() { return m_access; }
+
+    // Opens both listeners; true only when both are open.
+    bool start();
+    void stop();
+    bool isStarted() const { return started; }
+    int portWebSocket() const { return m_webSocketPort; }
+    int portHTTP() const { return m_httpPort; }
+    QString webFolder() const { return m_webFolder; }
+    // Why the last start failed, empty after a full start.
+    QString startError() const { return m_startError; }
+
+    void updateCommandReference();
+    QMap<QString, HTWSCommand*> commandReference() const;
+
+    // The time stamped into replies; local time unless a test steps its own.
+    void setClock(std::function<QDateTime()> clock);
+
+public slots:
+    QJsonObject processAnyMessage(QString message, QByteArray body, QObject* sender);
+    QJsonObject processAnyMessage(QString message, QByteArray body);
+    bool processMessage(Referrer referrer, QString& action, QJsonObject& result, QByteArray body,
+                        QMap<QString, QString>& args, QObject* sender);
+    bool processMessage(Referrer referrer, QString& action, QJsonObject& result, QByteArray body,
+                        QMap<QString, QString>& args);
+    QString processManualMessage(QString message);
+
+    void onNewConnection();
+    void onSslErrors(const QList<QSslError>& errors);
+    void socketDisconnected();
+    void processTextMessage(QString message);
+    void processBinaryMessage(QByteArray message);
+
+signals:
+    void handleClient(QObject* sender, HTWSCommand* command, QJsonObject& result, QMap<QString, QString> subArgs);
+
+private:
+    friend class HTWSHttpListener;
+
+    void drainQueue();
+    QString timeText() const;
+    bool openHttp();
+    bool openWebSockets();
+    void admitSocket(QWebSocket* socket);
+    void answerHttp(const QHttpServerRequest& request, QHttpServerResponder& responder);
+    bool answerFile(const QHttpServerRequest& request, QHttpServerResponder& responder, const QString& path,
+                    const QList<QPair<QByteArray, QByteArray>>& cors);
+    QString fileInsideWebFolder(const QString& encodedPath) const;
+
+    QList<QWebSocketServer*> m_webSockets;
+    QList<QWebSocket*> clients;
+    QList<Mess> messageQueue;
+    QTimer* m_queueTimer = nullptr;
+    HTWSHttpListener* m_http = nullptr;
+    QList<QTcpServer*> m_tcp;
+    qint64 m_counter = 0;
+    QMap<QString, QPointer<HTWSCommand>> m_commandReference;
+    int m_webSocketPort = 0;
+    int m_httpPort = 0;
+    QString m_webFolder;
+    QString m_serverName;
+    bool started = false;
+    bool m_hooked = false;
+    QString m_startError;
+    HTWSAccess m_access;
+    std::function<QDateTime()> m_clock;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+// Helpers for tests that drive the command server with outside clients (curl, Python websockets)
+// on loopback ports picked free by the test.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QTcpServer>
+
+namespace serverfixture {
+
+// A WebSocket port whose HTTP twin (port + 1000) is free as well.
+inline int freePortPair()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            continue;
+        const int port = probe.serverPort();
+        if (port + 1000 > 65535)
+            continue;
+        QTcpServer twin;
+        if (twin.listen(QHostAddress::LocalHost, quint16(port + 1000)))
+            return port;
+    }
+    return 0;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    bool finished = false;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a client while this thread's event loop keeps serving it; bounded by the deadline.
+inline Run run(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray(),
+               int timeoutMs = 20000)
+{
+    QProcess process;
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForStarted(5000))
+        return result;
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
+    QDeadlineTimer deadline(timeoutMs);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(2000);
+        return result;
+    }
+    result.finished = true;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+inline QString curl()
+{
+    return QStringLiteral("curl");
+}
+
+} // namespace serverfixture

@@ -1,0 +1,371 @@
+#include "serverfixture.h"
+
+#include "studio/htwsserver.h"
+#include "studio/studiocommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Reply
+{
+    int status = 0;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const auto& h : headers) {
+            if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+                return h.second;
+        }
+        return QByteArray();
+    }
+    bool hasHeader(const QByteArray& name) const
+    {
+        for (const auto& h : headers) {
+            if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+    QList<QByteArray> headerNames() const
+    {
+        QList<QByteArray> names;
+        for (const auto& h : headers)
+            names.append(h.first);
+        return names;
+    }
+    QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
+};
+
+Reply parseCurl(const QByteArray& raw)
+{
+    Reply reply;
+    const qsizetype end = raw.indexOf("\r\n\r\n");
+    if (end < 0)
+        return reply;
+    const QList<QByteArray> lines = raw.left(end).split('\n');
+    const QList<QByteArray> status = lines.first().trimmed().split(' ');
+    reply.status = status.size() > 1 ? status.at(1).toInt() : 0;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            reply.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+    }
+    reply.body = raw.mid(end + 4);
+    return reply;
+}
+
+const QString kUnsupported = QStringLiteral("'. Please use 'help' command to see the list of supported commands");
+
+} // namespace
+
+// The HTTP side driven by curl: static files, command requests and who may send them.
+class TestHttpServer : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir root;
+    QString web;
+    HTWSServer* server = nullptr;
+    int port = 0;
+    ListDevices listDevices;
+    SetSettings setSettings;
+    Version version;
+    GetSettings getSettings;
+    int plainRuns = 0;
+    int bodyRuns = 0;
+    QMap<QString, QString> seenArgs;
+    QString outbody64;
+
+    Reply get(const QString& path, const QStringList& extra = {})
+    {
+        QStringList arguments{"-s", "-i", "--path-as-is", "--max-time", "10"};
+        arguments << extra << QStringLiteral("http://127.0.0.1:%1%2").arg(port + 1000).arg(path);
+        const serverfixture::Run run = serverfixture::run(serverfixture::curl(), arguments);
+        if (!run.finished || run.exitCode != 0)
+            qWarning() << "curl" << arguments << run.exitCode << run.err;
+        return parseCurl(run.out);
+    }
+
+    void write(const QString& relative, const QByteArray& bytes)
+    {
+        const QString path = web + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable("curl").isEmpty())
+            QSKIP("curl is not installed (make deps installs it)");
+        QVERIFY(root.isValid());
+        web = root.filePath("http") + "/";
+        QDir().mkpath(web);
+        QFile secret(root.filePath("secret.txt"));
+        QVERIFY(secret.open(QIODevice::WriteOnly));
+        secret.write("TOP SECRET");
+        secret.close();
+        write("js/app.js", "console.log('app');\n");
+        write("css/site.css", "body { color: red; }\n");
+        write("data.json", "{\"a\":1}");
+        write("video.mp4", QByteArray(1000, 'v'));
+        QVERIFY(QFile::link(root.filePath("secret.txt"), web + "link.txt"));
+        QVERIFY(QFile::link(root.path(), web + "up"));
+
+        port = serverfixture::freePortPair();
+        QVERIFY(port > 0);
+        server = new HTWSServer(port + 1000, port, web, "test", this);
+        server->access().setAllowedOrigins({"http://lab-tablet:8080/"});
+        server->setClock([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6)); });
+        connect(&listDevices, &SigmoraCommand::action, this, [this](QJsonObject& r, QMap<QString, QString>& a, bool&) {
+            seenArgs = a;
+            r.insert("devices", 2);
+        });
+        connect(&setSettings, &SigmoraBodyCommand::action, this,
+                [this](QJsonObject&, QMap<QString, QString>&, bool&) { ++plainRuns; });
+        connect(&setSettings, &SigmoraBodyCommand::bodyAction, this,
+                [this](QJsonObject& r, QMap<QString, QString>&, QByteArray& body, bool&) {
+                    ++bodyRuns;
+                    r.insert("body", QString::fromUtf8(body));
+                });
+        connect(&version, &SigmoraCommand::action, this,
+                [](QJsonObject& r, QMap<QString, QString>&, bool&) { r.insert("version", "1.0.0"); r.insert("app", "x"); });
+        connect(&getSettings, &SigmoraCommand::action, this,
+                [this](QJsonObject& r, QMap<QString, QString>&, bool&) { r.insert("outbody64", outbody64); });
+        server->commands = {&listDevices, &setSettings, &version, &getSettings};
+        server->updateCommandReference();
+        QVERIFY(server->start());
+        QVERIFY(server->isStarted());
+        QCOMPARE(server->portHTTP(), port + 1000);
+        QCOMPARE(server->portWebSocket(), port);
+    }
+
+    void indexAndItsAbsence()
+    {
+        Reply reply = get("/");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json().value("error").toString(), "Unsupported command '" + kUnsupported);
+        QCOMPARE(reply.json().value("result").toBool(true), false);
+        QCOMPARE(reply.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
+
+        write("index.html", "<html><body>Sigmora</body></html>");
+        reply = get("/");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.header("Content-Type"), QByteArray("text/html; charset=UTF-8"));
+        QCOMPARE(reply.body, QByteArray("<html><body>Sigmora</body></html>"));
+        // The headers of a file, each once and in this order; no origin was sent, so none is named.
+        QCOMPARE(reply.headerNames(),
+                 (QList<QByteArray>{"Allow", "Access-Control-Allow-Language", "Access-Control-Allow-Encoding",
+                                    "Access-Control-Allow-Method", "Access-Control-Allow-Headers", "Content-Type",
+                                    "Content-Length", "Accept-Ranges", "Connection", "Keep-Alive"}));
+        QCOMPARE(reply.header("Content-Length"), QByteArray("33"));
+        QCOMPARE(reply.header("Keep-Alive"), QByteArray("timeout=30, max=1000"));
+        QFile::remove(web + "index.html");
+    }
+
+    void contentTypes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("type");
+        QTest::newRow("js") << "/js/app.js" << QByteArray("application/javascript; charset=UTF-8");
+        QTest::newRow("js with query") << "/js/app.js?v=2" << QByteArray("application/javascript; charset=UTF-8");
+        QTest::newRow("css") << "/css/site.css" << QByteArray("text/css");
+        QTest::newRow("json") << "/data.json" << QByteArray("application/json; charset=UTF-8");
+    }
+
+    void contentTypes()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, type);
+        const Reply reply = get(path);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.header("Content-Type"), type);
+        QFile file(web + path.section('?', 0, 0).mid(1));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(reply.body, file.readAll());
+    }
+
+    void videoIsSentWholeWhateverTheRange()
+    {
+        const Reply reply = get("/video.mp4", {"-H", "Range: bytes=100-199"});
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.header("Content-Type"), QByteArray("video/mp4"));
+        QCOMPARE(reply.header("Accept-Ranges"), QByteArray("bytes"));
+        QCOMPARE(reply.header("Content-Range"), QByteArray("bytes 0-999/1000"));
+        QCOMPARE(reply.body.size(), 1000);
+    }
+
+    void missingFileIsACommandRequest()
+    {
+        const Reply reply = get("/page.js");
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(reply.json().value("error").toString(), "Unsupported command 'page.js" + kUnsupported);
+    }
+
+    void nothingOutsideTheWebFolder_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("dot dot") << "/../secret.txt";
+        QTest::newRow("encoded dot dot") << "/%2e%2e/secret.txt";
+        QTest::newRow("upper-case encoding") << "/js/%2E%2E/%2E%2E/secret.txt";
+        QTest::newRow("encoded separators") << "/js%2f..%2f..%2fsecret.txt";
+        QTest::newRow("backslashes") << "/js\\..\\..\\secret.txt";
+        QTest::newRow("absolute") << "//" + root.filePath("secret.txt");
+        QTest::newRow("link to a file outside") << "/link.txt";
+        QTest::newRow("link to a folder outside") << "/up/secret.txt";
+    }
+
+    void nothingOutsideTheWebFolder()
+    {
+        QFETCH(QString, path);
+        const Reply reply = get(path);
+        QVERIFY2(!reply.body.contains("TOP SECRET"), reply.body.constData());
+        QCOMPARE(reply.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
+        QVERIFY(reply.json().value("error").toString().startsWith("Unsupported command '"));
+        QCOMPARE(reply.json().value("result").toBool(true), false);
+    }
+
+    void commandOptions()
+    {
+        Reply reply = get("/listDevices?less=1");
+        QCOMPARE(reply.json(), (QJsonObject{{"devices", 2}, {"result", true}}));
+        reply = get("/listDevices?Less=1");
+        QCOMPARE(reply.json().value("command").toString(), QString("listdevices"));
+        QCOMPARE(reply.json().value("time").toString(), QString("2024.01.02-03.04.05.006"));
+        reply = get("/api/listdevices");
+        QCOMPARE(reply.json().value("error").toString(), "Unsupported command 'apilistdevices" + kUnsupported);
+
+        reply = get("/version?pretty");
+        QVERIFY(reply.body.contains("\n    \"app\": \"x\",\n"));
+        QVERIFY(reply.json().value("result").toBool());
+        reply = get("/version");
+        QVERIFY(!reply.body.contains('\n'));
+    }
+
+    void argumentsAreDecodedAndKeepTheirText()
+    {
+        get("/listdevices?a=x%20y&b=%C3%A9&c=1+2&u=http://host/p&K=v");
+        QCOMPARE(seenArgs, (QMap<QString, QString>{{"a", "x y"}, {"b", QString::fromUtf8("\xc3\xa9")}, {"c", "1+2"},
+                                                   {"u", "http://host/p"}, {"K", "v"}}));
+    }
+
+    void bodiesReachTheBodyOperation()
+    {
+        plainRuns = bodyRuns = 0;
+        Reply reply = get("/setsettings", {"-X", "POST"});
+        QCOMPARE(plainRuns, 1);
+        QCOMPARE(bodyRuns, 0);
+        reply = get("/setsettings", {"--data-binary", "{\"Antialiasing\":true}"});
+        QCOMPARE(plainRuns, 1);
+        QCOMPARE(bodyRuns, 1);
+        QCOMPARE(reply.json().value("body").toString(), QString("{\"Antialiasing\":true}"));
+    }
+
+    void outbody64IsTheWholeBody()
+    {
+        const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a0000000d49484452");
+        outbody64 = QString::fromLatin1(png.toBase64());
+        const Reply reply = get("/getsettings");
+        QCOMPARE(reply.body, png);
+        QCOMPARE(reply.header("Content-Type"), QByteArray("image/png"));
+    }
+
+    void foreignPagesAreRefused()
+    {
+        // A page elsewhere, and one at a name that resolves here (DNS rebinding).
+        Reply reply = get("/listdevices", {"-H", "Origin: http://evil.example"});
+        QCOMPARE(reply.status, 403);
+        QVERIFY(!reply.hasHeader("Access-Control-Allow-Origin"));
+        QCOMPARE(reply.json().value("result").toBool(true), false);
+        reply = get("/js/app.js", {"-H", "Origin: http://evil.example"});
+        QCOMPARE(reply.status, 403);
+        QVERIFY(!reply.body.contains("console.log"));
+        reply = get("/listdevices", {"-H", "Host: evil.example"});
+        QCOMPARE(reply.status, 403);
+        reply = get("/listdevices", {"-H", "Sec-Fetch-Site: cross-site"});
+        QCOMPARE(reply.status, 403);
+
+        // Our own origin, a listed one, loopback names and origin-less clients are served, and the
+        // origin is named back, never "*".
+        const QByteArray own = QStringLiteral("http://127.0.0.1:%1").arg(port + 1000).toUtf8();
+        for (const QByteArray& origin : {own, QByteArray("http://lab-tablet:8080"),
+                                         QStringLiteral("http://localhost:%1").arg(port + 1000).toUtf8()}) {
+            reply = get("/listdevices", {"-H", "Origin: " + origin});
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.header("Access-Control-Allow-Origin"), origin);
+            QCOMPARE(reply.header("Vary"), QByteArray("Origin"));
+        }
+        reply = get("/listdevices", {"-H", QStringLiteral("Host: localhost:%1").arg(port + 1000)});
+        QCOMPARE(reply.status, 200);
+        QVERIFY(!reply.hasHeader("Access-Control-Allow-Origin"));
+    }
+
+    void preflightRunsNothing()
+    {
+        plainRuns = bodyRuns = 0;
+        const QByteArray own = QStringLiteral("http://127.0.0.1:%1").arg(port + 1000).toUtf8();
+        const Reply reply = get("/setsettings", {"-X", "OPTIONS", "-H", "Origin: " + own, "-H",
+                                                 "Access-Control-Request-Method: POST"});
+        QCOMPARE(reply.status, 204);
+        QCOMPARE(reply.header("Access-Control-Allow-Origin"), own);
+        QCOMPARE(plainRuns + bodyRuns, 0);
+    }
+
+    void busyPortsLeaveTheServerNotStarted()
+    {
+        for (int busy : {0, 1000}) {
+            const int free = serverfixture::freePortPair();
+            QTcpServer holder;
+            QVERIFY(holder.listen(QHostAddress::LocalHost, quint16(free + busy)));
+            HTWSServer other(free + 1000, free, web, "test");
+            QVERIFY(!other.start());
+            QVERIFY(!other.isStarted());
+            QVERIFY(other.startError().contains(busy ? "HTTP" : "WebSocket"));
+        }
+    }
+
+    void remotePeersNeedTheToken()
+    {
+        const int free = serverfixture::freePortPair();
+        HTWSServer open(free + 1000, free, web, "test");
+        open.access().setListenAddress("any");
+        open.access().setAccessToken("s3cret-token");
+        // Loopback stands in for a peer on the network here.
+        open.access().setLocalPeerTest([](const QHostAddress&) { return false; });
+        ListDevices devices;
+        open.commands.append(&devices);
+        open.updateCommandReference();
+        QVERIFY(open.start());
+        const int saved = port;
+        port = free;
+        Reply reply = get("/listdevices");
+        QCOMPARE(reply.status, 401);
+        QCOMPARE(reply.header("WWW-Authenticate"), QByteArray("Bearer"));
+        reply = get("/listdevices?token=wrong");
+        QCOMPARE(reply.status, 401);
+        reply = get("/listdevices?token=s3cret-token");
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.json().value("result").toBool());
+        reply = get("/listdevices", {"-H", "Authorization: Bearer s3cret-token"});
+        QCOMPARE(reply.status, 200);
+        // Off loopback any Host is fine: the token is what counts.
+        reply = get("/listdevices?token=s3cret-token", {"-H", "Host: lab-pc.local"});
+        QCOMPARE(reply.status, 200);
+        port = saved;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpServer)
+#include "tst_httpserver.moc"

@@ -1,0 +1,127 @@
+#include "serverfixture.h"
+
+#include "studio/htwsserver.h"
+#include "studio/studiocommands.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+// The WebSocket side driven by Python's websockets package, a client that is not ours.
+class TestWebSocket : public QObject
+{
+    Q_OBJECT
+
+    HTWSServer* server = nullptr;
+    int port = 0;
+    ListDevices listDevices;
+
+    QList<QJsonObject> client(const QString& scenario, const QString& argument = QString(), int forPort = 0)
+    {
+        QStringList arguments{QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/wsclient.py"), scenario,
+                              QString::number(forPort ? forPort : port)};
+        if (!argument.isEmpty())
+            arguments << argument;
+        const serverfixture::Run run = serverfixture::run(QStringLiteral(SIGMORA_PYTHON), arguments, {}, 60000);
+        if (!run.finished || run.exitCode != 0)
+            qWarning().noquote() << "client" << scenario << "failed:" << run.err.right(2000);
+        QList<QJsonObject> lines;
+        for (const QByteArray& line : run.out.split('\n')) {
+            if (!line.trimmed().isEmpty())
+                lines.append(QJsonDocument::fromJson(line).object());
+        }
+        return lines;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const serverfixture::Run probe =
+            serverfixture::run(QStringLiteral(SIGMORA_PYTHON), {"-c", "import websockets"});
+        if (!probe.finished || probe.exitCode != 0)
+            QSKIP("Python's websockets package is missing (make deps installs python3-websockets)");
+        port = serverfixture::freePortPair();
+        QVERIFY(port > 0);
+        server = new HTWSServer(port + 1000, port, QString(), "test", this);
+        connect(&listDevices, &SigmoraCommand::action, this,
+                [](QJsonObject& r, QMap<QString, QString>&, bool&) { r.insert("devices", QJsonArray{"a", "b"}); });
+        server->commands.append(&listDevices);
+        server->updateCommandReference();
+        QVERIFY(server->start());
+    }
+
+    void commandsAreAnsweredInOrder()
+    {
+        const QList<QJsonObject> replies = client("commands");
+        QCOMPARE(replies.size(), 4);
+        QJsonObject first = replies.at(0).value("reply").toObject();
+        QCOMPARE(first.value("command").toString(), QString("listdevices"));
+        QCOMPARE(first.value("result").toBool(), true);
+        QCOMPARE(first.value("devices").toArray().size(), 2);
+        QVERIFY(QRegularExpression("^\\d{4}\\.\\d\\d\\.\\d\\d-\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d{3}$")
+                    .match(first.value("time").toString()).hasMatch());
+        QJsonObject second = replies.at(1).value("reply").toObject();
+        QCOMPARE(second.value("error").toString(),
+                 QString("Unsupported command 'foo'. Please use 'help' command to see the list of supported commands"));
+        QCOMPARE(second.value("result").toBool(true), false);
+        QCOMPARE(replies.at(2).value("reply").toObject(),
+                 (QJsonObject{{"result", true}, {"devices", QJsonArray{"a", "b"}}}));
+        QVERIFY(replies.at(3).value("reply").toObject().contains("jsonError"));
+    }
+
+    void binaryFramesComeBack()
+    {
+        const QList<QJsonObject> replies = client("binary");
+        QCOMPARE(replies.size(), 1);
+        QVERIFY(replies.first().value("binary").toBool());
+        QVERIFY(replies.first().value("same").toBool());
+    }
+
+    void tenMegabyteFrameAndTheServerStaysUp()
+    {
+        const QList<QJsonObject> replies = client("big");
+        QCOMPARE(replies.size(), 2);
+        QCOMPARE(replies.at(0).value("result").toBool(true), false);
+        QCOMPARE(replies.at(0).value("commandSize").toInt(), 10 * 1024 * 1024);
+        QCOMPARE(replies.at(1).value("reply").toObject().value("result").toBool(), true);
+    }
+
+    void aClientThatLeavesGetsNothing()
+    {
+        const QList<QJsonObject> replies = client("leave");
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(replies.first().value("reply").toObject().value("result").toBool(), true);
+    }
+
+    void foreignOriginsAndHostsAreRefused()
+    {
+        const QList<QJsonObject> replies = client("origins", QStringLiteral("http://127.0.0.1:%1").arg(port + 1000));
+        QCOMPARE(replies.size(), 4);
+        QCOMPARE(replies.at(0), (QJsonObject{{"refused", true}, {"status", 403}}));
+        QCOMPARE(replies.at(1).value("refused").toBool(true), false);
+        QCOMPARE(replies.at(2), (QJsonObject{{"refused", true}, {"close", 1008}}));
+        QCOMPARE(replies.at(3).value("refused").toBool(true), false);
+    }
+
+    void remotePeersNeedTheToken()
+    {
+        const int free = serverfixture::freePortPair();
+        HTWSServer open(free + 1000, free, QString(), "test");
+        open.access().setListenAddress("any");
+        open.access().setAccessToken("tok-123");
+        open.access().setLocalPeerTest([](const QHostAddress&) { return false; });
+        open.commands.append(&listDevices);
+        open.updateCommandReference();
+        QVERIFY(open.start());
+        const QList<QJsonObject> replies = client("token", "tok-123", free);
+        QCOMPARE(replies.size(), 4);
+        QCOMPARE(replies.at(0), (QJsonObject{{"refused", true}, {"close", 1008}}));
+        QCOMPARE(replies.at(1), (QJsonObject{{"refused", true}, {"close", 1008}}));
+        QCOMPARE(replies.at(2).value("refused").toBool(true), false);
+        QCOMPARE(replies.at(3).value("refused").toBool(true), false);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWebSocket)
+#include "tst_websocket.moc"
