@@ -418,7 +418,7 @@ void HTWSServer::drainQueue()
     }
 }
 
-QString HTWSServer::fileInsideWebFolder(const QString& encodedPath) const
+QString HTWSServer::fileInsideFolder(const QString& folder, const QString& encodedPath)
 {
     // Separators only count when written as such: encoded ones, backslashes, absolute paths and
     // dot segments are not file names.
@@ -435,8 +435,8 @@ QString HTWSServer::fileInsideWebFolder(const QString& encodedPath) const
         if (segment == QLatin1String("..") || segment == QLatin1String("."))
             return QString();
     }
-    const QString root = QFileInfo(m_webFolder).canonicalFilePath();
-    const QFileInfo file(m_webFolder + decoded);
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    const QFileInfo file(FileUtilities::FolderSlash(folder) + decoded);
     const QString real = file.canonicalFilePath();
     if (root.isEmpty() || real.isEmpty() || !real.startsWith(root + QLatin1Char('/')) || !file.isFile())
         return QString();
@@ -446,7 +446,7 @@ QString HTWSServer::fileInsideWebFolder(const QString& encodedPath) const
 bool HTWSServer::answerFile(const QHttpServerRequest& request, QHttpServerResponder& responder,
                             const QString& path, const HeaderList& cors)
 {
-    const QString real = fileInsideWebFolder(path);
+    const QString real = fileInsideFolder(m_webFolder, path);
     if (real.isEmpty())
         return false;
     QFile file(real);

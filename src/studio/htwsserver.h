@@ -60,6 +60,10 @@ public:
     // Why the last start failed, empty after a full start.
     QString startError() const { return m_startError; }
 
+    // The real path of a file that lies inside the folder, for a request path as sent (percent
+    // encoded, no leading "/"); empty for anything that is not such a file.
+    static QString fileInsideFolder(const QString& folder, const QString& encodedPath);
+
     void updateCommandReference();
     QMap<QString, HTWSCommand*> commandReference() const;
 
@@ -95,7 +99,6 @@ private:
     void answerHttp(const QHttpServerRequest& request, QHttpServerResponder& responder);
     bool answerFile(const QHttpServerRequest& request, QHttpServerResponder& responder, const QString& path,
                     const QList<QPair<QByteArray, QByteArray>>& cors);
-    QString fileInsideWebFolder(const QString& encodedPath) const;
 
     QList<QWebSocketServer*> m_webSockets;
     QList<QWebSocket*> clients;

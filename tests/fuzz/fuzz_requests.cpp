@@ -1,0 +1,18 @@
+#include "requestinput.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = [] {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        return true;
+    }();
+    (void)quiet;
+    if (!requestinput::feed(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))))
+        std::abort();
+    return 0;
+}
