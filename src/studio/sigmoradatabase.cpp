@@ -72,6 +72,27 @@ bool copyTree(const QString& source, const QString& destination, QStringList& ma
     return true;
 }
 
+// Card files below a folder in the order the file helpers list them: a folder's own files by name
+// ignoring letter case, then each subfolder in the same order; hidden entries skipped, linked
+// folders not entered. One directory read per folder, and the file facts come with it.
+void findCards(const QString& folder, const QStringList& suffixes, QFileInfoList& found)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& entry : entries) {
+        for (const QString& suffix : suffixes) {
+            if (entry.fileName().endsWith(suffix, Qt::CaseInsensitive)) {
+                found.append(entry);
+                break;
+            }
+        }
+    }
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            findCards(entry.absoluteFilePath(), suffixes, found);
+    }
+}
+
 void takeBack(const QStringList& madeFolders, const QStringList& madeFiles)
 {
     for (const QString& file : madeFiles)
@@ -89,6 +110,25 @@ SigmoraDatabase::SigmoraDatabase(QString baseFolder, QObject* parent)
     addFolder(baseFolder, false);
     if (AbstractSettings* s = settings())
         m_currentGuid = s->getValue(kLastUserGuid).toString();
+}
+
+template<typename Card>
+Card* SigmoraDatabase::cardFor(const QFileInfo& info, const QHash<QString, Known<Card>>& previous,
+                               QHash<QString, Known<Card>>& next)
+{
+    const QString path = info.absoluteFilePath();
+    const auto it = previous.constFind(path);
+    // Unchanged on disk and still pointing at that file: the object read last time is this card.
+    if (it != previous.cend() && it->size == info.size() && it->modified == info.lastModified()
+        && it->card->getFilepath() == path) {
+        next.insert(path, *it);
+        return it->card;
+    }
+    auto* card = new Card(path);
+    card->reload();
+    const QFileInfo after(path);
+    next.insert(path, Known<Card>{card, after.size(), after.lastModified()});
+    return card;
 }
 
 void SigmoraDatabase::setSettings(AbstractSettings* value)
@@ -143,12 +183,22 @@ void SigmoraDatabase::rebuild(bool subjects, bool experiments)
         m_experiments.clear();
 
     SubjectInfo* candidate = nullptr;
+    QHash<QString, Known<SubjectInfo>> knownSubjects;
+    QHash<QString, Known<ExperimentInfo>> knownExperiments;
+    const QString subjectSuffix = QLatin1Char('.') + SubjectInfo::SUBJECT_INFO_EXT;
+    const QString experimentSuffix = QLatin1Char('.') + ExperimentInfo::EXPERIMENT_INFO_EXT;
     for (const QString& folder : std::as_const(m_folders)) {
+        if (!subjects && !experiments)
+            break;
+        // One walk of the tree finds both kinds; each keeps its own order.
+        QFileInfoList files;
+        if (QFileInfo(folder).isDir())
+            findCards(QFileInfo(folder).absoluteFilePath(), {subjectSuffix, experimentSuffix}, files);
         if (subjects) {
-            const QStringList files = FileUtilities::getFilesOfType(folder, SubjectInfo::SUBJECT_INFO_EXT, true, true);
-            for (const QString& file : files) {
-                auto* card = new SubjectInfo(file);
-                card->reload();
+            for (const QFileInfo& file : std::as_const(files)) {
+                if (!file.fileName().endsWith(subjectSuffix, Qt::CaseInsensitive))
+                    continue;
+                SubjectInfo* card = cardFor(file, m_knownSubjects, knownSubjects);
                 m_subjects.append(card);
                 const QString guid = card->getGUID();
                 if (!m_knownGuids.contains(guid))
@@ -157,19 +207,23 @@ void SigmoraDatabase::rebuild(bool subjects, bool experiments)
                     candidate = card;
             }
         }
-        if (subjects || experiments) {
-            const QStringList files =
-                FileUtilities::getFilesOfType(folder, ExperimentInfo::EXPERIMENT_INFO_EXT, true, true);
-            for (const QString& file : files) {
-                auto* card = new ExperimentInfo(file);
-                card->reload();
-                m_experiments.append(card);
-            }
+        for (const QFileInfo& file : std::as_const(files)) {
+            if (file.fileName().endsWith(experimentSuffix, Qt::CaseInsensitive))
+                m_experiments.append(cardFor(file, m_knownExperiments, knownExperiments));
         }
     }
-    emit onRebuild();
     if (subjects)
+        m_knownSubjects = knownSubjects;
+    if (subjects || experiments)
+        m_knownExperiments = knownExperiments;
+    emit onRebuild();
+    if (subjects) {
+        // Listeners learn of a rescan of the current subject also when its card kept its object.
+        const bool same = candidate && candidate == m_currentSubject;
         setCurrentSubject(candidate);
+        if (same)
+            emit currentSubjectChanged();
+    }
 }
 
 void SigmoraDatabase::rebuildExperiments()

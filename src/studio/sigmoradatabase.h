@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -8,11 +10,14 @@
 #include <QVariant>
 
 class AbstractSettings;
+class QFileInfo;
 class ExperimentInfo;
 class SubjectInfo;
 
-// The studio's database: the subject and experiment cards found below its folders, re-read on
-// every rebuild. Card objects are made by the scan and stay valid after later scans.
+// The studio's database: the subject and experiment cards found below its folders, looked for again
+// on every rebuild. Card objects are made by the scan and stay valid after later scans; a card file
+// that has not changed since the last scan keeps its object, so rescans neither reread it nor pile
+// up copies of it.
 class SigmoraDatabase : public QObject
 {
     Q_OBJECT
@@ -55,7 +60,17 @@ signals:
     void currentSubjectChanged();
 
 private:
+    template<typename Card>
+    struct Known
+    {
+        Card* card = nullptr;
+        qint64 size = -1;
+        QDateTime modified;
+    };
+
     AbstractSettings* settings() const;
+    template<typename Card>
+    static Card* cardFor(const QFileInfo& info, const QHash<QString, Known<Card>>& previous, QHash<QString, Known<Card>>& next);
 
     QString m_baseFolder;
     QStringList m_folders;
@@ -65,4 +80,6 @@ private:
     SubjectInfo* m_currentSubject = nullptr;
     QString m_currentGuid;
     AbstractSettings* m_settings = nullptr;
+    QHash<QString, Known<SubjectInfo>> m_knownSubjects;
+    QHash<QString, Known<ExperimentInfo>> m_knownExperiments;
 };

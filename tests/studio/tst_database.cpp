@@ -227,12 +227,23 @@ private slots:
         database->setCurrentSubjectByGuid("g2");
         QCOMPARE(changed.count(), 1);
         QCOMPARE(keys.value, QString("g2"));
-        // A rescan makes new objects: the same subject, a new current object.
+        // A rescan tells of the current subject again; its unchanged card keeps its object.
         SubjectInfo* before = database->currentSubject();
         database->rebuild(true, true);
         QCOMPARE(changed.count(), 2);
+        QCOMPARE(database->currentSubject(), before);
+
+        // A card changed on disk is read into a new object; the one handed out stays valid.
+        {
+            SubjectInfo editor(before->getFilepath());
+            editor.reload();
+            editor.setLastName("Renamed and a little longer");
+        }
+        database->rebuild(true, true);
+        QCOMPARE(changed.count(), 3);
         QVERIFY(database->currentSubject() != before);
-        QCOMPARE(before->getGUID(), QString("g2")); // cards handed out stay valid
+        QCOMPARE(database->currentSubject()->getLastName(), QString("Renamed and a little longer"));
+        QCOMPARE(before->getLastName(), QString("Other"));
         database->setCurrentSubject(nullptr);
         QCOMPARE(keys.value, QString());
     }

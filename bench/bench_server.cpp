@@ -1,0 +1,304 @@
+// The command server on loopback: "version" over HTTP driven by wrk (requests per second and the
+// 99th-percentile latency), a JSON command over WebSocket one at a time and in bursts, and the
+// card database's scan of 1,000 and 10,000 cards. Every client is bounded in count and time.
+
+#include "studio/htwsserver.h"
+#include "studio/sigmoradatabase.h"
+#include "studio/studiocommands.h"
+
+#include "core/apphelper.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QWebSocket>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+int freePortPair()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0) || probe.serverPort() + 1000 > 65535)
+            continue;
+        QTcpServer twin;
+        if (twin.listen(QHostAddress::LocalHost, quint16(probe.serverPort() + 1000)))
+            return probe.serverPort();
+    }
+    return 0;
+}
+
+// A server with a "version" command that answers as the studio's does.
+struct Served
+{
+    Served()
+        : port(freePortPair())
+        , server(port + 1000, port, QString(), QStringLiteral("bench"))
+    {
+        QObject::connect(&version, &SigmoraCommand::action, &version,
+                         [this](QJsonObject& r, QMap<QString, QString>&, bool&) {
+                             r.insert(QStringLiteral("version"), AppHelper::appVersion(true));
+                             r.insert(QStringLiteral("port"), server.portHTTP());
+                             r.insert(QStringLiteral("app"), QStringLiteral("Sigmora"));
+                             r.insert(QStringLiteral("platform"), AppHelper::OS());
+                         });
+        server.commands.append(&version);
+        server.updateCommandReference();
+        started = server.start();
+    }
+    int port;
+    HTWSServer server;
+    Version version;
+    bool started = false;
+};
+
+double wrkNumber(const QString& text, const QString& pattern)
+{
+    const QRegularExpressionMatch m = QRegularExpression(pattern).match(text);
+    if (!m.hasMatch())
+        return -1;
+    double value = m.captured(1).toDouble();
+    const QString unit = m.captured(2);
+    if (unit == QLatin1String("us"))
+        value /= 1000.0;
+    else if (unit == QLatin1String("s"))
+        value *= 1000.0;
+    else if (unit == QLatin1String("k"))
+        value *= 1000.0;
+    return value;
+}
+
+void BM_HttpVersionWrk(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("wrk")).isEmpty()) {
+        state.SkipWithError("wrk is not installed (make deps installs it)");
+        return;
+    }
+    Served served;
+    if (!served.started) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const int connections = int(state.range(0));
+    double rate = 0, p99 = 0, p50 = 0;
+    for (auto _ : state) {
+        QProcess wrk;
+        wrk.start(QStringLiteral("wrk"),
+                  {QStringLiteral("-t2"), QStringLiteral("-c%1").arg(connections), QStringLiteral("-d3s"),
+                   QStringLiteral("--latency"),
+                   QStringLiteral("http://127.0.0.1:%1/version").arg(served.server.portHTTP())});
+        QDeadlineTimer deadline(30000);
+        while (wrk.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        if (wrk.state() != QProcess::NotRunning) {
+            wrk.kill();
+            wrk.waitForFinished();
+            state.SkipWithError("wrk did not finish");
+            return;
+        }
+        const QString out = QString::fromUtf8(wrk.readAllStandardOutput());
+        rate = wrkNumber(out, QStringLiteral("Requests/sec:\\s+([0-9.]+)()"));
+        p50 = wrkNumber(out, QStringLiteral("\\n\\s+50%\\s+([0-9.]+)(us|ms|s)"));
+        p99 = wrkNumber(out, QStringLiteral("\\n\\s+99%\\s+([0-9.]+)(us|ms|s)"));
+    }
+    state.counters["requests_per_s"] = rate;
+    state.counters["p50_ms"] = p50;
+    state.counters["p99_ms"] = p99;
+}
+
+// One client on the same event loop as the server: sends, and spins until the reply is back.
+struct Client
+{
+    explicit Client(int port)
+    {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket, [this](const QString&) { ++replies; });
+        socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(port)));
+        QDeadlineTimer deadline(5000);
+        while (socket.state() != QAbstractSocket::ConnectedState && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    bool waitFor(int count, int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (replies < count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        return replies >= count;
+    }
+    QWebSocket socket;
+    int replies = 0;
+};
+
+const QString kJsonVersion = QStringLiteral("{\"command\":\"version\",\"less\":1}");
+
+void BM_WebSocketJsonOneAtATime(benchmark::State& state)
+{
+    Served served;
+    Client client(served.port);
+    if (!served.started || client.socket.state() != QAbstractSocket::ConnectedState) {
+        state.SkipWithError("no WebSocket connection");
+        return;
+    }
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        client.socket.sendTextMessage(kJsonVersion);
+        if (!client.waitFor(client.replies + 1, 2000)) {
+            state.SkipWithError("no reply");
+            return;
+        }
+        latencies.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["p50_ms"] = latencies[latencies.size() / 2];
+    state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+    state.SetItemsProcessed(int64_t(latencies.size()));
+}
+
+void BM_WebSocketJsonBurst(benchmark::State& state)
+{
+    Served served;
+    Client client(served.port);
+    if (!served.started || client.socket.state() != QAbstractSocket::ConnectedState) {
+        state.SkipWithError("no WebSocket connection");
+        return;
+    }
+    const int burst = int(state.range(0));
+    for (auto _ : state) {
+        const int target = client.replies + burst;
+        for (int i = 0; i < burst; ++i)
+            client.socket.sendTextMessage(kJsonVersion);
+        if (!client.waitFor(target, 10000)) {
+            state.SkipWithError("replies missing");
+            return;
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * burst);
+}
+
+QByteArray subjectCard(int i)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SubjectInfo>\n"
+                          "    <GUID>00000000-0000-4000-8000-%1</GUID>\n    <LastName>Subject%2</LastName>\n"
+                          "    <FirstName>Test</FirstName>\n    <MiddleName></MiddleName>\n"
+                          "    <DOB>1980-01-01T00:00:00.000</DOB>\n    <Gender>Female</Gender>\n"
+                          "    <Comment></Comment>\n    <Tags>bench</Tags>\n    <Categories></Categories>\n"
+                          "    <CustomFields></CustomFields>\n</SubjectInfo>\n")
+        .arg(i, 12, 10, QLatin1Char('0'))
+        .arg(i)
+        .toUtf8();
+}
+
+QByteArray experimentCard(int i, int subjects)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ExperimentInfo>\n"
+                          "    <DateTime>2024-01-01T00:00:%1.000</DateTime>\n    <Duration>600</Duration>\n"
+                          "    <MaxDuration>-1</MaxDuration>\n    <Title>Run %2</Title>\n    <Comment></Comment>\n"
+                          "    <SubjectGuid>00000000-0000-4000-8000-%3</SubjectGuid>\n"
+                          "    <Records>Ardena.edf</Records>\n    <Media>video.mp4</Media>\n"
+                          "    <HasVezuVedo>false</HasVezuVedo>\n</ExperimentInfo>\n")
+        .arg(i % 60, 2, 10, QLatin1Char('0'))
+        .arg(i)
+        .arg(i % subjects, 12, 10, QLatin1Char('0'))
+        .toUtf8();
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
+    return m.hasMatch() ? m.captured(1).toLong() : 0;
+}
+
+// One card in ten is a subject, the rest experiments in the records folder.
+struct CardFolders
+{
+    explicit CardFolders(int cards)
+    {
+        const int subjects = std::max(1, cards / 10);
+        subjectsFolder = dir.filePath(QStringLiteral("Subjects")) + QLatin1Char('/');
+        recordsFolder = dir.filePath(QStringLiteral("Records")) + QLatin1Char('/');
+        for (int i = 0; i < subjects; ++i)
+            write(subjectsFolder + QStringLiteral("Subject%1/Subject.sxml").arg(i), subjectCard(i));
+        for (int i = 0; i < cards - subjects; ++i)
+            write(recordsFolder + QStringLiteral("2024.01.01-00.00.%1/Experiment.exml").arg(i, 6, 10, QLatin1Char('0')),
+                  experimentCard(i, subjects));
+    }
+    QTemporaryDir dir;
+    QString subjectsFolder;
+    QString recordsFolder;
+};
+
+// The first scan of a database: every card read into a new object.
+void BM_CardScanFirst(benchmark::State& state)
+{
+    const int cards = int(state.range(0));
+    CardFolders folders(cards);
+    long grown = 0;
+    for (auto _ : state) {
+        const long before = residentKilobytes();
+        auto* database = new SigmoraDatabase(folders.subjectsFolder);
+        database->addFolder(folders.recordsFolder, true);
+        benchmark::DoNotOptimize(database->experiments(QStringLiteral("*"), {}, QStringLiteral("name"), true).size());
+        grown = residentKilobytes() - before;
+    }
+    state.counters["kB_per_card"] = double(grown) / double(cards);
+    state.SetItemsProcessed(int64_t(state.iterations()) * cards);
+}
+
+// A rescan with nothing changed on disk, and what it adds to memory.
+void BM_CardRescanUnchanged(benchmark::State& state)
+{
+    const int cards = int(state.range(0));
+    CardFolders folders(cards);
+    SigmoraDatabase database(folders.subjectsFolder);
+    database.addFolder(folders.recordsFolder, true);
+    const long before = residentKilobytes();
+    for (auto _ : state) {
+        database.rebuild(true, true);
+        benchmark::DoNotOptimize(database.experiments(QStringLiteral("*"), {}, QStringLiteral("name"), true).size());
+    }
+    state.counters["kB_per_card_per_scan"] =
+        double(residentKilobytes() - before) / double(cards) / double(std::max<int64_t>(1, state.iterations()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * cards);
+}
+
+} // namespace
+
+BENCHMARK(BM_HttpVersionWrk)->Arg(8)->Arg(64)->ArgName("connections")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WebSocketJsonOneAtATime)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WebSocketJsonBurst)->Arg(1000)->ArgName("burst")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CardScanFirst)->Arg(1000)->Arg(10000)->ArgName("cards")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CardRescanUnchanged)->Arg(1000)->Arg(10000)->ArgName("cards")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
