@@ -71,6 +71,478 @@
         <source>Scale</source>
         <translation>Scale</translation>
     </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>ColorTheme</source>
+        <translation>Color theme</translation>
+    </message>
+    <message>
+        <source>ShowMaximized</source>
+        <translation>Start window maximized</translation>
+    </message>
+    <message>
+        <source>FramelessWindow</source>
+        <translation>Frameless style</translation>
+    </message>
+    <message>
+        <source>StartupBehaviorAction</source>
+        <translation>On startup</translation>
+    </message>
+    <message>
+        <source>VideoRecordingQuality</source>
+        <translation>Video record quality</translation>
+    </message>
+    <message>
+        <source>Antialiasing</source>
+        <translation>Antialiasing</translation>
+    </message>
+    <message>
+        <source>ExportBehavior</source>
+        <translation>On export</translation>
+    </message>
+    <message>
+        <source>ExportDataInterpolation</source>
+        <translation>Data interpolation</translation>
+    </message>
+    <message>
+        <source>CloseExportDialogOnSuccess</source>
+        <translation>Close export dialog on success</translation>
+    </message>
+    <message>
+        <source>VisualYScale</source>
+        <translation>Vertical scale</translation>
+    </message>
+    <message>
+        <source>VisualXSeconds</source>
+        <translation>Horizontal scale</translation>
+    </message>
+    <message>
+        <source>1.Common</source>
+        <translation>Common</translation>
+    </message>
+    <message>
+        <source>7.Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>uV</source>
+        <translation>uV</translation>
+    </message>
+    <message>
+        <source>uV/mm</source>
+        <translation>uV/mm</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>mm/s</source>
+        <translation>mm/s</translation>
+    </message>
+    <message>
+        <source>ServerPort</source>
+        <translation>Port (WebSockets)</translation>
+    </message>
+    <message>
+        <source>ServerPort2</source>
+        <translation>Port (HTTP)</translation>
+    </message>
+    <message>
+        <source>EnableVirtualDevices</source>
+        <translation>Virtual devices</translation>
+    </message>
+    <message>
+        <source>ShowLostPackets</source>
+        <translation>Show packet status</translation>
+    </message>
+    <message>
+        <source>EEG_HPF</source>
+        <translation>High-pass</translation>
+    </message>
+    <message>
+        <source>EEG_LPF</source>
+        <translation>Low-pass</translation>
+    </message>
+    <message>
+        <source>EEG_BSF</source>
+        <translation>Band-stop</translation>
+    </message>
+    <message>
+        <source>EEG_BSF_Sequence</source>
+        <translation>Band stop for subharmonics</translation>
+    </message>
+    <message>
+        <source>SpectrumWindowSizeSeconds</source>
+        <translation>Spectrum: window size</translation>
+    </message>
+    <message>
+        <source>SpectrumWindowOverlapSeconds</source>
+        <translation>Spectrum: window step</translation>
+    </message>
+    <message>
+        <source>SpectrumHammingWindowPercent</source>
+        <translation>Spectrum: Hamming window</translation>
+    </message>
+    <message>
+        <source>AlgsVisibleSeconds</source>
+        <translation>Algorithms visual scale</translation>
+    </message>
+    <message>
+        <source>MeditationChannels</source>
+        <translation>Meditation: channels</translation>
+    </message>
+    <message>
+        <source>MeditationLowThresholdHistory</source>
+        <translation>Meditation: low threshold history</translation>
+    </message>
+    <message>
+        <source>MeditationTopThresholdHistory</source>
+        <translation>Meditation: top threshold history</translation>
+    </message>
+    <message>
+        <source>MeditationSmoothing</source>
+        <translation>Meditation: smoothing</translation>
+    </message>
+    <message>
+        <source>MeditationLimitTo100</source>
+        <translation>Meditation: limit to 100%</translation>
+    </message>
+    <message>
+        <source>MeditationMinFrequency</source>
+        <translation>Meditation: min frequency</translation>
+    </message>
+    <message>
+        <source>MeditationMaxFrequency</source>
+        <translation>Meditation: max frequency</translation>
+    </message>
+    <message>
+        <source>ConcentrationChannels</source>
+        <translation>Concentration: channels</translation>
+    </message>
+    <message>
+        <source>ConcentrationLowThresholdHistory</source>
+        <translation>Concentration: low threshold history</translation>
+    </message>
+    <message>
+        <source>ConcentrationTopThresholdHistory</source>
+        <translation>Concentration: top threshold history</translation>
+    </message>
+    <message>
+        <source>ConcentrationSmoothing</source>
+        <translation>Concentration: smoothing</translation>
+    </message>
+    <message>
+        <source>ConcentrationLimitTo100</source>
+        <translation>Concentration: limit to 100%</translation>
+    </message>
+    <message>
+        <source>ConcentrationMinFrequency</source>
+        <translation>Concentration: min frequency</translation>
+    </message>
+    <message>
+        <source>ConcentrationMaxFrequency</source>
+        <translation>Concentration: max frequency</translation>
+    </message>
+    <message>
+        <source>ECG_HPF</source>
+        <translation>High-pass</translation>
+    </message>
+    <message>
+        <source>ECG_LPF</source>
+        <translation>Low-pass</translation>
+    </message>
+    <message>
+        <source>ECG_BSF</source>
+        <translation>Band-stop</translation>
+    </message>
+    <message>
+        <source>ECG_BSF_Sequence</source>
+        <translation>Band stop for subharmonics</translation>
+    </message>
+    <message>
+        <source>PPG_HPF</source>
+        <translation>PPG: HPF</translation>
+    </message>
+    <message>
+        <source>PPG_LPF</source>
+        <translation>PPG: LPF</translation>
+    </message>
+    <message>
+        <source>PPG_BSF</source>
+        <translation>PPG: BSF</translation>
+    </message>
+    <message>
+        <source>GSR_HPF</source>
+        <translation>GSR: HPF</translation>
+    </message>
+    <message>
+        <source>GSR_LPF</source>
+        <translation>GSR: LPF</translation>
+    </message>
+    <message>
+        <source>GSR_BSF</source>
+        <translation>GSR: BSF</translation>
+    </message>
+    <message>
+        <source>Resp_HPF</source>
+        <translation>Resp: HPF</translation>
+    </message>
+    <message>
+        <source>Resp_LPF</source>
+        <translation>Resp: LPF</translation>
+    </message>
+    <message>
+        <source>Resp_BSF</source>
+        <translation>Resp: BSF</translation>
+    </message>
+    <message>
+        <source>EMG_HPF</source>
+        <translation>High-pass</translation>
+    </message>
+    <message>
+        <source>EMG_LPF</source>
+        <translation>Low-pass</translation>
+    </message>
+    <message>
+        <source>EMG_BSF</source>
+        <translation>Band-stop</translation>
+    </message>
+    <message>
+        <source>EEMG_SavitskyGolay</source>
+        <translation>Envelope smoothing</translation>
+    </message>
+    <message>
+        <source>EMG_LedFeedback</source>
+        <translation>Tension LED feedback</translation>
+    </message>
+    <message>
+        <source>EMGUseConstant</source>
+        <translation>Remove constant</translation>
+    </message>
+    <message>
+        <source>EMGMinFilter</source>
+        <translation>Dynamic filter</translation>
+    </message>
+    <message>
+        <source>EnvelopedEMG</source>
+        <translation>Enveloped EMG</translation>
+    </message>
+    <message>
+        <source>ShowEMGFilled</source>
+        <translation>Filled EMG display</translation>
+    </message>
+    <message>
+        <source>EMGLineThickness</source>
+        <translation>Line thickness</translation>
+    </message>
+    <message>
+        <source>ShowAccData</source>
+        <translation>Show accelerometer data</translation>
+    </message>
+    <message>
+        <source>VisualAccYScale</source>
+        <translation>Accelerometer scale</translation>
+    </message>
+    <message>
+        <source>VisualGyroYScale</source>
+        <translation>Gyroscope scale</translation>
+    </message>
+    <message>
+        <source>SyncAnnotation</source>
+        <translation>Add synchro annotations</translation>
+    </message>
+    <message>
+        <source>DimensionRR</source>
+        <translation>Dimension</translation>
+    </message>
+    <message>
+        <source>ECGxMMPerSecond</source>
+        <translation>Horizontal scale</translation>
+    </message>
+    <message>
+        <source>ECGyUVPerMM</source>
+        <translation>Vertical scale</translation>
+    </message>
+    <message>
+        <source>ExportFormatListName</source>
+        <translation>Spreadsheet list name format</translation>
+    </message>
+    <message>
+        <source>RodentVLF</source>
+        <translation>VLF</translation>
+    </message>
+    <message>
+        <source>RodentLF</source>
+        <translation>LF</translation>
+    </message>
+    <message>
+        <source>RodentHF</source>
+        <translation>HF</translation>
+    </message>
+    <message>
+        <source>RodentUHF</source>
+        <translation>UHF</translation>
+    </message>
+    <message>
+        <source>RodentTP</source>
+        <translation>SF</translation>
+    </message>
+    <message>
+        <source>HumanVLF</source>
+        <translation>VLF</translation>
+    </message>
+    <message>
+        <source>HumanLF</source>
+        <translation>LF</translation>
+    </message>
+    <message>
+        <source>HumanHF</source>
+        <translation>HF</translation>
+    </message>
+    <message>
+        <source>HumanUHF</source>
+        <translation>UHF</translation>
+    </message>
+    <message>
+        <source>HumanTP</source>
+        <translation>SF</translation>
+    </message>
+    <message>
+        <source>LX2_Frequency</source>
+        <translation>Vexamo: sampling rate</translation>
+    </message>
+    <message>
+        <source>EmgKora_Frequency</source>
+        <translation>EMG-KORA: sampling rate</translation>
+    </message>
+    <message>
+        <source>EmsKora_eEMG_AveragingWindow</source>
+        <translation>EMG-KORA: averaging window (eEMG)</translation>
+    </message>
+    <message>
+        <source>EmgKora_AccelerometerRange</source>
+        <translation>EMG-KORA: accelerometer range</translation>
+    </message>
+    <message>
+        <source>EmgKora_GyroRange</source>
+        <translation>EMG-KORA: gyroscope range</translation>
+    </message>
+    <message>
+        <source>EcgKora_Frequency</source>
+        <translation>ECG-KORA: sampling rate</translation>
+    </message>
+    <message>
+        <source>EcgKora_AccelerometerRange</source>
+        <translation>ECG-KORA: accelerometer range</translation>
+    </message>
+    <message>
+        <source>ShowRSSI</source>
+        <translation>Show RSSI</translation>
+    </message>
+    <message>
+        <source>ArdenaUseLatestFirmwareOptions</source>
+        <translation>Use Ardena exchange optimizations</translation>
+    </message>
+    <message>
+        <source>2.Devices</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Filters</translation>
+    </message>
+    <message>
+        <source>4.EEGFilters</source>
+        <translation>EEG</translation>
+    </message>
+    <message>
+        <source>5.EMGFilters</source>
+        <translation>EMG</translation>
+    </message>
+    <message>
+        <source>6.ECGFilters</source>
+        <translation>ECG</translation>
+    </message>
+    <message>
+        <source>6.PPGFilters</source>
+        <translation>PPG/GSR/Resp</translation>
+    </message>
+    <message>
+        <source>BSF_SequenceDescription</source>
+        <translation>Sequential filters up to half of sampling rate (e.g. for 50 Hz filter and 500 Hz sampling rate the filter sequence will be 50, 100, 150, 200, 250 Hz)</translation>
+    </message>
+    <message>
+        <source>VisualAccYScaleDescription</source>
+        <translation>Accelerometer data scale in terms of millimeters per 'g'</translation>
+    </message>
+    <message>
+        <source>VisualGyroYScaleDescription</source>
+        <translation>Gyroscope data scale in terms of millimeters per 'dps'(°/s, degrees per second)</translation>
+    </message>
+    <message>
+        <source>mm/g</source>
+        <translation>mm/g</translation>
+    </message>
+    <message>
+        <source>m-g</source>
+        <translation>mg</translation>
+    </message>
+    <message>
+        <source>mm/dps</source>
+        <translation>mm/dps</translation>
+    </message>
+    <message>
+        <source>dps</source>
+        <translation>dps</translation>
+    </message>
+    <message>
+        <source>RodentVLFDescription</source>
+        <translation>Very low frequency range</translation>
+    </message>
+    <message>
+        <source>RodentLFDescription</source>
+        <translation>Low frequency range</translation>
+    </message>
+    <message>
+        <source>RodentHFDescription</source>
+        <translation>High frequency range</translation>
+    </message>
+    <message>
+        <source>RodentUHFDescription</source>
+        <translation>Ultra high frequency range</translation>
+    </message>
+    <message>
+        <source>RodentTPDescription</source>
+        <translation>Max observed spectrum frequency (for SF)</translation>
+    </message>
+    <message>
+        <source>HumanVLFDescription</source>
+        <translation>Very low frequency range</translation>
+    </message>
+    <message>
+        <source>HumanLFDescription</source>
+        <translation>Low frequency range</translation>
+    </message>
+    <message>
+        <source>HumanHFDescription</source>
+        <translation>High frequency range</translation>
+    </message>
+    <message>
+        <source>HumanUHFDescription</source>
+        <translation>Ultra high frequency range</translation>
+    </message>
+    <message>
+        <source>HumanTPDescription</source>
+        <translation>Observed spectrum frequency range (for SF)</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>
@@ -445,6 +917,220 @@
     <message>
         <source>PeakDetector</source>
         <translation>Peak detector</translation>
+    </message>
+</context>
+<context>
+    <name>StudioLanguage</name>
+    <message>
+        <source>ru_RU</source>
+        <translation>Русский (RU)</translation>
+    </message>
+    <message>
+        <source>en_US</source>
+        <translation>English (EN)</translation>
+    </message>
+</context>
+<context>
+    <name>StartupBehavior</name>
+    <message>
+        <source>Startup_ShowPreviousSession</source>
+        <translation>Restore previous session</translation>
+    </message>
+    <message>
+        <source>Startup_ShowStartPage</source>
+        <translation>Show start page</translation>
+    </message>
+</context>
+<context>
+    <name>Quality</name>
+    <message>
+        <source>VeryLowQuality</source>
+        <translation>Very low</translation>
+    </message>
+    <message>
+        <source>LowQuality</source>
+        <translation>Low</translation>
+    </message>
+    <message>
+        <source>NormalQuality</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>HighQuality</source>
+        <translation>High</translation>
+    </message>
+    <message>
+        <source>VeryHighQuality</source>
+        <translation>Very high</translation>
+    </message>
+</context>
+<context>
+    <name>ExportActionBehavior</name>
+    <message>
+        <source>OnExportOpenFolder</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>OnExportOpenFile</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>OnExportDoNothing</source>
+        <translation>Do nothing</translation>
+    </message>
+</context>
+<context>
+    <name>InterpolationVariant</name>
+    <message>
+        <source>Bicubic</source>
+        <translation>Bicubic</translation>
+    </message>
+    <message>
+        <source>Bilinear</source>
+        <translation>Bilinear</translation>
+    </message>
+</context>
+<context>
+    <name>ColorThemeEnum</name>
+    <message>
+        <source>System</source>
+        <translation>System defined</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Dark</translation>
+    </message>
+</context>
+<context>
+    <name>LX2_Frequency</name>
+    <message>
+        <source>LX2_Frequency_125Hz</source>
+        <translation>125 Hz</translation>
+    </message>
+    <message>
+        <source>LX2_Frequency_250Hz</source>
+        <translation>250 Hz</translation>
+    </message>
+    <message>
+        <source>LX2_Frequency_500Hz</source>
+        <translation>500 Hz</translation>
+    </message>
+    <message>
+        <source>LX2_Frequency_1000Hz</source>
+        <translation>1000 Hz</translation>
+    </message>
+</context>
+<context>
+    <name>EmgKora_Frequency</name>
+    <message>
+        <source>EmgKora_Frequency_1000Hz</source>
+        <translation>1000 Hz</translation>
+    </message>
+    <message>
+        <source>EmgKora_Frequency_2000Hz</source>
+        <translation>2000 Hz</translation>
+    </message>
+</context>
+<context>
+    <name>EcgKora_Frequency</name>
+    <message>
+        <source>EcgKora_Frequency_500Hz</source>
+        <translation>500 Hz</translation>
+    </message>
+    <message>
+        <source>EcgKora_Frequency_1000Hz</source>
+        <translation>1000 Hz</translation>
+    </message>
+    <message>
+        <source>EcgKora_Frequency_2000Hz</source>
+        <translation>2000 Hz</translation>
+    </message>
+</context>
+<context>
+    <name>ExG_Accelerometer</name>
+    <message>
+        <source>ExG_Accelerometer_pm2</source>
+        <translation>±2 g</translation>
+    </message>
+    <message>
+        <source>ExG_Accelerometer_pm4</source>
+        <translation>±4 g</translation>
+    </message>
+    <message>
+        <source>ExG_Accelerometer_pm8</source>
+        <translation>±8 g</translation>
+    </message>
+    <message>
+        <source>ExG_Accelerometer_pm16</source>
+        <translation>±16 g</translation>
+    </message>
+</context>
+<context>
+    <name>ExG_Gyro</name>
+    <message>
+        <source>ExG_Gyro_pm125</source>
+        <translation>±125 dps</translation>
+    </message>
+    <message>
+        <source>ExG_Gyro_pm250</source>
+        <translation>±250 dps</translation>
+    </message>
+    <message>
+        <source>ExG_Gyro_pm500</source>
+        <translation>±500 dps</translation>
+    </message>
+    <message>
+        <source>ExG_Gyro_pm1000</source>
+        <translation>±1000 dps (°/c)</translation>
+    </message>
+    <message>
+        <source>ExG_Gyro_pm2000</source>
+        <translation>±2000 dps</translation>
+    </message>
+</context>
+<context>
+    <name>ECGProcessingTemplate</name>
+    <message>
+        <source>Human</source>
+        <translation>Human</translation>
+    </message>
+    <message>
+        <source>Rodent</source>
+        <translation>Rodent</translation>
+    </message>
+</context>
+<context>
+    <name>DimensionRR</name>
+    <message>
+        <source>BPM</source>
+        <translation>bpm</translation>
+    </message>
+    <message>
+        <source>MS</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+</context>
+<context>
+    <name>ExportListNameFormat</name>
+    <message>
+        <source>ExportList_Name_DateTime</source>
+        <translation>Subject|Date</translation>
+    </message>
+    <message>
+        <source>ExportList_DateTime</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>ExportList_Filename</source>
+        <translation>Filename</translation>
     </message>
 </context>
 </TS>

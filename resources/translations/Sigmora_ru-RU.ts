@@ -71,6 +71,478 @@
         <source>Scale</source>
         <translation>Масштаб</translation>
     </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>ColorTheme</source>
+        <translation>Цветовая тема</translation>
+    </message>
+    <message>
+        <source>ShowMaximized</source>
+        <translation>Запуск в полноэкранном режиме</translation>
+    </message>
+    <message>
+        <source>FramelessWindow</source>
+        <translation>Окно без рамки</translation>
+    </message>
+    <message>
+        <source>StartupBehaviorAction</source>
+        <translation>При запуске</translation>
+    </message>
+    <message>
+        <source>VideoRecordingQuality</source>
+        <translation>Качество записи видео</translation>
+    </message>
+    <message>
+        <source>Antialiasing</source>
+        <translation>Сглаживание отрисовки</translation>
+    </message>
+    <message>
+        <source>ExportBehavior</source>
+        <translation>При экспорте</translation>
+    </message>
+    <message>
+        <source>ExportDataInterpolation</source>
+        <translation>Интерполяция данных</translation>
+    </message>
+    <message>
+        <source>CloseExportDialogOnSuccess</source>
+        <translation>Закрывать диалог после экспорта</translation>
+    </message>
+    <message>
+        <source>VisualYScale</source>
+        <translation>Масштаб по вертикали</translation>
+    </message>
+    <message>
+        <source>VisualXSeconds</source>
+        <translation>Масштаб по горизонтали</translation>
+    </message>
+    <message>
+        <source>1.Common</source>
+        <translation>Общее</translation>
+    </message>
+    <message>
+        <source>7.Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>uV</source>
+        <translation>мкВ</translation>
+    </message>
+    <message>
+        <source>uV/mm</source>
+        <translation>мкВ/мм</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>с</translation>
+    </message>
+    <message>
+        <source>mm/s</source>
+        <translation>мм/c</translation>
+    </message>
+    <message>
+        <source>ServerPort</source>
+        <translation>Порт (WebSockets)</translation>
+    </message>
+    <message>
+        <source>ServerPort2</source>
+        <translation>Порт (HTTP)</translation>
+    </message>
+    <message>
+        <source>EnableVirtualDevices</source>
+        <translation>Виртуальные устройства</translation>
+    </message>
+    <message>
+        <source>ShowLostPackets</source>
+        <translation>Отображать статистику пакетов</translation>
+    </message>
+    <message>
+        <source>EEG_HPF</source>
+        <translation>ФВЧ</translation>
+    </message>
+    <message>
+        <source>EEG_LPF</source>
+        <translation>ФНЧ</translation>
+    </message>
+    <message>
+        <source>EEG_BSF</source>
+        <translation>ПФ</translation>
+    </message>
+    <message>
+        <source>EEG_BSF_Sequence</source>
+        <translation>ПФ для субгармоник</translation>
+    </message>
+    <message>
+        <source>SpectrumWindowSizeSeconds</source>
+        <translation>Спектр: окно данных</translation>
+    </message>
+    <message>
+        <source>SpectrumWindowOverlapSeconds</source>
+        <translation>Спектр: шаг данных</translation>
+    </message>
+    <message>
+        <source>SpectrumHammingWindowPercent</source>
+        <translation>Спектр: окно Хэмминга</translation>
+    </message>
+    <message>
+        <source>AlgsVisibleSeconds</source>
+        <translation>Развёртка графиков алгоритмов</translation>
+    </message>
+    <message>
+        <source>MeditationChannels</source>
+        <translation>Медитация: каналы</translation>
+    </message>
+    <message>
+        <source>MeditationLowThresholdHistory</source>
+        <translation>Медитация: ист. ниж. порога</translation>
+    </message>
+    <message>
+        <source>MeditationTopThresholdHistory</source>
+        <translation>Медитация: ист. верх. порога</translation>
+    </message>
+    <message>
+        <source>MeditationSmoothing</source>
+        <translation>Медитация: сглаживание</translation>
+    </message>
+    <message>
+        <source>MeditationLimitTo100</source>
+        <translation>Медитация: ограничить до 100%</translation>
+    </message>
+    <message>
+        <source>MeditationMinFrequency</source>
+        <translation>Медитация: мин. частота</translation>
+    </message>
+    <message>
+        <source>MeditationMaxFrequency</source>
+        <translation>Медитация: макс. частота</translation>
+    </message>
+    <message>
+        <source>ConcentrationChannels</source>
+        <translation>Концентрация: каналы</translation>
+    </message>
+    <message>
+        <source>ConcentrationLowThresholdHistory</source>
+        <translation>Концентрация: ист. ниж. порога</translation>
+    </message>
+    <message>
+        <source>ConcentrationTopThresholdHistory</source>
+        <translation>Концентрация: ист. верх. порога</translation>
+    </message>
+    <message>
+        <source>ConcentrationSmoothing</source>
+        <translation>Концентрация: сглаживание</translation>
+    </message>
+    <message>
+        <source>ConcentrationLimitTo100</source>
+        <translation>Концентрация: ограничить до 100%</translation>
+    </message>
+    <message>
+        <source>ConcentrationMinFrequency</source>
+        <translation>Концентрация: мин. частота</translation>
+    </message>
+    <message>
+        <source>ConcentrationMaxFrequency</source>
+        <translation>Концентрация: макс. частота</translation>
+    </message>
+    <message>
+        <source>ECG_HPF</source>
+        <translation>ФВЧ</translation>
+    </message>
+    <message>
+        <source>ECG_LPF</source>
+        <translation>ФНЧ</translation>
+    </message>
+    <message>
+        <source>ECG_BSF</source>
+        <translation>ПФ</translation>
+    </message>
+    <message>
+        <source>ECG_BSF_Sequence</source>
+        <translation>ПФ для субгармоник</translation>
+    </message>
+    <message>
+        <source>PPG_HPF</source>
+        <translation>ФПГ: ФВЧ</translation>
+    </message>
+    <message>
+        <source>PPG_LPF</source>
+        <translation>ФПГ: ФНЧ</translation>
+    </message>
+    <message>
+        <source>PPG_BSF</source>
+        <translation>ФПГ: ПФ</translation>
+    </message>
+    <message>
+        <source>GSR_HPF</source>
+        <translation>КГР: ФВЧ</translation>
+    </message>
+    <message>
+        <source>GSR_LPF</source>
+        <translation>КГР: ФНЧ</translation>
+    </message>
+    <message>
+        <source>GSR_BSF</source>
+        <translation>КГР: ПФ</translation>
+    </message>
+    <message>
+        <source>Resp_HPF</source>
+        <translation>Дыхание: ФВЧ</translation>
+    </message>
+    <message>
+        <source>Resp_LPF</source>
+        <translation>Дыхание: ФНЧ</translation>
+    </message>
+    <message>
+        <source>Resp_BSF</source>
+        <translation>Дыхание: ПФ</translation>
+    </message>
+    <message>
+        <source>EMG_HPF</source>
+        <translation>ФВЧ</translation>
+    </message>
+    <message>
+        <source>EMG_LPF</source>
+        <translation>ФНЧ</translation>
+    </message>
+    <message>
+        <source>EMG_BSF</source>
+        <translation>ПФ</translation>
+    </message>
+    <message>
+        <source>EEMG_SavitskyGolay</source>
+        <translation>Сглаживание огибающей</translation>
+    </message>
+    <message>
+        <source>EMG_LedFeedback</source>
+        <translation>Световое отображение усилия</translation>
+    </message>
+    <message>
+        <source>EMGUseConstant</source>
+        <translation>Удалять постоянную</translation>
+    </message>
+    <message>
+        <source>EMGMinFilter</source>
+        <translation>Динамический фильтр</translation>
+    </message>
+    <message>
+        <source>EnvelopedEMG</source>
+        <translation>Огибающая ЭМГ</translation>
+    </message>
+    <message>
+        <source>ShowEMGFilled</source>
+        <translation>Закрашенный вид ЭМГ</translation>
+    </message>
+    <message>
+        <source>EMGLineThickness</source>
+        <translation>Толщина линии</translation>
+    </message>
+    <message>
+        <source>ShowAccData</source>
+        <translation>Показывать акселерометрию</translation>
+    </message>
+    <message>
+        <source>VisualAccYScale</source>
+        <translation>Масштаб акселерометрии</translation>
+    </message>
+    <message>
+        <source>VisualGyroYScale</source>
+        <translation>Масштаб гироскопии</translation>
+    </message>
+    <message>
+        <source>SyncAnnotation</source>
+        <translation>Добавлять синхроаннотации</translation>
+    </message>
+    <message>
+        <source>DimensionRR</source>
+        <translation>Размерность</translation>
+    </message>
+    <message>
+        <source>ECGxMMPerSecond</source>
+        <translation>Масштаб по горизонтали</translation>
+    </message>
+    <message>
+        <source>ECGyUVPerMM</source>
+        <translation>Масштаб по вертикали</translation>
+    </message>
+    <message>
+        <source>ExportFormatListName</source>
+        <translation>Формат названия листов XLSX</translation>
+    </message>
+    <message>
+        <source>RodentVLF</source>
+        <translation>VLF</translation>
+    </message>
+    <message>
+        <source>RodentLF</source>
+        <translation>LF</translation>
+    </message>
+    <message>
+        <source>RodentHF</source>
+        <translation>HF</translation>
+    </message>
+    <message>
+        <source>RodentUHF</source>
+        <translation>UHF</translation>
+    </message>
+    <message>
+        <source>RodentTP</source>
+        <translation>ТР</translation>
+    </message>
+    <message>
+        <source>HumanVLF</source>
+        <translation>VLF</translation>
+    </message>
+    <message>
+        <source>HumanLF</source>
+        <translation>LF</translation>
+    </message>
+    <message>
+        <source>HumanHF</source>
+        <translation>HF</translation>
+    </message>
+    <message>
+        <source>HumanUHF</source>
+        <translation>UHF</translation>
+    </message>
+    <message>
+        <source>HumanTP</source>
+        <translation>ТР</translation>
+    </message>
+    <message>
+        <source>LX2_Frequency</source>
+        <translation>Vexamo: частота дискретизации</translation>
+    </message>
+    <message>
+        <source>EmgKora_Frequency</source>
+        <translation>EMG-KORA: частота дискретизации</translation>
+    </message>
+    <message>
+        <source>EmsKora_eEMG_AveragingWindow</source>
+        <translation>EMG-KORA: окно усреднения (eEMG)</translation>
+    </message>
+    <message>
+        <source>EmgKora_AccelerometerRange</source>
+        <translation>EMG-KORA: диапазон акселерометра</translation>
+    </message>
+    <message>
+        <source>EmgKora_GyroRange</source>
+        <translation>EMG-KORA: диапазон гироскопа</translation>
+    </message>
+    <message>
+        <source>EcgKora_Frequency</source>
+        <translation>ECG-KORA: частота дискретизации</translation>
+    </message>
+    <message>
+        <source>EcgKora_AccelerometerRange</source>
+        <translation>ECG-KORA: диапазон акселерометра</translation>
+    </message>
+    <message>
+        <source>ShowRSSI</source>
+        <translation>Показывать RSSI</translation>
+    </message>
+    <message>
+        <source>ArdenaUseLatestFirmwareOptions</source>
+        <translation>Исп. оптимизацию опроса Ardena</translation>
+    </message>
+    <message>
+        <source>2.Devices</source>
+        <translation>Устройства</translation>
+    </message>
+    <message>
+        <source>Filters</source>
+        <translation>Фильтры</translation>
+    </message>
+    <message>
+        <source>4.EEGFilters</source>
+        <translation>ЭЭГ</translation>
+    </message>
+    <message>
+        <source>5.EMGFilters</source>
+        <translation>ЭМГ</translation>
+    </message>
+    <message>
+        <source>6.ECGFilters</source>
+        <translation>ЭКГ</translation>
+    </message>
+    <message>
+        <source>6.PPGFilters</source>
+        <translation>ФПГ/КГР/Дыхание</translation>
+    </message>
+    <message>
+        <source>BSF_SequenceDescription</source>
+        <translation>Последовательность фильтров до половины частоты дискретизации (например, при ПФ 50 Гц и частоте дискретизации 500 Гц, создаются фильтры 50, 100, 150, 200, 250 Гц)</translation>
+    </message>
+    <message>
+        <source>VisualAccYScaleDescription</source>
+        <translation>Масштаб отображения данных акселерометра в терминах миллиметры на 'g'</translation>
+    </message>
+    <message>
+        <source>VisualGyroYScaleDescription</source>
+        <translation>Масштаб отображения данных гироскопа в терминах миллиметры на 'dps' (°/c, градусы в секунду)</translation>
+    </message>
+    <message>
+        <source>mm/g</source>
+        <translation>мм/g</translation>
+    </message>
+    <message>
+        <source>m-g</source>
+        <translation>мg</translation>
+    </message>
+    <message>
+        <source>mm/dps</source>
+        <translation>мм/dps</translation>
+    </message>
+    <message>
+        <source>dps</source>
+        <translation>dps</translation>
+    </message>
+    <message>
+        <source>RodentVLFDescription</source>
+        <translation>Очень низкочастотный диапазон</translation>
+    </message>
+    <message>
+        <source>RodentLFDescription</source>
+        <translation>Низкочастотный диапазон</translation>
+    </message>
+    <message>
+        <source>RodentHFDescription</source>
+        <translation>Высокочастотный диапазон</translation>
+    </message>
+    <message>
+        <source>RodentUHFDescription</source>
+        <translation>Очень высокочастотный диапазон</translation>
+    </message>
+    <message>
+        <source>RodentTPDescription</source>
+        <translation>Маскимальная частота спектра (для TP)</translation>
+    </message>
+    <message>
+        <source>HumanVLFDescription</source>
+        <translation>Очень низкочастотный диапазон</translation>
+    </message>
+    <message>
+        <source>HumanLFDescription</source>
+        <translation>Низкочастотный диапазон</translation>
+    </message>
+    <message>
+        <source>HumanHFDescription</source>
+        <translation>Высокочастотный диапазон</translation>
+    </message>
+    <message>
+        <source>HumanUHFDescription</source>
+        <translation>Очень высокочастотный диапазон</translation>
+    </message>
+    <message>
+        <source>HumanTPDescription</source>
+        <translation>Рассматриваемый диапазон частот спектра (для TP)</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>мс</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>
@@ -445,6 +917,220 @@
     <message>
         <source>PeakDetector</source>
         <translation>Детектор пиков</translation>
+    </message>
+</context>
+<context>
+    <name>StudioLanguage</name>
+    <message>
+        <source>ru_RU</source>
+        <translation>Русский (RU)</translation>
+    </message>
+    <message>
+        <source>en_US</source>
+        <translation>English (EN)</translation>
+    </message>
+</context>
+<context>
+    <name>StartupBehavior</name>
+    <message>
+        <source>Startup_ShowPreviousSession</source>
+        <translation>Восстановить предыдущую сессию</translation>
+    </message>
+    <message>
+        <source>Startup_ShowStartPage</source>
+        <translation>Показать начальную страницу</translation>
+    </message>
+</context>
+<context>
+    <name>Quality</name>
+    <message>
+        <source>VeryLowQuality</source>
+        <translation>Очень низкое</translation>
+    </message>
+    <message>
+        <source>LowQuality</source>
+        <translation>Низкое</translation>
+    </message>
+    <message>
+        <source>NormalQuality</source>
+        <translation>Обычное</translation>
+    </message>
+    <message>
+        <source>HighQuality</source>
+        <translation>Высокое</translation>
+    </message>
+    <message>
+        <source>VeryHighQuality</source>
+        <translation>Наилучшее</translation>
+    </message>
+</context>
+<context>
+    <name>ExportActionBehavior</name>
+    <message>
+        <source>OnExportOpenFolder</source>
+        <translation>Открыть папку</translation>
+    </message>
+    <message>
+        <source>OnExportOpenFile</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>OnExportDoNothing</source>
+        <translation>Действие не требуется</translation>
+    </message>
+</context>
+<context>
+    <name>InterpolationVariant</name>
+    <message>
+        <source>Bicubic</source>
+        <translation>Бикубическая</translation>
+    </message>
+    <message>
+        <source>Bilinear</source>
+        <translation>Билинейная</translation>
+    </message>
+</context>
+<context>
+    <name>ColorThemeEnum</name>
+    <message>
+        <source>System</source>
+        <translation>По выбору системы</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлая</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмная</translation>
+    </message>
+</context>
+<context>
+    <name>LX2_Frequency</name>
+    <message>
+        <source>LX2_Frequency_125Hz</source>
+        <translation>125 Гц</translation>
+    </message>
+    <message>
+        <source>LX2_Frequency_250Hz</source>
+        <translation>250 Гц</translation>
+    </message>
+    <message>
+        <source>LX2_Frequency_500Hz</source>
+        <translation>500 Гц</translation>
+    </message>
+    <message>
+        <source>LX2_Frequency_1000Hz</source>
+        <translation>1000 Гц</translation>
+    </message>
+</context>
+<context>
+    <name>EmgKora_Frequency</name>
+    <message>
+        <source>EmgKora_Frequency_1000Hz</source>
+        <translation>1000 Гц</translation>
+    </message>
+    <message>
+        <source>EmgKora_Frequency_2000Hz</source>
+        <translation>2000 Гц</translation>
+    </message>
+</context>
+<context>
+    <name>EcgKora_Frequency</name>
+    <message>
+        <source>EcgKora_Frequency_500Hz</source>
+        <translation>500 Гц</translation>
+    </message>
+    <message>
+        <source>EcgKora_Frequency_1000Hz</source>
+        <translation>1000 Гц</translation>
+    </message>
+    <message>
+        <source>EcgKora_Frequency_2000Hz</source>
+        <translation>2000 Гц</translation>
+    </message>
+</context>
+<context>
+    <name>ExG_Accelerometer</name>
+    <message>
+        <source>ExG_Accelerometer_pm2</source>
+        <translation>±2 g</translation>
+    </message>
+    <message>
+        <source>ExG_Accelerometer_pm4</source>
+        <translation>±4 g</translation>
+    </message>
+    <message>
+        <source>ExG_Accelerometer_pm8</source>
+        <translation>±8 g</translation>
+    </message>
+    <message>
+        <source>ExG_Accelerometer_pm16</source>
+        <translation>±16 g</translation>
+    </message>
+</context>
+<context>
+    <name>ExG_Gyro</name>
+    <message>
+        <source>ExG_Gyro_pm125</source>
+        <translation>±125 dps (°/c)</translation>
+    </message>
+    <message>
+        <source>ExG_Gyro_pm250</source>
+        <translation>±250 dps (°/c)</translation>
+    </message>
+    <message>
+        <source>ExG_Gyro_pm500</source>
+        <translation>±500 dps (°/c)</translation>
+    </message>
+    <message>
+        <source>ExG_Gyro_pm1000</source>
+        <translation>±1000 dps (°/c)</translation>
+    </message>
+    <message>
+        <source>ExG_Gyro_pm2000</source>
+        <translation>±2000 dps (°/c)</translation>
+    </message>
+</context>
+<context>
+    <name>ECGProcessingTemplate</name>
+    <message>
+        <source>Human</source>
+        <translation>Человек</translation>
+    </message>
+    <message>
+        <source>Rodent</source>
+        <translation>Грызун</translation>
+    </message>
+</context>
+<context>
+    <name>DimensionRR</name>
+    <message>
+        <source>BPM</source>
+        <translation>уд/мин</translation>
+    </message>
+    <message>
+        <source>MS</source>
+        <translation>мс</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+</context>
+<context>
+    <name>ExportListNameFormat</name>
+    <message>
+        <source>ExportList_Name_DateTime</source>
+        <translation>Испытуемый|Дата</translation>
+    </message>
+    <message>
+        <source>ExportList_DateTime</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>ExportList_Filename</source>
+        <translation>Имя файла</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QMetaType>
+#include <QObject>
+
+// Rates, motion ranges and the envelope window that the belt and sensor driver requests from its devices,
+// with their enumerations. LumbrixDevice inherits it, so these are LumbrixDevice::DefaultLX2Frequency and so
+// on; the studio settings store the enumerations by name, and the settings binding is the only writer of the
+// statics.
+class LumbrixDeviceDefaults
+{
+    Q_GADGET
+public:
+    // Numbered by their rate in hertz.
+    enum LX2_Frequency {
+        LX2_Frequency_125Hz = 125,
+        LX2_Frequency_250Hz = 250,
+        LX2_Frequency_500Hz = 500,
+        LX2_Frequency_1000Hz = 1000
+    };
+    Q_ENUM(LX2_Frequency)
+
+    enum EmgKora_Frequency { EmgKora_Frequency_1000Hz = 1000, EmgKora_Frequency_2000Hz = 2000 };
+    Q_ENUM(EmgKora_Frequency)
+
+    enum EcgKora_Frequency {
+        EcgKora_Frequency_500Hz = 500,
+        EcgKora_Frequency_1000Hz = 1000,
+        EcgKora_Frequency_2000Hz = 2000
+    };
+    Q_ENUM(EcgKora_Frequency)
+
+    enum ExG_Accelerometer {
+        ExG_Accelerometer_pm2 = 0,
+        ExG_Accelerometer_pm4 = 1,
+        ExG_Accelerometer_pm8 = 2,
+        ExG_Accelerometer_pm16 = 3
+    };
+    Q_ENUM(ExG_Accelerometer)
+
+    enum ExG_Gyro { ExG_Gyro_pm125 = 0, ExG_Gyro_pm250 = 1, ExG_Gyro_pm500 = 2, ExG_Gyro_pm1000 = 3, ExG_Gyro_pm2000 = 4 };
+    Q_ENUM(ExG_Gyro)
+
+    static inline int DefaultLX2Frequency = LX2_Frequency_250Hz;
+    static inline int DefaultEmgKoraFrequency = EmgKora_Frequency_1000Hz;
+    static inline int DefaultEcgKoraFrequency = EcgKora_Frequency_1000Hz;
+
+    static constexpr quint8 EmgKora_AveragingWindowEMG_min = 10;
+    static constexpr quint8 EmgKora_AveragingWindowEMG_max = 100;
+    // Milliseconds; starts at the maximum.
+    static inline quint8 EmgKora_AveragingWindowEMG = EmgKora_AveragingWindowEMG_max;
+
+    static inline int EmgKora_AccelerometerRange = ExG_Accelerometer_pm2;
+    static inline int EmgKora_GyroRange = ExG_Gyro_pm1000;
+    static inline int EcgKora_AccelerometerRange = ExG_Accelerometer_pm2;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Runs a test class with the application-data location in a temporary HOME, so the model makes its folders
+// there and never in the user's own. One model per process: each program that builds one is its own test.
+#define SIGMORA_STUDIO_TEST_MAIN(TestClass)                                                                            \
+    int main(int argc, char** argv)                                                                                    \
+    {                                                                                                                  \
+        QTemporaryDir home;                                                                                            \
+        if (!home.isValid())                                                                                           \
+            return 1;                                                                                                  \
+        qputenv("HOME", home.path().toLocal8Bit());                                                                    \
+        QStandardPaths::setTestModeEnabled(true);                                                                      \
+        QApplication app(argc, argv);                                                                                  \
+        QApplication::setOrganizationName(QStringLiteral("SigmoraTest"));                                             \
+        QApplication::setApplicationName(QStringLiteral(#TestClass));                                                  \
+        TestClass test;                                                                                                \
+        const int result = QTest::qExec(&test, argc, argv);                                                            \
+        QDir::setCurrent(QDir::tempPath());                                                                            \
+        return result;                                                                                                 \
+    }

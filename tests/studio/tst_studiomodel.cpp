@@ -1,0 +1,153 @@
+#include "studiotestmain.h"
+
+#include "studio/deviceprocessordefaults.h"
+#include "studio/gridpagedefaults.h"
+#include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
+#include "devices/ardenadevicedefaults.h"
+#include "devices/bledevicedefaults.h"
+#include "devices/lumbrixdevicedefaults.h"
+#include "widgets/stylehelper.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+class TestStudioModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void noModelBeforeConstruction();
+    void foldersAtConstruction();
+    void experimentFoldersByMillisecond();
+    void loadWithoutSettingsFile();
+    void themeFollowsTheSetting();
+    void settingsFileLandsInTheApplicationFolder();
+    void finishWithoutServer();
+    void destroyedModelIsNotReachable();
+
+private:
+    SigmoraModel* m_model = nullptr;
+};
+
+void TestStudioModel::noModelBeforeConstruction()
+{
+    QVERIFY(!AbstractStudioModel::Instance());
+    QVERIFY(!AbstractGridStudioModel::Instance());
+    QVERIFY(!AbstractDatabasedStudioModel::Instance());
+    QVERIFY(!SigmoraModel::Instance());
+    const QString base = AbstractStudioModel::baseFolder();
+    QVERIFY(base.startsWith(QDir::homePath() + "/"));
+    QVERIFY(base.endsWith("/SigmoraTest/TestStudioModel/"));
+}
+
+void TestStudioModel::foldersAtConstruction()
+{
+    m_model = new SigmoraModel();
+    const QString app = m_model->appFolder();
+    QCOMPARE(app, AbstractStudioModel::baseFolder());
+    QCOMPARE(m_model->httpFolder(), app + "http/");
+    QCOMPARE(m_model->recordsFolder(), app + "Records/");
+    QCOMPARE(m_model->devicesFolder(), app + "Devices/");
+    QCOMPARE(m_model->subjectsFolder(), app + "Subjects/");
+    for (const QString& folder : {app, m_model->httpFolder(), m_model->recordsFolder(), m_model->devicesFolder(),
+                                  m_model->subjectsFolder()})
+        QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
+    QCOMPARE(QDir::currentPath() + "/", app);
+
+    QCOMPARE(AbstractStudioModel::Instance(), m_model);
+    QCOMPARE(AbstractGridStudioModel::Instance(), m_model);
+    QCOMPARE(AbstractDatabasedStudioModel::Instance(), m_model);
+    QCOMPARE(SigmoraModel::Instance(), m_model);
+    QVERIFY(!m_model->settings());
+    QVERIFY(!m_model->gridSettings());
+    QVERIFY(!m_model->sets());
+    QVERIFY(!m_model->server());
+    QVERIFY(!m_model->database());
+}
+
+void TestStudioModel::experimentFoldersByMillisecond()
+{
+    QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9, 120));
+    m_model->setClock([&now] { return now; });
+    const QString first = m_model->genericExperimentFolder();
+    QCOMPARE(first, m_model->recordsFolder() + "2024.03.05-14.07.09.120/");
+    QVERIFY(QFileInfo(first).isDir());
+    QCOMPARE(m_model->genericExperimentFolder(), first);
+    now = now.addMSecs(1);
+    const QString second = m_model->genericExperimentFolder();
+    QCOMPARE(second, m_model->recordsFolder() + "2024.03.05-14.07.09.121/");
+    QVERIFY(QFileInfo(second).isDir());
+    m_model->setClock({});
+    QVERIFY(m_model->genericExperimentFolder().startsWith(m_model->recordsFolder()
+                                                          + QDate::currentDate().toString("yyyy.MM.dd-")));
+}
+
+void TestStudioModel::loadWithoutSettingsFile()
+{
+    // Start values the drivers and the pipeline hold before the settings are bound.
+    QCOMPARE(DeviceProcessorDefaults::DefaultECGHPF, 0.5);
+    QCOMPARE(DeviceProcessorDefaults::EMG_LED_FEEDBACK, true);
+    QCOMPARE(ArdenaDeviceDefaults::UseLatestFirmwareOptions, true);
+
+    QSignalSpy bound(m_model, &AbstractGridStudioModel::globalDeviceSettingsChanged);
+    m_model->load(false);
+    QCOMPARE(bound.count(), 1);
+    QVERIFY(m_model->sets());
+    QCOMPARE(static_cast<AbstractStudioSettings*>(m_model->sets()), m_model->settings());
+    QCOMPARE(static_cast<AbstractStudioSettings*>(m_model->gridSettings()), m_model->settings());
+    QCOMPARE(static_cast<AbstractStudioSettings*>(m_model->databasedSettings()), m_model->settings());
+    QVERIFY(!m_model->server());
+    QCOMPARE(m_model->sets()->getServerPort2(), 2336);
+
+    // Every processing default now holds the stored (here: default) setting.
+    QCOMPARE(DeviceProcessorDefaults::DefaultECGHPF, 0.1);
+    QCOMPARE(DeviceProcessorDefaults::DefaultECGLPF, 0.0);
+    QCOMPARE(DeviceProcessorDefaults::EMG_LED_FEEDBACK, false);
+    QCOMPARE(DeviceProcessorDefaults::EMG_USE_CONSTANT, false);
+    QCOMPARE(DeviceProcessorDefaults::EMG_MIN_FILTER, true);
+    QCOMPARE(DeviceProcessorDefaults::ECG_SAMPLING_RATE_COEFF, 1.0);
+    QCOMPARE(ArdenaDeviceDefaults::UseLatestFirmwareOptions, false);
+    QCOMPARE(BleDeviceDefaults::AskRSSI, false);
+    QCOMPARE(GridPageDefaults::UseVirtualDevices, false);
+    QCOMPARE(LumbrixDeviceDefaults::EmgKora_GyroRange, int(LumbrixDeviceDefaults::ExG_Gyro_pm1000));
+
+    // Loading changed nothing, so nothing was written.
+    QVERIFY(!QFileInfo::exists(m_model->appFolder() + "Settings.xml"));
+}
+
+void TestStudioModel::themeFollowsTheSetting()
+{
+    StyleHelper* style = StyleHelper::Instance();
+    style->addThemeFile(":/themes/light.css", "light");
+    style->addThemeFile(":/themes/dark.css", "dark");
+    m_model->sets()->setColorTheme(StyleHelper::ColorThemeEnum::Dark);
+    QCOMPARE(style->currentTheme(), QString("dark"));
+    m_model->sets()->setColorTheme(StyleHelper::ColorThemeEnum::Light);
+    QCOMPARE(style->currentTheme(), QString("light"));
+}
+
+void TestStudioModel::settingsFileLandsInTheApplicationFolder()
+{
+    m_model->sets()->setLastTab("Start");
+    QVERIFY(QFileInfo(m_model->appFolder() + "Settings.xml").isFile());
+    QCOMPARE(QDir(m_model->appFolder()).entryList(QDir::Files), QStringList({"Settings.xml"}));
+}
+
+void TestStudioModel::finishWithoutServer()
+{
+    m_model->finish();
+    QVERIFY(!m_model->server());
+    QCOMPARE(SigmoraModel::Instance(), m_model);
+}
+
+void TestStudioModel::destroyedModelIsNotReachable()
+{
+    delete m_model;
+    m_model = nullptr;
+    QVERIFY(!AbstractStudioModel::Instance());
+    QVERIFY(!SigmoraModel::Instance());
+}
+
+SIGMORA_STUDIO_TEST_MAIN(TestStudioModel)
+#include "tst_studiomodel.moc"
