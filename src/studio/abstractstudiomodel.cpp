@@ -1,7 +1,8 @@
 #include "studio/abstractstudiomodel.h"
 
-#include "studio/abstractstudiosettings.h"
 #include "core/fileutilities.h"
+#include "studio/abstractstudiosettings.h"
+#include "studio/htwsserver.h"
 #include "widgets/stylehelper.h"
 
 #include <QDir>
@@ -49,4 +50,6 @@ void AbstractStudioModel::load(bool startServer)
 
 void AbstractStudioModel::finish()
 {
+    if (m_server)
+        m_server->stop();
 }
