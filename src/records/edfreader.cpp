@@ -1,6 +1,8 @@
 #include "records/edfreader.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
 
@@ -25,6 +27,8 @@ const char* openError(int code)
     case EDFLIB_MAXFILES_REACHED: return "EDFReader: to many files opened";
     case EDFLIB_FILE_READ_ERROR: return "EDFReader: a read error occurred";
     case EDFLIB_FILE_ALREADY_OPENED: return "EDFReader: file has already been opened";
+    case EDFLIB_FILE_IS_DISCONTINUOUS: return "EDFReader: the file is discontinuous (EDF+D or BDF+D)";
+    case EDFLIB_INVALID_READ_ANNOTS_VALUE: return "EDFReader: invalid annotation reading mode";
     default: return "EDFReader: unknown error";
     }
 }
@@ -75,6 +79,14 @@ EDFReader::~EDFReader()
 
 edf_hdr_struct EDFReader::edfHeader() const { return *header; }
 
+long long EDFReader::recordOnset(long long record) const
+{
+    long long onset = -1;
+    if (!opened || edf_get_datarecord_onset(handle, record, &onset) != 0)
+        return -1;
+    return onset;
+}
+
 bool EDFReader::open()
 {
     if (opened)
@@ -92,20 +104,50 @@ bool EDFReader::close()
     return edfclose_file(handle) == 0;
 }
 
+QString EDFReader::openProblem(int code, const QString& detail) const
+{
+    QString what;
+    switch (code) {
+    case EDFLIB_MALLOC_ERROR: what = tr("%1 is too big to open"); break;
+    case EDFLIB_NO_SUCH_FILE_OR_DIRECTORY: what = tr("%1 cannot be opened"); break;
+    case EDFLIB_FILE_CONTAINS_FORMAT_ERRORS: what = tr("%1 is not an EDF(+) or BDF(+) file"); break;
+    case EDFLIB_MAXFILES_REACHED: what = tr("%1 cannot be opened: too many record files are open"); break;
+    case EDFLIB_FILE_READ_ERROR: what = tr("%1 could not be read"); break;
+    case EDFLIB_FILE_ALREADY_OPENED: what = tr("%1 is already open"); break;
+    default: what = tr("%1 cannot be opened (code %2)").arg("%1").arg(code); break;
+    }
+    what = what.arg(QDir::toNativeSeparators(path));
+    return detail.isEmpty() ? what : what + ": " + detail;
+}
+
 bool EDFReader::internalOpen()
 {
-    if (!QFileInfo::exists(path))
+    m_lastError.clear();
+    if (!QFileInfo::exists(path)) {
+        m_lastError = tr("%1 does not exist").arg(QDir::toNativeSeparators(path));
         return false;
-    // a recording cut off before close still has its whole records to give
-    if (edfopen_file_readonly_ext(path.toLocal8Bit().constData(), header.get(), EDFLIB_READ_ALL_ANNOTATIONS,
-                                  EDFLIB_ACCEPT_UNFINISHED)
+    }
+    // what other readers open, this one opens: unfinished, cut-off and discontinuous files, damaged TALs
+    if (edfopen_file_readonly_ext(QFile::encodeName(path).constData(), header.get(), EDFLIB_READ_ALL_ANNOTATIONS,
+                                  EDFLIB_TOLERANT)
         != 0) {
-        qDebug() << openError(header->file_type);
+        const QString detail = QString::fromUtf8(header->error_text);
+        m_lastError = openProblem(header->file_type, detail);
+        if (detail.isEmpty())
+            qDebug() << openError(header->file_type);
+        else
+            qDebug().noquote() << QString::fromLatin1(openError(header->file_type)) + "\r\n" + detail + " in " + path;
         return false;
     }
     if (header->unfinished)
         qDebug() << "EDFReader: the file was not closed, reading its" << header->datarecord_count
                  << "whole data records:" << path;
+    else if (header->trailing_bytes > 0)
+        qDebug() << "EDFReader: ignoring" << header->trailing_bytes << "bytes after the" << header->datarecord_count
+                 << "data records the header declares:" << path;
+    if (header->damaged_tals)
+        qDebug() << "EDFReader: skipped" << header->damaged_tals << "damaged annotation lists:" << path;
+    discontinuous = header->discontinuous != 0;
     handle = header->handle;
     channelCount = header->signal_count;
     durationSeconds = double(header->total_duration / EDFLIB_TIME_DIMENSION);

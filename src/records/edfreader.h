@@ -29,6 +29,10 @@ struct EDFInfo
 QString PrintLikeTable(const QMap<QString, QString>& map, const QString& separator);
 
 // Reads one EDF, EDF+, BDF or BDF+ file; samples come back with the writer's negation undone.
+// It opens what the other readers of the field open: EDF+D/BDF+D (samples in record order, each record's
+// onset from its time-keeping TAL), files never closed or cut off inside their data (the whole records),
+// damaged TALs (skipped) and annotation signals with prefilter text; samples outside the declared digital
+// range are scaled like any other.
 class EDFReader : public QObject
 {
     Q_OBJECT
@@ -41,6 +45,11 @@ public:
     bool open();
     bool close();
     bool isFileOpened() const { return opened; }
+    // Why the last open failed, naming the field, its byte offset and the value found; empty after a success.
+    QString lastError() const { return m_lastError; }
+    // Onset of data record `record` from the file start in 100 ns units: from its time-keeping TAL in an
+    // EDF+D/BDF+D file, record x record duration otherwise; -1 when not open or out of range.
+    long long recordOnset(long long record) const;
     PatientInfo patientInfo() const { return patient; }
     edf_hdr_struct edfHeader() const;
     QSharedPointer<Montage> getFileMontage() const { return montage; }
@@ -73,9 +82,12 @@ public:
     bool opened = false;
     QList<double> readBuffer;
     QMap<QString, float> prefilters;
+    // EDF+D or BDF+D: the records are not one continuous stretch of time
+    bool discontinuous = false;
 
 private:
     bool internalOpen();
+    QString openProblem(int code, const QString& detail) const;
     void fillPatient();
     void parsePrefilters();
     void buildMontage();
@@ -84,4 +96,5 @@ private:
     bool readInto(unsigned int channel, long long start, long long count, double* destination);
 
     std::unique_ptr<edf_hdr_struct> header;
+    QString m_lastError;
 };

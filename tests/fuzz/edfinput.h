@@ -19,7 +19,8 @@ inline void readAll(const QString& path)
     const QByteArray local = path.toLocal8Bit();
     for (int mode = 0; mode <= 2; mode += 2) {
         auto hdr = std::make_unique<edf_hdr_struct>();
-        if (edfopen_file_readonly_ext(local.constData(), hdr.get(), mode, mode ? EDFLIB_ACCEPT_UNFINISHED : 0) != 0)
+        // strict without annotations, then everything the tolerant reader accepts
+        if (edfopen_file_readonly_ext(local.constData(), hdr.get(), mode, mode ? EDFLIB_TOLERANT : 0) != 0)
             continue;
         std::vector<double> buf(4096);
         std::vector<int> dig(4096);
@@ -34,6 +35,9 @@ inline void readAll(const QString& path)
         edf_annotation_struct a;
         for (long long n = 0; n < hdr->annotation_count && n < 100000; n++)
             edf_get_annotation(hdr->handle, int(n), &a);
+        long long onset = 0;
+        for (long long r = 0; r < hdr->datarecord_count && r < 1000; r++)
+            edf_get_datarecord_onset(hdr->handle, r, &onset);
         edfclose_file(hdr->handle);
     }
     EDFReader reader(path);

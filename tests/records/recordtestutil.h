@@ -41,6 +41,24 @@ inline QJsonObject independentRead(const QString& path, QString* error = nullptr
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
+// Runs a script of tests/records with arguments and parses what it prints as JSON. Sets *missing when the
+// script says (exit code 3) that a module it needs, such as MNE, is not installed.
+inline QJsonObject runScript(const char* script, const QStringList& arguments, bool* missing = nullptr,
+                             QString* error = nullptr)
+{
+    QProcess p;
+    p.start(QStringLiteral(SIGMORA_PYTHON), QStringList{QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/") + script} + arguments);
+    p.waitForFinished(120000);
+    if (missing)
+        *missing = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        if (error)
+            *error = QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
 // A byte literal with its embedded zero bytes, without the terminating one.
 template <int N>
 QByteArray lit(const char (&s)[N])

@@ -284,22 +284,25 @@ private slots:
         QVERIFY(g_messages.join("\n").contains("the file was not closed"));
     }
 
-    void brokenFilesGiveErrors()
+    void brokenFilesGiveErrorsThatNameTheField()
     {
         const QByteArray good = plusFile(3).bytes();
         struct Case
         {
             QByteArray bytes;
             const char* message;
+            const char* detail;
         };
         const char* formatError = "EDFReader: the file is not EDF(+) or BDF(+) compliant\r\n(it contains format errors)";
         const QList<Case> cases = {
-            {QByteArray(), formatError},
-            {good.left(255), formatError},
-            {good.left(600), "EDFReader: a read error occurred"},
-            {good + "?", formatError},
-            {QByteArray(good).replace(252, 4, "9999"), formatError},
-            {QByteArray(good).replace(688, 8, "-5      "), formatError},
+            {QByteArray(), formatError, "start date at byte 168 is \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\": expected dd.mm.yy"},
+            {good.left(255), formatError, "number of signals at byte 252 is \"2  \\x00\": not an integer"},
+            {good.left(600), "EDFReader: a read error occurred", "the header of 768 bytes could not be read"},
+            {QByteArray(good).replace(252, 4, "9999"), formatError, "number of signals at byte 252 is \"9999\": expected 1..640"},
+            {QByteArray(good).replace(688, 8, "-5      "), formatError,
+             "samples per data record of signal 0 at byte 688 is \"-5\": expected at least 1"},
+            {QByteArray(good).replace(192, 5, "EDF+X"), formatError,
+             "reserved field at byte 192 is \"EDF+X\": expected \"EDF+C\", \"EDF+D\" or spaces"},
         };
         const QString p = path("broken.edf");
         for (const Case& c : cases) {
@@ -307,7 +310,9 @@ private slots:
             MessageCapture capture;
             EDFReader r(p);
             QVERIFY(!r.open());
-            QCOMPARE(g_messages.last(), QString(c.message));
+            QCOMPARE(g_messages.last(), QString(c.message) + "\r\n" + c.detail + " in " + p);
+            QCOMPARE(r.lastError(), p + " " + (c.message == formatError ? "is not an EDF(+) or BDF(+) file" : "could not be read")
+                                        + ": " + c.detail);
             QCOMPARE(r.getChannelData(0, 0, 4), QList<double>(4, 0.0));
         }
         {
@@ -315,14 +320,26 @@ private slots:
             EDFReader missing(path("missing.edf"));
             QVERIFY(!missing.open());
             QVERIFY(g_messages.isEmpty());
+            QCOMPARE(missing.lastError(), path("missing.edf") + " does not exist");
+        }
+        {
+            // a byte after the last declared record is ignored, as other readers do
+            QVERIFY(writeFile(p, good + "?"));
+            MessageCapture capture;
+            EDFReader r(p);
+            QVERIFY(r.open());
+            QCOMPARE(r.durationSeconds, 3.0);
+            QVERIFY(g_messages.join('\n').contains("ignoring 1 bytes after the 3 data records"));
         }
         QVERIFY(writeFile(p, good));
         EDFReader first(p);
         QVERIFY(first.open());
+        QCOMPARE(first.lastError(), QString());
         MessageCapture capture;
         EDFReader second(p);
         QVERIFY(!second.open());
         QCOMPARE(g_messages.last(), QString("EDFReader: file has already been opened"));
+        QCOMPARE(second.lastError(), p + " is already open");
     }
 
     void depotSharesReadersPerPathAndOwner()

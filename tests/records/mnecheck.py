@@ -1,0 +1,37 @@
+#!/usr/bin/python3
+"""Reads record files with MNE-Python and prints what it found as one JSON object keyed by path: channel
+names, sampling rate, samples in microvolts per channel, annotations (onset and duration in seconds, text),
+or the error MNE gave. Exits with 3 when MNE is not installed."""
+import json
+import sys
+
+try:
+    import mne
+except ImportError:
+    sys.exit(3)
+
+
+def read(path):
+    read_raw = mne.io.read_raw_bdf if path.lower().endswith('.bdf') else mne.io.read_raw_edf
+    raw = read_raw(path, preload=True)
+    return {
+        'labels': raw.ch_names,
+        'sfreq': raw.info['sfreq'],
+        'data': [[float(v) * 1e6 for v in channel] for channel in raw.get_data()],
+        'annotations': [[float(a['onset']), float(a['duration']), a['description']] for a in raw.annotations],
+    }
+
+
+def main(paths):
+    mne.set_log_level('ERROR')
+    out = {}
+    for path in paths:
+        try:
+            out[path] = read(path)
+        except Exception as e:  # reported per file, the others are still read
+            out[path] = {'error': str(e)}
+    json.dump(out, sys.stdout)
+
+
+if __name__ == '__main__':
+    main(sys.argv[1:])
