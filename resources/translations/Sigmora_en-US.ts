@@ -1133,4 +1133,194 @@
         <translation>Filename</translation>
     </message>
 </context>
+<context>
+    <name>Generic</name>
+    <message>
+        <source>Start record</source>
+        <translation>Start record</translation>
+    </message>
+    <message>
+        <source>Stop record</source>
+        <translation>Stop record</translation>
+    </message>
+    <message>
+        <source>Horizontal scale</source>
+        <translation>Horizontal scale</translation>
+    </message>
+    <message>
+        <source>Vertical scale</source>
+        <translation>Vertical scale</translation>
+    </message>
+    <message>
+        <source>Press to lock vertical scale for all graphics</source>
+        <translation>Press to lock vertical scale for all graphics</translation>
+    </message>
+    <message>
+        <source>Press to unlock vertical scale for all graphics (individual scale)</source>
+        <translation>Press to unlock vertical scale for all graphics (individual scale)</translation>
+    </message>
+    <message>
+        <source>Show motion data</source>
+        <translation>Show motion data</translation>
+    </message>
+    <message>
+        <source>Hide motion data</source>
+        <translation>Hide motion data</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>Battery</translation>
+    </message>
+    <message>
+        <source>RSSI</source>
+        <translation>RSSI</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Searching</source>
+        <translation>Searching</translation>
+    </message>
+    <message>
+        <source>Rescan</source>
+        <translation>Rescan</translation>
+    </message>
+    <message>
+        <source>Disconnect all</source>
+        <translation>Disconnect all</translation>
+    </message>
+    <message>
+        <source>Reconnect all</source>
+        <translation>Reconnect all</translation>
+    </message>
+    <message>
+        <source>Clear device list</source>
+        <translation>Clear device list</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Configuration</translation>
+    </message>
+    <message>
+        <source>Meditation</source>
+        <translation>Meditation</translation>
+    </message>
+    <message>
+        <source>Concentration</source>
+        <translation>Concentration</translation>
+    </message>
+    <message>
+        <source>smr</source>
+        <translation>SMR</translation>
+    </message>
+    <message>
+        <source>attention</source>
+        <translation>Attention</translation>
+    </message>
+</context>
+<context>
+    <name>AnnotationsWidget</name>
+    <message>
+        <source>Начало</source>
+        <translation>Beginning</translation>
+    </message>
+    <message>
+        <source>Конец</source>
+        <translation>Ending</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Add annotation</source>
+        <translation>Add annotation</translation>
+    </message>
+    <message>
+        <source>The annotation list &quot;%1&quot; cannot be read: %2</source>
+        <translation>The annotation list &quot;%1&quot; cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>The annotation list could not be saved to &quot;%1&quot;: %2</source>
+        <translation>The annotation list could not be saved to &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReceiverManager</name>
+    <message>
+        <source>Connect to devices</source>
+        <translation>Connect to devices</translation>
+    </message>
+    <message>
+        <source>Searching for devices...</source>
+        <translation>Searching for devices...</translation>
+    </message>
+    <message>
+        <source>Search and assign devices</source>
+        <translation>Search and assign devices</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceConnectionDialog</name>
+    <message>
+        <source>Select devices to connect</source>
+        <translation>Select devices to connect</translation>
+    </message>
+    <message>
+        <source>Device search</source>
+        <translation>Device search</translation>
+    </message>
+</context>
+<context>
+    <name>VisualSetupWidget</name>
+    <message>
+        <source>Place device</source>
+        <translation>Place device</translation>
+    </message>
+    <message>
+        <source>Сбросить положение всех устройств</source>
+        <translation>Reset positions of all devices</translation>
+    </message>
+    <message>
+        <source>Assign user</source>
+        <translation>Assign user</translation>
+    </message>
+    <message>
+        <source>Remove this device from view</source>
+        <translation>Remove this device from view</translation>
+    </message>
+    <message>
+        <source>Remove all not present devices from view</source>
+        <translation>Remove all not present devices from view</translation>
+    </message>
+    <message>
+        <source>Reset device position</source>
+        <translation>Reset device position</translation>
+    </message>
+    <message>
+        <source>Device flash</source>
+        <translation>Device flash</translation>
+    </message>
+</context>
+<context>
+    <name>CoherencyTableView</name>
+    <message>
+        <source>Подключите устройства</source>
+        <translation>Please connect devices</translation>
+    </message>
+</context>
 </TS>

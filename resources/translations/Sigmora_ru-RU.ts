@@ -1133,4 +1133,194 @@
         <translation>Имя файла</translation>
     </message>
 </context>
+<context>
+    <name>Generic</name>
+    <message>
+        <source>Start record</source>
+        <translation>Начать запись</translation>
+    </message>
+    <message>
+        <source>Stop record</source>
+        <translation>Остановить запись</translation>
+    </message>
+    <message>
+        <source>Horizontal scale</source>
+        <translation>Горизонтальный масштаб</translation>
+    </message>
+    <message>
+        <source>Vertical scale</source>
+        <translation>Вертикальный масштаб</translation>
+    </message>
+    <message>
+        <source>Press to lock vertical scale for all graphics</source>
+        <translation>Нажмите, чтобы задать общий вертикальный масштаб для всех графиков</translation>
+    </message>
+    <message>
+        <source>Press to unlock vertical scale for all graphics (individual scale)</source>
+        <translation>Нажмите, чтобы задать свой вертикальный масштаб каждому графику</translation>
+    </message>
+    <message>
+        <source>Show motion data</source>
+        <translation>Показать данные движения</translation>
+    </message>
+    <message>
+        <source>Hide motion data</source>
+        <translation>Скрыть данные движения</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>Модель</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Прошивка</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>Батарея</translation>
+    </message>
+    <message>
+        <source>RSSI</source>
+        <translation>RSSI</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Searching</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Rescan</source>
+        <translation>Повторить поиск</translation>
+    </message>
+    <message>
+        <source>Disconnect all</source>
+        <translation>Отключить все</translation>
+    </message>
+    <message>
+        <source>Reconnect all</source>
+        <translation>Переподключить все</translation>
+    </message>
+    <message>
+        <source>Clear device list</source>
+        <translation>Очистить список устройств</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Meditation</source>
+        <translation>Медитация</translation>
+    </message>
+    <message>
+        <source>Concentration</source>
+        <translation>Концентрация</translation>
+    </message>
+    <message>
+        <source>smr</source>
+        <translation>SMR</translation>
+    </message>
+    <message>
+        <source>attention</source>
+        <translation>Внимание</translation>
+    </message>
+</context>
+<context>
+    <name>AnnotationsWidget</name>
+    <message>
+        <source>Начало</source>
+        <translation>Начало</translation>
+    </message>
+    <message>
+        <source>Конец</source>
+        <translation>Конец</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Add annotation</source>
+        <translation>Добавить аннотацию</translation>
+    </message>
+    <message>
+        <source>The annotation list &quot;%1&quot; cannot be read: %2</source>
+        <translation>Список аннотаций &quot;%1&quot; не читается: %2</translation>
+    </message>
+    <message>
+        <source>The annotation list could not be saved to &quot;%1&quot;: %2</source>
+        <translation>Список аннотаций не удалось сохранить в &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReceiverManager</name>
+    <message>
+        <source>Connect to devices</source>
+        <translation>Подключиться к устройствам</translation>
+    </message>
+    <message>
+        <source>Searching for devices...</source>
+        <translation>Поиск устройств...</translation>
+    </message>
+    <message>
+        <source>Search and assign devices</source>
+        <translation>Найти и назначить устройства</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceConnectionDialog</name>
+    <message>
+        <source>Select devices to connect</source>
+        <translation>Выберите устройства для подключения</translation>
+    </message>
+    <message>
+        <source>Device search</source>
+        <translation>Поиск устройств</translation>
+    </message>
+</context>
+<context>
+    <name>VisualSetupWidget</name>
+    <message>
+        <source>Place device</source>
+        <translation>Разместить устройство</translation>
+    </message>
+    <message>
+        <source>Сбросить положение всех устройств</source>
+        <translation>Сбросить положение всех устройств</translation>
+    </message>
+    <message>
+        <source>Assign user</source>
+        <translation>Назначить испытуемого</translation>
+    </message>
+    <message>
+        <source>Remove this device from view</source>
+        <translation>Убрать это устройство со схемы</translation>
+    </message>
+    <message>
+        <source>Remove all not present devices from view</source>
+        <translation>Убрать со схемы все отсутствующие устройства</translation>
+    </message>
+    <message>
+        <source>Reset device position</source>
+        <translation>Сбросить положение устройства</translation>
+    </message>
+    <message>
+        <source>Device flash</source>
+        <translation>Мигнуть устройством</translation>
+    </message>
+</context>
+<context>
+    <name>CoherencyTableView</name>
+    <message>
+        <source>Подключите устройства</source>
+        <translation>Подключите устройства</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,145 @@
+#include "pipeline/ui/gridviewwidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+GridViewWidget::GridViewWidget(QWidget* parent)
+    : QWidget(parent)
+{
+    setContentsMargins(0, 0, 0, 0);
+    m_main = new QHBoxLayout(this);
+    m_main->setContentsMargins(0, 0, 0, 0);
+    m_left = new QVBoxLayout();
+    m_right = new QVBoxLayout();
+    m_main->addLayout(m_left, 0);
+    m_main->addLayout(m_right, 0);
+}
+
+GridViewWidget::~GridViewWidget()
+{
+    // the filler is ours; while it stands in a column the column's parent deletes it
+    if (m_filler && !m_filler->parent())
+        delete m_filler;
+    // the shown widgets stand in our columns, but they are the owner's to delete
+    for (const QPointer<QWidget>& widget : std::as_const(m_widgets)) {
+        if (widget && widget->parent() == this)
+            widget->setParent(nullptr);
+    }
+}
+
+QMap<QString, QWidget*> GridViewWidget::widgets() const
+{
+    QMap<QString, QWidget*> result;
+    for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
+        result.insert(it.key(), it.value().data());
+    return result;
+}
+
+void GridViewWidget::add(QString name, QWidget* widget, bool reorderNow)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    m_widgets.insert(name, widget);
+    if (reorderNow)
+        reorder();
+}
+
+void GridViewWidget::clear(bool reorderNow)
+{
+    for (const QPointer<QWidget>& widget : std::as_const(m_widgets)) {
+        if (!widget)
+            continue;
+        widget->hide();
+        widget->setParent(nullptr);
+    }
+    m_widgets.clear();
+    if (reorderNow)
+        reorder();
+}
+
+QWidget* GridViewWidget::at(QString name) const
+{
+    return m_widgets.value(name).data();
+}
+
+void GridViewWidget::setWidgets(QMap<QString, QWidget*> widgets)
+{
+    clear(false);
+    for (auto it = widgets.cbegin(); it != widgets.cend(); ++it)
+        m_widgets.insert(it.key(), it.value());
+    m_shownNames = widgets.keys();
+    reorder();
+}
+
+void GridViewWidget::displaySingle(QString name)
+{
+    m_shownNames = {name};
+    reorder();
+}
+
+void GridViewWidget::displaySingle(QWidget* widget)
+{
+    displaySome(QList<QWidget*>{widget});
+}
+
+void GridViewWidget::displaySome(QList<QString> names)
+{
+    m_shownNames = names;
+    reorder();
+}
+
+void GridViewWidget::displaySome(QList<QWidget*> list)
+{
+    QList<QString> names;
+    for (auto it = m_widgets.cbegin(); it != m_widgets.cend() && !list.isEmpty(); ++it) {
+        const qsizetype index = list.indexOf(it.value().data());
+        if (index >= 0) {
+            names.append(it.key());
+            list.removeAt(index);
+        }
+    }
+    m_shownNames = names;
+    reorder();
+}
+
+void GridViewWidget::displayAll()
+{
+    m_shownNames = m_widgets.keys();
+    reorder();
+}
+
+void GridViewWidget::reorder()
+{
+    QList<QWidget*> shown;
+    for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
+        QWidget* widget = it.value().data();
+        if (!widget)
+            continue;
+        widget->hide();
+        widget->setParent(nullptr);
+        if (m_shownNames.contains(it.key()))
+            shown.append(widget);
+    }
+    if (shown.isEmpty())
+        return;
+    const int n = int(shown.size());
+    const bool twoColumns = height() / n < 151;
+    if (m_filler) {
+        m_filler->hide();
+        m_filler->setParent(nullptr);
+    }
+    for (int i = 0; i < n; ++i) {
+        QVBoxLayout* column = (!twoColumns || i % 2 == 0) ? m_left : m_right;
+        column->addWidget(shown.at(i), 1);
+        shown.at(i)->show();
+    }
+    if (twoColumns && n % 2 == 1) {
+        if (!m_filler)
+            m_filler = new QLabel();
+        m_right->addWidget(m_filler, 1);
+        m_filler->show();
+    }
+}

@@ -1,0 +1,229 @@
+#include "pipeline/ui/buttonpanel.h"
+#include "pipeline/ui/gridviewwidget.h"
+#include "pipeline/ui/recorderwidget.h"
+#include "widgets/stylehelper.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// The small controls of a live page: the button strip, the recording button and the grid of views.
+class TestControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        StyleHelper::Instance()->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
+        StyleHelper::Instance()->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+        StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    }
+
+    void panelTurnsIntoARowPastThreeHundredTwentyPixels()
+    {
+        ButtonPanel panel(QList<QWidget*>{new QPushButton("a"), new QPushButton("b")});
+        QCOMPARE(panel.boxLayout()->count(), 2);
+        QCOMPARE(panel.boxLayout()->contentsMargins(), QMargins(8, 8, 8, 8));
+        QCOMPARE(panel.boxLayout()->spacing(), 4);
+        panel.resize(320, 80);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QCOMPARE(panel.boxLayout()->direction(), QBoxLayout::TopToBottom);
+        panel.resize(321, 80);
+        QCoreApplication::processEvents();
+        QCOMPARE(panel.boxLayout()->direction(), QBoxLayout::LeftToRight);
+        panel.setAutoReorder(false);
+        QCOMPARE(panel.boxLayout()->direction(), QBoxLayout::TopToBottom);
+        panel.setAutoReorder(true);
+        QCOMPARE(panel.boxLayout()->direction(), QBoxLayout::LeftToRight);
+    }
+
+    void panelBackgroundFollowsTheTheme()
+    {
+        ButtonPanel panel;
+        QCOMPARE(panel.boxLayout()->count(), 0);
+        QCOMPARE(panel.background(), QColor(0xF6F6F6));
+        StyleHelper::Instance()->selectTheme(QStringLiteral("dark"));
+        QCOMPARE(panel.background(), StyleHelper::ThemeColor(QStringLiteral("--n-sub-bg")));
+        QVERIFY(panel.background() != QColor(0xF6F6F6));
+        StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
+    }
+
+    void recorderStartsAndStopsOnceEach()
+    {
+        RecorderWidget recorder;
+        qint64 now = 1'000'000;
+        recorder.setClock([&now]() { return now; });
+        QSignalSpy started(&recorder, &RecorderWidget::onStartRecord);
+        QSignalSpy stopped(&recorder, &RecorderWidget::onStopRecord);
+        QCOMPARE(recorder.button()->text(), QStringLiteral("00:00"));
+        QCOMPARE(recorder.button()->toolTip(), QStringLiteral("Start record"));
+
+        QTest::mouseClick(recorder.button(), Qt::LeftButton);
+        QTest::mouseClick(recorder.button(), Qt::LeftButton);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(stopped.count(), 1);
+
+        recorder.stop();
+        QCOMPARE(stopped.count(), 1);
+        recorder.start(true);
+        const qint64 first = recorder.startTime();
+        now += 500;
+        recorder.start(true);
+        recorder.start();
+        QCOMPARE(started.count(), 2);
+        QCOMPARE(recorder.startTime(), first);
+        QVERIFY(recorder.timer()->isActive());
+        QCOMPARE(recorder.button()->toolTip(), QStringLiteral("Stop record"));
+
+        // the state is only ever changed with its signal
+        recorder.start(false, false);
+        QVERIFY(recorder.isRecording());
+    }
+
+    void recorderShowsTheElapsedTime()
+    {
+        RecorderWidget recorder;
+        qint64 now = 50'000;
+        recorder.setClock([&now]() { return now; });
+        recorder.start();
+        QCOMPARE(recorder.timer()->interval(), 200);
+        now += 3'725'400;
+        QMetaObject::invokeMethod(recorder.timer(), "timeout");
+        QCOMPARE(recorder.button()->text(), QStringLiteral("01:02:05"));
+        now += 100;
+        recorder.stop();
+        QCOMPARE(recorder.button()->text(), QStringLiteral("00:00"));
+        QVERIFY(!recorder.timer()->isActive());
+        QCOMPARE(recorder.durationSeconds(), 3725.5);
+    }
+
+    void inactiveDevicesDisableOnlyTheButton()
+    {
+        RecorderWidget recorder;
+        recorder.start();
+        recorder.setDevicesActive(false);
+        QVERIFY(!recorder.devicesActive());
+        QVERIFY(!recorder.button()->isEnabled());
+        QVERIFY(recorder.isEnabled());
+        QVERIFY(recorder.isRecording());
+        QVERIFY(recorder.timer()->isActive());
+
+        AbstractDeviceActivatedWidget plain;
+        plain.setDevicesActive(false);
+        QVERIFY(!plain.isEnabled());
+        plain.setDevicesActive(true);
+        QVERIFY(plain.isEnabled());
+    }
+
+    void gridColumnsFollowTheHeight_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QStringList>("right");
+        QTest::newRow("4 at 600") << 4 << 600 << QStringList{"a", "c"} << QStringList{"b", "d"};
+        QTest::newRow("4 at 604") << 4 << 604 << QStringList{"a", "b", "c", "d"} << QStringList{};
+        QTest::newRow("3 at 300") << 3 << 300 << QStringList{"a", "c"} << QStringList{"b", "filler"};
+        QTest::newRow("1 at 100") << 1 << 100 << QStringList{"a"} << QStringList{"filler"};
+    }
+
+    void gridColumnsFollowTheHeight()
+    {
+        QFETCH(int, count);
+        QFETCH(int, height);
+        QFETCH(QStringList, left);
+        QFETCH(QStringList, right);
+        GridViewWidget grid;
+        grid.resize(400, height);
+        QMap<QString, QWidget*> widgets;
+        QList<QLabel*> owned;
+        for (int i = 0; i < count; ++i) {
+            auto* label = new QLabel();
+            label->setObjectName(QString(QChar('a' + i)));
+            owned.append(label);
+            widgets.insert(label->objectName(), label);
+        }
+        grid.setWidgets(widgets);
+        QCOMPARE(names(grid.leftColumn(), grid.filler()), left);
+        QCOMPARE(names(grid.rightColumn(), grid.filler()), right);
+        for (QLabel* label : owned)
+            QCOMPARE(label->isHidden(), false);
+        qDeleteAll(owned);
+    }
+
+    void gridShowsByNameInNameOrder()
+    {
+        GridViewWidget grid;
+        grid.resize(400, 1000);
+        QLabel a, b, c;
+        a.setObjectName("a");
+        b.setObjectName("b");
+        grid.add("b", &b, false);
+        grid.add("a", &a, false);
+        grid.add("ignored", nullptr, true);
+        QCOMPARE(grid.widgets().size(), 2);
+        grid.displaySome(QList<QString>{"b", "a"});
+        QCOMPARE(names(grid.leftColumn(), nullptr), (QStringList{"a", "b"}));
+
+        // a newcomer stays hidden until a display call names it
+        c.setObjectName("c");
+        grid.add("c", &c, true);
+        QVERIFY(c.isHidden());
+        QVERIFY(!c.parent());
+        QCOMPARE(names(grid.leftColumn(), nullptr), (QStringList{"a", "b"}));
+
+        grid.displaySingle(QStringLiteral("nothing"));
+        QVERIFY(a.isHidden() && b.isHidden() && c.isHidden());
+        QVERIFY(!grid.at("nothing"));
+        QCOMPARE(grid.widgets().size(), 3);
+
+        grid.displaySingle(&c);
+        QCOMPARE(grid.shownNames(), QStringList{"c"});
+        grid.displaySome(QList<QWidget*>{&c, &a});
+        QCOMPARE(grid.shownNames(), (QStringList{"a", "c"}));
+        grid.displayAll();
+        QCOMPARE(grid.shownNames(), (QStringList{"a", "b", "c"}));
+        grid.clear(true);
+        QVERIFY(!a.parent() && a.isHidden());
+    }
+
+    void gridLetsGoOfWidgetsItDoesNotOwn()
+    {
+        auto* kept = new QLabel();
+        {
+            GridViewWidget grid;
+            grid.resize(400, 400);
+            auto* gone = new QLabel();
+            grid.add("kept", kept, false);
+            grid.add("gone", gone, false);
+            grid.displayAll();
+            delete gone;
+            grid.displayAll();
+            QCOMPARE(grid.leftColumn()->count() + grid.rightColumn()->count(), 1);
+        }
+        QVERIFY(!kept->parent());
+        delete kept;
+    }
+
+private:
+    static QStringList names(QVBoxLayout* column, QLabel* filler)
+    {
+        QStringList result;
+        for (int i = 0; i < column->count(); ++i) {
+            QWidget* widget = column->itemAt(i)->widget();
+            if (!widget)
+                continue;
+            result << (widget == filler ? QStringLiteral("filler") : widget->objectName());
+        }
+        return result;
+    }
+};
+
+QTEST_MAIN(TestControls)
+#include "tst_controls.moc"
