@@ -8,6 +8,41 @@ if(NOT SIGMORA_PYTHON)
     find_program(SIGMORA_PYTHON python3)
 endif()
 
+# One precompiled header of the common Qt headers, built once and reused by every target: parsing Qt again for
+# each file was most of the build. All targets see the same Qt module macros (every one links sigmora_core, which
+# brings Widgets and Network), so one header serves libraries, tests and benchmarks alike. clang loads it lazily,
+# so it pays off for every file; gcc reads all of it for each file, which only the tests (each including the whole
+# of QtTest and QtCore) win back. The sanitizer build of the fuzz targets compiles without it (clang refuses a
+# header built with other sanitizer options).
+if(SIGMORA_FUZZ)
+    set(_pch_default OFF)
+else()
+    set(_pch_default ON)
+endif()
+option(SIGMORA_PCH "Use the shared precompiled header" ${_pch_default})
+if(SIGMORA_PCH)
+    add_library(sigmora_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/sigmora_pch.cpp)
+    # Only the modules every target links: a macro defined for the header must be defined wherever it is used.
+    target_link_libraries(sigmora_pch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Xml
+        Qt6::Concurrent Qt6::Core5Compat)
+    target_include_directories(sigmora_pch PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_precompile_headers(sigmora_pch PRIVATE
+        "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/sigmora_pch.h>")
+    set_target_properties(sigmora_pch PROPERTIES AUTOMOC OFF)
+endif()
+
+# Settings every target of the project shares: the precompiled header (kind LIBRARY, TEST or BENCH) and the
+# warnings.
+function(sigmora_target_defaults target kind)
+    if(SIGMORA_PCH AND (CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR kind STREQUAL "TEST"))
+        target_precompile_headers(${target} REUSE_FROM sigmora_pch)
+        # QtTest's per-target folder macros change what its headers mean, so the header could not serve tests;
+        # nothing here uses them.
+        target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+    endif()
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
+endfunction()
+
 # Collects the sources of the calling folder (not its subfolders) into a static library.
 # Files ending in _mac are built only on Apple, files ending in _linux only elsewhere.
 function(sigmora_add_library target)
@@ -34,7 +69,7 @@ function(sigmora_add_library target)
     # Ninja's autogen step misses headers that a re-glob added; make it scan again after every configure.
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
     target_include_directories(${target} PUBLIC ${SIGMORA_SRC_DIR})
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
+    sigmora_target_defaults(${target} LIBRARY)
     set_property(GLOBAL APPEND PROPERTY SIGMORA_LIBRARIES ${target})
 endfunction()
 
@@ -47,14 +82,20 @@ function(sigmora_add_tests area)
         set(_target ${area}_${_name})
         add_executable(${_target} ${_file})
         target_link_libraries(${_target} PRIVATE Qt6::Test ${ARG_LIBS})
+        target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+        sigmora_target_defaults(${_target} TEST)
         target_compile_definitions(${_target} PRIVATE
             SIGMORA_FIXTURES_DIR="${SIGMORA_FIXTURES_DIR}"
             SIGMORA_TEST_DATA_DIR="${SIGMORA_TEST_DATA_DIR}"
             SIGMORA_PYTHON="${SIGMORA_PYTHON}"
             SIGMORA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
         add_test(NAME ${_target} COMMAND ${_target})
+        # Each test program gets a home of its own in the build folder: test runs of other clones, and the
+        # user's real settings and data, are never touched.
+        set(_home ${CMAKE_CURRENT_BINARY_DIR}/home/${_target})
+        file(MAKE_DIRECTORY ${_home}/.config ${_home}/.local/share ${_home}/.cache)
         set_tests_properties(${_target} PROPERTIES LABELS ${area}
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_CACHE_HOME=${_home}/.cache"
             TIMEOUT 300)
     endforeach()
 endfunction()
@@ -68,6 +109,7 @@ function(sigmora_add_benchmarks)
         get_filename_component(_name ${_file} NAME_WE)
         add_executable(${_name} ${_file})
         target_link_libraries(${_name} PRIVATE benchmark::benchmark ${_libs})
+        sigmora_target_defaults(${_name} BENCH)
         set_property(GLOBAL APPEND PROPERTY SIGMORA_BENCHMARKS ${_name})
     endforeach()
 endfunction()

@@ -2,7 +2,7 @@
 # Installs the Debian packages the project needs; apt-get runs only when one is missing.
 set -eu
 packages=(
-  build-essential cmake ninja-build pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache mold
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-websockets-dev qt6-httpserver-dev qt6-serialport-dev qt6-connectivity-dev
   qt6-multimedia-dev qt6-svg-dev qt6-declarative-dev qt6-5compat-dev qt6-image-formats-plugins

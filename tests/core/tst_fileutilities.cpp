@@ -70,7 +70,7 @@ private slots:
         writeFile(root + "/.secret/w.txt");
 
         const QStringList edf { root + "/Alpha.EDF", root + "/rec.edf" };
-        for (const QString& type : { "EDF", "*.edf", ".edf", "edf" })
+        for (const char* type : { "EDF", "*.edf", ".edf", "edf" })
             QCOMPARE(FileUtilities::getFilesOfType(root, type, false, true), edf);
 
         // Own matches first, then each subfolder by name ignoring case, depth first.

@@ -217,8 +217,8 @@ void TestXLSXHelper::workbookOfTwoTables()
     const auto& spectrum = book.sheets[0];
     QCOMPARE(spectrum["A1"].type, QString("s"));
     QCOMPARE(spectrum["B1"].text, QString("Amplitude, uV"));
-    for (const QString& ref : {"A2", "B2", "A3", "B3"})
-        QVERIFY2(spectrum[ref].type.isEmpty() || spectrum[ref].type == "n", qPrintable(ref));
+    for (const char* ref : {"A2", "B2", "A3", "B3"})
+        QVERIFY2(spectrum[ref].type.isEmpty() || spectrum[ref].type == "n", ref);
     QCOMPARE(spectrum["B2"].value.toDouble(), 2.5);
     QCOMPARE(spectrum["B3"].value.toDouble(), 0.125);
     QVERIFY(!spectrum.contains("C2"));
@@ -467,8 +467,8 @@ void TestXLSXHelper::cellRangeFromText()
     QVERIFY(same(XLSXCellRange::fromText("B2:B14"), {2, 2, 14, 2}));
     QVERIFY(same(XLSXCellRange::fromText("$N$18"), {18, 14, 18, 14}));
     QVERIFY(same(XLSXCellRange::fromText("AA3:a1"), {1, 1, 3, 27}));
-    for (const QString& bad : {"", "B", "A0", "B2:", "A1:B2:C3", "1A"})
-        QVERIFY2(!XLSXCellRange::fromText(bad).isValid(), qPrintable(bad));
+    for (const char* bad : {"", "B", "A0", "B2:", "A1:B2:C3", "1A"})
+        QVERIFY2(!XLSXCellRange::fromText(bad).isValid(), bad);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "devices/devicetimer.h"
 #include "devices/edfvirtualdevice.h"
+#include "fixtures.h"
 
 using Block = QList<QList<float>>;
 
@@ -45,17 +46,6 @@ bool python(const QStringList& args, QByteArray* out = nullptr)
     if (out)
         *out = p.readAllStandardOutput();
     return true;
-}
-
-// The shared fixtures lie beside the checkout; a worktree further down finds them higher up.
-QString fixturesDir()
-{
-    if (QFileInfo(SIGMORA_FIXTURES_DIR).isDir())
-        return SIGMORA_FIXTURES_DIR;
-    for (QDir dir(SIGMORA_TEST_SOURCE_DIR); !dir.isRoot(); dir.cdUp())
-        if (QFileInfo(dir.filePath("shared/fixtures")).isDir())
-            return dir.filePath("shared/fixtures");
-    return SIGMORA_FIXTURES_DIR;
 }
 
 QString script(const char* name)
@@ -129,8 +119,9 @@ void TestEDFVirtualDevice::replaysFixturesSampleExact_data()
 
 void TestEDFVirtualDevice::replaysFixturesSampleExact()
 {
+    SIGMORA_SKIP_WITHOUT_FIXTURES();
     QFETCH(QString, file);
-    const QString path = fixturesDir() + "/records/" + file;
+    const QString path = sigmoratest::fixturesDir() + "/records/" + file;
     const QString reference = m_dir.filePath(file + ".f64");
     QByteArray json;
     QVERIFY(python({script("edf_samples.py"), path, reference}, &json));

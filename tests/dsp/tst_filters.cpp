@@ -40,13 +40,6 @@ QList<float> testSignal(int n, float fs)
 
 using Chain = std::vector<std::unique_ptr<AbstractFilter>>;
 
-QList<float> runChain(Chain& chain, QList<float> x)
-{
-    for (auto& f : chain)
-        f->Process(&x, -1);
-    return x;
-}
-
 // Steady-state gain of a chain at f (0 Hz: constant, fs/2: alternating signs), by lock-in.
 double gainAt(const std::function<Chain()>& make, double f, double fs)
 {
@@ -368,7 +361,7 @@ void TestFilters::filterTransformAgainstScipy()
         " 'bp': mag(signal.butter(2, [8, 14], 'bandpass', fs=250)), 'bs': mag(signal.butter(2, [8, 14], 'bandstop', fs=250))}"),
         in);
     QVERIFY(ref.isObject());
-    for (const QString& key : {"lp", "hp", "bp", "bs"}) {
+    for (const char* key : {"lp", "hp", "bp", "bs"}) {
         const QList<double> e = pyref::toDoubles(ref.toObject().value(key));
         const QList<double> o = pyref::toDoubles(ours.value(key));
         QCOMPARE(o.size(), e.size());

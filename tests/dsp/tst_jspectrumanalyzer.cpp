@@ -32,6 +32,15 @@ QList<double> noise(int n, double scale, quint32 seed = 99)
     return x;
 }
 
+JRange makeRange(const char* name, double from, double to)
+{
+    JRange r;
+    r.name = name;
+    r.from = from;
+    r.to = to;
+    return r;
+}
+
 QList<double> add(QList<double> a, const QList<double>& b)
 {
     for (qsizetype i = 0; i < a.size() && i < b.size(); ++i)
@@ -41,11 +50,11 @@ QList<double> add(QList<double> a, const QList<double>& b)
 
 struct Bands
 {
-    JRange alpha{"a", 8, 14};
-    JRange beta{"b", 14, 35};
-    JRange theta{"t", 4, 8};
-    JRange delta{"d", 0.5, 4};
-    JRange gamma{"g", 35, 60};
+    JRange alpha = makeRange("a", 8, 14);
+    JRange beta = makeRange("b", 14, 35);
+    JRange theta = makeRange("t", 4, 8);
+    JRange delta = makeRange("d", 0.5, 4);
+    JRange gamma = makeRange("g", 35, 60);
     QList<JRange*> list() { return {&alpha, &beta, &theta, &delta, &gamma}; }
 };
 
@@ -169,7 +178,7 @@ void TestJSpectrumAnalyzer::bandWaveformAgainstNumpy()
         QSKIP("no reference python");
     const QList<double> x = add(noise(700, 8), sine(700, 250, 10, 6));
     JSpectrumAnalyzer a;
-    JRange alpha{"a", 8, 14};
+    JRange alpha = makeRange("a", 8, 14);
     a.process(x, 250, {&alpha});
     QCOMPARE(alpha.lowBin, int(8 / (250.0 / 1024)));
     QCOMPARE(alpha.highBin, int(14 / (250.0 / 1024)));
@@ -186,15 +195,15 @@ void TestJSpectrumAnalyzer::bandWaveformAgainstNumpy()
 void TestJSpectrumAnalyzer::amplitudeLimit()
 {
     JSpectrumAnalyzer a;
-    JRange limited{"a", 8, 14};
-    JRange open{"a", 8, 14};
+    JRange limited = makeRange("a", 8, 14);
+    JRange open = makeRange("a", 8, 14);
     open.limit = 0;
     a.process(sine(1024, 256, 10, 800), 256, {&limited, &open});
     QCOMPARE(limited.amp, 0.0);
     QCOMPARE(limited.ampMax, 0.0);
     QVERIFY(std::fabs(open.amp - 1600) < 2);
     // A band with nothing in it has no positive peaks: amp 0.
-    JRange empty{"e", 100, 110};
+    JRange empty = makeRange("e", 100, 110);
     a.process(sine(1024, 256, 10, 5), 256, {&empty});
     QVERIFY(std::fabs(empty.amp) < 1e-9);
 }
@@ -332,7 +341,7 @@ void TestJSpectrumAnalyzer::filterData()
     JSpectrumAnalyzer a;
     const QList<double> x = sine(256, 256, 15, 2);
     QCOMPARE(a.filterData(x, 256), x);
-    JRange band{"b", 5, 10};
+    JRange band = makeRange("b", 5, 10);
     a.process(x, 256, {&band});
     QVERIFY(a.filterData({}, 256).isEmpty());
     // Bins from 2*5 to 2*10 Hz pass, positive frequencies only: half the amplitude remains.

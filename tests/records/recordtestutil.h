@@ -11,20 +11,11 @@
 #include <QProcess>
 #include <QString>
 
+#include "fixtures.h"
+
 namespace recordtest {
 
-// The shared files of other writers; a worktree sits one folder deeper than the main checkout.
-inline QString fixturesDir()
-{
-    const QString configured = QStringLiteral(SIGMORA_FIXTURES_DIR);
-    if (QDir(configured).exists())
-        return configured;
-    QDir dir(QStringLiteral(SIGMORA_TEST_SOURCE_DIR));
-    while (dir.cdUp())
-        if (dir.exists(QStringLiteral("shared/fixtures")))
-            return dir.filePath(QStringLiteral("shared/fixtures"));
-    return configured;
-}
+using sigmoratest::fixturesDir;
 
 // Runs tests/records/edfcheck.py on a file; an empty object when the script fails.
 inline QJsonObject independentRead(const QString& path, QString* error = nullptr)

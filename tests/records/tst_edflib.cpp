@@ -886,6 +886,7 @@ private slots:
 
     void otherWritersFiles()
     {
+        SIGMORA_SKIP_WITHOUT_FIXTURES();
         QFETCH(QString, file);
         QFETCH(int, type);
         const QString p = fixturesDir() + "/records/" + file;

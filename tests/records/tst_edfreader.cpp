@@ -210,6 +210,7 @@ private slots:
 
     void otherWritersFiles()
     {
+        SIGMORA_SKIP_WITHOUT_FIXTURES();
         {
             EDFReader r(fixture("test_bdf_stim_channel.bdf"));
             QVERIFY(r.open());

@@ -1,0 +1,38 @@
+#pragma once
+
+// Real files of other writers live beside the checkout in shared/fixtures (a worktree finds them higher up).
+// A fresh clone has none: the tests that need them skip with one line instead of failing.
+
+#include <QDir>
+#include <QString>
+#include <QTest>
+
+namespace sigmoratest {
+
+// The fixture folder, or an empty text when there is none.
+inline QString fixturesDir()
+{
+    const QString configured = QStringLiteral(SIGMORA_FIXTURES_DIR);
+    if (QDir(configured).exists())
+        return configured;
+    QDir dir(QStringLiteral(SIGMORA_TEST_SOURCE_DIR));
+    while (dir.cdUp())
+        if (dir.exists(QStringLiteral("shared/fixtures")))
+            return dir.filePath(QStringLiteral("shared/fixtures"));
+    return {};
+}
+
+inline QByteArray missingFixturesLine()
+{
+    return "no fixture folder at " + QByteArray(SIGMORA_FIXTURES_DIR)
+         + " (files of other writers, laid beside the clone by CI): skipped";
+}
+
+} // namespace sigmoratest
+
+// Skips the calling test function when the fixture folder is absent.
+#define SIGMORA_SKIP_WITHOUT_FIXTURES()                                                              \
+    do {                                                                                             \
+        if (sigmoratest::fixturesDir().isEmpty())                                                    \
+            QSKIP(sigmoratest::missingFixturesLine().constData());                                   \
+    } while (false)
