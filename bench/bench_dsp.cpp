@@ -1,8 +1,10 @@
 // Throughput of the live channel filters, one sliding-spectrum update and offline filtering.
 // Allocations are counted through the global operator new and reported per iteration.
 
+#include "dsp/butterworthfilter.h"
 #include "dsp/cfirfilter.h"
 #include "dsp/datafiltertool.h"
+#include "dsp/notchfilter.h"
 #include "dsp/notchfilter2.h"
 #include "dsp/spectrumanalyzer.h"
 
@@ -110,7 +112,8 @@ void spectrumUpdate(benchmark::State& state)
 BENCHMARK(spectrumUpdate)->Unit(benchmark::kMicrosecond);
 
 // One hour of 8 channels at 250 Hz through the one-shot tool (50 Hz notch, order-4 low-pass at
-// 35 Hz and high-pass at 0.5 Hz), channel by channel.
+// 35 Hz and high-pass at 0.5 Hz), channel by channel. The tool runs the designs' double-precision
+// sections over the whole channel; scipy's sosfilt takes about 62 ms for the same work here.
 void offlineHour(benchmark::State& state)
 {
     const int channels = 8;
@@ -127,6 +130,34 @@ void offlineHour(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * channels * samples);
 }
 BENCHMARK(offlineHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same hour the way the tool used to run it: each filter over the channel in turn, one
+// virtual call per sample and filter (about 400 ms with the former single-precision sections).
+void offlineHourPerSample(benchmark::State& state)
+{
+    const int channels = 8;
+    const int samples = 250 * 3600;
+    std::vector<QList<float>> data;
+    for (int c = 0; c < channels; ++c)
+        data.push_back(signalBlock(samples, 250, c * 7));
+    for (auto _ : state) {
+        for (int c = 0; c < channels; ++c) {
+            std::vector<std::unique_ptr<AbstractFilter>> chain;
+            chain.push_back(std::make_unique<NotchFilter>(250.f, 50.f, 1.f));
+            chain.push_back(std::make_unique<ButterworthFilter>(AbstractFilter::LowPass, 4, 250.f, 35.f, 35.f));
+            chain.push_back(std::make_unique<ButterworthFilter>(AbstractFilter::HighPass, 4, 250.f, 0.5f, 0.5f));
+            QList<float> in = data[c];
+            QList<float> out(samples, 0.0f);
+            for (auto& f : chain) {
+                f->Process(&in, &out, samples);
+                std::swap(in, out);
+            }
+            benchmark::DoNotOptimize(in.constData());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * channels * samples);
+}
+BENCHMARK(offlineHourPerSample)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,10 +1,9 @@
 #include "dsp/butterworthfilter.h"
 
-#include "dsp/iirfilter.h"
-
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -52,115 +51,74 @@ ButterworthFilter::ButterworthFilter(FilterTypeEnum type, int order, float fs, f
 {
     switch (type) {
     case LowPass:
-        firstStage = design(LowPass, order, fs, f1);
+        firstStage = BiquadCascade(design(LowPass, order, fs, f1));
         break;
     case HighPass:
-        secondStage = design(HighPass, order, fs, f2);
+        secondStage = BiquadCascade(design(HighPass, order, fs, f2));
         break;
     case BandPass:
-        firstStage = design(HighPass, order, fs, f1);
-        secondStage = design(LowPass, order, fs, f2);
+        firstStage = BiquadCascade(design(HighPass, order, fs, f1));
+        secondStage = BiquadCascade(design(LowPass, order, fs, f2));
         break;
     case BandStop:
-        firstStage = design(LowPass, order, fs, f1);
-        secondStage = design(HighPass, order, fs, f2);
+        firstStage = BiquadCascade(design(LowPass, order, fs, f1));
+        secondStage = BiquadCascade(design(HighPass, order, fs, f2));
         break;
     }
-    firstBuilt = firstStage != nullptr;
-    secondBuilt = secondStage != nullptr;
+    firstBuilt = !firstStage.isEmpty();
+    secondBuilt = !secondStage.isEmpty();
 }
 
-ButterworthFilter::~ButterworthFilter()
-{
-    delete firstStage;
-    delete secondStage;
-}
-
-IIRFilter* ButterworthFilter::design(FilterTypeEnum type, int order, float fs, float f)
+std::vector<BiquadSection> ButterworthFilter::design(FilterTypeEnum type, int order, double fs, double f)
 {
     // A cut-off at 0 or at fs/2 has no finite design: that stage is simply off.
-    if (!cutoffUsable(f, fs))
-        return nullptr;
-    QList<QList<float>> sections;
-    float gain = 1.0f;
-    Butter(&sections, &gain, type, order, f, f, fs);
-    return new IIRFilter(&sections, gain);
+    if (!cutoffUsable(float(f), float(fs)) || (type != LowPass && type != HighPass))
+        return {};
+    const int n = qMin(order + (order % 2), int(maxOrder));
+    return BiquadCascade::butterworth(type == HighPass, n, f, fs);
 }
 
 void ButterworthFilter::Reset()
 {
-    if (firstStage)
-        firstStage->Reset();
-    if (secondStage)
-        secondStage->Reset();
+    firstStage.reset();
+    secondStage.reset();
 }
 
 float ButterworthFilter::InternalProcess(float x)
 {
     switch (filterType) {
     case LowPass:
-        return firstStage ? firstStage->InternalProcess(x) : x;
+        return float(firstStage.step(double(x)));
     case HighPass:
-        return secondStage ? secondStage->InternalProcess(x) : x;
+        return float(secondStage.step(double(x)));
     case BandPass:
     case BandStop:
-        if (firstStage)
-            x = firstStage->InternalProcess(x);
-        if (secondStage)
-            x = secondStage->InternalProcess(x);
-        return x;
+        return float(secondStage.step(firstStage.step(double(x))));
     default:
         return x;
     }
 }
 
 void ButterworthFilter::Butter(QList<QList<float>>* sections, float* gain, FilterTypeEnum type, int order,
-                               float f, float f2, float fs)
+                               float f, float /*f2*/, float fs)
 {
     if (!sections || !gain)
         return;
-    int N = order + (order % 2);
-    if (N > maxOrder)
-        N = maxOrder;
+    const int N = qMin(order + (order % 2), int(maxOrder));
     const int n = N / 2;
     *gain = 1.0f;
     for (int k = 0; k < n; ++k)
         sections->append(QList<float>{1, 0, 0, 1, 0, 0});
-    if (type != LowPass && type != HighPass)
+    const std::vector<BiquadSection> designed = design(type, order, fs, f);
+    if (int(designed.size()) != n)
         return;
-    if (N < 2 || !cutoffUsable(f, fs))
-        return;
-
-    const float F = type == LowPass ? f : fs - f;
-    const float nu = F / fs;
-    const float w = float(std::tan(std::numbers::pi * double(nu)));
-
-    float g = 1.0f;
+    double g = 1.0;
     for (int k = 0; k < n; ++k) {
-        const double theta = double(2 * k + 1) * std::numbers::pi / double(2 * N);
-        const float pr = -w * float(std::cos(theta));
-        const float pi = w * float(std::sin(theta));
-        const float oneMinus = 1.0f - pr;
-        const float den = oneMinus * oneMinus + pi * pi;
-        const float zr = (1.0f - pr * pr - pi * pi) / den;
-        const float zi = 2.0f * pi / den;
-
-        double A[5] = {1.0, -2.0 * double(zr), double(zr * zr + zi * zi), 0.0, 0.0};
-        const double S = A[0] + A[1] + A[2];
-        double B[5] = {S / 4.0, S / 2.0, S / 4.0, 0.0, 0.0};
-
-        if (type == HighPass)
-            FilterTransform(1, double(nu), double(f) / double(fs), double(f2) / double(fs), HighPass, &B, &A);
-
-        const double gk = B[0];
-        if (gk != 0.0) {
-            B[1] /= gk;
-            B[2] /= gk;
-        }
-        (*sections)[k] = QList<float>{1.0f, float(B[1]), float(B[2]), float(A[0]), float(A[1]), float(A[2])};
-        g *= float(gk);
+        const BiquadSection& s = designed[size_t(k)];
+        (*sections)[k] = QList<float>{1.0f, float(s.b1 / s.b0), float(s.b2 / s.b0), 1.0f, float(s.a1), float(s.a2)};
+        g *= s.b0;
     }
-    *gain = g;
+    *gain = float(g);
 }
 
 int ButterworthFilter::FilterTransform(int count, double p, double f1, double f2, FilterTypeEnum type,

@@ -9,6 +9,9 @@ CFIRFilter::CFIRFilter(int type, float freq, int ord, float fs, int mir, QObject
     if (!std::isfinite(freq) || !std::isfinite(fs) || freq < 0.01f || freq >= fs / 2.0f)
         return;
     const float designFrequency = (mir != 0 && type == HighPass) ? fs / 2.0f - freq : freq;
+    // Beyond ten sections the rounding between them grows without bound: orders are capped as
+    // the Butterworth design caps them.
+    ord = qMin(ord, int(maxOrder));
     filterType = type;
     order = ord;
     mirror = mir;

@@ -27,4 +27,6 @@ public:
 
     std::vector<std::array<double, 5>> coefficients;
     std::vector<std::array<double, 5>> states;
+
+    static constexpr qint32 maxOrder = 20;
 };

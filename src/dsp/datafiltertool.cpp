@@ -3,7 +3,6 @@
 #include "dsp/butterworthfilter.h"
 #include "dsp/notchfilter.h"
 
-#include <memory>
 #include <vector>
 
 DataFilterTool::DataFilterTool(QObject* parent) : QObject(parent)
@@ -12,20 +11,27 @@ DataFilterTool::DataFilterTool(QObject* parent) : QObject(parent)
 
 QList<float> DataFilterTool::process(QList<float>& data, double fs, float lpf, float hpf, float bsf)
 {
-    std::vector<std::unique_ptr<AbstractFilter>> chain;
-    if (bsf > 0)
-        chain.push_back(std::make_unique<NotchFilter>(float(fs), bsf, 1.0f));
-    if (lpf > 0)
-        chain.push_back(std::make_unique<ButterworthFilter>(AbstractFilter::LowPass, 4, float(fs), lpf, lpf));
-    if (hpf > 0)
-        chain.push_back(std::make_unique<ButterworthFilter>(AbstractFilter::HighPass, 4, float(fs), hpf, hpf));
+    const NotchFilter notch(float(fs), bsf > 0 ? bsf : 0.0f, 1.0f);
+    const ButterworthFilter lowPass(AbstractFilter::LowPass, 4, float(fs), lpf > 0 ? lpf : 0.0f, lpf);
+    const ButterworthFilter highPass(AbstractFilter::HighPass, 4, float(fs), hpf > 0 ? hpf : 0.0f, hpf);
+
+    // The designs' own cascades, run over the whole channel without a call per sample; a filter
+    // that is off passes every sample and is left out.
+    std::vector<BiquadCascade> stages;
+    if (notch.built)
+        stages.push_back(notch.filter);
+    if (lowPass.firstBuilt)
+        stages.push_back(lowPass.firstStage);
+    if (highPass.secondBuilt)
+        stages.push_back(highPass.secondStage);
 
     QList<float> result = data;
-    const int count = int(result.size());
-    for (auto& filter : chain) {
-        QList<float> output(count, 0.0f);
-        filter->Process(&result, &output, count);
-        result = output;
-    }
+    if (stages.empty() || result.isEmpty())
+        return result;
+    std::vector<BiquadCascade*> chain;
+    for (BiquadCascade& stage : stages)
+        chain.push_back(&stage);
+    float* values = result.data();
+    BiquadCascade::run(chain, values, values, result.size());
     return result;
 }

@@ -7,8 +7,11 @@ NotchFilter2::NotchFilter2(float rate, float centre, float width, QObject* paren
     : AbstractFilter(IIR, QStringLiteral("N2"), parent), fs(rate), f0(centre)
 {
     // A rate of 0 or below would give non-finite coefficients, and a centre outside (0, fs/2)
-    // names no frequency the signal can hold: such a notch stays off.
-    if (!(rate > 0.0f) || !std::isfinite(rate) || !std::isfinite(width) || !(centre > 0.0f) || !(centre < rate / 2.0f))
+    // names no frequency the signal can hold: such a notch stays off. So does one whose width puts
+    // the poles on or outside the unit circle (0 and below) or at or behind the origin (fs/3 on).
+    if (!(rate > 0.0f) || !std::isfinite(rate) || !(centre > 0.0f) || !(centre < rate / 2.0f))
+        return;
+    if (!(width > 0.0f) || !(width < rate / 3.0f))
         return;
     const double w = 2.0 * std::numbers::pi * double(centre) / double(rate);
     const float spread = -3.0f * width;

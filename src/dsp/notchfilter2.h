@@ -8,6 +8,7 @@ class NotchFilter2 : public AbstractFilter
 {
     Q_OBJECT
 public:
+    // Off (every sample passes) unless 0 < f0 < fs/2 and 0 < width < fs/3.
     NotchFilter2(float fs, float f0, float width, QObject* parent = nullptr);
 
     void Reset() override;

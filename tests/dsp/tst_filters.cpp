@@ -98,6 +98,7 @@ private slots:
     void againstScipy();
     void butterworthResponse_data();
     void butterworthResponse();
+    void butterworthAcrossCutoffs();
     void filterTransformAgainstScipy();
     void cfirPassThrough();
     void cfirOrders();
@@ -109,6 +110,9 @@ private slots:
     void processForms();
     void iirDirectForm();
     void dataFilterTool();
+    void hugeSampleLeavesStateFinite();
+    void highOrdersAreCapped();
+    void notchWidths();
     void badInput();
     void dormantFilters();
 
@@ -125,13 +129,13 @@ struct ScipyCase
     float fs;
     const char* python;
     double tolerance;
+    int samples = 4000;
 };
 
 // Every design is run over the same signal here and by scipy's sosfilt on a design of its own.
-// The outputs agree to single-precision accuracy: the sections run in float (1e-4 of full scale
-// leaves room for the rounding that recursive filters accumulate over 4000 samples). A cut-off
-// at 1/2000 of the rate puts the poles so close to 1 that the float design itself moves them:
-// that row is held to 1e-3.
+// The live filters round to single precision between sections (1e-4 of full scale leaves room
+// for what that accumulates over 4000 samples); the offline filters run in double and agree to
+// 1e-5, also with cut-offs tens of thousands of times below the rate.
 const ScipyCase scipyCases[] = {
     {"cfir lp 30/2", "cfir lp 30 2 0", 250.f,
      "sos = [signal.butter(2, 30, fs=250, output='sos')]",
@@ -159,33 +163,39 @@ const ScipyCase scipyCases[] = {
      1e-4},
     {"butter lp 4/30", "bw lp 4 30 30", 250.f,
      "sos = [signal.butter(4, 30, fs=250, output='sos')]",
-     1e-4},
+     1e-5},
     {"butter hp 4/1", "bw hp 4 1 1", 250.f,
      "sos = [signal.butter(4, 1, 'high', fs=250, output='sos')]",
-     1e-4},
+     1e-5},
     {"butter hp 4/0.5 at 1000", "bw hp 4 0.5 0.5", 1000.f,
      "sos = [signal.butter(4, 0.5, 'high', fs=1000, output='sos')]",
-     1e-3},
+     1e-5},
     {"butter lp 3 = 4", "bw lp 3 20 20", 250.f,
      "sos = [signal.butter(4, 20, fs=250, output='sos')]",
-     1e-4},
+     1e-5},
     {"butter lp 30 = 20", "bw lp 30 60 60", 250.f,
      "sos = [signal.butter(20, 60, fs=250, output='sos')]",
-     1e-4},
+     1e-5},
     {"butter hp 6/10", "bw hp 6 10 10", 250.f,
      "sos = [signal.butter(6, 10, 'high', fs=250, output='sos')]",
-     1e-4},
+     1e-5},
     {"butter bandpass 2/8-14", "bw bp 2 8 14", 250.f,
      "sos = [signal.butter(2, 8, 'high', fs=250, output='sos'), signal.butter(2, 14, fs=250, output='sos')]",
-     1e-4},
+     1e-5},
     {"butter bandstop 2/8-14", "bw bs 2 8 14", 250.f,
      "sos = [signal.butter(2, 8, fs=250, output='sos'), signal.butter(2, 14, 'high', fs=250, output='sos')]",
-     1e-4},
+     1e-5},
     {"tool notch+lp+hp", "tool 35 1 50", 250.f,
      "R = np.float32(1 - 3.0/250); c = np.cos(2*np.pi*50/250); a1 = -2*R*c\n"
          "K = np.float32((1 + a1 + R*R)/(2 - 2*c))\n"
          "sos = [np.array([[K, -2*K*c, K, 1, a1, R*R]]), signal.butter(4, 35, fs=250, output='sos'), signal.butter(4, 1, 'high', fs=250, output='sos')]",
-     1e-4},
+     1e-5},
+    {"butter hp 2/0.1 at 2000", "bw hp 2 0.1 0.1", 2000.f,
+     "sos = [signal.butter(2, 0.1, 'high', fs=2000, output='sos')]",
+     1e-5, 20000},
+    {"tool hp 0.1 at 8000", "tool 0 0.1 0", 8000.f,
+     "sos = [signal.butter(4, 0.1, 'high', fs=8000, output='sos')]",
+     1e-5, 150000},
 };
 
 } // namespace
@@ -199,7 +209,7 @@ void TestFilters::initTestCase()
     for (const ScipyCase& c : scipyCases) {
         QJsonObject job;
         job["code"] = QString::fromUtf8(c.python);
-        job["x"] = pyref::toJson(testSignal(4000, c.fs));
+        job["x"] = pyref::toJson(testSignal(c.samples, c.fs));
         jobs.append(job);
     }
     QString error;
@@ -233,7 +243,7 @@ void TestFilters::againstScipy()
     const float fs = c.fs;
     const double tolerance = c.tolerance;
 
-    const QList<float> input = testSignal(4000, fs);
+    const QList<float> input = testSignal(c.samples, fs);
     const QStringList w = kind.split(' ');
     QList<float> ours;
     auto type = [](const QString& t) {
@@ -270,8 +280,10 @@ void TestFilters::againstScipy()
     QCOMPARE(expected.size(), ours.size());
     const double scale = std::max(maxAbs(expected), 1.0);
     double worst = 0;
-    for (qsizetype i = 0; i < ours.size(); ++i)
+    for (qsizetype i = 0; i < ours.size(); ++i) {
+        QVERIFY2(std::isfinite(ours[i]), qPrintable(QStringLiteral("sample %1 is %2").arg(i).arg(ours[i])));
         worst = std::max(worst, std::fabs(double(ours[i]) - expected[i]));
+    }
     QVERIFY2(worst <= tolerance * scale, qPrintable(QStringLiteral("max deviation %1 of %2").arg(worst).arg(scale)));
 }
 
@@ -311,6 +323,64 @@ void TestFilters::butterworthResponse()
     QFETCH(double, tolerance);
     const double g = gainAt(single<ButterworthFilter>(AbstractFilter::FilterTypeEnum(type), order, 250.f, f1, f2), at, 250.0);
     QVERIFY2(std::fabs(g - gain) <= tolerance, qPrintable(QString::number(g)));
+}
+
+// Low- and high-passes from 1e-5 of the rate to 0.45, orders 1 to 8 (odd orders design the next
+// even one): -3 dB at the cut-off and unit pass-band gain by the design itself, and the output
+// within 1e-5 of full scale of scipy's design run by sosfilt.
+void TestFilters::butterworthAcrossCutoffs()
+{
+    const double fs = 1000;
+    const QList<double> fractions{1e-5, 5e-5, 1e-4, 1e-3, 1e-2, 0.1, 0.25, 0.45};
+    const QList<float> input = testSignal(4000, float(fs));
+    const double scale = maxAbs(QList<double>(input.cbegin(), input.cend()));
+
+    struct Design
+    {
+        QString tag;
+        int reference; // scipy's design of the same even order
+        QList<float> output;
+    };
+    QList<Design> designs;
+    QJsonArray jobs;
+    for (double fraction : fractions) {
+        for (bool high : {false, true}) {
+            for (int order = 1; order <= 8; ++order) {
+                const float fc = float(fraction * fs);
+                ButterworthFilter f(high ? AbstractFilter::HighPass : AbstractFilter::LowPass, order, float(fs), fc, fc);
+                const BiquadCascade& stage = high ? f.secondStage : f.firstStage;
+                const QString tag = QStringLiteral("%1 order %2 at %3").arg(high ? "hp" : "lp").arg(order).arg(fraction);
+                QCOMPARE(stage.count(), (order + 1) / 2);
+                QVERIFY2(std::fabs(stage.magnitudeAt(double(fc) / fs) - std::sqrt(0.5)) < 1e-6, qPrintable(tag));
+                QVERIFY2(std::fabs(stage.magnitudeAt(high ? 0.5 : 0.0) - 1.0) < 1e-6, qPrintable(tag));
+                if (order % 2 == 1)
+                    jobs.append(QJsonArray{high ? "highpass" : "lowpass", order + 1, double(fc)});
+                designs.append({tag, int(jobs.size()) - 1, f.Process(input)});
+            }
+        }
+    }
+    if (!pyref::available())
+        QSKIP("no reference python");
+    QJsonObject in;
+    in["x"] = pyref::toJson(input);
+    in["jobs"] = jobs;
+    QString error;
+    const QJsonValue ref = pyref::run(QStringLiteral(
+        "x = np.array(inp['x'], dtype=np.float64)\n"
+        "out = [signal.sosfilt(signal.butter(j[1], j[2], j[0], fs=1000, output='sos'), x).tolist() for j in inp['jobs']]"),
+        in, &error);
+    QVERIFY2(ref.isArray(), qPrintable(error));
+    QCOMPARE(ref.toArray().size(), jobs.size());
+    QList<QList<double>> references;
+    for (const QJsonValue& v : ref.toArray())
+        references.append(pyref::toDoubles(v));
+    for (const Design& ours : designs) {
+        const QList<double>& expected = references[ours.reference];
+        double worst = 0;
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            worst = std::max(worst, std::fabs(double(ours.output[i]) - expected[i]));
+        QVERIFY2(worst <= 1e-5 * scale, qPrintable(QStringLiteral("%1: %2 of %3").arg(ours.tag).arg(worst).arg(scale)));
+    }
 }
 
 // The spectral transformations of a low-pass prototype at 0.1 fs, checked by their magnitude
@@ -543,6 +613,84 @@ void TestFilters::dataFilterTool()
     QCOMPARE(DataFilterTool::process(data, 250, 0, 0.5f, 0), hp.Process(data));
     QList<float> empty;
     QVERIFY(DataFilterTool::process(empty, 250, 30, 1, 50).isEmpty());
+
+    // The whole-channel run gives what the three filters give one after the other, sample by
+    // sample, non-finite samples included.
+    data[300] = std::numeric_limits<float>::quiet_NaN();
+    data[301] = std::numeric_limits<float>::infinity();
+    NotchFilter notch(250, 50, 1);
+    ButterworthFilter lp(AbstractFilter::LowPass, 4, 250, 35, 35);
+    ButterworthFilter hp2(AbstractFilter::HighPass, 4, 250, 1, 1);
+    const QList<float> oneByOne = hp2.Process(lp.Process(notch.Process(data)));
+    const QList<float> tool = DataFilterTool::process(data, 250, 35, 1, 50);
+    QCOMPARE(tool.size(), oneByOne.size());
+    QVERIFY(std::isnan(tool[300]) && std::isinf(tool[301]));
+    for (qsizetype i = 0; i < tool.size(); ++i) {
+        if (i != 300)
+            QCOMPARE(tool[i], oneByOne[i]);
+    }
+}
+
+// One sample near the largest float used to fill the single-precision state with NaN for good;
+// in double it is an impulse like any other and its trace dies away.
+void TestFilters::hugeSampleLeavesStateFinite()
+{
+    QList<float> clean = testSignal(30000, 250);
+    QList<float> spiked = clean;
+    spiked[1000] = 3e38f;
+    ButterworthFilter a(AbstractFilter::HighPass, 4, 250, 1, 1), b(AbstractFilter::HighPass, 4, 250, 1, 1);
+    QList<QList<float>> outputs{a.Process(spiked), DataFilterTool::process(spiked, 250, 35, 1, 50)};
+    QList<QList<float>> references{b.Process(clean), DataFilterTool::process(clean, 250, 35, 1, 50)};
+    for (int k = 0; k < 2; ++k) {
+        for (qsizetype i = 0; i < outputs[k].size(); ++i)
+            QVERIFY2(!std::isnan(outputs[k][i]), qPrintable(QString::number(i)));
+        for (qsizetype i = 28000; i < 30000; ++i)
+            QVERIFY2(std::fabs(outputs[k][i] - references[k][i]) < 1e-3, qPrintable(QString::number(i)));
+    }
+}
+
+// Orders past 20 used to grow the live filter's output without bound (order 200 reached 6e6,
+// order 1000 gave non-finite output): they design order 20, as the Butterworth filter does.
+void TestFilters::highOrdersAreCapped()
+{
+    const QList<float> input = testSignal(4000, 250);
+    CFIRFilter twenty(AbstractFilter::LowPass, 30, 20, 250, 0);
+    const QList<float> expected = twenty.Process(input);
+    for (int order : {21, 200, 1000}) {
+        CFIRFilter f(AbstractFilter::LowPass, 30, order, 250, 0);
+        QCOMPARE(f.order, 20);
+        QCOMPARE(f.coefficients.size(), size_t(10));
+        QCOMPARE(f.Process(input), expected);
+        ButterworthFilter bw(AbstractFilter::HighPass, order, 250, 1, 1);
+        QCOMPARE(bw.secondStage.count(), 10);
+    }
+    QVERIFY(maxAbs(QList<double>(expected.cbegin(), expected.cend())) < 200);
+}
+
+// Widths that put the poles on or outside the unit circle or behind the origin make the notch
+// off; the live notch also refuses a width of 0 or below, the offline one folds a negative width.
+void TestFilters::notchWidths()
+{
+    const QList<float> input = testSignal(2000, 250);
+    for (float width : {250.f / 3, 100.f, 250.f, 1000.f, 0.f, -1.f, -200.f}) {
+        NotchFilter2 live(250, 50, width);
+        QVERIFY2(!live.isActive(), qPrintable(QString::number(width)));
+        QCOMPARE(live.Process(input), input);
+    }
+    for (float width : {250.f / 3, 100.f, 1000.f, -1000.f, 0.f}) {
+        NotchFilter offline(250, 50, width);
+        QVERIFY2(!offline.built, qPrintable(QString::number(width)));
+        QCOMPARE(offline.Process(input), input);
+    }
+    NotchFilter negative(250, 50, -1), positive(250, 50, 1);
+    QVERIFY(negative.built);
+    QCOMPARE(negative.Process(input), positive.Process(input));
+    // Just inside the limit the filters stay finite.
+    NotchFilter2 wide(250, 50, 80);
+    NotchFilter wideOffline(250, 50, 80);
+    QVERIFY(wide.isActive() && wideOffline.built);
+    for (float v : wide.Process(input) + wideOffline.Process(input))
+        QVERIFY(std::isfinite(v));
 }
 
 // Non-finite samples, rates of 0 or below and cut-offs outside (0, fs/2) give a filter that is
