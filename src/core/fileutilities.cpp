@@ -7,7 +7,40 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
+// The root, the home folder and every folder above it: clearing any of them loses the user's files.
+bool isProtectedFolder(const QString& canonical)
+{
+    if (QDir(canonical).isRoot())
+        return true;
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    if (home.isEmpty())
+        return false;
+    return home == canonical || home.startsWith(canonical.endsWith('/') ? canonical : canonical + '/');
+}
+
+// Recreates the link at source as target. A relative link that stays inside the source folder is
+// kept relative, so it still points into the copy; any other link keeps pointing where it did.
+void copyLink(const QString& source, const QString& target, const QString& sourceFolder)
+{
+    std::error_code error;
+    std::filesystem::path text = std::filesystem::read_symlink(QFile::encodeName(source).toStdString(), error);
+    if (!error && text.is_relative()) {
+        const QString written = QFile::decodeName(QByteArray::fromStdString(text.string()));
+        const QString resolved = QDir::cleanPath(QFileInfo(source).absolutePath() + '/' + written);
+        const QString folder = QDir::cleanPath(QDir(sourceFolder).absolutePath());
+        if (resolved != folder && !resolved.startsWith(folder + '/'))
+            text = QFile::encodeName(resolved).toStdString();
+    }
+    if (!error && !QFileInfo(target).exists() && !QFileInfo(target).isSymLink())
+        std::filesystem::create_symlink(text, QFile::encodeName(target).toStdString(), error);
+    if (error)
+        qDebug() << "Link not copied:" << source << QString::fromStdString(error.message());
+}
+
 // The folder's absolute path without a trailing "/" (the root becomes empty, so base + "/" + name stays right).
 QString absoluteBase(const QString& folder)
 {
@@ -83,19 +116,33 @@ void FileUtilities::CopyFolderStructure(QString source, QString destination, boo
     if (source.isEmpty() || !QDir(source).exists())
         return;
 
+    // A link inside the source is copied as a link: copying through it would pull in whatever
+    // it points to, possibly far outside the source.
     const QStringList subfolders = GetSubfolders(source, false, true);
-    for (const QString& sub : subfolders)
-        createIfNotExists(destination + sub);
+    for (const QString& sub : subfolders) {
+        const QString relative = sub.chopped(1);
+        if (QFileInfo(source + relative).isSymLink())
+            copyLink(source + relative, destination + relative, source);
+        else
+            createIfNotExists(destination + sub);
+    }
     if (!withFiles)
         return;
 
     const QString base = absoluteBase(source);
     const QStringList entries = getFilesOfType(source, QString(), true, true);
     for (const QString& entry : entries) {
-        if (QFileInfo(entry).isDir())
+        const QFileInfo info(entry);
+        const QString target = destination + entry.mid(base.size() + 1);
+        if (info.isSymLink()) {
+            if (!info.isDir())
+                copyLink(entry, target, source);
+            continue;
+        }
+        if (info.isDir())
             continue;
         // QFile::copy never overwrites: an existing target stays as it is.
-        QFile::copy(entry, destination + entry.mid(base.size() + 1));
+        QFile::copy(entry, target);
     }
 }
 
@@ -223,8 +270,18 @@ QString FileUtilities::filesizeNice(qint64 size, int decimals)
 
 bool FileUtilities::removeFile(QString path)
 {
+    const QFileInfo info(path);
+    // A link is removed itself; its target, file or folder, is never touched through it.
+    if (info.isSymLink()) {
+        QFile link(path);
+        if (!link.remove()) {
+            qDebug() << "REMOVE BAD" << path << link.errorString();
+            return false;
+        }
+        return true;
+    }
     // Only files: changing a folder's permissions to read-write would lock its contents away.
-    if (!QFileInfo(path).isFile())
+    if (!info.isFile())
         return false;
     QFile file(path);
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -251,14 +308,25 @@ bool FileUtilities::acceptableFileName(QString name)
 
 bool FileUtilities::clearFolder(QString folder, bool removeFolder)
 {
-    // An empty path is the current directory and "/" is the whole disk: neither is ever a folder to clear.
+    // An empty path is the current directory: never a folder to clear.
     if (folder.trimmed().isEmpty())
         return false;
-    QDir dir(folder);
-    if (!dir.exists() || dir.isRoot())
+    QString path = folder;
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    const QFileInfo given(path);
+    // A link given as the folder: the link goes, what it points to stays as it is.
+    if (given.isSymLink()) {
+        if (!QFile::remove(path))
+            return false;
+        return removeFolder || createIfNotExists(path);
+    }
+    // Decide on the resolved path, so that "/.", "/tmp/.." or "///" are seen for what they are,
+    // and remove that one: a relative path through a folder that goes would stop resolving.
+    const QString canonical = given.canonicalFilePath();
+    if (canonical.isEmpty() || !given.isDir() || isProtectedFolder(canonical))
         return false;
-    const bool removed = dir.removeRecursively();
-    if (!removeFolder)
-        createIfNotExists(folder);
-    return removed;
+    if (!QDir(canonical).removeRecursively())
+        return false;
+    return removeFolder || createIfNotExists(canonical);
 }

@@ -20,6 +20,7 @@ public:
 
     static QString FolderSlash(QString path);
     static bool createIfNotExists(QString folder);
+    // Symbolic links inside the source are copied as links, never followed.
     static void CopyFolderStructure(QString source, QString destination, bool withFiles);
     static QStringList GetSubfolders(QString folder, bool fullPaths, bool recursive);
     static QStringList getFilesOfTypes(QString folder, QStringList types, bool recursive, bool fullPaths);
@@ -32,8 +33,12 @@ public:
     static QString filesizeNice(QString path);
     static QString filesizeNice(qint64 size, int decimals);
 
+    // A symbolic link is removed itself; nothing is done to its target.
     static bool removeFile(QString path);
     static QString replaceFileSuffix(QString path, QString newSuffix);
     static bool acceptableFileName(QString name);
+    // Refuses the root, the home folder and the folders above it, judged on the resolved path; a
+    // symbolic link given as the folder is removed, never what it points to. True only when the
+    // folder was removed and, unless removeFolder, made again empty.
     static bool clearFolder(QString folder, bool removeFolder);
 };

@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 void writeFile(const QString& path, const QByteArray& content = "x")
 {
@@ -19,6 +22,34 @@ QByteArray readFile(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Files outside the tree under test, with links to them from inside it; none of them may change.
+struct Canaries
+{
+    QString file, folder, folderFile;
+
+    explicit Canaries(const QString& root)
+        : file(root + "/outside/canary.txt"), folder(root + "/outside/dir"), folderFile(root + "/outside/dir/inner.txt")
+    {
+        writeFile(file, "canary");
+        writeFile(folderFile, "inner");
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
+    }
+    void plantLinks(const QString& folder) const
+    {
+        QDir().mkpath(folder);
+        QVERIFY(QFile::link(file, folder + "/to-file"));
+        QVERIFY(QFile::link(this->folder, folder + "/to-folder"));
+    }
+    bool intact() const
+    {
+        const QFile::Permissions mode = QFile::permissions(file)
+            & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+               | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+        return readFile(file) == "canary" && readFile(folderFile) == "inner"
+            && mode == (QFile::ReadOwner | QFile::ReadGroup);
+    }
+};
 }
 
 class TestFileUtilities : public QObject
@@ -312,6 +343,9 @@ private slots:
 
         QVERIFY(FileUtilities::clearFolder(work + "/", true));
         QVERIFY(!QFileInfo::exists(work));
+        writeFile(tmp.path() + "/plain.txt");
+        QVERIFY(!FileUtilities::clearFolder(tmp.path() + "/plain.txt", true));
+        QVERIFY(QFileInfo::exists(tmp.path() + "/plain.txt"));
     }
 
     void clearFolderRefusesCurrentDirectory()
@@ -324,7 +358,155 @@ private slots:
         QDir::setCurrent(previous);
         QVERIFY(!cleared);
         QVERIFY(QFileInfo::exists(tmp.path() + "/keep.txt"));
-        QVERIFY(!FileUtilities::clearFolder("/", false));
+    }
+
+    // Links inside a cleared folder go; what they point to stays. A link given as the folder is
+    // itself what is removed.
+    void clearFolderNeverFollowsLinks()
+    {
+        QTemporaryDir tmp;
+        const Canaries canaries(tmp.path());
+        const QString work = tmp.path() + "/work";
+        writeFile(work + "/fw.bin");
+        canaries.plantLinks(work);
+        canaries.plantLinks(work + "/sub");
+        QVERIFY(FileUtilities::clearFolder(work, false));
+        QVERIFY(QDir(work).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+        QVERIFY(canaries.intact());
+
+        for (const QString& given : {QString("/link"), QString("/link/")}) {
+            const QString link = tmp.path() + "/link";
+            QVERIFY(QFile::link(canaries.folder, link));
+            QVERIFY(FileUtilities::clearFolder(tmp.path() + given, true));
+            QVERIFY(!QFileInfo(link).isSymLink() && !QFileInfo::exists(link));
+            QVERIFY(canaries.intact());
+        }
+        const QString kept = tmp.path() + "/kept";
+        QVERIFY(QFile::link(canaries.folder, kept));
+        QVERIFY(FileUtilities::clearFolder(kept, false));
+        QVERIFY(!QFileInfo(kept).isSymLink() && QFileInfo(kept).isDir());
+        QVERIFY(canaries.intact());
+    }
+
+    // ".." used to be removed through a path that then stopped resolving, and reported false.
+    void clearFolderReportsWhatHappened()
+    {
+        QTemporaryDir tmp;
+        writeFile(tmp.path() + "/keep.txt");
+        writeFile(tmp.path() + "/a/file.txt");
+        QDir().mkpath(tmp.path() + "/a/b");
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(tmp.path() + "/a/b"));
+        const bool cleared = FileUtilities::clearFolder("..", false);
+        QDir::setCurrent(previous);
+        QVERIFY(cleared);
+        QVERIFY(QFileInfo(tmp.path() + "/a").isDir());
+        QVERIFY(QDir(tmp.path() + "/a").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        QVERIFY(QFileInfo::exists(tmp.path() + "/keep.txt"));
+
+        // Dotted forms name the folder they resolve to.
+        writeFile(tmp.path() + "/c/d/x.txt");
+        QVERIFY(FileUtilities::clearFolder(tmp.path() + "/c/d/..", true));
+        QVERIFY(!QFileInfo::exists(tmp.path() + "/c"));
+        QVERIFY(QFileInfo::exists(tmp.path() + "/keep.txt"));
+    }
+
+    // The home folder and the folders above it are refused however they are written.
+    void clearFolderRefusesHome()
+    {
+        QTemporaryDir tmp;
+        const QString home = tmp.path() + "/top/home";
+        writeFile(home + "/notes.txt");
+        QDir().mkpath(home + "/sub");
+        QVERIFY(QFile::link(home, tmp.path() + "/home-link"));
+        const QByteArray previous = qgetenv("HOME");
+        qputenv("HOME", home.toUtf8());
+        const QStringList forms{home, home + "/", home + "/.", home + "//", home + "/sub/..", home + "/./sub/../",
+                                tmp.path() + "/top", tmp.path() + "/top/home/../", tmp.path() + "/home-link/."};
+        QStringList cleared;
+        for (const QString& form : forms) {
+            if (FileUtilities::clearFolder(form, false) || FileUtilities::clearFolder(form, true))
+                cleared << form;
+        }
+        qputenv("HOME", previous);
+        QCOMPARE(cleared, QStringList());
+        QCOMPARE(readFile(home + "/notes.txt"), QByteArray("x"));
+        QVERIFY(QFileInfo(home + "/sub").isDir());
+    }
+
+    // The root written as "/.", "/./", "/..", "///" or "/tmp/.." is refused. Tried inside a
+    // throwaway root (chroot in a child process), so that a failure wipes only that tree.
+    void clearFolderRefusesRoot()
+    {
+        if (geteuid() != 0)
+            QSKIP("changing the root folder needs root");
+        QTemporaryDir tmp;
+        const QString jail = tmp.path();
+        writeFile(jail + "/canary.txt", "root");
+        writeFile(jail + "/tmp/t.txt", "tmp");
+        const QStringList forms{"/", "/.", "/./", "/..", "///", "/tmp/..", "/tmp/../tmp/.."};
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (chroot(QFile::encodeName(jail).constData()) != 0 || chdir("/") != 0)
+                _exit(2);
+            int refused = 0;
+            for (const QString& form : forms)
+                refused += FileUtilities::clearFolder(form, false) ? 0 : 1;
+            _exit(refused == int(forms.size()) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 2)
+            QSKIP("chroot is not permitted here");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readFile(jail + "/canary.txt"), QByteArray("root"));
+        QCOMPARE(readFile(jail + "/tmp/t.txt"), QByteArray("tmp"));
+    }
+
+    void removeFileLeavesLinkTargetsAlone()
+    {
+        QTemporaryDir tmp;
+        const Canaries canaries(tmp.path());
+        canaries.plantLinks(tmp.path() + "/in");
+        QVERIFY(FileUtilities::removeFile(tmp.path() + "/in/to-file"));
+        QVERIFY(FileUtilities::removeFile(tmp.path() + "/in/to-folder"));
+        QVERIFY(QDir(tmp.path() + "/in").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
+        QVERIFY(canaries.intact());
+        // A dangling link is removed like any other.
+        QVERIFY(QFile::link(tmp.path() + "/gone", tmp.path() + "/in/dangling"));
+        QVERIFY(FileUtilities::removeFile(tmp.path() + "/in/dangling"));
+        QVERIFY(!QFileInfo(tmp.path() + "/in/dangling").isSymLink());
+    }
+
+    void copyFolderStructureCopiesLinksAsLinks()
+    {
+        QTemporaryDir tmp;
+        const Canaries canaries(tmp.path());
+        const QString src = tmp.path() + "/src";
+        const QString dst = tmp.path() + "/dst";
+        writeFile(src + "/card.exml", "card");
+        canaries.plantLinks(src);
+        canaries.plantLinks(src + "/video");
+        QVERIFY(QFile::link("card.exml", src + "/same-card"));
+        QVERIFY(QFile::link("../../outside/canary.txt", src + "/video/relative-out"));
+
+        FileUtilities::CopyFolderStructure(src, dst, true);
+        QCOMPARE(readFile(dst + "/card.exml"), QByteArray("card"));
+        for (const QString& link : {"/to-file", "/to-folder", "/video/to-file", "/video/to-folder", "/same-card",
+                                    "/video/relative-out"})
+            QVERIFY2(QFileInfo(dst + link).isSymLink(), qPrintable(link));
+        // Links keep pointing where they did; one inside the source points into the copy.
+        QCOMPARE(QFileInfo(dst + "/to-file").symLinkTarget(), canaries.file);
+        QCOMPARE(QFileInfo(dst + "/video/relative-out").symLinkTarget(), canaries.file);
+        QCOMPARE(QFileInfo(dst + "/same-card").symLinkTarget(), dst + "/card.exml");
+        QVERIFY(!QFileInfo::exists(dst + "/to-folder/inner.txt") || QFileInfo(dst + "/to-folder").isSymLink());
+        QVERIFY(canaries.intact());
+        // Copying again leaves what is there.
+        FileUtilities::CopyFolderStructure(src, dst, true);
+        QVERIFY(QFileInfo(dst + "/to-file").isSymLink());
+        QVERIFY(canaries.intact());
     }
 };
 
