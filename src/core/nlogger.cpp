@@ -15,6 +15,64 @@ QMutex st_pMutex;
 QString st_loggerPath;
 QByteArray file_path;
 
+// One entry is one line: line breaks, tabs and other control characters of a text are written as
+// escapes, so no message can end its line early or forge the next one.
+QString escaped(const QString& text)
+{
+    qsizetype i = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029)
+            break;
+    }
+    if (i == text.size())
+        return text;
+    QString out = text.left(i);
+    out.reserve(text.size() + 16);
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        switch (c) {
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+                out += QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
+            else if (c == 0x2028 || c == 0x2029)
+                out += QStringLiteral("\\u%1").arg(int(c), 4, 16, QLatin1Char('0'));
+            else
+                out += QChar(c);
+        }
+    }
+    return out;
+}
+
+// Appends one line whose parts are already escaped; the tabs between them are the log's own.
+void appendLine(const QString& line, const QString& path)
+{
+    QMutexLocker lock(&st_pMutex);
+    if (file_path.isEmpty())
+        file_path = path.toUtf8();
+    QFile file(QString::fromUtf8(file_path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QString text = QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+        + QLatin1Char('\t') + line + QStringLiteral("\r\n");
+    file.write(text.toUtf8());
+    file.close();
+}
+
+QString joined(const QString& type, const QString& text)
+{
+    return type.isEmpty() ? escaped(text) : escaped(type) + QLatin1Char('\t') + escaped(text);
+}
+
 } // namespace
 
 NLogger::NLogger(QString path, QObject* parent)
@@ -32,34 +90,22 @@ QString NLogger::standardLogFilePath()
 
 void NLogger::LogToFile(QString text, QString path)
 {
-    QMutexLocker lock(&st_pMutex);
-    if (file_path.isEmpty())
-        file_path = path.toUtf8();
-    QFile file(QString::fromUtf8(file_path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    const QString line = QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz"))
-        + QLatin1Char('\t') + text + QStringLiteral("\r\n");
-    file.write(line.toUtf8());
-    file.close();
+    appendLine(escaped(text), path);
 }
 
 void NLogger::LogToFile(QString type, QString message, QString path)
 {
-    if (type.isEmpty())
-        LogToFile(message, path);
-    else
-        LogToFile(type + QLatin1Char('\t') + message, path);
+    appendLine(joined(type, message), path);
 }
 
 void NLogger::LogTo(QString text, QString basePath)
 {
-    LogToFile(text, basePath + QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(".log"));
+    appendLine(escaped(text), basePath + QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(".log"));
 }
 
 void NLogger::LogTo(QString type, QString text, QString basePath)
 {
-    LogTo(type.isEmpty() ? text : type + QLatin1Char('\t') + text, basePath);
+    appendLine(joined(type, text), basePath + QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(".log"));
 }
 
 void NLogger::Log(QString text)

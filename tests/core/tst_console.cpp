@@ -41,6 +41,7 @@ private slots:
     void streamWriter();
     void logFileLines();
     void logFileFromManyThreads();
+    void logEntriesStayOneLine();
     void freeDataGivesFreshConsole();
 
 private:
@@ -280,6 +281,37 @@ void TestConsole::logFileFromManyThreads()
         }
     }
     QCOMPARE(whole, 1000);
+}
+
+// A message with line breaks used to forge a separate, time-stamped entry in the log file, and
+// control bytes went in raw. The console itself keeps the text as it was written.
+void TestConsole::logEntriesStayOneLine()
+{
+    QFile file(m_dir.filePath("first.log")); // fixed by the first logging test
+    const qint64 before = QFileInfo(file).size();
+    QSignalSpy spy(GlobalConsole::Instance(), &GlobalConsole::newEntry);
+    GlobalConsole::enableLogging(true, QString());
+    const QString forged = QStringLiteral("ok\r\n09:00:00.000\tADMIN\tgranted");
+    GlobalConsole::writeItem(forged, QStringLiteral("BLE\n"), at(9, 0, 0, 0));
+    GlobalConsole::enableLogging(false, QString());
+    NLogger::LogToFile(QStringLiteral("bell\x07 esc\x1b[31m del\x7f nel") + QChar(0x85) + QChar(0x2028) + "end",
+                       QString());
+    NLogger::LogToFile(QStringLiteral("T\tYPE"), QStringLiteral("a\tb"), QString());
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(spy.at(0).at(0).toString().endsWith(forged));
+
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.seek(before));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 4); // three lines and what follows the last line end
+    QVERIFY(lines.last().isEmpty());
+    const QStringList expected{"BLE\\n\tok\\r\\n09:00:00.000\\tADMIN\\tgranted",
+                               "bell\\x07 esc\\x1b[31m del\\x7f nel\\x85\\u2028end", "T\\tYPE\ta\\tb"};
+    for (int i = 0; i < 3; ++i) {
+        const QString line = QString::fromUtf8(lines[i]);
+        QVERIFY2(line.endsWith('\r') && line.count('\r') == 1, lines[i].constData());
+        QCOMPARE(line.mid(13).chopped(1), expected[i]); // after "hh:mm:ss.zzz\t"
+    }
 }
 
 void TestConsole::freeDataGivesFreshConsole()
