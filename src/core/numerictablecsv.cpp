@@ -3,6 +3,7 @@
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -488,11 +489,12 @@ bool NumericTableCSV::loadBinary(QFile& file)
         return true;
 
     const QByteArray data = file.readAll();
-    for (qsizetype at = 0; at < data.size(); at += rowSize) {
-        QByteArray raw = data.mid(at, rowSize);
-        if (raw.size() < rowSize)
-            raw.append(QByteArray(rowSize - raw.size(), '\0'));
-        const char* p = raw.constData();
+    // A row cut short (a record whose writer stopped mid-row) holds no values one can trust.
+    const qsizetype whole = data.size() - data.size() % rowSize;
+    if (whole < data.size())
+        qDebug() << "Typed table" << file.fileName() << "ends in an incomplete row; it is left out";
+    for (qsizetype at = 0; at < whole; at += rowSize) {
+        const char* p = data.constData() + at;
         QList<QVariant> row;
         row.reserve(formats.size());
         for (CellNumberFormat format : std::as_const(formats)) {
@@ -541,6 +543,13 @@ bool NumericTableCSV::loadText(QFile& file)
     m_headers = TextHelper::splitAndTrim(lines.first(), m_separator);
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QString line = lines.at(i);
+        // Every written row ends with a line end: a last line without one was cut off while it was
+        // written, unless it still holds a separated cell for every column.
+        if (i == lines.size() - 1 && !line.trimmed().isEmpty()
+            && line.count(m_separator) < qMax<qsizetype>(1, m_headers.size())) {
+            qDebug() << "Typed table" << file.fileName() << "ends in an incomplete row; it is left out";
+            break;
+        }
         line.replace(QLatin1Char(','), QLatin1Char('.'));
         line = line.trimmed();
         if (line.isEmpty())

@@ -6,12 +6,14 @@
 #include "core/fileutilities.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -27,6 +29,34 @@ QString translated(const QString& context, const QString& text)
 bool sameFile(const QString& a, const QString& b)
 {
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+bool wellFormedXml(const QString& text)
+{
+    QXmlStreamReader reader(text);
+    bool element = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            element = true;
+    }
+    return element && !reader.hasError();
+}
+
+// A save killed before it committed leaves its temporary file, the file's name followed by "."
+// and six letters of both cases, behind. One older than a minute belongs to no save in progress.
+void removeStaleTemporaries(const QString& path)
+{
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(target.fileName())
+                                     + QStringLiteral("\\.(?=[A-Za-z]*[A-Z])(?=[A-Za-z]*[a-z])[A-Za-z]{6}$"));
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (pattern.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < cutoff
+            && QFile::remove(entry.absoluteFilePath()))
+            qDebug().noquote() << "Removed the leftover of an unfinished save:" << entry.absoluteFilePath();
+    }
 }
 
 } // namespace
@@ -139,9 +169,12 @@ bool OTSettings::saveAs(QString path)
         if (damagedFileInPlace)
             return false;
     }
-    if (format == JSON)
-        return metaDescriptor()->saveToJsonFile(path);
-    return metaDescriptor()->save(path);
+    const bool written = format == JSON ? metaDescriptor()->saveToJsonFile(path) : metaDescriptor()->save(path);
+    if (written && !sameFile(path, sweptPath)) {
+        sweptPath = path;
+        removeStaleTemporaries(path);
+    }
+    return written;
 }
 
 bool OTSettings::reload()
@@ -179,8 +212,11 @@ OTSettings::FileState OTSettings::readFile()
                         metaDescriptor()->loadFromQVariantMap(object.toVariantMap());
                 }
             } else {
-                // What was read before an error stays applied, as with any XML text.
-                damaged = !metaDescriptor()->readXmlString(QString::fromUtf8(bytes));
+                // Only a file that parses whole is applied: one cut in half would otherwise leave
+                // its first half applied and the rest at whatever it was.
+                const QString text = QString::fromUtf8(bytes);
+                if (wellFormedXml(text))
+                    damaged = !metaDescriptor()->readXmlString(text);
             }
         }
     }

@@ -36,7 +36,8 @@ public:
     bool setValue(QString name, QVariant value) override;
 
 public slots:
-    // False without a path, and false when the file exists but is damaged (it is then moved aside).
+    // False without a path, and false when the file exists but is damaged (it is then moved aside and
+    // nothing of it is applied).
     virtual bool reload();
 
 public:
@@ -154,4 +155,6 @@ private:
     // Set while the file at filepath could not be read and could not be moved aside: saving then
     // refuses to overwrite it.
     bool damagedFileInPlace = false;
+    // The file whose leftover temporaries this object has already looked for.
+    QString sweptPath;
 };

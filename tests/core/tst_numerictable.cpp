@@ -26,6 +26,7 @@ private slots:
     void saveReplacesAtomically();
     void continuousRecordAppendsRowByRow();
     void secondRecordStartsItsOwnFile();
+    void cutOffLastRowIsLeftOut();
     void loadRejects_data();
     void loadRejects();
     void binaryTypeNames();
@@ -302,6 +303,31 @@ void TestNumericTable::secondRecordStartsItsOwnFile()
     QVERIFY(!t.stopWriting());
 }
 
+// A record whose writer stopped mid-row (a crash while appending) used to read its partial last
+// row back as data, zeros in place of the missing cells.
+void TestNumericTable::cutOffLastRowIsLeftOut()
+{
+    QScopedPointer<NT> t(example(nullptr));
+    for (bool text : {true, false}) {
+        const QString path = m_dir.filePath(text ? "cut.csv" : "cut.tbl");
+        QVERIFY(t->save(path, text));
+        const QByteArray whole = readAll(path);
+        const int lastRow = text ? 27 : 48 + 13;
+        QCOMPARE(whole.size(), text ? 41 : 48 + 26);
+        for (int length = lastRow + 1; length < whole.size(); ++length) {
+            writeFile(path, whole.left(length));
+            NT back;
+            QVERIFY(back.load(path));
+            // Only the text row's own line end may be missing for it to count as whole.
+            const int rows = text && length == whole.size() - 1 ? 2 : 1;
+            QVERIFY2(back.count() == rows, qPrintable(QStringLiteral("%1 bytes: %2 rows").arg(length).arg(back.count())));
+            QCOMPARE(back.doubleValueAt(0, 0), 1000.0);
+            QCOMPARE(back.doubleValueAt(1, 0), 0.5);
+            QCOMPARE(back.doubleValueAt(2, 0), 3.0);
+        }
+    }
+}
+
 void TestNumericTable::loadRejects_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -328,16 +354,15 @@ void TestNumericTable::binaryTypeNames()
     const QString path = m_dir.filePath("int.tbl");
     QByteArray bytes("[Binary]\nn;f;\nint;float;\n4;4;\n");
     bytes += QByteArray::fromHex("FFFFFFFE" "3FC00000");
-    bytes += QByteArray::fromHex("0000"); // a cut last row is completed with zeros
+    bytes += QByteArray::fromHex("0000"); // a cut last row is left out
     writeFile(path, bytes);
     NT t;
     QVERIFY(t.load(path));
     QCOMPARE(t.cellFormats().value(0), NT::CellNumberFormat_Int32);
     QCOMPARE(t.cellFormats().value(1), NT::CellNumberFormat_Double_2precision);
-    QCOMPARE(t.count(), 2);
+    QCOMPARE(t.count(), 1);
     QCOMPARE(t.valueAt(0, 0).toInt(), -2);
     QCOMPARE(t.doubleValueAt(1, 0), 1.5);
-    QCOMPARE(t.valueAt(0, 1).toInt(), 0);
     const QString out = m_dir.filePath("int-out.tbl");
     QVERIFY(t.save(out, false));
     QVERIFY(readAll(out).startsWith("[Binary]\nn;f;\nint32;float;\n4;4;\n"));

@@ -385,9 +385,10 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<double>("scale");
         const QByteArray good = readAll(reference("DeviceSettings.xml")).replace(">10<", ">55<");
-        QTest::newRow("xml truncated") << int(OTSettings::XML) << good.left(good.indexOf("<Title>") + 4) << 55.0;
+        // Nothing of a damaged file is applied, not even what came before the damage.
+        QTest::newRow("xml truncated") << int(OTSettings::XML) << good.left(good.indexOf("<Title>") + 4) << 10.0;
         QTest::newRow("xml malformed") << int(OTSettings::XML) << QByteArray("<DeviceSettings><VisualYScale>2</Visual") << 10.0;
-        QTest::newRow("xml mismatched tags") << int(OTSettings::XML) << QByteArray("<a><VisualYScale>3</VisualYScale></b>") << 3.0;
+        QTest::newRow("xml mismatched tags") << int(OTSettings::XML) << QByteArray("<a><VisualYScale>3</VisualYScale></b>") << 10.0;
         QTest::newRow("xml empty file") << int(OTSettings::XML) << QByteArray() << 10.0;
         QTest::newRow("xml binary") << int(OTSettings::XML) << QByteArray("\x00\xff\x13garbage", 10) << 10.0;
         QTest::newRow("json truncated") << int(OTSettings::JSON) << QByteArray("{\"VisualYScale\":55,\"Tit") << 10.0;
@@ -422,6 +423,71 @@ private slots:
         DeviceSettings again(file, true, nullptr, OTSettings::OTSettingsFormat(format));
         QVERIFY(again.reload());
         QCOMPARE(again.getTitle(), QStringLiteral("after"));
+    }
+
+    // A file cut anywhere used to leave the values before the cut applied (38 of 75 for a file cut
+    // in half); the object now keeps every default.
+    void halfAFileAppliesNothing()
+    {
+        QTemporaryDir local;
+        const QString source = local.filePath(QStringLiteral("full.xml"));
+        DeviceSettings full(source, false);
+        full.setVisualYScale(55);
+        full.setVisualXSeconds(120);
+        full.setTitle(QStringLiteral("changed"));
+        full.setConstantValue(7);
+        full.setSelectedVariant(QStringLiteral("B"));
+        full.setMeditationLowThreshold(2);
+        full.setMeditationTopThreshold(20);
+        full.setConcentrationLowThreshold(4);
+        full.setConcentrationTopThreshold(40);
+        QVERIFY(full.save());
+        const QByteArray whole = readAll(source);
+        DeviceSettings defaults;
+        const QVariantMap expected = defaults.getQVariantMap();
+        QVERIFY(full.getQVariantMap() != expected);
+
+        const QString file = local.filePath(QStringLiteral("cut.xml"));
+        for (qsizetype cut = 1; cut < whole.size() - 1; cut += 7) {
+            QFile::remove(file + QLatin1String(".damaged"));
+            writeAll(file, whole.left(cut));
+            DeviceSettings settings(file, false);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not be read")));
+            QVERIFY2(!settings.reload(), qPrintable(QString::number(cut)));
+            QVERIFY2(settings.getQVariantMap() == expected, qPrintable(QStringLiteral("cut at %1 of %2").arg(cut).arg(whole.size())));
+        }
+        writeAll(file, whole);
+        DeviceSettings sound(file, false);
+        QVERIFY(sound.reload());
+        QCOMPARE(sound.getQVariantMap(), full.getQVariantMap());
+    }
+
+    // Temporary files of saves killed before they committed stay forever unless someone removes
+    // them: the next save of the same file does, and touches nothing else.
+    void leftoversOfKilledSavesAreRemoved()
+    {
+        QTemporaryDir local;
+        const QString file = local.filePath(QStringLiteral("s.xml"));
+        const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        const QStringList stale{"s.xml.AbCdEf", "s.xml.QWErty"};
+        const QStringList kept{"s.xml.XyZwVu", "s.xml.backup", "s.xml.BACKUP", "s.xml.damaged", "s.xml.2.damaged",
+                               "t.xml.AbCdEf", "s.xml.AbCdEfG", "s.xml.AbC1Ef", "s.xmlAbCdEf"};
+        for (const QString& name : stale + kept) {
+            QFile f(local.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<?xml version=\"1.0\"?><DeviceSettings><Title>half");
+            f.flush();
+            // The first name of the kept ones is a save in progress: just written.
+            if (name != kept.first())
+                QVERIFY(f.setFileTime(old.toLocalTime(), QFileDevice::FileModificationTime));
+        }
+        DeviceSettings settings(file);
+        settings.setTitle(QStringLiteral("now"));
+        for (const QString& name : stale)
+            QVERIFY2(!QFileInfo::exists(local.filePath(name)), qPrintable(name));
+        for (const QString& name : kept)
+            QVERIFY2(QFileInfo::exists(local.filePath(name)), qPrintable(name));
+        QVERIFY(readAll(file).contains("<Title>now</Title>"));
     }
 
     void earlierDamagedCopiesAreNotOverwritten()
