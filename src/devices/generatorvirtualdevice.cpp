@@ -90,8 +90,7 @@ void GeneratorVirtualDevice::setSettings(VirtualDevicesSettings* settings)
                 TextHelper::splitAndTrim(settings->getGeneratorChannelNames(), QStringLiteral(",")),
                 int(settings->getSignalType()), settings->getGeneratorSecondFrequency(),
                 settings->getWhiteNoiseAmplitude(), settings->getAmplitude50Hz());
-    m_ecgBpm = settings->getGeneratorECGbpm();
-    m_ecgVariability = settings->getGeneratorECGHRV();
+    setECG(settings->getGeneratorECGbpm(), settings->getGeneratorECGHRV());
 }
 
 void GeneratorVirtualDevice::setSettings(double samplingRate, double baseFrequency, double frequencyIncrement,
@@ -160,8 +159,10 @@ void GeneratorVirtualDevice::setSignalType(int type)
 
 void GeneratorVirtualDevice::setECG(double bpm, double variability)
 {
-    m_ecgBpm = bpm;
-    m_ecgVariability = variability;
+    // The settings' limits: 60 beats are kept at once, so a rate near 0 would ask for them at
+    // lengths that no memory holds.
+    m_ecgBpm = std::isnan(bpm) ? 1.0 : qBound(1.0, bpm, 800.0);
+    m_ecgVariability = std::isnan(variability) ? 1.0 : qBound(1.0, variability, 2.0);
 }
 
 double GeneratorVirtualDevice::randomdouble(double min, double max)

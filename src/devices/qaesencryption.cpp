@@ -79,12 +79,14 @@ QAESEncryption::QAESEncryption(QAESEncryption::Aes level, QAESEncryption::Mode m
         m_nr = 14;
         break;
     default:
-        m_level = AES_128;
         m_nk = 4;
         m_keyLen = 16;
         m_nr = 10;
         break;
     }
+    // A value outside an enumeration is refused rather than read as something else: an unknown
+    // padding would leave a partial last block for the cipher to run past.
+    m_valid = level >= AES_128 && level <= AES_256 && mode >= ECB && mode <= OFB && padding >= ZERO && padding <= ISO;
 }
 
 QByteArray QAESEncryption::Crypt(QAESEncryption::Aes level, QAESEncryption::Mode mode, const QByteArray& text,
@@ -106,6 +108,8 @@ QByteArray QAESEncryption::ExpandKey(QAESEncryption::Aes level, QAESEncryption::
 
 QByteArray QAESEncryption::RemovePadding(const QByteArray& text, QAESEncryption::Padding padding)
 {
+    if (padding < ZERO || padding > ISO)
+        return QByteArray();
     if (text.isEmpty())
         return text;
     QByteArray result = text;
@@ -136,7 +140,7 @@ QByteArray QAESEncryption::RemovePadding(const QByteArray& text, QAESEncryption:
 
 bool QAESEncryption::keyUsable(const QByteArray& key) const
 {
-    return key.size() >= m_keyLen;
+    return m_valid && key.size() >= m_keyLen;
 }
 
 QByteArray QAESEncryption::expandKey(const QByteArray& key)
@@ -270,6 +274,8 @@ QByteArray QAESEncryption::byteXor(const QByteArray& a, const QByteArray& b)
 
 QByteArray QAESEncryption::cipher(const QByteArray& roundKeys, const QByteArray& block)
 {
+    if (block.size() != m_blocklen || roundKeys.size() < 16 * (m_nr + 1))
+        return QByteArray(m_blocklen, '\0');
     QByteArray output = block;
     m_state = &output;
     addRoundKey(0, roundKeys);
@@ -288,6 +294,8 @@ QByteArray QAESEncryption::cipher(const QByteArray& roundKeys, const QByteArray&
 
 QByteArray QAESEncryption::invCipher(const QByteArray& roundKeys, const QByteArray& block)
 {
+    if (block.size() != m_blocklen || roundKeys.size() < 16 * (m_nr + 1))
+        return QByteArray(m_blocklen, '\0');
     QByteArray output = block;
     m_state = &output;
     addRoundKey(quint8(m_nr), roundKeys);
@@ -313,6 +321,9 @@ QByteArray QAESEncryption::encode(const QByteArray& rawText, const QByteArray& k
 
     const QByteArray expandedKey = expandKey(key);
     const QByteArray text = rawText + getPadding(int(rawText.size()), m_blocklen);
+    // Only whole blocks go through the cipher.
+    if (text.size() % m_blocklen != 0 && (m_mode == ECB || m_mode == CBC))
+        return QByteArray();
     QByteArray result;
     result.reserve(text.size());
 

@@ -5,6 +5,7 @@
 
 // AES (128/192/256) with ECB, CBC, CFB-128 and OFB on byte arrays. The belt signature uses
 // AES-128 CBC with zero padding; the rest of the interface is kept complete and general.
+// A level, mode or padding outside its enumeration gives empty results, like a short key.
 class QAESEncryption : public QObject
 {
     Q_OBJECT
@@ -53,5 +54,6 @@ private:
     int m_keyLen = 16;
     int m_nr = 10;
     int m_padding = ISO;
+    bool m_valid = true;
     QByteArray* m_state = nullptr;
 };

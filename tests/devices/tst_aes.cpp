@@ -33,6 +33,7 @@ private slots:
     void paddingLengths_data();
     void paddingLengths();
     void wrongIvOrKey();
+    void outOfRangeEnumsAreRefused();
     void removePadding_data();
     void removePadding();
     void printArray();
@@ -160,6 +161,39 @@ void TestAes::wrongIvOrKey()
     QVERIFY(ecb.expandKey(hex(kSpKey)).isEmpty());
     QAESEncryption cbc(QAESEncryption::AES_128, QAESEncryption::CBC, QAESEncryption::ZERO);
     QVERIFY(cbc.decode(hex(kSpPlain).left(20), hex(kSpKey), hex(kSpIv)).isEmpty());
+}
+
+// An unknown padding used to leave a partial last block that the cipher ran past (a heap
+// overflow), and an unknown level silently became AES-128.
+void TestAes::outOfRangeEnumsAreRefused()
+{
+    const QByteArray key(32, 'k');
+    const QByteArray iv = hex(kSpIv);
+    const QByteArray text = hex(kSpPlain).left(20);
+    struct Config
+    {
+        int level, mode, padding;
+    };
+    const Config configs[] = {{0, 0, 3}, {0, 1, 7}, {0, 2, -1}, {0, 3, 255}, {3, 1, 0}, {-1, 0, 0}, {7, 2, 1},
+                              {0, 4, 0}, {0, -1, 2}, {2, 9, 9}};
+    for (const Config& c : configs) {
+        const QString tag = QStringLiteral("level %1 mode %2 padding %3").arg(c.level).arg(c.mode).arg(c.padding);
+        QAESEncryption aes(QAESEncryption::Aes(c.level), QAESEncryption::Mode(c.mode), QAESEncryption::Padding(c.padding));
+        QVERIFY2(aes.encode(text, key, iv).isEmpty(), qPrintable(tag));
+        QVERIFY2(aes.decode(QByteArray(32, 'c'), key, iv).isEmpty(), qPrintable(tag));
+        QVERIFY2(aes.expandKey(key).isEmpty(), qPrintable(tag));
+        QVERIFY2(QAESEncryption::Crypt(QAESEncryption::Aes(c.level), QAESEncryption::Mode(c.mode), text, key, iv,
+                                       QAESEncryption::Padding(c.padding)).isEmpty(), qPrintable(tag));
+    }
+    for (int padding : {3, -1, 200}) {
+        QVERIFY(QAESEncryption::RemovePadding(QByteArray("ab\x80\0", 4), QAESEncryption::Padding(padding)).isEmpty());
+        QAESEncryption aes(QAESEncryption::AES_128, QAESEncryption::CBC, QAESEncryption::Padding(padding));
+        QVERIFY(aes.removePadding(QByteArray("ab", 2)).isEmpty());
+    }
+    // In range, the same calls still work.
+    QAESEncryption fine(QAESEncryption::AES_256, QAESEncryption::CBC, QAESEncryption::ISO);
+    QCOMPARE(fine.encode(text, key, iv).size(), 32);
+    QCOMPARE(fine.expandKey(key).size(), 16 * 15);
 }
 
 void TestAes::removePadding_data()

@@ -62,6 +62,7 @@ private slots:
     void randomIgnoresNoiseAndHum();
     void ecgBeats();
     void ecgVariability();
+    void ecgRateIsClamped();
     void pauseIsCoveredAfterStart();
     void refusesBadRate_data();
     void refusesBadRate();
@@ -324,6 +325,32 @@ void TestGeneratorDevice::ecgVariability()
     QCOMPARE(peaks[1] - peaks[0], 200); // beat 0 lasts the full second
     QCOMPARE(peaks[31] - peaks[30], 100); // beat 30 the shortest half second
     QCOMPARE(x.mid(peaks[0] - 20, 40), x.mid(peaks[30] - 20, 40));
+}
+
+// A heart rate of 0.001 bpm used to allocate until memory ran out: rates and variability are
+// held to the settings' limits (1 to 800 bpm, 1 to 2), a NaN to the lowest.
+void TestGeneratorDevice::ecgRateIsClamped()
+{
+    auto run = [](double bpm, double variability) {
+        GeneratorVirtualDevice::resetSharedState();
+        GeneratorVirtualDevice device;
+        device.setSettings(125, 10, 0, 100, names(1), GeneratorVirtualDevice::ECG, 0, 0, 0);
+        device.setECG(bpm, variability);
+        Recorder rec(&device);
+        device.start(0);
+        SteppedDeviceTimer::advance(50 + 3000);
+        device.stop();
+        return rec.channels.value(0);
+    };
+    const QList<float> slowest = run(1, 1);
+    QCOMPARE(slowest.size(), 375);
+    QCOMPARE(run(0.001, 1), slowest);
+    QCOMPARE(run(-60, 1), slowest);
+    QCOMPARE(run(std::nan(""), 1), slowest);
+    const QList<float> fastest = run(800, 2);
+    QCOMPARE(run(1e9, 2), fastest);
+    QCOMPARE(run(800, 50), fastest);
+    QCOMPARE(run(60, 0.5), run(60, 1));
 }
 
 void TestGeneratorDevice::pauseIsCoveredAfterStart()
