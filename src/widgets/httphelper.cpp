@@ -11,10 +11,77 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <memory>
 
 HttpHelper* HttpHelper::_instance = nullptr;
 QNetworkAccessManager* HttpHelper::m_manager = nullptr;
+int HttpHelper::s_timeoutMs = 30000;
+qint64 HttpHelper::s_maximumAnswerSize = 32 * 1024 * 1024;
+
+namespace {
+
+bool fetchable(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QString refusedScheme(const QUrl& url)
+{
+    return QStringLiteral("Only http and https addresses are fetched, not \"%1\"").arg(url.scheme());
+}
+
+// Aborts the reply at the deadline, or as soon as it announces or delivers more than the maximum.
+// The text it returns names the reason once the reply was stopped, and stays empty otherwise.
+std::shared_ptr<QString> bound(QNetworkReply* reply, int timeoutMs, qint64 maximum)
+{
+    auto reason = std::make_shared<QString>();
+    auto stop = [reply, reason](const QString& why) {
+        if (!reason->isEmpty())
+            return;
+        *reason = why;
+        reply->abort();
+    };
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [stop, timeoutMs]() {
+        stop(QStringLiteral("Request timed out after %1 ms").arg(timeoutMs));
+    });
+    auto tooLarge = [stop, maximum](qint64 size) {
+        if (size > maximum)
+            stop(QStringLiteral("Answer larger than %1 bytes refused").arg(maximum));
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge]() {
+        tooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [tooLarge](qint64 received, qint64) { tooLarge(received); });
+    deadline->start(timeoutMs);
+    return reason;
+}
+
+} // namespace
+
+void HttpHelper::setRequestTimeout(int milliseconds)
+{
+    s_timeoutMs = qMax(1, milliseconds);
+}
+
+int HttpHelper::requestTimeout()
+{
+    return s_timeoutMs;
+}
+
+void HttpHelper::setMaximumAnswerSize(qint64 bytes)
+{
+    s_maximumAnswerSize = qMax<qint64>(0, bytes);
+}
+
+qint64 HttpHelper::maximumAnswerSize()
+{
+    return s_maximumAnswerSize;
+}
 
 HttpHelper::HttpHelper(QObject* parent) : QObject(parent) {}
 
@@ -39,9 +106,15 @@ void HttpHelper::emitProgress(QString url, qint64 received, qint64 total)
 
 QByteArray HttpHelper::get(QString url, QString* errorText)
 {
+    const QUrl address(url);
+    if (!fetchable(address)) {
+        if (errorText)
+            errorText->append(refusedScheme(address));
+        return {};
+    }
     QEventLoop loop;
     QNetworkAccessManager localManager;
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request{address};
     QObject::connect(&localManager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
     QObject::connect(&localManager, &QNetworkAccessManager::sslErrors, &loop,
                      [errorText](QNetworkReply*, const QList<QSslError>& errors) {
@@ -53,11 +126,20 @@ QByteArray HttpHelper::get(QString url, QString* errorText)
                          }
                      });
     QNetworkReply* reply = localManager.get(request);
+    const auto refused = bound(reply, s_timeoutMs, s_maximumAnswerSize);
     QObject::connect(reply, &QNetworkReply::downloadProgress, &loop, [url](qint64 received, qint64 total) {
         HttpHelper::Instance()->emitProgress(url, received, total);
     });
-    loop.exec();
+    if (!reply->isFinished())
+        loop.exec();
     reply->deleteLater();
+    // Part of an answer that was stopped is no answer.
+    if (!refused->isEmpty()) {
+        qDebug() << "HttpHelper:" << *refused << url;
+        if (errorText)
+            errorText->append(*refused);
+        return {};
+    }
     return reply->readAll();
 }
 
@@ -68,6 +150,11 @@ QJsonDocument HttpHelper::getJson(QString url)
 
 QByteArray HttpHelper::post(QString url, QMap<QString, QVariant> fields)
 {
+    const QUrl address(url);
+    if (!fetchable(address)) {
+        qDebug() << "HttpHelper:" << refusedScheme(address);
+        return {};
+    }
     QUrlQuery query;
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
         query.addQueryItem(it.key(), it.value().toString());
@@ -76,7 +163,7 @@ QByteArray HttpHelper::post(QString url, QMap<QString, QVariant> fields)
 
     QEventLoop loop;
     QNetworkAccessManager localManager;
-    QNetworkRequest request{QUrl(url)};
+    QNetworkRequest request{address};
     QObject::connect(&localManager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     QNetworkReply* reply = localManager.post(request, body);
@@ -84,10 +171,15 @@ QByteArray HttpHelper::post(QString url, QMap<QString, QVariant> fields)
         qDebug() << "There was no reply available";
         return {};
     }
-    loop.exec();
-    const QByteArray answer = reply->readAll();
+    const auto refused = bound(reply, s_timeoutMs, s_maximumAnswerSize);
+    if (!reply->isFinished())
+        loop.exec();
     reply->deleteLater();
-    return answer;
+    if (!refused->isEmpty()) {
+        qDebug() << "HttpHelper:" << *refused << url;
+        return {};
+    }
+    return reply->readAll();
 }
 
 QJsonDocument HttpHelper::postJson(QString url, QMap<QString, QVariant> fields)
@@ -97,9 +189,17 @@ QJsonDocument HttpHelper::postJson(QString url, QMap<QString, QVariant> fields)
 
 void HttpHelper::getAsync(const QString& url, std::function<void(QByteArray)> onFinished)
 {
-    QNetworkReply* reply = manager()->get(QNetworkRequest(QUrl(url)));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, onFinished]() {
-        const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    const QUrl address(url);
+    if (!fetchable(address)) {
+        qDebug() << "HttpHelper:" << refusedScheme(address);
+        QTimer::singleShot(0, Instance(), [onFinished]() { onFinished(QByteArray()); });
+        return;
+    }
+    QNetworkReply* reply = manager()->get(QNetworkRequest(address));
+    const auto refused = bound(reply, s_timeoutMs, s_maximumAnswerSize);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, onFinished, refused]() {
+        const bool ok = reply->error() == QNetworkReply::NoError && refused->isEmpty();
+        const QByteArray body = ok ? reply->readAll() : QByteArray();
         reply->deleteLater();
         onFinished(body);
     });
@@ -108,7 +208,15 @@ void HttpHelper::getAsync(const QString& url, std::function<void(QByteArray)> on
 void HttpHelper::getAsync(const QString& url, std::function<void(QByteArray)> onSuccess,
                           std::function<void(QString)> onFailure, int timeoutMs)
 {
-    QNetworkReply* reply = manager()->get(QNetworkRequest(QUrl(url)));
+    const QUrl address(url);
+    if (!fetchable(address)) {
+        const QString why = refusedScheme(address);
+        QTimer::singleShot(0, Instance(), [onFailure, why]() { onFailure(why); });
+        return;
+    }
+    QNetworkReply* reply = manager()->get(QNetworkRequest(address));
+    // The caller's time-out is reported as such below; the bound only adds the size limit.
+    const auto refused = bound(reply, std::max(timeoutMs, s_timeoutMs), s_maximumAnswerSize);
     QPointer<QTimer> timer = new QTimer(Instance());
     timer->setInterval(timeoutMs);
     timer->setSingleShot(true);
@@ -124,7 +232,8 @@ void HttpHelper::getAsync(const QString& url, std::function<void(QByteArray)> on
             timer->deleteLater();
         onFailure(QStringLiteral("Request timed out"));
     });
-    QObject::connect(reply, &QNetworkReply::finished, Instance(), [reply, timer, onSuccess, onFailure, reported]() {
+    QObject::connect(reply, &QNetworkReply::finished, Instance(),
+                     [reply, timer, onSuccess, onFailure, reported, refused]() {
         if (timer) {
             timer->stop();
             timer->deleteLater();
@@ -134,8 +243,8 @@ void HttpHelper::getAsync(const QString& url, std::function<void(QByteArray)> on
             return;
         }
         *reported = true;
-        if (reply->error() != QNetworkReply::NoError) {
-            const QString text = reply->errorString();
+        if (!refused->isEmpty() || reply->error() != QNetworkReply::NoError) {
+            const QString text = refused->isEmpty() ? reply->errorString() : *refused;
             reply->deleteLater();
             onFailure(text);
             return;

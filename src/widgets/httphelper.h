@@ -34,6 +34,14 @@ public:
 
     static QMap<QString, QString> parseUrl(QString url);
 
+    // Every request ends by this deadline, counted over the whole transfer (a server that sends a
+    // byte now and then is no exception), and an answer larger than the maximum is refused. Only
+    // http and https addresses are fetched. Refusals give an empty answer; get() names the reason.
+    static void setRequestTimeout(int milliseconds);
+    static int requestTimeout();
+    static void setMaximumAnswerSize(qint64 bytes);
+    static qint64 maximumAnswerSize();
+
     void emitProgress(QString url, qint64 received, qint64 total);
 
 signals:
@@ -42,4 +50,6 @@ signals:
 private:
     static HttpHelper* _instance;
     static QNetworkAccessManager* m_manager;
+    static int s_timeoutMs;
+    static qint64 s_maximumAnswerSize;
 };

@@ -13,11 +13,13 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 VersionChecker* VersionChecker::_instance = nullptr;
 QString VersionChecker::baseUrl;
 int VersionChecker::s_timeoutMs = 30000;
+qint64 VersionChecker::maximumAnswerSize = 256 * 1024;
 VersionChecker::Clock VersionChecker::s_clock = nullptr;
 
 namespace {
@@ -28,6 +30,50 @@ QNetworkRequest versionRequest(const QString& url)
     request.setUrl(QUrl(url, QUrl::TolerantMode));
     request.setTransferTimeout(VersionChecker::requestTimeout());
     return request;
+}
+
+const char* const refusedProperty = "sigmoraRefused";
+
+// The time-out counts over the whole transfer: a server that drips a byte now and then would
+// otherwise keep the check busy for as long as it likes. An answer past the size limit is cut off.
+void bound(QNetworkReply* reply)
+{
+    auto stop = [reply]() {
+        if (reply->property(refusedProperty).toBool() || reply->isFinished())
+            return;
+        reply->setProperty(refusedProperty, true);
+        reply->abort();
+    };
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, stop);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, stop]() {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > VersionChecker::maximumAnswerSize)
+            stop();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [stop](qint64 received, qint64) {
+        if (received > VersionChecker::maximumAnswerSize)
+            stop();
+    });
+    deadline->start(VersionChecker::requestTimeout());
+}
+
+QByteArray answerOf(QNetworkReply* reply)
+{
+    return reply->property(refusedProperty).toBool() ? QByteArray() : reply->readAll();
+}
+
+// A text field of the answer: empty when missing; false when it is longer than the field can be.
+bool boundedText(const QJsonObject& o, const char* key, qsizetype maximum, bool cut, QString* out)
+{
+    QString text = o.value(QLatin1String(key)).toString();
+    if (text.size() > maximum) {
+        if (!cut)
+            return false;
+        text.truncate(maximum);
+    }
+    *out = text;
+    return true;
 }
 
 } // namespace
@@ -134,13 +180,13 @@ void VersionChecker::findNewVersionAsync(QString app, QString version, QString l
         connect(m_manager, &QNetworkAccessManager::finished, this,
                 &VersionChecker::answerReceived, Qt::QueuedConnection);
     }
-    m_manager->get(versionRequest(fetchUrl(app, version, locale)));
+    bound(m_manager->get(versionRequest(fetchUrl(app, version, locale))));
 }
 
 void VersionChecker::answerReceived(QNetworkReply* reply)
 {
     // A failed or timed-out request reads as an empty body and so as an invalid answer.
-    m_lastVersion = parseVersionInfo(reply->readAll());
+    m_lastVersion = parseVersionInfo(answerOf(reply));
     emit versionFound(m_lastVersion);
     reply->deleteLater();
     m_ready = true;
@@ -164,9 +210,10 @@ VersionInfo VersionChecker::findNewVersion(QString app, QString version, QString
     QNetworkAccessManager manager;
     connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
     QNetworkReply* reply = manager.get(versionRequest(fetchUrl(app, version, locale)));
+    bound(reply);
     if (!reply->isFinished())
         loop.exec();
-    const VersionInfo info = parseVersionInfo(reply->readAll());
+    const VersionInfo info = parseVersionInfo(answerOf(reply));
     reply->deleteLater();
     Instance()->m_lastVersion = info;
     return info;
@@ -181,14 +228,17 @@ QString VersionChecker::fetchUrl(QString app, QString version, QString locale)
 
 VersionInfo VersionChecker::parseVersionInfo(QByteArray body)
 {
+    if (body.size() > maximumAnswerSize)
+        return VersionInfo();
     const QJsonObject o = QJsonDocument::fromJson(body).object();
     VersionInfo info;
-    info.version = o.value("version").toString();
-    info.link = o.value("link").toString();
-    info.changelog = o.value("changelog").toString();
+    // A version, link or date longer than any real one makes the answer no answer; the free texts
+    // are only cut to their length.
+    if (!boundedText(o, "version", 64, false, &info.version) || !boundedText(o, "link", 2048, false, &info.link)
+        || !boundedText(o, "changelog", 65536, true, &info.changelog)
+        || !boundedText(o, "info", 4096, true, &info.info) || !boundedText(o, "date", 64, false, &info.date))
+        return VersionInfo();
     info.critical = o.value("critical").toBool(false);
-    info.info = o.value("info").toString();
-    info.date = o.value("date").toString();
     info.valid = o.value("valid").toBool(false);
     return info;
 }

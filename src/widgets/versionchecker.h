@@ -54,9 +54,12 @@ public:
     // Keeps baseUrl equal to a text property of a settings object, now and after every change of it.
     static void InterlinkBaseUrl(AbstractSettings* settings, QString propertyName);
 
-    // Every request gives up after this many milliseconds, so a hung one cannot block later checks.
+    // Every request gives up after this many milliseconds, counted over the whole transfer, so a hung
+    // or dripping one cannot block later checks.
     static void setRequestTimeout(int milliseconds);
     static int requestTimeout();
+    // Answers longer than this are read as no answer.
+    static qint64 maximumAnswerSize;
 
     // Seconds since the epoch; replaceable so that the spacing between checks can be tested.
     using Clock = qint64 (*)();

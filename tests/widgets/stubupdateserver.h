@@ -1,13 +1,14 @@
 #pragma once
 
 // A tiny HTTP server on 127.0.0.1 for the update-check tests: it records every request line and
-// answers with a fixed body, or never answers at all.
+// answers with a fixed body, drips it byte by byte, or never answers at all.
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 class StubUpdateServer : public QObject
@@ -16,6 +17,7 @@ class StubUpdateServer : public QObject
 public:
     QByteArray body = R"({"valid":true,"version":"2.0.1","link":"https://example.org/get"})";
     bool hang = false;
+    bool drip = false; // sends the head, then one byte of the body every 100 ms
     QList<QByteArray> targets;
 
     bool start()
@@ -49,6 +51,19 @@ private:
         emit requested();
         if (hang)
             return;
+        if (drip) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                          + QByteArray::number(body.size()) + "\r\n\r\n");
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket, timer, rest = body]() mutable {
+                socket->write(rest.left(1));
+                rest.remove(0, 1);
+                if (rest.isEmpty())
+                    timer->stop();
+            });
+            timer->start(100);
+            return;
+        }
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
                       + QByteArray::number(body.size()) + "\r\n\r\n" + body);
         socket->disconnectFromHost();

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -75,6 +76,20 @@ private:
             body = QByteArray(200000, 'x');
         else if (request.path == "/echo")
             body = request.body;
+        else if (request.path == "/drip" || request.path == "/huge-unsized") {
+            // A head without a length, then the body: one byte every 50 ms, or 3 MB at once.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+            if (request.path == "/huge-unsized") {
+                socket->write(QByteArray(3 * 1024 * 1024, 'y'));
+                socket->disconnectFromHost();
+                return;
+            }
+            auto* drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [socket]() { socket->write("x"); });
+            drip->start(50);
+            return;
+        } else if (request.path == "/huge")
+            body = QByteArray(3 * 1024 * 1024, 'z');
         else {
             status = "404 Not Found";
             body = "nothing here";
@@ -104,6 +119,10 @@ private slots:
     void asyncGet();
     void asyncGetTimesOutOnSilentServer();
     void asyncGetReportsServerError();
+    void deadlineCoversTheWholeTransfer();
+    void largeAnswersAreRefused();
+    void onlyHttpAddressesAreFetched();
+    void cleanup();
 };
 
 void TestHttpHelper::parseUrl_data()
@@ -250,6 +269,90 @@ void TestHttpHelper::asyncGetReportsServerError()
     QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 10000);
     QVERIFY(failures[0] != "Request timed out");
     QVERIFY(!failures[0].isEmpty());
+}
+
+void TestHttpHelper::cleanup()
+{
+    HttpHelper::setRequestTimeout(30000);
+    HttpHelper::setMaximumAnswerSize(32 * 1024 * 1024);
+}
+
+// There was no time-out at all: a silent server blocked get() for good, and a dripping one for
+// as long as it dripped.
+void TestHttpHelper::deadlineCoversTheWholeTransfer()
+{
+    LocalHttpServer server;
+    QVERIFY(server.listen());
+    HttpHelper::setRequestTimeout(300);
+    for (const char* path : {"/hello", "/drip"}) {
+        server.silent = QByteArray(path) == "/hello";
+        QString error;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(HttpHelper::get(server.url(path), &error).isEmpty());
+        // The drip would take a minute; a silent server forever.
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(error.contains("timed out"), qPrintable(error));
+        QVERIFY(HttpHelper::post(server.url(path), {{"a", 1}}).isEmpty());
+    }
+    server.silent = false;
+    QByteArray body;
+    bool called = false;
+    HttpHelper::getAsync(server.url("/drip"), [&](QByteArray b) { body = b; called = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(called, 20000);
+    QVERIFY(body.isEmpty());
+    // A normal answer is not affected.
+    QCOMPARE(HttpHelper::get(server.url("/hello")), QByteArray("Hello from the bench"));
+}
+
+// Answers used to be buffered whatever their size (300 MB were).
+void TestHttpHelper::largeAnswersAreRefused()
+{
+    LocalHttpServer server;
+    QVERIFY(server.listen());
+    HttpHelper::setMaximumAnswerSize(1024 * 1024);
+    for (const char* path : {"/huge", "/huge-unsized"}) {
+        QString error;
+        QVERIFY(HttpHelper::get(server.url(path), &error).isEmpty());
+        QVERIFY2(error.contains("larger than 1048576 bytes"), qPrintable(error));
+        QVERIFY(HttpHelper::post(server.url(path), {}).isEmpty());
+        QStringList failures;
+        HttpHelper::getAsync(
+            server.url(path), [](QByteArray) { QFAIL("too large to succeed"); },
+            [&failures](QString text) { failures.append(text); }, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 10000);
+        QVERIFY2(failures[0].contains("larger"), qPrintable(failures[0]));
+    }
+    QCOMPARE(HttpHelper::get(server.url("/big")).size(), 200000);
+}
+
+// get() used to read file:// addresses: only http and https are network requests.
+void TestHttpHelper::onlyHttpAddressesAreFetched()
+{
+    QTemporaryDir dir;
+    const QString secret = dir.filePath("secret.txt");
+    {
+        QFile f(secret);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("private");
+    }
+    const QStringList addresses{QUrl::fromLocalFile(secret).toString(), "ftp://127.0.0.1/x", "data:text/plain,hi",
+                                "qrc:/x", "relative/path", ""};
+    for (const QString& address : addresses) {
+        QString error;
+        QVERIFY2(HttpHelper::get(address, &error).isEmpty(), qPrintable(address));
+        QVERIFY2(error.contains("Only http and https"), qPrintable(address + ": " + error));
+        QVERIFY(HttpHelper::post(address, {{"a", 1}}).isEmpty());
+    }
+    QList<QByteArray> bodies;
+    QStringList failures;
+    HttpHelper::getAsync(addresses.first(), [&bodies](QByteArray b) { bodies.append(b); });
+    HttpHelper::getAsync(
+        addresses.first(), [](QByteArray) { QFAIL("a file is no answer"); },
+        [&failures](QString text) { failures.append(text); }, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(bodies.size() == 1 && failures.size() == 1, 5000);
+    QVERIFY(bodies[0].isEmpty());
+    QVERIFY(failures[0].contains("Only http and https"));
 }
 
 QTEST_GUILESS_MAIN(TestHttpHelper)

@@ -49,6 +49,9 @@ private slots:
     void noAddressNoRequest();
     void addressFollowsSetting();
     void hungRequestTimesOut();
+    void drippingAnswerTimesOut();
+    void oversizedAnswers_data();
+    void oversizedAnswers();
     void failedConnectionStillAnnounces();
     void blockingCheck();
     void periodicChecking();
@@ -76,6 +79,7 @@ void TestVersionChecker::init()
     // Every test starts well clear of the previous request.
     advance(100);
     m_server.hang = false;
+    m_server.drip = false;
     m_server.targets.clear();
     m_server.body = R"({"valid":true,"version":"2.0.1","link":"https://example.org/get"})";
     VersionChecker::baseUrl = m_server.base();
@@ -248,6 +252,62 @@ void TestVersionChecker::hungRequestTimesOut()
     waitForAnswer(found, 2);
     QVERIFY(VersionChecker::LastVersion().valid);
     VersionChecker::setRequestTimeout(2000);
+}
+
+// The time-out used to count only silence: a server dripping one byte a second kept the check
+// busy long past it.
+void TestVersionChecker::drippingAnswerTimesOut()
+{
+    QSignalSpy found(VersionChecker::Instance(), &VersionChecker::versionFound);
+    m_server.drip = true; // the answer would take about 7 s
+    VersionChecker::setRequestTimeout(300);
+    QElapsedTimer clock;
+    clock.start();
+    VersionChecker::FindNewVersionAsync();
+    waitForAnswer(found, 1);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!VersionChecker::LastVersion().valid);
+    QVERIFY(VersionChecker::Instance()->isReady());
+    clock.restart();
+    QVERIFY(!VersionChecker::findNewVersion("de_DE").valid);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    VersionChecker::setRequestTimeout(2000);
+}
+
+void TestVersionChecker::oversizedAnswers_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("changelogSize");
+    auto answer = [](const QByteArray& version, const QByteArray& link, const QByteArray& changelog) {
+        return R"({"valid":true,"version":")" + version + R"(","link":")" + link + R"(","changelog":")" + changelog
+            + R"("})";
+    };
+    const QByteArray link = "https://example.org/get";
+    QTest::newRow("5 MB version") << answer(QByteArray(5 * 1024 * 1024, '9'), link, "") << false << 0;
+    QTest::newRow("65-character version") << answer(QByteArray(65, '1'), link, "") << false << 0;
+    QTest::newRow("64-character version") << answer(QByteArray(64, '1'), link, "") << true << 0;
+    QTest::newRow("long link") << answer("2.0", "https://example.org/" + QByteArray(3000, 'a'), "") << false << 0;
+    QTest::newRow("long change log is cut") << answer("2.0", link, QByteArray(100000, 'c')) << true << 65536;
+    QTest::newRow("padding past the limit") << answer("2.0", link, "") + QByteArray(300 * 1024, ' ') << false << 0;
+}
+
+// A 5 MB version text used to be accepted whole.
+void TestVersionChecker::oversizedAnswers()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, valid);
+    QFETCH(int, changelogSize);
+    m_server.body = body;
+    QSignalSpy found(VersionChecker::Instance(), &VersionChecker::versionFound);
+    VersionChecker::FindNewVersionAsync();
+    waitForAnswer(found, 1);
+    const VersionInfo info = VersionChecker::LastVersion();
+    QCOMPARE(info.valid, valid);
+    QCOMPARE(int(info.changelog.size()), changelogSize);
+    if (!valid)
+        QVERIFY(info.version.isEmpty() && info.link.isEmpty());
+    QCOMPARE(VersionChecker::parseVersionInfo(body).valid, valid);
 }
 
 void TestVersionChecker::failedConnectionStillAnnounces()
