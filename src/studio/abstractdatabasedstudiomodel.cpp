@@ -2,6 +2,8 @@
 
 #include "core/fileutilities.h"
 #include "studio/abstractdatabasedstudiosettings.h"
+#include "studio/experimentinfo.h"
+#include "studio/sigmoradatabase.h"
 
 AbstractDatabasedStudioModel::AbstractDatabasedStudioModel(QObject* parent)
     : AbstractGridStudioModel(parent)
@@ -18,4 +20,26 @@ AbstractDatabasedStudioModel* AbstractDatabasedStudioModel::Instance()
 AbstractDatabasedStudioSettings* AbstractDatabasedStudioModel::databasedSettings() const
 {
     return qobject_cast<AbstractDatabasedStudioSettings*>(m_settings);
+}
+
+void AbstractDatabasedStudioModel::loadDatabase()
+{
+    // Without a parent and never deleted: the database lives as long as the process.
+    m_database = new SigmoraDatabase(m_subjectsFolder);
+    m_database->addFolder(m_recordsFolder, true);
+    if (AbstractDatabasedStudioSettings* s = databasedSettings()) {
+        SigmoraDatabase* database = m_database;
+        connect(s, &AbstractDatabasedStudioSettings::changedSelectedSubject, s,
+                [database](const QString& guid) { database->setCurrentSubjectByGuid(guid); });
+        m_database->setCurrentSubjectByGuid(s->getSelectedSubject());
+    }
+}
+
+ExperimentInfo* AbstractDatabasedStudioModel::genericExperiment(bool withCurrentSubject)
+{
+    const QString folder = AbstractGridStudioModel::Instance()->genericExperimentFolder();
+    auto* card = new ExperimentInfo(folder + QStringLiteral("Experiment.") + ExperimentInfo::EXPERIMENT_INFO_EXT);
+    if (withCurrentSubject && m_database)
+        card->setSubjectGuid(m_database->currentSubjectGuid());
+    return card;
 }

@@ -13,6 +13,9 @@ QString generic(const char* text)
 
 const QString AbstractGridStudioSettings::tr_ServerPort = generic("ServerPort");
 const QString AbstractGridStudioSettings::tr_ServerPort2 = generic("ServerPort2");
+const QString AbstractGridStudioSettings::tr_ServerListenAddress = generic("ServerListenAddress");
+const QString AbstractGridStudioSettings::tr_ServerAccessToken = generic("ServerAccessToken");
+const QString AbstractGridStudioSettings::tr_ServerAllowedOrigins = generic("ServerAllowedOrigins");
 const QString AbstractGridStudioSettings::tr_EnableVirtualDevices = generic("EnableVirtualDevices");
 const QString AbstractGridStudioSettings::tr_ShowLostPackets = generic("ShowLostPackets");
 const QString AbstractGridStudioSettings::tr_EEG_HPF = generic("EEG_HPF");
@@ -161,6 +164,21 @@ void AbstractGridStudioSettings::setServerPort2(int value)
 {
     value = m_ServerPort2.bounded(value);
     STUDIO_STORE(ServerPort2)
+}
+
+void AbstractGridStudioSettings::setServerListenAddress(const QString& value)
+{
+    STUDIO_STORE(ServerListenAddress)
+}
+
+void AbstractGridStudioSettings::setServerAccessToken(const QString& value)
+{
+    STUDIO_STORE(ServerAccessToken)
+}
+
+void AbstractGridStudioSettings::setServerAllowedOrigins(const QString& value)
+{
+    STUDIO_STORE(ServerAllowedOrigins)
 }
 
 void AbstractGridStudioSettings::setEnableVirtualDevices(bool value)

@@ -33,6 +33,27 @@ class AbstractGridStudioSettings : public AbstractStudioSettings
     Q_CLASSINFO("ServerPort2Category", "1.Common")
     Q_CLASSINFO("ServerPort2ReadOnly", "true")
 
+    // Who may reach the command server: loopback unless opened to the network, where peers from elsewhere
+    // show the access token; browser pages from the studio's own origin or one listed here.
+    Q_PROPERTY(QString ServerListenAddress READ getServerListenAddress WRITE setServerListenAddress RESET
+                   resetServerListenAddress NOTIFY changedServerListenAddress)
+    Q_CLASSINFO("ServerListenAddressEditable", "true")
+    Q_CLASSINFO("ServerListenAddressDefault", "\"localhost\"")
+    Q_CLASSINFO("ServerListenAddressSuggestions", "localhost, any")
+    Q_CLASSINFO("ServerListenAddressCategory", "1.Common")
+
+    Q_PROPERTY(QString ServerAccessToken READ getServerAccessToken WRITE setServerAccessToken RESET
+                   resetServerAccessToken NOTIFY changedServerAccessToken)
+    Q_CLASSINFO("ServerAccessTokenEditable", "true")
+    Q_CLASSINFO("ServerAccessTokenDefault", "\"\"")
+    Q_CLASSINFO("ServerAccessTokenCategory", "1.Common")
+
+    Q_PROPERTY(QString ServerAllowedOrigins READ getServerAllowedOrigins WRITE setServerAllowedOrigins RESET
+                   resetServerAllowedOrigins NOTIFY changedServerAllowedOrigins)
+    Q_CLASSINFO("ServerAllowedOriginsEditable", "true")
+    Q_CLASSINFO("ServerAllowedOriginsDefault", "\"\"")
+    Q_CLASSINFO("ServerAllowedOriginsCategory", "1.Common")
+
     Q_PROPERTY(bool EnableVirtualDevices READ getEnableVirtualDevices WRITE setEnableVirtualDevices RESET
                    resetEnableVirtualDevices NOTIFY changedEnableVirtualDevices)
     Q_CLASSINFO("EnableVirtualDevicesEditable", "true")
@@ -785,6 +806,9 @@ public:
 
     int getServerPort() const { return m_ServerPort.value; }
     int getServerPort2() const { return m_ServerPort2.value; }
+    QString getServerListenAddress() const { return m_ServerListenAddress.value; }
+    QString getServerAccessToken() const { return m_ServerAccessToken.value; }
+    QString getServerAllowedOrigins() const { return m_ServerAllowedOrigins.value; }
     bool getEnableVirtualDevices() const { return m_EnableVirtualDevices.value; }
     bool getShowLostPackets() const { return m_ShowLostPackets.value; }
     double getEEG_HPF() const { return m_EEG_HPF.value; }
@@ -884,6 +908,9 @@ public:
     void setSpectrumWindowOverlapSeconds(double value);
     void setSpectrumHammingWindowPercent(double value);
     void setEEGCustomMath(const QString& value);
+    void setServerListenAddress(const QString& value);
+    void setServerAccessToken(const QString& value);
+    void setServerAllowedOrigins(const QString& value);
     void setAlgsVisibleSeconds(int value);
     void setMeditationChannels(const QString& value);
     void setMeditationLowThresholdHistory(int value);
@@ -973,6 +1000,9 @@ public:
         setSpectrumHammingWindowPercent(m_SpectrumHammingWindowPercent.Default);
     }
     void resetEEGCustomMath() { setEEGCustomMath(m_EEGCustomMath.Default); }
+    void resetServerListenAddress() { setServerListenAddress(m_ServerListenAddress.Default); }
+    void resetServerAccessToken() { setServerAccessToken(m_ServerAccessToken.Default); }
+    void resetServerAllowedOrigins() { setServerAllowedOrigins(m_ServerAllowedOrigins.Default); }
     void resetAlgsVisibleSeconds() { setAlgsVisibleSeconds(m_AlgsVisibleSeconds.Default); }
     void resetMeditationChannels() { setMeditationChannels(m_MeditationChannels.Default); }
     void resetMeditationLowThresholdHistory()
@@ -1065,6 +1095,9 @@ public:
     // Source texts of the labels, collected for translation; the editors translate when they show.
     static const QString tr_ServerPort;
     static const QString tr_ServerPort2;
+    static const QString tr_ServerListenAddress;
+    static const QString tr_ServerAccessToken;
+    static const QString tr_ServerAllowedOrigins;
     static const QString tr_EnableVirtualDevices;
     static const QString tr_ShowLostPackets;
     static const QString tr_EEG_HPF;
@@ -1182,6 +1215,9 @@ signals:
     void changedSpectrumWindowOverlapSeconds(double value);
     void changedSpectrumHammingWindowPercent(double value);
     void changedEEGCustomMath(QString value);
+    void changedServerListenAddress(QString value);
+    void changedServerAccessToken(QString value);
+    void changedServerAllowedOrigins(QString value);
     void changedAlgsVisibleSeconds(int value);
     void changedMeditationChannels(QString value);
     void changedMeditationLowThresholdHistory(int value);
@@ -1269,6 +1305,9 @@ private:
     StudioKey<double> m_SpectrumWindowOverlapSeconds{0.2, 0.2, 0.1, 1.0, 0.1};
     StudioKey<double> m_SpectrumHammingWindowPercent{20.0, 20.0, 0.0, 50.0, 1.0};
     StudioKey<QString> m_EEGCustomMath{QString(), QString()};
+    StudioKey<QString> m_ServerListenAddress{QStringLiteral("localhost"), QStringLiteral("localhost")};
+    StudioKey<QString> m_ServerAccessToken{QString(), QString()};
+    StudioKey<QString> m_ServerAllowedOrigins{QString(), QString()};
     StudioKey<int> m_AlgsVisibleSeconds{10, 10, 1, 60, 1};
     StudioKey<QString> m_MeditationChannels{QStringLiteral("O1,O2"), QStringLiteral("O1,O2")};
     StudioKey<int> m_MeditationLowThresholdHistory{1000, 1000, 10, 10000, 1};

@@ -1,5 +1,7 @@
 #include "studio/sigmoradatabase.h"
 
+#include "studio/abstractstudiomodel.h"
+#include "studio/abstractstudiosettings.h"
 #include "studio/experimentinfo.h"
 #include "studio/subjectinfo.h"
 
@@ -140,7 +142,10 @@ void SigmoraDatabase::setSettings(AbstractSettings* value)
 
 AbstractSettings* SigmoraDatabase::settings() const
 {
-    return m_settings;
+    if (m_settings)
+        return m_settings;
+    AbstractStudioModel* model = AbstractStudioModel::Instance();
+    return model ? model->settings() : nullptr;
 }
 
 void SigmoraDatabase::addFolder(QString folder, bool rebuildNow)

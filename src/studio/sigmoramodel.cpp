@@ -2,7 +2,15 @@
 
 #include "devices/ardenadevicedefaults.h"
 #include "devices/bledevicedefaults.h"
+#include "studio/abstractstudioserver.h"
 #include "studio/sigmorasettings.h"
+#include "studio/studiocommands.h"
+
+#include "core/apphelper.h"
+#include "core/languagecontext.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
 
 SigmoraModel::SigmoraModel(QObject* parent)
     : AbstractDatabasedStudioModel(parent)
@@ -29,8 +37,57 @@ void SigmoraModel::setSettings()
     BleDeviceDefaults::AskRSSI = s->getShowRSSI();
 
     afterSettingsLoad();
+    loadDatabase();
 }
 
 void SigmoraModel::setServer()
 {
+    AbstractGridStudioSettings* s = gridSettings();
+    const int port = s ? s->getServerPort() : 1336;
+    // Without a parent and never deleted, like the version command: both end with the process.
+    auto* server = new AbstractStudioServer(port, port + 1000, m_httpFolder);
+    m_server = server;
+    if (s) {
+        if (s->getServerAccessToken().trimmed().isEmpty())
+            s->setServerAccessToken(HTWSAccess::newToken());
+        server->access().setListenAddress(s->getServerListenAddress());
+        server->access().setAccessToken(s->getServerAccessToken().trimmed());
+        static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+        server->access().setAllowedOrigins(s->getServerAllowedOrigins().split(separators, Qt::SkipEmptyParts));
+    }
+    server->start();
+
+    m_version = new Version();
+    connect(m_version, &SigmoraCommand::action, m_version,
+            [this](QJsonObject& result, QMap<QString, QString>& args, bool&) { versionReply(result, args); });
+    server->commands.append(m_version);
+    // Reachable at once; the page registry rebuilds the map again as pages come and go.
+    server->updateCommandReference();
+}
+
+QString SigmoraModel::serverStartProblem() const
+{
+    if (!m_server || m_server->isStarted())
+        return QString();
+    return tr("Cannot start because") + QLatin1Char(' ')
+           + tr("the required web ports (%1) are already in use.\n\nPlease close all other apps using these ports.")
+                 .arg(QString::number(m_server->portWebSocket()) + QStringLiteral(", ")
+                      + QString::number(m_server->portHTTP()));
+}
+
+void SigmoraModel::versionReply(QJsonObject& result, const QMap<QString, QString>& args) const
+{
+    result.insert(QStringLiteral("version"), AppHelper::appVersion(true));
+    result.insert(QStringLiteral("port"), m_server ? m_server->portHTTP() : 0);
+    result.insert(QStringLiteral("locale"), LanguageContext::currentLanguage());
+    result.insert(QStringLiteral("app"), QCoreApplication::applicationName());
+    result.insert(QStringLiteral("platform"), AppHelper::OS());
+    result.insert(QStringLiteral("os"), AppHelper::OSName());
+    result.insert(QStringLiteral("osversion"), AppHelper::OSVersion());
+    if (args.contains(QStringLiteral("changelog"))) {
+        if (args.value(QStringLiteral("format")) == QLatin1String("json"))
+            result.insert(QStringLiteral("changelog"), AppHelper::translatedChangeLogJson(QString()));
+        else
+            result.insert(QStringLiteral("changelog"), AppHelper::translatedChangeLog(QString()));
+    }
 }

@@ -374,7 +374,7 @@ void TestStudioSettings::descriptionsForTheEditors()
         if (info(qPrintable(name + "Editable")) == "true")
             ++editable;
     }
-    QCOMPARE(editable, 101);
+    QCOMPARE(editable, 104);
 }
 
 QTEST_GUILESS_MAIN(TestStudioSettings)
