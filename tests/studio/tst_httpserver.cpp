@@ -45,12 +45,15 @@ struct Reply
     QJsonObject json() const { return QJsonDocument::fromJson(body).object(); }
 };
 
-Reply parseCurl(const QByteArray& raw)
+// One reply from the front of the raw output; the rest stays for the next one.
+Reply takeReply(QByteArray& raw)
 {
     Reply reply;
     const qsizetype end = raw.indexOf("\r\n\r\n");
-    if (end < 0)
+    if (end < 0) {
+        raw.clear();
         return reply;
+    }
     const QList<QByteArray> lines = raw.left(end).split('\n');
     const QList<QByteArray> status = lines.first().trimmed().split(' ');
     reply.status = status.size() > 1 ? status.at(1).toInt() : 0;
@@ -60,8 +63,15 @@ Reply parseCurl(const QByteArray& raw)
         if (colon > 0)
             reply.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
     }
-    reply.body = raw.mid(end + 4);
+    const qsizetype length = reply.hasHeader("Content-Length") ? reply.header("Content-Length").toLongLong() : raw.size();
+    reply.body = raw.mid(end + 4, length);
+    raw.remove(0, end + 4 + reply.body.size());
     return reply;
+}
+
+Reply parseCurl(QByteArray raw)
+{
+    return takeReply(raw);
 }
 
 const QString kUnsupported = QStringLiteral("'. Please use 'help' command to see the list of supported commands");
@@ -94,6 +104,20 @@ class TestHttpServer : public QObject
         if (!run.finished || run.exitCode != 0)
             qWarning() << "curl" << arguments << run.exitCode << run.err;
         return parseCurl(run.out);
+    }
+
+    // Several paths in one curl run, one reply each.
+    QList<Reply> getMany(const QStringList& paths)
+    {
+        QStringList arguments{"-s", "-i", "--path-as-is", "--max-time", "20"};
+        for (const QString& path : paths)
+            arguments << QStringLiteral("http://127.0.0.1:%1%2").arg(port + 1000).arg(path);
+        const serverfixture::Run run = serverfixture::run(serverfixture::curl(), arguments);
+        QByteArray raw = run.out;
+        QList<Reply> replies;
+        while (!raw.isEmpty())
+            replies.append(takeReply(raw));
+        return replies;
     }
 
     void write(const QString& relative, const QByteArray& bytes)
@@ -175,26 +199,26 @@ private slots:
         QFile::remove(web + "index.html");
     }
 
-    void contentTypes_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QByteArray>("type");
-        QTest::newRow("js") << "/js/app.js" << QByteArray("application/javascript; charset=UTF-8");
-        QTest::newRow("js with query") << "/js/app.js?v=2" << QByteArray("application/javascript; charset=UTF-8");
-        QTest::newRow("css") << "/css/site.css" << QByteArray("text/css");
-        QTest::newRow("json") << "/data.json" << QByteArray("application/json; charset=UTF-8");
-    }
-
     void contentTypes()
     {
-        QFETCH(QString, path);
-        QFETCH(QByteArray, type);
-        const Reply reply = get(path);
-        QCOMPARE(reply.status, 200);
-        QCOMPARE(reply.header("Content-Type"), type);
-        QFile file(web + path.section('?', 0, 0).mid(1));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(reply.body, file.readAll());
+        const QList<std::pair<QString, QByteArray>> table{
+            {"/js/app.js", "application/javascript; charset=UTF-8"},
+            {"/js/app.js?v=2", "application/javascript; charset=UTF-8"},
+            {"/css/site.css", "text/css"},
+            {"/data.json", "application/json; charset=UTF-8"}};
+        QStringList paths;
+        for (const auto& row : table)
+            paths << row.first;
+        const QList<Reply> replies = getMany(paths);
+        QCOMPARE(replies.size(), table.size());
+        for (int i = 0; i < table.size(); ++i) {
+            const QString& path = table.at(i).first;
+            QCOMPARE(replies.at(i).status, 200);
+            QVERIFY2(replies.at(i).header("Content-Type") == table.at(i).second, qPrintable(path));
+            QFile file(web + path.section('?', 0, 0).mid(1));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(replies.at(i).body, file.readAll());
+        }
     }
 
     void videoIsSentWholeWhateverTheRange()
@@ -214,27 +238,25 @@ private slots:
         QCOMPARE(reply.json().value("error").toString(), "Unsupported command 'page.js" + kUnsupported);
     }
 
-    void nothingOutsideTheWebFolder_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::newRow("dot dot") << "/../secret.txt";
-        QTest::newRow("encoded dot dot") << "/%2e%2e/secret.txt";
-        QTest::newRow("upper-case encoding") << "/js/%2E%2E/%2E%2E/secret.txt";
-        QTest::newRow("encoded separators") << "/js%2f..%2f..%2fsecret.txt";
-        QTest::newRow("backslashes") << "/js\\..\\..\\secret.txt";
-        QTest::newRow("absolute") << "//" + root.filePath("secret.txt");
-        QTest::newRow("link to a file outside") << "/link.txt";
-        QTest::newRow("link to a folder outside") << "/up/secret.txt";
-    }
-
     void nothingOutsideTheWebFolder()
     {
-        QFETCH(QString, path);
-        const Reply reply = get(path);
-        QVERIFY2(!reply.body.contains("TOP SECRET"), reply.body.constData());
-        QCOMPARE(reply.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
-        QVERIFY(reply.json().value("error").toString().startsWith("Unsupported command '"));
-        QCOMPARE(reply.json().value("result").toBool(true), false);
+        const QStringList paths{"/../secret.txt",
+                                "/%2e%2e/secret.txt",
+                                "/js/%2E%2E/%2E%2E/secret.txt",
+                                "/js%2f..%2f..%2fsecret.txt",
+                                "/js\\..\\..\\secret.txt",
+                                "//" + root.filePath("secret.txt"),
+                                "/link.txt",      // a link to a file outside
+                                "/up/secret.txt"}; // through a link to a folder outside
+        const QList<Reply> replies = getMany(paths);
+        QCOMPARE(replies.size(), paths.size());
+        for (int i = 0; i < paths.size(); ++i) {
+            const Reply& reply = replies.at(i);
+            QVERIFY2(!reply.body.contains("TOP SECRET"), qPrintable(paths.at(i)));
+            QVERIFY2(reply.header("Content-Type") == "application/json; charset=UTF-8", qPrintable(paths.at(i)));
+            QVERIFY(reply.json().value("error").toString().startsWith("Unsupported command '"));
+            QCOMPARE(reply.json().value("result").toBool(true), false);
+        }
     }
 
     void commandOptions()

@@ -14,22 +14,18 @@ class TestWebSocket : public QObject
     Q_OBJECT
 
     HTWSServer* server = nullptr;
+    HTWSServer* open = nullptr;
     int port = 0;
     ListDevices listDevices;
+    QList<QJsonObject> answers;
 
-    QList<QJsonObject> client(const QString& scenario, const QString& argument = QString(), int forPort = 0)
+    // What the client saw in one scenario; all of them ran in one client process.
+    QList<QJsonObject> client(const QString& scenario)
     {
-        QStringList arguments{QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/wsclient.py"), scenario,
-                              QString::number(forPort ? forPort : port)};
-        if (!argument.isEmpty())
-            arguments << argument;
-        const serverfixture::Run run = serverfixture::run(QStringLiteral(SIGMORA_PYTHON), arguments, {}, 60000);
-        if (!run.finished || run.exitCode != 0)
-            qWarning().noquote() << "client" << scenario << "failed:" << run.err.right(2000);
         QList<QJsonObject> lines;
-        for (const QByteArray& line : run.out.split('\n')) {
-            if (!line.trimmed().isEmpty())
-                lines.append(QJsonDocument::fromJson(line).object());
+        for (QJsonObject line : std::as_const(answers)) {
+            if (line.take("scenario").toString() == scenario)
+                lines.append(line);
         }
         return lines;
     }
@@ -49,6 +45,28 @@ private slots:
         server->commands.append(&listDevices);
         server->updateCommandReference();
         QVERIFY(server->start());
+
+        // Open to the network with a token; loopback stands in for a peer from elsewhere here.
+        const int openPort = serverfixture::freePortPair();
+        open = new HTWSServer(openPort + 1000, openPort, QString(), "test", this);
+        open->access().setListenAddress("any");
+        open->access().setAccessToken("tok-123");
+        open->access().setLocalPeerTest([](const QHostAddress&) { return false; });
+        open->commands.append(&listDevices);
+        open->updateCommandReference();
+        QVERIFY(open->start());
+
+        const serverfixture::Run run = serverfixture::run(
+            QStringLiteral(SIGMORA_PYTHON),
+            {QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/wsclient.py"), "all", QString::number(port),
+             QStringLiteral("http://127.0.0.1:%1").arg(port + 1000), QString::number(openPort), "tok-123"},
+            {}, 120000);
+        if (!run.finished || run.exitCode != 0)
+            qWarning().noquote() << "client failed:" << run.err.right(2000);
+        for (const QByteArray& line : run.out.split('\n')) {
+            if (!line.trimmed().isEmpty())
+                answers.append(QJsonDocument::fromJson(line).object());
+        }
     }
 
     void commandsAreAnsweredInOrder()
@@ -96,7 +114,7 @@ private slots:
 
     void foreignOriginsAndHostsAreRefused()
     {
-        const QList<QJsonObject> replies = client("origins", QStringLiteral("http://127.0.0.1:%1").arg(port + 1000));
+        const QList<QJsonObject> replies = client("origins");
         QCOMPARE(replies.size(), 4);
         QCOMPARE(replies.at(0), (QJsonObject{{"refused", true}, {"status", 403}}));
         QCOMPARE(replies.at(1).value("refused").toBool(true), false);
@@ -106,15 +124,7 @@ private slots:
 
     void remotePeersNeedTheToken()
     {
-        const int free = serverfixture::freePortPair();
-        HTWSServer open(free + 1000, free, QString(), "test");
-        open.access().setListenAddress("any");
-        open.access().setAccessToken("tok-123");
-        open.access().setLocalPeerTest([](const QHostAddress&) { return false; });
-        open.commands.append(&listDevices);
-        open.updateCommandReference();
-        QVERIFY(open.start());
-        const QList<QJsonObject> replies = client("token", "tok-123", free);
+        const QList<QJsonObject> replies = client("token");
         QCOMPARE(replies.size(), 4);
         QCOMPARE(replies.at(0), (QJsonObject{{"refused", true}, {"close", 1008}}));
         QCOMPARE(replies.at(1), (QJsonObject{{"refused", true}, {"close", 1008}}));

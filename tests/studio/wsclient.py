@@ -1,7 +1,9 @@
 """WebSocket client for the command-server tests, written on Python's websockets package.
 
 usage: wsclient.py SCENARIO PORT [ARG]
-Prints one JSON object per line with what the server answered; exits 0 when the scenario ran.
+       wsclient.py all PORT OWN_ORIGIN TOKEN_PORT TOKEN
+Prints one JSON object per line with what the server answered, each tagged with its scenario;
+exits 0 when the scenarios ran.
 """
 import asyncio
 import json
@@ -11,8 +13,11 @@ import sys
 import websockets
 
 
+CURRENT = {"scenario": ""}
+
+
 def say(**fields):
-    print(json.dumps(fields), flush=True)
+    print(json.dumps(dict(scenario=CURRENT["scenario"], **fields)), flush=True)
 
 
 async def commands(port, _):
@@ -96,7 +101,19 @@ async def flood(port, count):
 
 SCENARIOS = {f.__name__: f for f in (commands, binary, big, leave, origins, token, flood)}
 
+
+async def run(steps):
+    for name, port, argument in steps:
+        CURRENT["scenario"] = name
+        await SCENARIOS[name](port, argument)
+
+
 if __name__ == "__main__":
     scenario, port = sys.argv[1], int(sys.argv[2])
-    argument = sys.argv[3] if len(sys.argv) > 3 else ""
-    asyncio.run(asyncio.wait_for(SCENARIOS[scenario](port, argument), timeout=60))
+    if scenario == "all":
+        # One interpreter start for the whole test program.
+        steps = [(name, port, "") for name in ("commands", "binary", "big", "leave")]
+        steps += [("origins", port, sys.argv[3]), ("token", int(sys.argv[4]), sys.argv[5])]
+    else:
+        steps = [(scenario, port, sys.argv[3] if len(sys.argv) > 3 else "")]
+    asyncio.run(asyncio.wait_for(run(steps), timeout=120))
