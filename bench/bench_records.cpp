@@ -1,5 +1,6 @@
-// Record files: writing one hour of signal in device-sized blocks, reading it back second by second
-// as playback and review do, and the peak memory of reading a 1 GB file (read per record).
+// Record files: writing one hour of signal in device-sized blocks, with ten annotations a second, and
+// opening that file again; reading an hour back second by second as playback and review do (a continuous
+// and a discontinuous file); the peak memory of reading a 1 GB file (read per record).
 
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
@@ -7,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 
@@ -65,15 +68,60 @@ void BM_WriteHour(benchmark::State& state)
     state.counters["MB/s"] = benchmark::Counter(samples * 2 / 1e6, benchmark::Counter::kIsRate);
 }
 
-void BM_ReadHour(benchmark::State& state)
+// An hour of 8 channels at 250 Hz in blocks of a tenth of a second, an annotation with every block.
+constexpr int kAnnotatedChannels = 8, kAnnotatedRate = 250, kAnnotatedBlock = 25;
+constexpr long long kAnnotatedBlocks = 3600LL * kAnnotatedRate / kAnnotatedBlock;
+
+QString writeAnnotatedHour()
 {
-    const int channels = int(state.range(0));
-    const int rate = int(state.range(1));
-    const QString path = writeRecord(QString("r-%1-%2.edf").arg(channels).arg(rate), channels, rate, 100, 3600);
-    double sink = 0;
+    const QString path = dir().filePath("annotated.edf");
+    QList<float> data(qsizetype(kAnnotatedChannels) * kAnnotatedBlock);
+    for (qsizetype i = 0; i < data.size(); i++)
+        data[i] = float(500.0 * std::sin(0.001 * double(i)));
+    EDFWriter w(path, labels(kAnnotatedChannels), kAnnotatedRate);
+    for (long long b = 0; b < kAnnotatedBlocks; b++) {
+        w.addAnnotation(QString("stimulus %1 shown").arg(b), int(b * 100));
+        w.writeData(kAnnotatedBlock, data.constData());
+    }
+    w.close(true);
+    return path;
+}
+
+void BM_WriteHourTenAnnotationsPerSecond(benchmark::State& state)
+{
+    QString path;
+    for (auto _ : state)
+        path = writeAnnotatedHour();
+    state.counters["annotations/s"] =
+        benchmark::Counter(double(kAnnotatedBlocks) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+// Opening that hour reads every TAL of every record: 36,000 annotations.
+void BM_OpenHourTenAnnotationsPerSecond(benchmark::State& state)
+{
+    const QString path = writeAnnotatedHour();
+    qsizetype found = 0;
     for (auto _ : state) {
         EDFReader r(path);
         r.open();
+        found = r.annotations.size();
+    }
+    if (found != kAnnotatedBlocks)
+        state.SkipWithError("annotations were lost");
+    state.counters["annotations"] = double(found);
+}
+
+// Reads every second of every channel; reports the open (which reads the annotations) apart.
+void readHour(benchmark::State& state, const QString& path, int channels, int rate)
+{
+    double sink = 0;
+    double openSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        EDFReader r(path);
+        r.open();
+        openSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         for (long long s = 0; s < 3600; s++)
             for (int c = 0; c < channels; c++)
                 sink += r.getChannelDataFloat(unsigned(c), s * rate, rate)[0];
@@ -83,6 +131,30 @@ void BM_ReadHour(benchmark::State& state)
     const double samples = double(channels) * rate * 3600 * double(state.iterations());
     state.counters["samples/s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
     state.counters["MB/s"] = benchmark::Counter(samples * 2 / 1e6, benchmark::Counter::kIsRate);
+    state.counters["open_ms"] = 1000.0 * openSeconds / double(state.iterations());
+}
+
+void BM_ReadHour(benchmark::State& state)
+{
+    const int channels = int(state.range(0));
+    const int rate = int(state.range(1));
+    const QString path = writeRecord(QString("r-%1-%2.edf").arg(channels).arg(rate), channels, rate, 100, 3600);
+    readHour(state, path, channels, rate);
+}
+
+// The same hour marked EDF+D: the open reads every record's time-keeping TAL for its onset.
+void BM_ReadDiscontinuousHour(benchmark::State& state)
+{
+    const int channels = int(state.range(0));
+    const int rate = int(state.range(1));
+    const QString path = writeRecord(QString("d-%1-%2.edf").arg(channels).arg(rate), channels, rate, 100, 3600);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek(192) || f.write("EDF+D") != 5) {
+        state.SkipWithError("the file could not be marked discontinuous");
+        return;
+    }
+    f.close();
+    readHour(state, path, channels, rate);
 }
 
 // About 1 GB: 64 channels at 1000 Hz for 8400 s. Reports the growth of the peak resident size while reading.
@@ -111,7 +183,11 @@ void BM_ReadGigabytePeakMemory(benchmark::State& state)
 
 BENCHMARK(BM_WriteHour)->Args({8, 250, 10})->Args({8, 250, 100})->Args({64, 1000, 10})->Args({64, 1000, 100})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_ReadHour)->Args({8, 250})->Args({64, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_WriteHourTenAnnotationsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OpenHourTenAnnotationsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadHour)->Args({8, 250})->Args({64, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadDiscontinuousHour)->Args({8, 250})->Args({64, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_ReadGigabytePeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK_MAIN();
