@@ -955,9 +955,8 @@ TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len,
                         an.duration_time = -EDFLIB_TIME_DIMENSION;
                     }
                     an.onset = edflib_get_long_time(onsetText.c_str()) - hdr->starttime_offset;
+                    // grown by doubling: a fixed step copies the whole list again every thousand entries
                     try {
-                        if (list.size() == list.capacity())
-                            list.reserve(list.size() + 1000);
                         list.push_back(an);
                     } catch (...) {
                         outOfMemory = true;
