@@ -28,12 +28,12 @@ ARDWriter::~ARDWriter()
         m_table->deleteLater();
 }
 
-void ARDWriter::startRecord(const QString& path, const QList<QString>& channels, const QList<QString>& extras,
+bool ARDWriter::startRecord(const QString& path, const QList<QString>& channels, const QList<QString>& extras,
                             bool withQuality)
 {
     if (channels.isEmpty()) {
         qDebug() << "No channels provided";
-        return;
+        return false;
     }
     m_path = path;
     QList<QString> columns{HEADER_TIMESTAMP};
@@ -58,8 +58,7 @@ void ARDWriter::startRecord(const QString& path, const QList<QString>& channels,
         }
     }
     m_table->setHeaders(columns);
-    if (!path.isEmpty())
-        m_table->startContinuousRecord(path, true);
+    return path.isEmpty() || m_table->startContinuousRecord(path, true);
 }
 
 int ARDWriter::count() const { return m_table ? m_table->count() : 0; }

@@ -27,7 +27,8 @@ public:
     static const QString HEADER_SPECTRUM_POWER;
     static const QString HEADER_QUALITY;
 
-    void startRecord(const QString& path, const QList<QString>& channels, const QList<QString>& extras,
+    // False when there are no channels or a given file cannot be created.
+    bool startRecord(const QString& path, const QList<QString>& channels, const QList<QString>& extras,
                      bool withQuality);
     int count() const;
     void setValue(int row, const QString& column, const QVariant& value);
