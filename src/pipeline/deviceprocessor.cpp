@@ -1,0 +1,865 @@
+#include "pipeline/deviceprocessor.h"
+
+#include "pipeline/devicesettings.h"
+#include "pipeline/livefilterchain.h"
+#include "pipeline/metaindex.h"
+
+#include "core/fileutilities.h"
+#include "core/texthelper.h"
+#include "devices/abstractdevice.h"
+#include "dsp/abstractfilter.h"
+#include "dsp/brantelcommon.h"
+#include "dsp/brantelcore.h"
+#include "dsp/cfirfilter.h"
+#include "dsp/custombcialgorithm.h"
+#include "dsp/custommathalgorithm.h"
+#include "dsp/customrhythmalgorithm.h"
+#include "dsp/notchfilter2.h"
+#include "dsp/savitzkygolayfilter.h"
+#include "dsp/spectrumanalyzer.h"
+#include "ecg/ecgprocessor.h"
+#include "records/ardwriter.h"
+#include "records/edfwriter.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kFilteredBufferLimit = 1000;
+constexpr qint64 kThresholdSaveInterval = 5000;
+constexpr qint64 kLedInterval = 201;
+constexpr float kNotchWidth = 1.1f;
+constexpr int kMotionRate = 100;
+
+// The part of a main record path that names the file set: the path without its ".edf".
+QString recordBase(const QString& path)
+{
+    return path.endsWith(QLatin1String(".edf")) ? path.chopped(4) : path;
+}
+
+} // namespace
+
+int DeviceProcessor::signalQualityOf(float amplitude)
+{
+    if (!std::isfinite(amplitude) || amplitude < 0)
+        return 0;
+    if (amplitude < 10)
+        return int(amplitude / 0.1f);
+    if (amplitude <= 30)
+        return 100;
+    const int q = int((1.0f + (std::min(amplitude, 50.0f) - 30.0f) / -20.0f) * 100.0f);
+    return q > 0 ? q : 0;
+}
+
+DeviceProcessor::ChannelKind DeviceProcessor::channelKind(const QString& name)
+{
+    if (name.startsWith(QLatin1String("ECG"), Qt::CaseInsensitive) || name == QLatin1String("R"))
+        return ECGChannel;
+    if (name.startsWith(QLatin1String("EMG"), Qt::CaseInsensitive))
+        return EMGChannel;
+    if (name.startsWith(QLatin1String("eEMG"), Qt::CaseInsensitive))
+        return EEMGChannel;
+    if (name == QLatin1String("PPG"))
+        return PPGChannel;
+    if (name == QLatin1String("GSR"))
+        return GSRChannel;
+    if (name == QLatin1String("Resp"))
+        return RespChannel;
+    if (name.endsWith(QLatin1Char('X')) || name.endsWith(QLatin1Char('Y')) || name.endsWith(QLatin1Char('Z')))
+        return MotionChannel;
+    if (name.startsWith(QLatin1Char('A')))
+        return AuxChannel;
+    static const QList<QString> service{QStringLiteral("EP"), QStringLiteral("ET"), QStringLiteral("EE"),
+                                        QStringLiteral("VE"), QStringLiteral("VI")};
+    if (service.contains(name))
+        return ServiceChannel;
+    return EEGChannel;
+}
+
+DeviceProcessor::DeviceProcessor(AbstractDevice* device, QString devicesFolder, QObject* parent)
+    : QObject(parent)
+    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+    if (!device)
+        return;
+    m_bufferMutex = std::make_unique<QMutex>();
+    m_device = device;
+    m_settings = new DeviceSettings(DeviceSettings::filePathFor(devicesFolder, device->name()));
+    m_settings->reload();
+    updateDevice();
+    m_constructionConnections << connect(device, &AbstractDevice::channelsChanged, this,
+                                         &DeviceProcessor::updateDevice, Qt::QueuedConnection);
+}
+
+DeviceProcessor::~DeviceProcessor()
+{
+    stopRecord();
+    m_deviceConnections.clear();
+    m_constructionConnections.clear();
+    emit destroyed();
+    clearChains();
+    qDeleteAll(m_metaIndexes);
+    qDeleteAll(m_customAlgs);
+    delete m_ecgProcessor;
+    delete m_settings;
+}
+
+AbstractDevice* DeviceProcessor::device() const
+{
+    return m_device.data();
+}
+
+void DeviceProcessor::finish()
+{
+    stopRecord();
+    m_deviceConnections.clear();
+}
+
+void DeviceProcessor::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); });
+}
+
+void DeviceProcessor::setUserName(QString name)
+{
+    m_userName = name;
+    emit userDataChanged();
+}
+
+void DeviceProcessor::setUserCode(QString code)
+{
+    m_userCode = code;
+    emit userDataChanged();
+}
+
+void DeviceProcessor::clearChains()
+{
+    m_liveChains.clear();
+    for (const auto& chain : std::as_const(m_filters))
+        qDeleteAll(chain);
+    m_filters.clear();
+    qDeleteAll(m_analyzers);
+    m_analyzers.clear();
+}
+
+QList<AbstractFilter*> DeviceProcessor::filterChain(int channel) const
+{
+    return channel >= 0 && channel < m_filters.size() ? m_filters[channel] : QList<AbstractFilter*>();
+}
+
+void DeviceProcessor::addFilters(QList<AbstractFilter*>& chain, ChannelKind kind, const QString& name)
+{
+    double hp = 0, lp = 0, notch = 0;
+    bool repeat = DefaultEEGBSFSequence;
+    switch (kind) {
+    case ECGChannel:
+        hp = DefaultECGHPF, lp = DefaultECGLPF, notch = DefaultECGBSF, repeat = DefaultECGBSFSequence;
+        break;
+    case EMGChannel:
+        hp = DefaultEMGHPF, lp = DefaultEMGLPF, notch = DefaultEMGBSF;
+        break;
+    case PPGChannel:
+        hp = DefaultPPGHPF, lp = DefaultPPGLPF, notch = DefaultPPGBSF;
+        break;
+    case GSRChannel:
+        hp = DefaultGSRHPF, lp = DefaultGSRLPF, notch = DefaultGSRBSF;
+        break;
+    case RespChannel:
+        hp = DefaultRespHPF, lp = DefaultRespLPF, notch = DefaultRespBSF;
+        break;
+    case AuxChannel:
+        hp = 0.1, lp = DefaultEEGLPF, notch = 50;
+        break;
+    case EEGChannel:
+        hp = DefaultEEGHPF, lp = DefaultEEGLPF, notch = DefaultEEGBSF;
+        break;
+    case EEMGChannel:
+    case MotionChannel:
+    case ServiceChannel:
+        return;
+    }
+    const float fs = m_samplingRate;
+    if (hp > 0) {
+        chain << new CFIRFilter(AbstractFilter::HighPass, float(hp), 2, fs, 1);
+        chain << new CFIRFilter(AbstractFilter::HighPass, float(hp), 2, fs, 1);
+    }
+    if (lp > 0)
+        chain << new CFIRFilter(AbstractFilter::LowPass, float(lp), 2, fs, 0);
+    if (notch > 0) {
+        for (double f = notch; f < fs / 2.0; f += notch) {
+            chain << new NotchFilter2(fs, float(f), kNotchWidth);
+            if (!repeat)
+                break;
+        }
+    }
+    if (name.startsWith(QLatin1String("EMG"), Qt::CaseInsensitive) && !DefaultEMGRaw) {
+        auto* envelope = new SavitzkyGolayFilter(int(DefaultEEMGSmoothing));
+        envelope->useAbs(true);
+        chain << envelope;
+    }
+}
+
+void DeviceProcessor::updateDevice()
+{
+    m_deviceConnections.clear();
+    // the views rebuild from deviceUpdated; until it has gone out the old objects stay alive
+    QList<QList<AbstractFilter*>> oldFilters = m_filters;
+    QList<SpectrumAnalyzer*> oldAnalyzers = m_analyzers;
+    m_filters.clear();
+    m_liveChains.clear();
+    m_analyzers.clear();
+    m_signalQuality.clear();
+    const auto release = [&] {
+        for (const auto& chain : std::as_const(oldFilters))
+            qDeleteAll(chain);
+        qDeleteAll(oldAnalyzers);
+    };
+    if (!m_device) {
+        release();
+        return;
+    }
+    m_channelCount = m_device->channelCount();
+    m_samplingRate = m_device->samplingRate();
+    m_channelNames = m_device->channelNames();
+    if (m_channelNames.size() != m_channelCount) {
+        release();
+        return;
+    }
+    m_eeg = true;
+    m_recordRaw = DefaultRecordRawBDF;
+    m_ecgChannel = -1;
+    {
+        QMutexLocker lock(m_bufferMutex.get());
+        m_filteredBuffers.clear();
+    }
+    bool newEcgProcessor = false;
+    for (int i = 0; i < m_channelCount; ++i) {
+        const QString& name = m_channelNames[i];
+        const ChannelKind kind = channelKind(name);
+        switch (kind) {
+        case ECGChannel:
+            m_eeg = false;
+            m_ecg = true;
+            if (!newEcgProcessor) {
+                if (m_ecgProcessor)
+                    m_ecgProcessor->deleteLater();
+                m_ecgProcessor = new ECGProcessor();
+                newEcgProcessor = true;
+            }
+            m_ecgChannel = i;
+            break;
+        case EMGChannel:
+        case EEMGChannel:
+            m_eeg = false;
+            m_emg = true;
+            m_recordRaw = true;
+            break;
+        case MotionChannel:
+            m_eeg = false;
+            break;
+        default:
+            break;
+        }
+        QList<AbstractFilter*> chain;
+        addFilters(chain, kind, name);
+        m_filters << chain;
+        m_signalQuality << 0;
+        QMutexLocker lock(m_bufferMutex.get());
+        m_filteredBuffers << QList<float>();
+    }
+    m_liveChains.reserve(m_filters.size());
+    for (const auto& chain : std::as_const(m_filters))
+        m_liveChains.emplace_back(chain);
+
+    m_deviceConnections << connect(m_device, &AbstractDevice::dataReady, this, &DeviceProcessor::processSamples,
+                                   Qt::QueuedConnection);
+    m_deviceConnections << connect(m_device, &AbstractDevice::accelerometerDataReady, this,
+                                   &DeviceProcessor::processAccelerometerSamples, Qt::QueuedConnection);
+
+    m_spectrumWindow = float(DefaultSpectrumWindow);
+    m_spectrumStep = float(DefaultSpectrumStep);
+    m_hanningPercent = float(DefaultHanningPercent);
+    for (int i = 0; i < m_channelCount; ++i) {
+        auto* a = new SpectrumAnalyzer();
+        a->setChannelName(m_channelNames[i]);
+        if (m_eeg) {
+            a->addRhythm(RHYTHM_ALPHA_NAME, 8, 14);
+            a->addRhythm(RHYTHM_BETA_NAME, 14, 35);
+            a->addRhythm(RHYTHM_THETA_NAME, 4, 8);
+            a->addRhythm(RHYTHM_DELTA_NAME, 0.5, 4);
+            a->addRhythm(RHYTHM_GAMMA_NAME, 35, 50);
+        }
+        a->setDataFrequency(m_samplingRate);
+        a->setSmoothingWindowPercent(m_hanningPercent);
+        a->setWindowSize(m_spectrumWindow);
+        a->setWindowStep(m_spectrumStep);
+        m_analyzers << a;
+    }
+    updateMath();
+    emit deviceUpdated();
+    release();
+}
+
+double DeviceProcessor::getSpectrumStepHz() const
+{
+    return m_analyzers.isEmpty() ? 0.0 : double(m_analyzers.first()->getFrequencyStep());
+}
+
+QList<QList<float>> DeviceProcessor::getLastSpectrum() const
+{
+    QList<QList<float>> result;
+    result.reserve(m_analyzers.size());
+    for (SpectrumAnalyzer* a : m_analyzers)
+        result << a->getLastSpectrum();
+    return result;
+}
+
+int DeviceProcessor::appendAndCropDataVector(QList<float>& target, QList<float>& source, int limit)
+{
+    target.append(source);
+    if (limit >= 0 && target.size() > limit)
+        target.remove(0, target.size() - limit);
+    return int(target.size());
+}
+
+QList<QList<float>> DeviceProcessor::grabFilteredData()
+{
+    QList<QList<float>> result;
+    if (!m_device)
+        return result;
+    QMutexLocker lock(m_bufferMutex.get());
+    result.reserve(m_filteredBuffers.size());
+    for (QList<float>& buffer : m_filteredBuffers) {
+        result << buffer;
+        buffer.clear();
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Indices
+
+MetaIndex* DeviceProcessor::metaIndex(int index) const
+{
+    return index >= 0 && index < m_metaIndexes.size() ? m_metaIndexes[index] : nullptr;
+}
+
+MetaIndexResult DeviceProcessor::meditation() const
+{
+    MetaIndexResult none;
+    return m_metaIndexes.size() > 0 ? m_metaIndexes[0]->last : none;
+}
+
+MetaIndexResult DeviceProcessor::concentration() const
+{
+    MetaIndexResult none;
+    return m_metaIndexes.size() > 1 ? m_metaIndexes[1]->last : none;
+}
+
+void DeviceProcessor::setCustomAlgs(QString key, QString text, bool rebuild)
+{
+    m_indexTexts.insert(key, text);
+    if (rebuild)
+        updateMath();
+}
+
+void DeviceProcessor::addIndex(CustomBCIAlgorithm* index, bool shown)
+{
+    if (!index)
+        return;
+    if (!shown)
+        index->setVisibleToControl(false);
+    m_customAlgs << index;
+    if (shown)
+        customColors.insert(index->name(), index->color());
+    if (auto* rhythm = qobject_cast<CustomRhythmAlgorithm*>(index))
+        rhythm->updateChannelInfo(m_channelNames);
+}
+
+void DeviceProcessor::updateMath()
+{
+    // indices handed out to the views go later, through the event loop
+    for (CustomBCIAlgorithm* a : std::as_const(m_customAlgs))
+        a->deleteLater();
+    m_customAlgs.clear();
+    qDeleteAll(m_metaIndexes);
+    m_metaIndexes.clear();
+    customColors.clear();
+
+    if (m_device && m_eeg) {
+        const auto record = [this](const QString& name, const QString& channels, float low, float top, int lowHistory,
+                                   int topHistory, int smoothing, bool limit) {
+            auto* m = new MetaIndex();
+            m->setName(name);
+            m->channels = BrantelCore::channelIndexesFromNameString(m_channelNames, channels);
+            m->init(low, top, 0, 45, lowHistory, 5, 80, topHistory, 2 * std::max(lowHistory, topHistory), smoothing,
+                    limit);
+            return m;
+        };
+        m_metaIndexes << record(QStringLiteral("meditation"), QStringLiteral("O1,O2"),
+                                m_settings->getMeditationLowThreshold(), m_settings->getMeditationTopThreshold(),
+                                DefaultEEGMeditationLowHistory, DefaultEEGMeditationTopHistory,
+                                DefaultEEGMeditationSmoothing, DefaultEEGMeditationLimitTo100);
+        m_metaIndexes << record(QStringLiteral("concentration"), QStringLiteral("Fp1,Fp2,F3,F4"),
+                                m_settings->getConcentrationLowThreshold(), m_settings->getConcentrationTopThreshold(),
+                                DefaultEEGConcentrationLowHistory, DefaultEEGConcentrationTopHistory,
+                                DefaultEEGConcentrationSmoothing, DefaultEEGConcentrationLimitTo100);
+
+        const QString comma = QStringLiteral(",");
+        addIndex(new CustomRhythmAlgorithm(SMR1_NAME, QStringLiteral("#FFF"), 12.5, 15, SMR_CHANNELS.join(comma),
+                                           CustomRhythmAlgorithm::Calculate_Average),
+                 false);
+        addIndex(new CustomRhythmAlgorithm(ATTENTION_BETA_1_NAME, QStringLiteral("#FFF"), 13, 20,
+                                           ATTENTION_BETA_1_CHANNELS.join(comma),
+                                           CustomRhythmAlgorithm::Calculate_Average),
+                 false);
+        addIndex(new CustomRhythmAlgorithm(ATTENTION_THETA_F_NAME, QStringLiteral("#FFF"), 4, 8,
+                                           ATTENTION_THETA_F_CHANNELS.join(comma),
+                                           CustomRhythmAlgorithm::Calculate_Average),
+                 false);
+        auto* attention = new CustomMathAlgorithm(ATTENTION_NAME, ATTENTION_COLOR, ATTENTION_FUNC);
+        attention->setMinMax(0, 100);
+        addIndex(attention, true);
+        auto* smr = new CustomMathAlgorithm(SMR_NAME, SMR_COLOR, SMR_FUNC);
+        smr->setMinMax(0, 100);
+        addIndex(smr, true);
+
+        const QString text = m_indexTexts.value(QStringLiteral("EEG"));
+        if (!text.isEmpty()) {
+            for (const QString& line : TextHelper::splitAndTrim(text, QStringLiteral("\n"))) {
+                if (line.contains(QLatin1String("\"Rhythm\"")))
+                    addIndex(CustomRhythmAlgorithm::fromJsonString(line, true), true);
+                else if (line.contains(QLatin1String("\"Math\"")))
+                    addIndex(CustomMathAlgorithm::fromJsonString(line, true), true);
+            }
+        }
+    }
+    emit deviceMathUpdated();
+}
+
+void DeviceProcessor::saveThresholds(qint64 now)
+{
+    if (now - m_lastThresholdSave <= kThresholdSaveInterval)
+        return;
+    m_lastThresholdSave = now;
+    // a record without a value yet holds -1 as its levels: the learned ones in the file stay
+    const auto learned = [](const MetaIndex* m) { return m && m->last.low >= 0 && m->last.top >= 0; };
+    if (MetaIndex* m = metaIndex(0); learned(m)) {
+        m_settings->setMeditationLowThreshold(m->last.low);
+        m_settings->setMeditationTopThreshold(m->last.top);
+    }
+    if (MetaIndex* m = metaIndex(1); learned(m)) {
+        m_settings->setConcentrationLowThreshold(m->last.low);
+        m_settings->setConcentrationTopThreshold(m->last.top);
+    }
+}
+
+void DeviceProcessor::updateMetaIndexes(qint64 now)
+{
+    for (MetaIndex* m : std::as_const(m_metaIndexes)) {
+        if (m->channels.isEmpty())
+            continue;
+        m->last.valid = true;
+        if (m->partialValuesCount() > 0) {
+            m->noValueSince = -1;
+            m->addValueFromPartial(now);
+        } else {
+            m->last.valid = false;
+            m->last.time = now;
+            if (m->noValueSince < 0)
+                m->noValueSince = now;
+            if (now - m->noValueSince > m->noValueTimeout)
+                m->last.result = 0;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Blocks
+
+void DeviceProcessor::processSamples(QList<QList<float>> samples)
+{
+    if (!m_device)
+        return;
+    if (samples.size() != m_channelCount) {
+        qDebug() << "Channels different" << samples.size() << m_channelCount;
+        return;
+    }
+    // a block queued before a configuration that failed finds no chains
+    if (qsizetype(m_liveChains.size()) != m_channelCount)
+        return;
+    const qint64 now = m_clock();
+
+    if (m_recording && m_rawWriter)
+        m_rawWriter->writeData(samples);
+
+    QList<QList<float>> filtered = samples;
+    for (int i = 0; i < m_channelCount; ++i) {
+        QList<float>& channel = filtered[i];
+        const int n = int(channel.size());
+        // two channels of one design share a loop, one in each lane
+        if (i + 1 < m_channelCount && filtered[i + 1].size() == n && m_liveChains[i].sameDesign(m_liveChains[i + 1])) {
+            LiveFilterChain::processPair(m_liveChains[i], channel.data(), m_liveChains[i + 1], filtered[i + 1].data(),
+                                         n);
+            ++i;
+            continue;
+        }
+        m_liveChains[i].process(channel.data(), n);
+    }
+
+    if (m_emg && (EMG_USE_CONSTANT || EMG_MIN_FILTER)) {
+        if (EMG_MIN_FILTER && !filtered.isEmpty()) {
+            m_emgHistory.append(filtered.first());
+            if (m_emgHistory.size() >= qsizetype(5 * m_samplingRate)) {
+                float lowest = 2250;
+                for (float v : std::as_const(m_emgHistory)) {
+                    if (v > 0 && v < lowest)
+                        lowest = v;
+                }
+                m_emgBaseline = lowest;
+                const qsizetype keep = qsizetype(4.5 * double(m_samplingRate));
+                if (m_emgHistory.size() > keep)
+                    m_emgHistory.remove(0, m_emgHistory.size() - keep);
+            }
+        }
+        const float baseline = float(EMG_USE_CONSTANT ? m_settings->getConstantValue() : m_emgBaseline);
+        if (baseline != 0) {
+            for (QList<float>& channel : filtered) {
+                for (float& v : channel)
+                    v -= baseline;
+            }
+        }
+    }
+
+    {
+        QMutexLocker lock(m_bufferMutex.get());
+        for (int i = 0; i < m_channelCount && i < m_filteredBuffers.size(); ++i)
+            appendAndCropDataVector(m_filteredBuffers[i], filtered[i], kFilteredBufferLimit);
+    }
+
+    QList<StandardRhythmSample> rhythms;
+    QList<QList<float>> spectra;
+    if (!m_analyzers.isEmpty() && m_analyzers.size() == filtered.size()) {
+        bool recomputed = false;
+        QList<QMap<QString, float>> maps;
+        spectra.reserve(m_channelCount);
+        for (int i = 0; i < m_channelCount; ++i) {
+            SpectrumAnalyzer* analyzer = m_analyzers[i];
+            QList<float> spectrum = analyzer->addDataSample(filtered[i]);
+            spectra << spectrum;
+            if (spectrum.isEmpty())
+                continue;
+            recomputed = true;
+            if (!m_eeg)
+                continue;
+            const QMap<QString, float> shares = analyzer->getLastRhythms();
+            StandardRhythmSample r;
+            r.alpha = shares.value(RHYTHM_ALPHA_NAME);
+            r.beta = shares.value(RHYTHM_BETA_NAME);
+            r.gamma = shares.value(RHYTHM_GAMMA_NAME);
+            r.delta = shares.value(RHYTHM_DELTA_NAME);
+            r.theta = shares.value(RHYTHM_THETA_NAME);
+            r.amplitude = std::sqrt(shares.value(QStringLiteral("sum")));
+            r.time = now;
+            rhythms << r;
+            const int q = signalQualityOf(r.amplitude);
+            m_signalQuality[i] = q;
+            if (q >= 81) {
+                if (MetaIndex* m = metaIndex(0); m && m->channels.contains(i))
+                    m->addPartialValue(r.alpha);
+                if (MetaIndex* m = metaIndex(1); m && m->channels.contains(i))
+                    m->addPartialValue(r.beta - r.theta);
+            }
+            maps << shares;
+            emit newSignalQuality(m_signalQuality);
+            saveThresholds(now);
+            m_lastRhythms = maps;
+            emit newRhythmsData();
+        }
+        if (recomputed) {
+            updateMetaIndexes(now);
+            if (m_eeg)
+                emit newMetaIndexReady();
+            emit newSpectrumData();
+        }
+    }
+
+    if (!rhythms.isEmpty()) {
+        const float step = m_analyzers.isEmpty() ? 0.0f : m_analyzers.first()->getFrequencyStep();
+        for (CustomBCIAlgorithm* index : std::as_const(m_customAlgs)) {
+            double result = 0;
+            switch (index->dataType()) {
+            case CustomBCIAlgorithm::DataType_Data: {
+                QList<QList<float>> data = filtered;
+                result = index->processData(data, {});
+                break;
+            }
+            case CustomBCIAlgorithm::DataType_Rhythms:
+                result = index->processRhythms(rhythms, {});
+                break;
+            case CustomBCIAlgorithm::DataType_Spectrum:
+                result = index->processSpectrumData(spectra, step, {});
+                break;
+            case CustomBCIAlgorithm::DataType_Results:
+                if (!qobject_cast<CustomMathAlgorithm*>(index))
+                    continue;
+                result = index->processResults(customResults);
+                break;
+            default:
+                continue;
+            }
+            customResults.insert(index->name(), result);
+        }
+        if (!m_customAlgs.isEmpty())
+            emit newCustomAlgsReady();
+        if (m_eeg && m_recording && m_ardWriter)
+            writeIndexRow(rhythms, now);
+    }
+
+    if (m_ecg && m_ecgProcessor && m_ecgChannel >= 0 && m_ecgChannel < filtered.size())
+        updateHeartRate(filtered[m_ecgChannel]);
+
+    if (m_emg && EMG_LED_FEEDBACK && !filtered.isEmpty() && now - m_lastLedTime >= kLedInterval)
+        sendLedFeedback(filtered, now);
+
+    if (m_recording && m_mainWriter)
+        m_mainWriter->writeData(filtered);
+
+    emit dataReady(filtered);
+}
+
+void DeviceProcessor::writeIndexRow(const QList<StandardRhythmSample>& rhythms, qint64 now)
+{
+    ARDWriter* w = m_ardWriter;
+    const int row = w->count();
+    w->setValue(row, ARDWriter::HEADER_TIMESTAMP, now);
+    double power = 0;
+    for (int k = 0; k < rhythms.size() && k < m_channelNames.size(); ++k) {
+        const QString suffix = QLatin1Char('_') + m_channelNames[k];
+        const StandardRhythmSample& r = rhythms[k];
+        w->setValue(row, RHYTHM_ALPHA_NAME + suffix, r.alpha);
+        w->setValue(row, RHYTHM_BETA_NAME + suffix, r.beta);
+        w->setValue(row, RHYTHM_GAMMA_NAME + suffix, r.gamma);
+        w->setValue(row, RHYTHM_DELTA_NAME + suffix, r.delta);
+        w->setValue(row, RHYTHM_THETA_NAME + suffix, r.theta);
+        w->setValue(row, ARDWriter::HEADER_SPECTRUM_POWER + suffix, r.amplitude);
+        w->setValue(row, ARDWriter::HEADER_QUALITY + m_channelNames[k], k < m_signalQuality.size() ? m_signalQuality[k] : 0);
+        power += r.amplitude;
+    }
+    w->setValue(row, ARDWriter::HEADER_SPECTRUM_POWER, rhythms.isEmpty() ? 0.0 : power / double(rhythms.size()));
+    const MetaIndexResult med = meditation();
+    const MetaIndexResult con = concentration();
+    w->setValue(row, ARDWriter::HEADER_MEDITATION, med.result);
+    w->setValue(row, ARDWriter::HEADER_MEDITATION_THR_MIN, med.low);
+    w->setValue(row, ARDWriter::HEADER_MEDITATION_THR_MAX, med.top);
+    w->setValue(row, ARDWriter::HEADER_CONCENTRATION, con.result);
+    w->setValue(row, ARDWriter::HEADER_CONCENTRATION_THR_MIN, con.low);
+    w->setValue(row, ARDWriter::HEADER_CONCENTRATION_THR_MAX, con.top);
+    for (CustomBCIAlgorithm* index : std::as_const(m_customAlgs))
+        w->setValue(row, index->name(), customResults.value(index->name(), 0.0));
+    w->writeLastRow();
+}
+
+void DeviceProcessor::updateHeartRate(const QList<float>& samples)
+{
+    m_ecgBuffer.append(samples);
+    const qsizetype window = qsizetype(10 * m_samplingRate);
+    if (m_ecgBuffer.size() <= window)
+        return;
+    m_lastHeartRate = m_ecgProcessor->process(true, m_ecgBuffer, m_samplingRate, float(ECG_SAMPLING_RATE_COEFF), 1.0f);
+    m_ecgBuffer.remove(0, std::min(m_ecgBuffer.size(), qsizetype(m_samplingRate)));
+    emit heartRateUpdated(m_lastHeartRate);
+}
+
+void DeviceProcessor::sendLedFeedback(const QList<QList<float>>& filtered, qint64 now)
+{
+    // a block whose first channel is empty, or ends in a value that is not a number, tells the LED nothing
+    if (filtered.first().isEmpty() || !std::isfinite(filtered.first().last()))
+        return;
+    const double raw = filtered.first().last();
+    int level = 10;
+    if (EMG_MAX > EMG_MIN) {
+        const double v = std::clamp(raw, EMG_MIN, EMG_MAX);
+        level = int(std::floor((v - EMG_MIN) * 245.0 / (EMG_MAX - EMG_MIN) + 10.0));
+    } else if (raw > EMG_MIN) {
+        // an empty (or reversed) range is a threshold: dim up to its minimum, full above
+        level = 255;
+    }
+    level = std::clamp(level, 10, 255);
+    m_device->customCommand(QStringLiteral("led=0,0,") + QString::number(level) + QStringLiteral(",0"));
+    m_lastLedTime = now;
+}
+
+void DeviceProcessor::processAccelerometerSamples(QList<QList<float>> samples)
+{
+    if (m_recording && m_motionWriter)
+        m_motionWriter->writeData(samples);
+    emit accDataReady(samples);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Recording
+
+QString DeviceProcessor::recordFilePath(const QString& folder, const QString& deviceName)
+{
+    return FileUtilities::FolderSlash(folder) + DeviceSettings::safeFileName(deviceName) + QStringLiteral(".edf");
+}
+
+void DeviceProcessor::connectWriter(EDFWriter* writer, bool main)
+{
+    m_recordingConnections << connect(writer, &EDFWriter::recordFailed, writer,
+                                      [this](QString, QString reason) { emit recordFailed(reason); });
+    if (!main)
+        return;
+    m_recordingConnections << connect(writer, &EDFWriter::recordStarted, writer,
+                                      [this](QString path) { emit recordStarted(path); });
+    m_recordingConnections << connect(writer, &EDFWriter::recordStopped, writer, [this, writer](QString) {
+        emit recordStopped();
+        writer->deleteLater();
+        if (m_mainWriter == writer)
+            m_mainWriter = nullptr;
+    });
+    m_recordingConnections << connect(writer, &EDFWriter::recordDurationChanged, writer,
+                                      [this](int seconds) { emit recordDurationChanged(double(seconds)); });
+}
+
+void DeviceProcessor::closeWriters()
+{
+    m_recordingConnections.clear();
+    for (EDFWriter** w : {&m_mainWriter, &m_motionWriter, &m_rawWriter}) {
+        if (*w) {
+            (*w)->close(true);
+            delete *w;
+            *w = nullptr;
+        }
+    }
+    if (m_ardWriter) {
+        m_ardWriter->stopRecord();
+        delete m_ardWriter;
+        m_ardWriter = nullptr;
+    }
+}
+
+bool DeviceProcessor::startRecord(QString path)
+{
+    m_recordError.clear();
+    if (m_recording) {
+        m_recordError = tr("a recording runs already");
+        return false;
+    }
+    if (!m_device) {
+        m_recordError = tr("there is no device to record");
+        return false;
+    }
+    const auto failed = [this](EDFWriter* w, const QString& file) {
+        m_recordError = tr("%1 could not be opened: %2").arg(file, w->lastError());
+        closeWriters();
+        return false;
+    };
+    // the suffix alone names the other files: ".edf" inside a folder or device name stays where it is
+    const QString base = recordBase(path);
+    const int rate = int(m_samplingRate);
+
+    m_mainWriter = new EDFWriter(path, m_channelNames, rate, {}, {});
+    if (!m_mainWriter->isFileOpen())
+        return failed(m_mainWriter, path);
+    connectWriter(m_mainWriter, true);
+
+    if (m_device->hasAccelerometer() || m_device->hasGyros()) {
+        QList<ChannelDim> dims;
+        if (m_device->hasAccelerometer()) {
+            for (const char* axis : {"X", "Y", "Z"})
+                dims << ChannelDim(QString::fromLatin1(axis), {}, QStringLiteral("mg"));
+        }
+        if (m_device->hasGyros()) {
+            for (const char* axis : {"gX", "gY", "gZ"})
+                dims << ChannelDim(QString::fromLatin1(axis), {}, QStringLiteral("mdps"));
+        }
+        const QString motionPath = base + QStringLiteral("-acc.bdf");
+        m_motionWriter = new EDFWriter(motionPath, dims, kMotionRate);
+        if (!m_motionWriter->isFileOpen())
+            return failed(m_motionWriter, motionPath);
+        connectWriter(m_motionWriter, false);
+    }
+
+    if (m_recordRaw) {
+        const QString rawPath = base + QStringLiteral(".bdf");
+        m_rawWriter = new EDFWriter(rawPath, m_channelNames, rate, {}, {});
+        if (!m_rawWriter->isFileOpen())
+            return failed(m_rawWriter, rawPath);
+        connectWriter(m_rawWriter, false);
+    }
+
+    if (m_eeg) {
+        const QString ardPath = base + QStringLiteral(".ard");
+        m_ardWriter = new ARDWriter();
+        QList<QString> visible;
+        for (CustomBCIAlgorithm* index : std::as_const(m_customAlgs)) {
+            if (index->visibleToControl())
+                visible << index->name();
+        }
+        if (!m_ardWriter->startRecord(ardPath, m_channelNames, visible, true)) {
+            m_recordError = tr("%1 could not be opened").arg(ardPath);
+            closeWriters();
+            return false;
+        }
+    }
+
+    m_device->informRecordStarted(path);
+    emit recordingPrepared();
+    m_recording = true;
+    // the main writer reported its start while it was being built, before anybody listened
+    emit recordStarted(path);
+    return true;
+}
+
+void DeviceProcessor::stopRecord()
+{
+    if (m_recording) {
+        if (m_mainWriter) {
+            m_mainWriter->close(true);
+            // a writer that had stopped already reports nothing more
+            if (m_mainWriter) {
+                m_mainWriter->deleteLater();
+                m_mainWriter = nullptr;
+            }
+        }
+        for (EDFWriter** w : {&m_motionWriter, &m_rawWriter}) {
+            if (*w) {
+                (*w)->close(true);
+                (*w)->deleteLater();
+                *w = nullptr;
+            }
+        }
+        m_recording = false;
+        if (m_ardWriter) {
+            m_ardWriter->stopRecord();
+            m_ardWriter->deleteLater();
+            m_ardWriter = nullptr;
+        }
+        if (m_device)
+            m_device->informRecordFinished();
+    }
+    m_recordingConnections.clear();
+}
+
+void DeviceProcessor::addAnnotation(QString text, qint64 from, qint64 to)
+{
+    Q_UNUSED(from)
+    Q_UNUSED(to)
+    if (!m_recording) {
+        qDebug() << "Not recording";
+        return;
+    }
+    for (EDFWriter* w : {m_mainWriter, m_motionWriter, m_rawWriter}) {
+        if (w)
+            w->addAnnotation(text, -1, -1);
+    }
+    emit onAddAnnotation(text);
+}

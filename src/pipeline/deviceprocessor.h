@@ -1,0 +1,237 @@
+#pragma once
+
+#include "core/connectionhelper.h"
+#include "dsp/rhythmnormalizer.h"
+#include "dsp/standardrhythmsample.h"
+#include "pipeline/stringkeylist.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AbstractDevice;
+class AbstractFilter;
+class ARDWriter;
+class CustomBCIAlgorithm;
+class DeviceSettings;
+class ECGProcessor;
+class EDFWriter;
+class LiveFilterChain;
+class MetaIndex;
+class QMutex;
+class SpectrumAnalyzer;
+
+// The pipeline of one connected device: every block it delivers is filtered channel by channel, turned into
+// spectra, rhythm shares, signal quality and indices, measured for heart rate, answered with LED feedback,
+// written to the record files while a recording runs, and handed on to the views.
+class DeviceProcessor : public QObject
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<qint64()>;
+
+    // Class-wide processing defaults; the studio settings binding writes them at load and on every change.
+    static inline double DefaultEEGHPF = 2.0;
+    static inline double DefaultEEGLPF = 40.0;
+    static inline double DefaultEEGBSF = 50.0;
+    static inline bool DefaultEEGBSFSequence = false;
+    static inline double DefaultECGHPF = 0.5;
+    static inline double DefaultECGLPF = 30.0;
+    static inline double DefaultECGBSF = 50.0;
+    static inline bool DefaultECGBSFSequence = false;
+    static inline double DefaultPPGHPF = 0.05;
+    static inline double DefaultPPGLPF = 15.0;
+    static inline double DefaultPPGBSF = 50.0;
+    static inline double DefaultGSRHPF = 0.05;
+    static inline double DefaultGSRLPF = 15.0;
+    static inline double DefaultGSRBSF = 50.0;
+    static inline double DefaultRespHPF = 0.05;
+    static inline double DefaultRespLPF = 15.0;
+    static inline double DefaultRespBSF = 50.0;
+    static inline double DefaultEMGHPF = 2.0;
+    static inline double DefaultEMGLPF = 0.0;
+    static inline double DefaultEMGBSF = 0.0;
+    static inline double DefaultEEMGSmoothing = 100.0;
+    static inline bool DefaultEMGRaw = false;
+    static inline double DefaultSpectrumWindow = 4.0;
+    static inline double DefaultSpectrumStep = 0.2;
+    static inline double DefaultHanningPercent = 20.0;
+    static inline int DefaultEEGMeditationLowHistory = 1000;
+    static inline int DefaultEEGMeditationTopHistory = 100;
+    static inline int DefaultEEGMeditationSmoothing = 16;
+    static inline bool DefaultEEGMeditationLimitTo100 = true;
+    static inline int DefaultEEGConcentrationLowHistory = 1000;
+    static inline int DefaultEEGConcentrationTopHistory = 100;
+    static inline int DefaultEEGConcentrationSmoothing = 16;
+    static inline bool DefaultEEGConcentrationLimitTo100 = true;
+    static inline double ECG_SAMPLING_RATE_COEFF = 1.0;
+    static inline bool EMG_LED_FEEDBACK = true;
+    static inline bool EMG_USE_CONSTANT = true;
+    static inline bool EMG_MIN_FILTER = false;
+    // Not bound to the studio settings: no setting writes the raw-file switch, the EMG page sets the range.
+    static inline bool DefaultRecordRawBDF = false;
+    static inline double EMG_MIN = 3.0;
+    static inline double EMG_MAX = 15.0;
+
+    // The kinds a channel name is sorted into; the first matching rule wins.
+    enum ChannelKind { ECGChannel, EMGChannel, EEMGChannel, PPGChannel, GSRChannel, RespChannel, MotionChannel,
+                       AuxChannel, ServiceChannel, EEGChannel };
+    Q_ENUM(ChannelKind)
+    static ChannelKind channelKind(const QString& name);
+    // Quality 0..100 of a channel from its spectral amplitude: rising over 0..10 uV, full up to 30 uV,
+    // falling back to 0 at 50 uV.
+    static int signalQualityOf(float amplitude);
+
+    DeviceProcessor(AbstractDevice* device, QString devicesFolder, QObject* parent = nullptr);
+    ~DeviceProcessor() override;
+
+    void updateDevice();
+    void finish();
+
+    AbstractDevice* device() const;
+    DeviceSettings* deviceSettings() const { return m_settings; }
+    QList<QString> channelNames() const { return m_channelNames; }
+    double getSamplingRateHz() const { return double(m_samplingRate); }
+    double getSpectrumWindowSeconds() const { return double(m_spectrumWindow); }
+    double getSpectrumWindowStepSeconds() const { return double(m_spectrumStep); }
+    double getSpectrumHanningPercent() const { return double(m_hanningPercent); }
+    double getSpectrumStepHz() const;
+    QList<QList<float>> getLastSpectrum() const;
+    QList<QMap<QString, float>> getLastRhythms() const { return m_lastRhythms; }
+    QList<int> signalQuality() const { return m_signalQuality; }
+    double lastBPM() const { return double(m_lastHeartRate); }
+    bool isEEG() const { return m_eeg; }
+    bool isEMG() const { return m_emg; }
+    bool isECG() const { return m_ecg; }
+    ECGProcessor* ecgProcessor() const { return m_ecgProcessor; }
+    int ecgChannel() const { return m_ecgChannel; }
+    QString userName() const { return m_userName; }
+    QString userCode() const { return m_userCode; }
+    void setUserName(QString name);
+    void setUserCode(QString code);
+
+    // The filters of one channel, in the order they run; empty for a channel out of range.
+    QList<AbstractFilter*> filterChain(int channel) const;
+    QList<SpectrumAnalyzer*> spectrumAnalyzers() const { return m_analyzers; }
+    // The EMG baseline learned from the signal (0 until the first one).
+    double learnedEMGBaseline() const { return m_emgBaseline; }
+
+    // Indices.
+    void updateMath();
+    void setCustomAlgs(QString key, QString text, bool rebuild);
+    QList<CustomBCIAlgorithm*> getCustomAlgoritms() const { return m_customAlgs; }
+    MetaIndexResult meditation() const;
+    MetaIndexResult concentration() const;
+    // The meditation (0) and concentration (1) records of an EEG device, or null.
+    MetaIndex* metaIndex(int index) const;
+
+    QMap<QString, double> customResults;
+    StringKeyList<QString> customColors;
+
+    // Recording. The record files of a device: folder, the device's name made safe as a file name, ".edf".
+    static QString recordFilePath(const QString& folder, const QString& deviceName);
+    // False, with lastRecordError(), when a recording runs already, there is no device or a file cannot be
+    // opened; then no file of the set stays open.
+    bool startRecord(QString path);
+    void stopRecord();
+    void addAnnotation(QString text, qint64 from = -1, qint64 to = -1);
+    bool isRecording() const { return m_recording; }
+    QString lastRecordError() const { return m_recordError; }
+    EDFWriter* edfWriter() const { return m_mainWriter; }
+    EDFWriter* extraEdfWriter() const { return m_motionWriter; }
+    EDFWriter* bdfWriter() const { return m_rawWriter; }
+    ARDWriter* ardWriter() const { return m_ardWriter; }
+
+    QList<QList<float>> grabFilteredData();
+    static int appendAndCropDataVector(QList<float>& target, QList<float>& source, int limit);
+
+    // Milliseconds since the epoch, as the pipeline sees them; replaceable so that tests step time.
+    void setClock(Clock clock);
+
+signals:
+    void dataReady(QList<QList<float>> samples);
+    void accDataReady(QList<QList<float>> samples);
+    void recordStarted(QString path);
+    void recordStopped();
+    void recordDurationChanged(double seconds);
+    void recordingPrepared();
+    void newSignalQuality(QList<int> quality);
+    void onAddAnnotation(QString text);
+    void newMetaIndexReady();
+    void newSpectrumData();
+    void newRhythmsData();
+    void newCustomAlgsReady();
+    void userDataChanged();
+    void heartRateUpdated(float bpm);
+    void destroyed();
+    void deviceUpdated();
+    void deviceMathUpdated();
+    // A record file stopped taking samples (a full disk, a lost drive); the reason is for the user.
+    void recordFailed(QString reason);
+
+protected slots:
+    void processSamples(QList<QList<float>> samples);
+    void processAccelerometerSamples(QList<QList<float>> samples);
+
+private:
+    void clearChains();
+    void addFilters(QList<AbstractFilter*>& chain, ChannelKind kind, const QString& name);
+    void addIndex(CustomBCIAlgorithm* index, bool shown);
+    void saveThresholds(qint64 now);
+    void updateMetaIndexes(qint64 now);
+    void writeIndexRow(const QList<StandardRhythmSample>& rhythms, qint64 now);
+    void updateHeartRate(const QList<float>& samples);
+    void sendLedFeedback(const QList<QList<float>>& filtered, qint64 now);
+    void closeWriters();
+    void connectWriter(EDFWriter* writer, bool main);
+
+    // a device may go before its processor: nothing then reaches through a dangling pointer
+    QPointer<AbstractDevice> m_device;
+    DeviceSettings* m_settings = nullptr;
+    ConnectionHelper m_deviceConnections;
+    ConnectionHelper m_recordingConnections;
+    ConnectionHelper m_constructionConnections;
+    QList<QString> m_channelNames;
+    int m_channelCount = 0;
+    float m_samplingRate = 0;
+    bool m_eeg = true;
+    bool m_emg = false;
+    bool m_ecg = false;
+    bool m_recordRaw = false;
+    QList<QList<AbstractFilter*>> m_filters;
+    std::vector<LiveFilterChain> m_liveChains;
+    QList<SpectrumAnalyzer*> m_analyzers;
+    float m_spectrumWindow = 0;
+    float m_spectrumStep = 0;
+    float m_hanningPercent = 0;
+    QList<int> m_signalQuality;
+    QList<QList<float>> m_filteredBuffers;
+    std::unique_ptr<QMutex> m_bufferMutex;
+    QList<QMap<QString, float>> m_lastRhythms;
+    QList<MetaIndex*> m_metaIndexes;
+    QList<CustomBCIAlgorithm*> m_customAlgs;
+    QMap<QString, QString> m_indexTexts;
+    ECGProcessor* m_ecgProcessor = nullptr;
+    int m_ecgChannel = -1;
+    float m_lastHeartRate = -1;
+    QList<float> m_ecgBuffer;
+    QList<float> m_emgHistory;
+    double m_emgBaseline = 0;
+    qint64 m_lastLedTime = 0;
+    qint64 m_lastThresholdSave = 0;
+    bool m_recording = false;
+    EDFWriter* m_mainWriter = nullptr;
+    EDFWriter* m_motionWriter = nullptr;
+    EDFWriter* m_rawWriter = nullptr;
+    ARDWriter* m_ardWriter = nullptr;
+    QString m_recordError;
+    QString m_userName;
+    QString m_userCode;
+    Clock m_clock;
+};
