@@ -1,0 +1,96 @@
+#include "pipeline/visualsetup.h"
+
+#include <QCoreApplication>
+
+QString VisualSetup::tr_BackgroundImage;
+QString VisualSetup::tr_AspectRatio;
+QString VisualSetup::tr_SubtitleColor;
+
+#define STORE_SETTING(X)                                                                                               \
+    if (m_##X == value)                                                                                                \
+        return;                                                                                                        \
+    m_##X = value;                                                                                                     \
+    emit changed##X(value);                                                                                            \
+    changedProperty(QStringLiteral(#X));
+
+VisualSetup::VisualSetup(QString filePath, QObject* parent)
+    : OTSettings(filePath, true, parent, OTSettings::XML)
+    , deviceItems(new OTSettingsCollection<VisualDeviceItem>())
+{
+    retranslate();
+    initDeviceItems();
+}
+
+VisualSetup::~VisualSetup()
+{
+    disconnect(m_itemsChanged);
+    disconnect(m_collectionChanged);
+    delete deviceItems;
+}
+
+void VisualSetup::retranslate()
+{
+    tr_BackgroundImage = QCoreApplication::translate("Generic", "BackgroundImage");
+    tr_AspectRatio = QCoreApplication::translate("Generic", "AspectRatio");
+    tr_SubtitleColor = QCoreApplication::translate("Generic", "SubtitleColor");
+}
+
+void VisualSetup::setTitle(QString value)
+{
+    STORE_SETTING(Title)
+}
+
+void VisualSetup::setBackgroundImage(QString value)
+{
+    STORE_SETTING(BackgroundImage)
+}
+
+void VisualSetup::setAspectRatio(QString value)
+{
+    STORE_SETTING(AspectRatio)
+}
+
+void VisualSetup::setSubtitleColor(QColor value)
+{
+    STORE_SETTING(SubtitleColor)
+}
+
+QString VisualSetup::getDeviceItems() const
+{
+    return OTSettings::saveListToXmlString(deviceItems->items);
+}
+
+void VisualSetup::setDeviceItemsXML(QString xml)
+{
+    const QList<VisualDeviceItem*> replaced = deviceItems->items;
+    deviceItems->loadFromXMLString(xml);
+    // the list let go of its old items; nobody else owns them
+    for (VisualDeviceItem* item : replaced)
+        item->deleteLater();
+    initDeviceItems();
+}
+
+void VisualSetup::initDeviceItems()
+{
+    disconnect(m_itemsChanged);
+    disconnect(m_collectionChanged);
+    const auto changed = [this] { changedProperty(QStringLiteral("DeviceItems")); };
+    m_itemsChanged = connect(deviceItems->notifier, &CollectionNotifier::itemAnyPropertyChanged, this, changed,
+                             Qt::DirectConnection);
+    m_collectionChanged = connect(deviceItems->notifier, &CollectionNotifier::collectionChanged, this, changed,
+                                  Qt::DirectConnection);
+}
+
+VisualDeviceItem* VisualSetup::deviceItemByName(const QString& name) const
+{
+    for (VisualDeviceItem* item : deviceItems->items) {
+        if (item && item->getTitle() == name)
+            return item;
+    }
+    return nullptr;
+}
+
+VisualDeviceItem* VisualSetup::deviceItemByTitle(QString title) const
+{
+    return deviceItemByName(title);
+}
