@@ -1,0 +1,205 @@
+// Blocks per second through one device processor (headsets, an EMG sensor, an ECG belt), with and without
+// recording, allocations per block, how many 8-channel 250 Hz headsets one core carries in real time, and the
+// live filter chain alone in samples per second.
+
+#include "pipeline/deviceprocessor.h"
+#include "pipeline/livefilterchain.h"
+
+#include "devices/abstractdevice.h"
+#include "dsp/cfirfilter.h"
+#include "dsp/notchfilter2.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <numbers>
+#include <vector>
+
+namespace {
+std::atomic<long long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+class BenchDevice : public AbstractDevice
+{
+public:
+    BenchDevice(QString name, QList<QString> channels, float rate)
+    {
+        m_name = std::move(name);
+        m_channelNames = std::move(channels);
+        m_channelCount = int(m_channelNames.size());
+        m_samplingRate = rate;
+    }
+    void open() override {}
+    void close() override {}
+    bool start(int) override { return true; }
+    bool stop() override { return true; }
+    bool hasBattery() override { return false; }
+    bool hasImpedance() override { return false; }
+    QString deviceType() override { return QStringLiteral("Bench"); }
+    QString deviceVersion() override { return QStringLiteral("1"); }
+};
+
+QList<QString> eegNames(int n)
+{
+    static const QList<QString> montage{"Fp1", "Fp2", "F3", "F4", "C3", "C4", "O1", "O2",
+                                        "T3", "T4", "P3", "P4", "F7", "F8", "T5", "T6"};
+    QList<QString> names;
+    for (int i = 0; i < n; ++i)
+        names << (i < montage.size() ? montage[i] : QStringLiteral("E%1").arg(i + 1));
+    return names;
+}
+
+// One second of signal per channel, cut into 50 ms blocks as the virtual devices deliver them.
+std::vector<QList<QList<float>>> oneSecond(int channels, int fs, bool ecg)
+{
+    const int n = fs / 20;
+    std::vector<QList<QList<float>>> blocks;
+    for (int b = 0; b < 20; ++b) {
+        QList<QList<float>> block(channels);
+        for (int c = 0; c < channels; ++c) {
+            block[c].resize(n);
+            for (int i = 0; i < n; ++i) {
+                const double t = (b * n + i) / double(fs);
+                const double beat = std::fmod(t, 0.8);
+                block[c][i] = ecg ? float(900 * std::exp(-beat * beat * 4000) + 30 * std::sin(2 * std::numbers::pi * t))
+                                  : float(20 * std::sin(2 * std::numbers::pi * 10 * t + c)
+                                          + 5 * std::sin(2 * std::numbers::pi * 21 * t) + 3 * std::sin(i * 1.9 + c));
+            }
+        }
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+enum Kind { EEG8, EEG64, EMG, ECG };
+
+void blocks(benchmark::State& state)
+{
+    const Kind kind = Kind(state.range(0));
+    const bool recording = state.range(1) != 0;
+    QTemporaryDir dir;
+    std::unique_ptr<BenchDevice> device;
+    int fs = 250;
+    switch (kind) {
+    case EEG8: device = std::make_unique<BenchDevice>("Headset", eegNames(8), 250); break;
+    case EEG64: device = std::make_unique<BenchDevice>("Cap", eegNames(64), 1000), fs = 1000; break;
+    case EMG: device = std::make_unique<BenchDevice>("EMG-KORA", QList<QString>{"EMG1"}, 1000), fs = 1000; break;
+    case ECG: device = std::make_unique<BenchDevice>("Belt", QList<QString>{"ECG"}, 250); break;
+    }
+    DeviceProcessor p(device.get(), dir.filePath("devices"));
+    qint64 now = 1714550400000;
+    p.setClock([&now] { return now; });
+    if (recording && !p.startRecord(DeviceProcessor::recordFilePath(dir.path(), device->name())))
+        state.SkipWithError("the recording did not start");
+    const auto second = oneSecond(device->channelCount(), fs, kind == ECG);
+    size_t at = 0;
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        QMetaObject::invokeMethod(&p, "processSamples", Qt::DirectConnection,
+                                  Q_ARG(QList<QList<float>>, second[at]));
+        at = (at + 1) % second.size();
+        now += 50;
+    }
+    const long long allocated = allocations.load() - before;
+    p.stopRecord();
+    const double blocksPerSecond = 20.0;
+    state.SetItemsProcessed(state.iterations());
+    state.counters["samples/s"] = benchmark::Counter(double(state.iterations()) * (fs / 20) * device->channelCount(),
+                                                     benchmark::Counter::kIsRate);
+    state.counters["allocs/block"] = double(allocated) / double(state.iterations());
+    // a device of this kind delivers 20 blocks a second: how many of them one core keeps up with
+    state.counters["devices/core"] = benchmark::Counter(double(state.iterations()) / blocksPerSecond,
+                                                        benchmark::Counter::kIsRate);
+}
+BENCHMARK(blocks)
+    ->ArgsProduct({{EEG8, EEG64, EMG, ECG}, {0, 1}})
+    ->ArgNames({"kind", "recording"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The live chain of every EEG channel (2 Hz high-pass twice, 40 Hz low-pass, 50 Hz notch), block path against
+// the filters' own sample-by-sample path; 100 ms blocks, channel pairs side by side as the processor runs them.
+void chain(benchmark::State& state)
+{
+    const int channels = int(state.range(0));
+    const float fs = float(state.range(1));
+    const bool blockPath = state.range(2) != 0;
+    const int n = int(fs / 10);
+    std::vector<std::vector<std::unique_ptr<AbstractFilter>>> owned(channels);
+    std::vector<LiveFilterChain> live(channels);
+    std::vector<QList<float>> source(channels), data(channels);
+    for (int c = 0; c < channels; ++c) {
+        owned[c].emplace_back(new CFIRFilter(AbstractFilter::HighPass, 2, 2, fs, 1));
+        owned[c].emplace_back(new CFIRFilter(AbstractFilter::HighPass, 2, 2, fs, 1));
+        owned[c].emplace_back(new CFIRFilter(AbstractFilter::LowPass, 40, 2, fs, 0));
+        owned[c].emplace_back(new NotchFilter2(fs, 50, 1.1f));
+        QList<AbstractFilter*> filters;
+        for (auto& f : owned[c])
+            filters << f.get();
+        live[c].setFilters(filters);
+        source[c].resize(n);
+        for (int i = 0; i < n; ++i)
+            source[c][i] = float(30 * std::sin(2 * std::numbers::pi * 10 * i / fs + c) + 10 * std::sin(i * 1.3) + 20);
+        data[c] = source[c];
+    }
+    for (auto _ : state) {
+        for (int c = 0; c < channels; ++c)
+            std::copy(source[c].cbegin(), source[c].cend(), data[c].begin());
+        if (blockPath) {
+            int c = 0;
+            for (; c + 1 < channels; c += 2)
+                LiveFilterChain::processPair(live[c], data[c].data(), live[c + 1], data[c + 1].data(), n);
+            if (c < channels)
+                live[c].process(data[c].data(), n);
+        } else {
+            for (int c = 0; c < channels; ++c)
+                for (auto& f : owned[c])
+                    f->Process(data[c].data(), n);
+        }
+        benchmark::DoNotOptimize(data.data());
+    }
+    state.SetItemsProcessed(state.iterations() * channels * n);
+}
+BENCHMARK(chain)
+    ->ArgsProduct({{1, 8, 64}, {250, 1000}, {0, 1}})
+    ->ArgNames({"channels", "fs", "block"});
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
