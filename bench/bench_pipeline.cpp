@@ -1,5 +1,5 @@
 // Blocks per second through one device processor (headsets, an EMG sensor, an ECG belt), with and without
-// recording, allocations per block, how many 8-channel 250 Hz headsets one core carries in real time, and the
+// recording, heap allocations per block, how many 8-channel 250 Hz headsets one core carries in real time, and the
 // live filter chain alone in samples per second.
 
 #include "pipeline/deviceprocessor.h"
@@ -15,11 +15,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <numbers>
 #include <vector>
 
@@ -27,22 +27,30 @@ namespace {
 std::atomic<long long> allocations{0};
 }
 
-void* operator new(std::size_t size)
+// Every heap allocation, Qt's containers included (they call malloc, not operator new): glibc lets the
+// program put its own malloc in front of the library's.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* p, size_t size);
+
+void* malloc(size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
+    return __libc_malloc(size);
 }
 
-void operator delete(void* p) noexcept
+void* calloc(size_t count, size_t size)
 {
-    std::free(p);
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
 }
 
-void operator delete(void* p, std::size_t) noexcept
+void* realloc(void* p, size_t size)
 {
-    std::free(p);
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, size);
+}
 }
 
 namespace {
@@ -80,14 +88,16 @@ QList<QString> eegNames(int n)
 // One second of signal per channel, cut into 50 ms blocks as the virtual devices deliver them.
 std::vector<QList<QList<float>>> oneSecond(int channels, int fs, bool ecg)
 {
-    const int n = fs / 20;
     std::vector<QList<QList<float>>> blocks;
     for (int b = 0; b < 20; ++b) {
+        // 12 and 13 samples in turn at 250 Hz
+        const int from = b * fs / 20;
+        const int n = (b + 1) * fs / 20 - from;
         QList<QList<float>> block(channels);
         for (int c = 0; c < channels; ++c) {
             block[c].resize(n);
             for (int i = 0; i < n; ++i) {
-                const double t = (b * n + i) / double(fs);
+                const double t = (from + i) / double(fs);
                 const double beat = std::fmod(t, 0.8);
                 block[c][i] = ecg ? float(900 * std::exp(-beat * beat * 4000) + 30 * std::sin(2 * std::numbers::pi * t))
                                   : float(20 * std::sin(2 * std::numbers::pi * 10 * t + c)
@@ -132,7 +142,7 @@ void blocks(benchmark::State& state)
     p.stopRecord();
     const double blocksPerSecond = 20.0;
     state.SetItemsProcessed(state.iterations());
-    state.counters["samples/s"] = benchmark::Counter(double(state.iterations()) * (fs / 20) * device->channelCount(),
+    state.counters["samples/s"] = benchmark::Counter(double(state.iterations()) * fs / 20 * device->channelCount(),
                                                      benchmark::Counter::kIsRate);
     state.counters["allocs/block"] = double(allocated) / double(state.iterations());
     // a device of this kind delivers 20 blocks a second: how many of them one core keeps up with
@@ -145,7 +155,7 @@ BENCHMARK(blocks)
     ->Unit(benchmark::kMicrosecond);
 
 // The live chain of every EEG channel (2 Hz high-pass twice, 40 Hz low-pass, 50 Hz notch), block path against
-// the filters' own sample-by-sample path; 100 ms blocks, channel pairs side by side as the processor runs them.
+// the filters' own sample-by-sample path; 100 ms blocks, four channels side by side as the processor runs them.
 void chain(benchmark::State& state)
 {
     const int channels = int(state.range(0));
@@ -173,11 +183,16 @@ void chain(benchmark::State& state)
         for (int c = 0; c < channels; ++c)
             std::copy(source[c].cbegin(), source[c].cend(), data[c].begin());
         if (blockPath) {
-            int c = 0;
-            for (; c + 1 < channels; c += 2)
-                LiveFilterChain::processPair(live[c], data[c].data(), live[c + 1], data[c + 1].data(), n);
-            if (c < channels)
-                live[c].process(data[c].data(), n);
+            for (int c = 0; c < channels; c += LiveFilterChain::MaxGroup) {
+                const int group = std::min(LiveFilterChain::MaxGroup, channels - c);
+                LiveFilterChain* chains[LiveFilterChain::MaxGroup];
+                float* samples[LiveFilterChain::MaxGroup];
+                for (int g = 0; g < group; ++g) {
+                    chains[g] = &live[c + g];
+                    samples[g] = data[c + g].data();
+                }
+                LiveFilterChain::processGroup(chains, samples, group, n);
+            }
         } else {
             for (int c = 0; c < channels; ++c)
                 for (auto& f : owned[c])

@@ -500,17 +500,20 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
         m_rawWriter->writeData(samples);
 
     QList<QList<float>> filtered = samples;
-    for (int i = 0; i < m_channelCount; ++i) {
-        QList<float>& channel = filtered[i];
-        const int n = int(channel.size());
-        // two channels of one design share a loop, one in each lane
-        if (i + 1 < m_channelCount && filtered[i + 1].size() == n && m_liveChains[i].sameDesign(m_liveChains[i + 1])) {
-            LiveFilterChain::processPair(m_liveChains[i], channel.data(), m_liveChains[i + 1], filtered[i + 1].data(),
-                                         n);
-            ++i;
-            continue;
+    // neighbouring channels of one design run side by side, up to four in one loop
+    for (int i = 0; i < m_channelCount;) {
+        const int n = int(filtered[i].size());
+        LiveFilterChain* chains[LiveFilterChain::MaxGroup];
+        float* data[LiveFilterChain::MaxGroup];
+        int group = 0;
+        while (group < LiveFilterChain::MaxGroup && i + group < m_channelCount && filtered[i + group].size() == n
+               && (group == 0 || m_liveChains[i].sameDesign(m_liveChains[i + group]))) {
+            chains[group] = &m_liveChains[i + group];
+            data[group] = filtered[i + group].data();
+            ++group;
         }
-        m_liveChains[i].process(channel.data(), n);
+        LiveFilterChain::processGroup(chains, data, group, n);
+        i += group;
     }
 
     if (m_emg && (EMG_USE_CONSTANT || EMG_MIN_FILTER)) {

@@ -4,120 +4,161 @@
 #include "dsp/cfirfilter.h"
 #include "dsp/notchfilter2.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace {
 
-// The longest run of sections one loop holds in registers; longer runs go through in parts.
-constexpr int kMaxRun = 8;
+constexpr int kMaxRun = LiveFilterChain::MaxRun;
 
+// Infinities and NaN have every exponent bit set; tested on the bits so that the loop vectorises.
 bool allFinite(const float* samples, int count)
 {
-    bool finite = true;
-    for (int i = 0; i < count; ++i)
-        finite &= std::isfinite(samples[i]);
-    return finite;
+    std::uint32_t all = 0;
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, samples + i, sizeof bits);
+        all |= std::uint32_t((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return all == 0;
 }
 
-// The loop-carried term (a1 y1) is added last so that each section waits on one multiply and one add.
+typedef double v2d __attribute__((vector_size(16)));
+
+inline double lane(double v, int) { return v; }
+inline double lane(v2d v, int l) { return v[l]; }
+
 template<typename T>
-inline T section(const double* c, T x, T& x1, T& x2, T& y1, T& y2)
+inline T make(double a, double b);
+template<>
+inline double make<double>(double a, double) { return a; }
+template<>
+inline v2d make<v2d>(double a, double b) { return v2d{a, b}; }
+
+using Part = LiveFilterChain::Part;
+
+// N sections over P vectors of W channels (a double holds one, a v2d two); parts[l] holds the sections of
+// channel l. The loop runs each section in transposed direct form, two states a section; the filter objects
+// keep the direct form (the last two inputs and outputs), converted at the start and caught over the last
+// two samples.
+template<typename T, int N, int P>
+void runSections(const std::array<double, 5>* coefficients, const Part* const* parts, float* const* samples, int count)
 {
-    const T y = ((c[0] * x + c[1] * x1) + (c[2] * x2 + c[4] * y2)) + c[3] * y1;
-    x2 = x1;
-    x1 = x;
-    y2 = y1;
-    y1 = y;
-    return y;
+    constexpr int W = sizeof(T) / sizeof(double);
+    double c[N][5];
+    T s1[N][P], s2[N][P];
+    T x1[N][P], x2[N][P], y1[N][P], y2[N][P];
+    for (int k = 0; k < N; ++k) {
+        for (int j = 0; j < 5; ++j)
+            c[k][j] = coefficients[k][j];
+        for (int p = 0; p < P; ++p) {
+            const Part& a = *parts[p * W];
+            const Part& b = *parts[p * W + W - 1];
+            x1[k][p] = make<T>(*a.state[0][k], *b.state[0][k]);
+            x2[k][p] = make<T>(*a.state[1][k], *b.state[1][k]);
+            y1[k][p] = make<T>(*a.state[2][k], *b.state[2][k]);
+            y2[k][p] = make<T>(*a.state[3][k], *b.state[3][k]);
+            s1[k][p] = (c[k][1] * x1[k][p] + c[k][2] * x2[k][p]) + (c[k][3] * y1[k][p] + c[k][4] * y2[k][p]);
+            s2[k][p] = c[k][2] * x1[k][p] + c[k][4] * y1[k][p];
+        }
+    }
+    const auto step = [&](int i, bool keepDirectForm) {
+        T v[P];
+        for (int p = 0; p < P; ++p)
+            v[p] = make<T>(double(samples[p * W][i]), double(samples[p * W + W - 1][i]));
+        for (int k = 0; k < N; ++k) {
+            for (int p = 0; p < P; ++p) {
+                const T x = v[p];
+                const T y = c[k][0] * x + s1[k][p];
+                s1[k][p] = (c[k][1] * x + s2[k][p]) + c[k][3] * y;
+                s2[k][p] = c[k][2] * x + c[k][4] * y;
+                if (keepDirectForm) {
+                    x2[k][p] = x1[k][p];
+                    x1[k][p] = x;
+                    y2[k][p] = y1[k][p];
+                    y1[k][p] = y;
+                }
+                v[p] = y;
+            }
+        }
+        for (int p = 0; p < P; ++p)
+            for (int l = 0; l < W; ++l)
+                samples[p * W + l][i] = float(lane(v[p], l));
+    };
+    const int body = count > 2 ? count - 2 : 0;
+    for (int i = 0; i < body; ++i)
+        step(i, false);
+    for (int i = body; i < count; ++i)
+        step(i, true);
+    for (int k = 0; k < N; ++k) {
+        for (int p = 0; p < P; ++p) {
+            for (int l = 0; l < W; ++l) {
+                const Part& a = *parts[p * W + l];
+                *a.state[0][k] = lane(x1[k][p], l);
+                *a.state[1][k] = lane(x2[k][p], l);
+                *a.state[2][k] = lane(y1[k][p], l);
+                *a.state[3][k] = lane(y2[k][p], l);
+            }
+        }
+    }
 }
 
+// One channel alone: the direct form keeps the loop-carried term (a1 y1) to one multiply and one add, which
+// a single chain of dependent sections needs more than fewer states.
 template<int N>
-void runFixed(const std::array<double, 5>* coefficients, double* const* x1p, double* const* x2p, double* const* y1p,
-              double* const* y2p, float* samples, int count)
+void runDirect(const std::array<double, 5>* coefficients, const Part* const* parts, float* const* samples, int count)
 {
+    const Part& part = *parts[0];
+    float* x = samples[0];
     double c[N][5];
     double x1[N], x2[N], y1[N], y2[N];
     for (int k = 0; k < N; ++k) {
         for (int j = 0; j < 5; ++j)
             c[k][j] = coefficients[k][j];
-        x1[k] = *x1p[k];
-        x2[k] = *x2p[k];
-        y1[k] = *y1p[k];
-        y2[k] = *y2p[k];
+        x1[k] = *part.state[0][k];
+        x2[k] = *part.state[1][k];
+        y1[k] = *part.state[2][k];
+        y2[k] = *part.state[3][k];
     }
     for (int i = 0; i < count; ++i) {
-        double v = samples[i];
-        for (int k = 0; k < N; ++k)
-            v = section(c[k], v, x1[k], x2[k], y1[k], y2[k]);
-        samples[i] = float(v);
-    }
-    for (int k = 0; k < N; ++k) {
-        *x1p[k] = x1[k];
-        *x2p[k] = x2[k];
-        *y1p[k] = y1[k];
-        *y2p[k] = y2[k];
-    }
-}
-
-typedef double v2d __attribute__((vector_size(16)));
-
-template<int N>
-void runPairFixed(const std::array<double, 5>* coefficients, double* const* stateA[4], double* const* stateB[4],
-                  float* a, float* b, int count)
-{
-    double c[N][5];
-    v2d x1[N], x2[N], y1[N], y2[N];
-    for (int k = 0; k < N; ++k) {
-        for (int j = 0; j < 5; ++j)
-            c[k][j] = coefficients[k][j];
-        x1[k] = v2d{*stateA[0][k], *stateB[0][k]};
-        x2[k] = v2d{*stateA[1][k], *stateB[1][k]};
-        y1[k] = v2d{*stateA[2][k], *stateB[2][k]};
-        y2[k] = v2d{*stateA[3][k], *stateB[3][k]};
-    }
-    for (int i = 0; i < count; ++i) {
-        v2d v = {double(a[i]), double(b[i])};
+        double v = x[i];
         for (int k = 0; k < N; ++k) {
-            const v2d y = ((c[k][0] * v + c[k][1] * x1[k]) + (c[k][2] * x2[k] + c[k][4] * y2[k])) + c[k][3] * y1[k];
+            const double y = (c[k][0] * v + ((c[k][1] * x1[k] + c[k][2] * x2[k]) + c[k][4] * y2[k])) + c[k][3] * y1[k];
             x2[k] = x1[k];
             x1[k] = v;
             y2[k] = y1[k];
             y1[k] = y;
             v = y;
         }
-        a[i] = float(v[0]);
-        b[i] = float(v[1]);
+        x[i] = float(v);
     }
     for (int k = 0; k < N; ++k) {
-        *stateA[0][k] = x1[k][0];
-        *stateB[0][k] = x1[k][1];
-        *stateA[1][k] = x2[k][0];
-        *stateB[1][k] = x2[k][1];
-        *stateA[2][k] = y1[k][0];
-        *stateB[2][k] = y1[k][1];
-        *stateA[3][k] = y2[k][0];
-        *stateB[3][k] = y2[k][1];
+        *part.state[0][k] = x1[k];
+        *part.state[1][k] = x2[k];
+        *part.state[2][k] = y1[k];
+        *part.state[3][k] = y2[k];
     }
 }
 
-using RunFn = void (*)(const std::array<double, 5>*, double* const*, double* const*, double* const*, double* const*,
-                       float*, int);
-using PairFn = void (*)(const std::array<double, 5>*, double* const* [4], double* const* [4], float*, float*, int);
+using SectionsFn = void (*)(const std::array<double, 5>*, const Part* const*, float* const*, int);
 
-template<int... I>
-constexpr std::array<RunFn, sizeof...(I)> runTable(std::integer_sequence<int, I...>)
+template<typename T, int P, int... I>
+constexpr std::array<SectionsFn, sizeof...(I)> sectionsTable(std::integer_sequence<int, I...>)
 {
-    return {&runFixed<I + 1>...};
+    return {&runSections<T, I + 1, P>...};
 }
 
 template<int... I>
-constexpr std::array<PairFn, sizeof...(I)> pairTable(std::integer_sequence<int, I...>)
+constexpr std::array<SectionsFn, sizeof...(I)> directTable(std::integer_sequence<int, I...>)
 {
-    return {&runPairFixed<I + 1>...};
+    return {&runDirect<I + 1>...};
 }
 
-constexpr auto kRun = runTable(std::make_integer_sequence<int, kMaxRun>());
-constexpr auto kPair = pairTable(std::make_integer_sequence<int, kMaxRun>());
+constexpr auto kSingle = directTable(std::make_integer_sequence<int, kMaxRun>());
+constexpr auto kPair = sectionsTable<v2d, 1>(std::make_integer_sequence<int, kMaxRun>());
+constexpr auto kQuad = sectionsTable<v2d, 2>(std::make_integer_sequence<int, kMaxRun>());
 
 } // namespace
 
@@ -129,82 +170,64 @@ LiveFilterChain::LiveFilterChain(const QList<AbstractFilter*>& filters)
 void LiveFilterChain::setFilters(const QList<AbstractFilter*>& filters)
 {
     m_filters = filters;
+    m_coefficients.clear();
     m_stages.clear();
     m_sectionsOnly = true;
+    // every section with where its states are, or a filter that runs on its own
+    struct Entry
+    {
+        std::array<double, 5> c{};
+        std::array<double*, 4> state{};
+        AbstractFilter* own = nullptr;
+    };
+    std::vector<Entry> entries;
     for (AbstractFilter* f : filters) {
         if (!f)
             continue;
-        std::vector<Section> sections;
-        bool known = true;
         if (auto* cfir = qobject_cast<CFIRFilter*>(f)) {
             // an inactive design has no sections and passes samples unchanged
             for (size_t i = 0; i < cfir->coefficients.size(); ++i) {
                 std::array<double, 5>& s = cfir->states[i];
-                sections.push_back({cfir->coefficients[i], &s[1], &s[2], &s[3], &s[4]});
+                entries.push_back({cfir->coefficients[i], {&s[1], &s[2], &s[3], &s[4]}, nullptr});
             }
         } else if (auto* notch = qobject_cast<NotchFilter2*>(f)) {
             if (notch->isActive()) {
-                sections.push_back({{notch->b0, notch->b1, notch->b2, -notch->a1, -notch->a2}, &notch->x1, &notch->x2,
-                                    &notch->y1, &notch->y2});
+                entries.push_back({{notch->b0, notch->b1, notch->b2, -notch->a1, -notch->a2},
+                                   {&notch->x1, &notch->x2, &notch->y1, &notch->y2},
+                                   nullptr});
             }
         } else {
-            known = false;
-        }
-        if (!known) {
             m_sectionsOnly = false;
-            m_stages.push_back({{}, f});
+            entries.push_back({{}, {}, f});
+        }
+    }
+    for (const Entry& e : entries) {
+        if (!e.own)
+            m_coefficients.push_back(e.c);
+    }
+    // the parts point into the finished coefficient list
+    size_t section = 0;
+    for (const Entry& e : entries) {
+        if (e.own) {
+            m_stages.push_back({{}, e.own});
             continue;
         }
-        if (sections.empty())
-            continue;
         if (m_stages.empty() || m_stages.back().filter)
             m_stages.push_back({{}, nullptr});
-        auto& run = m_stages.back().sections;
-        run.insert(run.end(), sections.begin(), sections.end());
+        auto& parts = m_stages.back().parts;
+        if (parts.empty() || parts.back().count == kMaxRun)
+            parts.push_back(Part{&m_coefficients[section], 0, {}});
+        Part& part = parts.back();
+        for (int w = 0; w < 4; ++w)
+            part.state[w][part.count] = e.state[w];
+        ++part.count;
+        ++section;
     }
-}
-
-int LiveFilterChain::sectionCount() const
-{
-    int n = 0;
-    for (const Stage& s : m_stages)
-        n += int(s.sections.size());
-    return n;
 }
 
 bool LiveFilterChain::sameDesign(const LiveFilterChain& other) const
 {
-    if (!m_sectionsOnly || !other.m_sectionsOnly || m_stages.size() != other.m_stages.size())
-        return false;
-    for (size_t i = 0; i < m_stages.size(); ++i) {
-        const auto& a = m_stages[i].sections;
-        const auto& b = other.m_stages[i].sections;
-        if (a.size() != b.size())
-            return false;
-        for (size_t k = 0; k < a.size(); ++k) {
-            if (a[k].c != b[k].c)
-                return false;
-        }
-    }
-    return true;
-}
-
-void LiveFilterChain::runSections(std::vector<Section>& sections, float* samples, int count)
-{
-    std::array<double*, kMaxRun> x1{}, x2{}, y1{}, y2{};
-    std::array<std::array<double, 5>, kMaxRun> c{};
-    for (size_t from = 0; from < sections.size(); from += kMaxRun) {
-        const int n = int(std::min<size_t>(kMaxRun, sections.size() - from));
-        for (int k = 0; k < n; ++k) {
-            const Section& s = sections[from + k];
-            c[k] = s.c;
-            x1[k] = s.x1;
-            x2[k] = s.x2;
-            y1[k] = s.y1;
-            y2[k] = s.y2;
-        }
-        kRun[n - 1](c.data(), x1.data(), x2.data(), y1.data(), y2.data(), samples, count);
-    }
+    return m_sectionsOnly && other.m_sectionsOnly && m_coefficients == other.m_coefficients;
 }
 
 void LiveFilterChain::process(float* samples, int count)
@@ -219,46 +242,49 @@ void LiveFilterChain::process(float* samples, int count)
         }
         return;
     }
-    for (Stage& stage : m_stages) {
-        if (stage.filter)
+    for (const Stage& stage : m_stages) {
+        if (stage.filter) {
             stage.filter->Process(samples, count);
-        else
-            runSections(stage.sections, samples, count);
+            continue;
+        }
+        for (const Part& part : stage.parts) {
+            const Part* parts[1] = {&part};
+            kSingle[part.count - 1](part.c, parts, &samples, count);
+        }
     }
 }
 
 void LiveFilterChain::processPair(LiveFilterChain& a, float* samplesA, LiveFilterChain& b, float* samplesB, int count)
 {
-    if (count <= 0 || !samplesA || !samplesB)
+    LiveFilterChain* chains[2] = {&a, &b};
+    float* samples[2] = {samplesA, samplesB};
+    processGroup(chains, samples, 2, count);
+}
+
+void LiveFilterChain::processGroup(LiveFilterChain* const* chains, float* const* samples, int channels, int count)
+{
+    if (count <= 0 || channels <= 0)
         return;
-    if (!a.sameDesign(b) || !allFinite(samplesA, count) || !allFinite(samplesB, count)) {
-        a.process(samplesA, count);
-        b.process(samplesB, count);
+    LiveFilterChain* first = chains[0];
+    bool together = channels >= 2 && channels <= MaxGroup && first->m_sectionsOnly;
+    for (int l = 0; together && l < channels; ++l)
+        together = samples[l] && (l == 0 || first->sameDesign(*chains[l])) && allFinite(samples[l], count);
+    if (!together) {
+        for (int l = 0; l < channels; ++l)
+            chains[l]->process(samples[l], count);
         return;
     }
-    std::array<std::array<double, 5>, kMaxRun> c{};
-    std::array<double*, kMaxRun> sa[4]{}, sb[4]{};
-    for (size_t st = 0; st < a.m_stages.size(); ++st) {
-        auto& ra = a.m_stages[st].sections;
-        auto& rb = b.m_stages[st].sections;
-        for (size_t from = 0; from < ra.size(); from += kMaxRun) {
-            const int n = int(std::min<size_t>(kMaxRun, ra.size() - from));
-            for (int k = 0; k < n; ++k) {
-                const Section& x = ra[from + k];
-                const Section& y = rb[from + k];
-                c[k] = x.c;
-                sa[0][k] = x.x1;
-                sa[1][k] = x.x2;
-                sa[2][k] = x.y1;
-                sa[3][k] = x.y2;
-                sb[0][k] = y.x1;
-                sb[1][k] = y.x2;
-                sb[2][k] = y.y1;
-                sb[3][k] = y.y2;
-            }
-            double* const* pa[4] = {sa[0].data(), sa[1].data(), sa[2].data(), sa[3].data()};
-            double* const* pb[4] = {sb[0].data(), sb[1].data(), sb[2].data(), sb[3].data()};
-            kPair[n - 1](c.data(), pa, pb, samplesA, samplesB, count);
+    // four lanes when there are four channels; a third channel runs on its own
+    const int lanes = channels == 4 ? 4 : 2;
+    for (size_t st = 0; st < first->m_stages.size(); ++st) {
+        const auto& run = first->m_stages[st].parts;
+        for (size_t k = 0; k < run.size(); ++k) {
+            const Part* parts[MaxGroup];
+            for (int l = 0; l < lanes; ++l)
+                parts[l] = &chains[l]->m_stages[st].parts[k];
+            (lanes == 4 ? kQuad : kPair)[run[k].count - 1](run[k].c, parts, samples, count);
         }
     }
+    if (channels == 3)
+        chains[2]->process(samples[2], count);
 }

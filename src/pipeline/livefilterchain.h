@@ -14,41 +14,51 @@ class AbstractFilter;
 class LiveFilterChain
 {
 public:
+    // The longest run of sections one loop holds; longer runs go through in parts.
+    static constexpr int MaxRun = 8;
+    // The most channels of one design that run side by side.
+    static constexpr int MaxGroup = 4;
+
     LiveFilterChain() = default;
     explicit LiveFilterChain(const QList<AbstractFilter*>& filters);
+    LiveFilterChain(const LiveFilterChain&) = delete;
+    LiveFilterChain& operator=(const LiveFilterChain&) = delete;
+    LiveFilterChain(LiveFilterChain&&) = default;
+    LiveFilterChain& operator=(LiveFilterChain&&) = default;
 
     void setFilters(const QList<AbstractFilter*>& filters);
     QList<AbstractFilter*> filters() const { return m_filters; }
 
     // Filters the samples in place, every filter over all of them, in chain order.
     void process(float* samples, int count);
-    // Two channels of the same design side by side, one in each lane of a vector; anything else runs
-    // channel by channel.
+    // Up to four channels of the same design side by side, two to a vector, so that their loops run
+    // interleaved; channels of another design, or holding a value that is not a number, run one by one.
+    static void processGroup(LiveFilterChain* const* chains, float* const* samples, int channels, int count);
     static void processPair(LiveFilterChain& a, float* samplesA, LiveFilterChain& b, float* samplesB, int count);
     // Whether two chains run the same sections with the same coefficients.
     bool sameDesign(const LiveFilterChain& other) const;
-    int sectionCount() const;
+    int sectionCount() const { return int(m_coefficients.size()); }
+
+    // Up to MaxRun sections of a run, with where their states live in the filter objects: the direct form's
+    // last two inputs and outputs, state[0..3][k] for x1, x2, y1, y2 of section k.
+    struct Part
+    {
+        const std::array<double, 5>* c = nullptr;
+        int count = 0;
+        double* state[4][MaxRun] = {};
+    };
 
 private:
-    // One second-order section in the form y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2 (feedback signs included);
-    // the state lives in the filter object it came from.
-    struct Section
-    {
-        std::array<double, 5> c{};
-        double* x1 = nullptr;
-        double* x2 = nullptr;
-        double* y1 = nullptr;
-        double* y2 = nullptr;
-    };
+    // A run of parts, or a filter run on its own.
     struct Stage
     {
-        std::vector<Section> sections; // a run of sections, or empty for a filter run on its own
+        std::vector<Part> parts;
         AbstractFilter* filter = nullptr;
     };
 
-    static void runSections(std::vector<Section>& sections, float* samples, int count);
-
     QList<AbstractFilter*> m_filters;
+    // y = b0 x + b1 x1 + b2 x2 + a1 y1 + a2 y2 for every section, feedback signs included, in chain order
+    std::vector<std::array<double, 5>> m_coefficients;
     std::vector<Stage> m_stages;
     bool m_sectionsOnly = true;
 };

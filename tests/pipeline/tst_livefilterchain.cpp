@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -120,23 +122,57 @@ private slots:
         QVERIFY2(worst < 2e-3, qPrintable(QString::number(worst)));
     }
 
-    // Two channels side by side give exactly what each gives alone.
-    void pairEqualsSingles()
+    // Channels side by side, four, three or two at a time, give one result, and alone within rounding.
+    void groupsAgree()
     {
-        Chain c1(250), c2(250), s1(250), s2(250);
-        LiveFilterChain p1(c1.filters), p2(c2.filters), q1(s1.filters), q2(s2.filters);
-        QList<float> a = testSignal(2000, 250, 0), b = testSignal(2000, 250, 1.3);
-        QList<float> a2 = a, b2 = b;
-        int at = 0;
-        for (int i = 0; at < a.size(); ++i) {
-            const int n = std::min<int>(kBlocks[i % std::size(kBlocks)], int(a.size()) - at);
-            LiveFilterChain::processPair(p1, a.data() + at, p2, b.data() + at, n);
-            q1.process(a2.data() + at, n);
-            q2.process(b2.data() + at, n);
-            at += n;
+        constexpr int n = 2000;
+        std::vector<std::unique_ptr<Chain>> owned;
+        std::vector<std::unique_ptr<LiveFilterChain>> live;
+        std::vector<QList<float>> data;
+        // channels 0..3 in a group of four, 4..6 of three, 7..8 of two, 9 alone
+        for (int c = 0; c < 10; ++c) {
+            owned.push_back(std::make_unique<Chain>(250));
+            live.push_back(std::make_unique<LiveFilterChain>(owned.back()->filters));
+            data.push_back(testSignal(n, 250, 0.7 * (c % 4)));
         }
-        QCOMPARE(a, a2);
-        QCOMPARE(b, b2);
+        const int groups[][2] = {{0, 4}, {4, 3}, {7, 2}, {9, 1}};
+        int at = 0;
+        for (int i = 0; at < n; ++i) {
+            const int count = std::min<int>(kBlocks[i % std::size(kBlocks)], n - at);
+            for (const auto& g : groups) {
+                LiveFilterChain* chains[4];
+                float* samples[4];
+                for (int l = 0; l < g[1]; ++l) {
+                    chains[l] = live[g[0] + l].get();
+                    samples[l] = data[g[0] + l].data() + at;
+                }
+                LiveFilterChain::processGroup(chains, samples, g[1], count);
+            }
+            at += count;
+        }
+        // the same input went to channels 0, 4 and 8 (and 1, 5 and 9)
+        QCOMPARE(data[0], data[4]);
+        QCOMPARE(data[0], data[8]);
+        QCOMPARE(data[1], data[5]);
+        for (int i = 0; i < n; ++i)
+            QVERIFY(std::fabs(data[1][i] - data[9][i]) < 1e-3);
+    }
+
+    // A group with a value that is not a number on one channel runs channel by channel: the others stay
+    // as they would be alone.
+    void groupWithBadSample()
+    {
+        Chain a(250), b(250), c(250);
+        LiveFilterChain la(a.filters), lb(b.filters), lc(c.filters);
+        QList<float> x = testSignal(300, 250, 0), y = x, z = x;
+        y[150] = qQNaN();
+        LiveFilterChain* chains[2] = {&la, &lb};
+        float* samples[2] = {x.data(), y.data()};
+        LiveFilterChain::processGroup(chains, samples, 2, 300);
+        lc.process(z.data(), 300);
+        QCOMPARE(x, z);
+        QVERIFY(std::isnan(y[150]));
+        QCOMPARE(y[149], z[149]);
     }
 
     // A value that is not a number passes untouched and leaves the states as they were.
