@@ -27,19 +27,16 @@ bool allFinite(const float* samples, int count)
 
 typedef double v2d __attribute__((vector_size(16)));
 
-inline double lane(double v, int) { return v; }
 inline double lane(v2d v, int l) { return v[l]; }
 
 template<typename T>
 inline T make(double a, double b);
 template<>
-inline double make<double>(double a, double) { return a; }
-template<>
 inline v2d make<v2d>(double a, double b) { return v2d{a, b}; }
 
 using Part = LiveFilterChain::Part;
 
-// N sections over P vectors of W channels (a double holds one, a v2d two); parts[l] holds the sections of
+// N sections over P vectors of two channels each; parts[l] holds the sections of
 // channel l. The loop runs each section in transposed direct form, two states a section; the filter objects
 // keep the direct form (the last two inputs and outputs), converted at the start and caught over the last
 // two samples.
