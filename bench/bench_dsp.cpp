@@ -113,7 +113,10 @@ BENCHMARK(spectrumUpdate)->Unit(benchmark::kMicrosecond);
 
 // One hour of 8 channels at 250 Hz through the one-shot tool (50 Hz notch, order-4 low-pass at
 // 35 Hz and high-pass at 0.5 Hz), channel by channel. The tool runs the designs' double-precision
-// sections over the whole channel; scipy's sosfilt takes about 62 ms for the same work here.
+// sections over the whole channel. Measured side by side on one machine (CPU time, clang,
+// Release): 63-84 ms, against 710-1020 ms for the tool before it ran whole channels (single
+// precision, one call per sample and filter) and 190-260 ms for scipy's sosfilt on the same
+// sections and signal; unloaded, the former tool took about 400 ms and sosfilt about 62 ms.
 void offlineHour(benchmark::State& state)
 {
     const int channels = 8;
@@ -132,7 +135,9 @@ void offlineHour(benchmark::State& state)
 BENCHMARK(offlineHour)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same hour the way the tool used to run it: each filter over the channel in turn, one
-// virtual call per sample and filter (about 400 ms with the former single-precision sections).
+// virtual call per sample and filter. With double-precision sections this costs about what the
+// former single-precision ones did (810-950 ms against 985-1030 ms in the run above): the gain
+// offline comes from running whole channels, not from the precision.
 void offlineHourPerSample(benchmark::State& state)
 {
     const int channels = 8;
