@@ -494,9 +494,9 @@ private slots:
 
         FileUtilities::CopyFolderStructure(src, dst, true);
         QCOMPARE(readFile(dst + "/card.exml"), QByteArray("card"));
-        for (const QString& link : {"/to-file", "/to-folder", "/video/to-file", "/video/to-folder", "/same-card",
-                                    "/video/relative-out"})
-            QVERIFY2(QFileInfo(dst + link).isSymLink(), qPrintable(link));
+        for (const char* link : {"/to-file", "/to-folder", "/video/to-file", "/video/to-folder", "/same-card",
+                                 "/video/relative-out"})
+            QVERIFY2(QFileInfo(dst + link).isSymLink(), link);
         // Links keep pointing where they did; one inside the source points into the copy.
         QCOMPARE(QFileInfo(dst + "/to-file").symLinkTarget(), canaries.file);
         QCOMPARE(QFileInfo(dst + "/video/relative-out").symLinkTarget(), canaries.file);
