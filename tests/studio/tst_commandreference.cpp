@@ -130,10 +130,10 @@ private slots:
         connect(&command, &SigmoraCommand::action, this, [&ran](QJsonObject&, QMap<QString, QString>&, bool&) { ran = true; });
         server.commands.append(&command);
         server.updateCommandReference();
-        for (const QString& name : {"bcis", "BCIs", "BCIS"}) {
+        for (const char* name : {"bcis", "BCIs", "BCIS"}) {
             ran = false;
             QVERIFY(server.processAnyMessage(name, QByteArray()).value("result").toBool());
-            QVERIFY2(ran, qPrintable(name));
+            QVERIFY2(ran, name);
         }
     }
 
