@@ -4,6 +4,7 @@
 #include "dsp/rhythmnormalizer.h"
 #include "dsp/standardrhythmsample.h"
 #include "pipeline/stringkeylist.h"
+#include "studio/deviceprocessordefaults.h"
 
 #include <QList>
 #include <QMap>
@@ -30,51 +31,15 @@ class SpectrumAnalyzer;
 // The pipeline of one connected device: every block it delivers is filtered channel by channel, turned into
 // spectra, rhythm shares, signal quality and indices, measured for heart rate, answered with LED feedback,
 // written to the record files while a recording runs, and handed on to the views.
-class DeviceProcessor : public QObject
+class DeviceProcessor : public QObject, public DeviceProcessorDefaults
 {
     Q_OBJECT
 public:
     using Clock = std::function<qint64()>;
 
-    // Class-wide processing defaults; the studio settings binding writes them at load and on every change.
-    static inline double DefaultEEGHPF = 2.0;
-    static inline double DefaultEEGLPF = 40.0;
-    static inline double DefaultEEGBSF = 50.0;
-    static inline bool DefaultEEGBSFSequence = false;
-    static inline double DefaultECGHPF = 0.5;
-    static inline double DefaultECGLPF = 30.0;
-    static inline double DefaultECGBSF = 50.0;
-    static inline bool DefaultECGBSFSequence = false;
-    static inline double DefaultPPGHPF = 0.05;
-    static inline double DefaultPPGLPF = 15.0;
-    static inline double DefaultPPGBSF = 50.0;
-    static inline double DefaultGSRHPF = 0.05;
-    static inline double DefaultGSRLPF = 15.0;
-    static inline double DefaultGSRBSF = 50.0;
-    static inline double DefaultRespHPF = 0.05;
-    static inline double DefaultRespLPF = 15.0;
-    static inline double DefaultRespBSF = 50.0;
-    static inline double DefaultEMGHPF = 2.0;
-    static inline double DefaultEMGLPF = 0.0;
-    static inline double DefaultEMGBSF = 0.0;
-    static inline double DefaultEEMGSmoothing = 100.0;
-    static inline bool DefaultEMGRaw = false;
-    static inline double DefaultSpectrumWindow = 4.0;
-    static inline double DefaultSpectrumStep = 0.2;
-    static inline double DefaultHanningPercent = 20.0;
-    static inline int DefaultEEGMeditationLowHistory = 1000;
-    static inline int DefaultEEGMeditationTopHistory = 100;
-    static inline int DefaultEEGMeditationSmoothing = 16;
-    static inline bool DefaultEEGMeditationLimitTo100 = true;
-    static inline int DefaultEEGConcentrationLowHistory = 1000;
-    static inline int DefaultEEGConcentrationTopHistory = 100;
-    static inline int DefaultEEGConcentrationSmoothing = 16;
-    static inline bool DefaultEEGConcentrationLimitTo100 = true;
-    static inline double ECG_SAMPLING_RATE_COEFF = 1.0;
-    static inline bool EMG_LED_FEEDBACK = true;
-    static inline bool EMG_USE_CONSTANT = true;
-    static inline bool EMG_MIN_FILTER = false;
-    // Not bound to the studio settings: no setting writes the raw-file switch, the EMG page sets the range.
+    // The class-wide processing defaults come from DeviceProcessorDefaults, which the studio settings
+    // binding writes at load and on every change. No setting writes the raw-file switch; the EMG page sets
+    // the range.
     static inline bool DefaultRecordRawBDF = false;
     static inline double EMG_MIN = 3.0;
     static inline double EMG_MAX = 15.0;

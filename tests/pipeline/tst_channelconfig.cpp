@@ -152,6 +152,18 @@ private slots:
         QCOMPARE(describe(p.filterChain(0), 250), (QStringList{"HP 1", "HP 1"}));
     }
 
+    // The studio settings binding writes the defaults under their own struct: processors built afterwards use them.
+    void studioDefaultsReachTheProcessor()
+    {
+        Restore lp(DeviceProcessorDefaults::DefaultEEGLPF), window(DeviceProcessorDefaults::DefaultSpectrumWindow);
+        DeviceProcessorDefaults::DefaultEEGLPF = 30;
+        DeviceProcessorDefaults::DefaultSpectrumWindow = 2;
+        ScriptedDevice d("S", {"O1"}, 250);
+        DeviceProcessor p(&d, m_dir.path());
+        QCOMPARE(describe(p.filterChain(0), 250), (QStringList{"HP 2", "HP 2", "LP 30", "N 50"}));
+        QCOMPARE(p.getSpectrumWindowSeconds(), 2.0);
+    }
+
     void everyKindGetsItsChain()
     {
         ScriptedDevice d("Belt", {"ECG", "PPG", "GSR", "Resp", "A1", "EP", "AccX", "AccY", "AccZ"}, 250);
