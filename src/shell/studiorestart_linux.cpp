@@ -1,0 +1,8 @@
+#include "shell/studiorestart.h"
+
+#include "core/apphelper.h"
+
+void StudioRestart::restart(const QStringList& arguments)
+{
+    AppHelper::restart(arguments);
+}

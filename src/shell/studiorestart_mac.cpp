@@ -1,0 +1,19 @@
+#include "shell/studiorestart.h"
+
+#include "core/apphelper.h"
+#include "core/processrunner.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+void StudioRestart::restart(const QStringList& arguments)
+{
+    const QString bundle = bundlePath(QCoreApplication::applicationFilePath());
+    if (bundle.isEmpty()) {
+        AppHelper::restart(arguments);
+        return;
+    }
+    QCoreApplication::quit();
+    qDebug() << "Restart" << bundle << arguments;
+    AppHelper::processRunner()->startDetached(QStringLiteral("/usr/bin/open"), openArguments(bundle, arguments));
+}
