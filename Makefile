@@ -19,10 +19,10 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/app/sigmora ]; then \
-		$(BUILD)/app/sigmora; \
+	@if [ "$$(uname)" = Linux ] && [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
+		echo "Sigmora: no display here; start it under Xvfb: xvfb-run -a -s \"-screen 0 1920x1080x24\" $(BUILD)/app/sigmora"; \
 	else \
-		echo "Sigmora: libraries and tests are built; the studio window is not part of this build yet."; \
+		$(BUILD)/app/sigmora; \
 	fi
 
 test: build

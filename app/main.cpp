@@ -1,0 +1,125 @@
+#include "receivers/vori3r6receiver.h"
+#include "shell/studiocommandline.h"
+#include "shell/terminationwatch.h"
+#include "shell/ui/abstractstudiomain.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/sigmoraview.h"
+#include "studio/htwsserver.h"
+#include "studio/sigmoramodel.h"
+#include "core/apphelper.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QSplashScreen>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool hasDisplay(int argc, char* argv[])
+{
+#if defined(Q_OS_LINUX)
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0)
+            return true;
+    }
+    return false;
+#else
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+    return true;
+#endif
+}
+
+bool asksOnlyForText(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Pages of the libraries above the shell hand their makers to SigmoraView::registerPageType here.
+void registerPages()
+{
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    TerminationWatch::installHandlers();
+    if (!hasDisplay(argc, argv)) {
+        // Help and version need no screen; anything else says how to start here instead of failing.
+        if (!asksOnlyForText(argc, argv)) {
+            std::fputs("Sigmora needs a display: start it under Xvfb with "
+                       "xvfb-run -a -s \"-screen 0 1920x1080x24\" sigmora\n",
+                       stderr);
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    QApplication app(argc, argv);
+    if (QCoreApplication::applicationVersion().isEmpty())
+        QCoreApplication::setApplicationVersion(QStringLiteral(SIGMORA_VERSION));
+
+    StudioCommandLine commandLine;
+    commandLine.process(app);
+    if (commandLine.hasExclusivePort()) {
+        Vori3r6Receiver::EXCLUSIVE_PORT = commandLine.exclusivePort();
+        qDebug() << "EXCLUSIVE GRID Port:" << Vori3r6Receiver::EXCLUSIVE_PORT;
+    }
+    registerPages();
+
+    QSplashScreen* splash = AbstractStudioMain::splashAndStyles(
+        QStringLiteral(":/resources/images/sigmora.png"), QSize(320, 320), QRect(QPoint(0, 0), QPoint(284, 254)),
+        Vori3r6Receiver::EXCLUSIVE_PORT + QLatin1Char(' '));
+
+    auto* model = new SigmoraModel(nullptr);
+    model->load(!commandLine.hasExclusivePort());
+    if (!model->server() || model->server()->isStarted()) {
+        auto* window = new MainWindow(nullptr);
+        auto* view = new SigmoraView(nullptr);
+        // A logout or Ctrl+C closes the window as its close button does.
+        bool closedEarly = false;
+        QObject::connect(TerminationWatch::instance(), &TerminationWatch::terminationRequested, window,
+                         [window, &closedEarly](int) { closedEarly = window->close(); });
+        view->load(model, window);
+        if (!Vori3r6Receiver::EXCLUSIVE_PORT.isEmpty())
+            window->setWindowTitle(QStringLiteral("GRID ON ") + Vori3r6Receiver::EXCLUSIVE_PORT);
+        if (splash)
+            splash->finish(window);
+        // Closed before the event loop ran (the splash waits in one of its own): nothing is left to run.
+        if (closedEarly && !window->isVisible()) {
+            delete splash;
+            return 0;
+        }
+        closedEarly = false;
+        const int code = app.exec();
+        delete splash;
+        return code;
+    }
+
+    delete splash;
+    const QString text =
+        QCoreApplication::translate("Generic", "Cannot start because") + QLatin1Char(' ')
+        + QCoreApplication::translate("Generic", "the required web ports (%1) are already in use.\n\nPlease close "
+                                                 "all other apps using these ports.")
+              .arg(QString::number(model->server()->portWebSocket()) + QStringLiteral(", ")
+                   + QString::number(model->server()->portHTTP()));
+    // Where no one can see a window, a message box would wait for ever.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    else
+        AppHelper::warningMessage(text, QString(), QMessageBox::Warning);
+    return 0;
+}

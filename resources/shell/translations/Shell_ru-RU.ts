@@ -1,0 +1,277 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>Studio</name>
+    <message>
+        <source>PageStart</source>
+        <translation>Главная</translation>
+    </message>
+    <message>
+        <source>PageRizeRiD</source>
+        <translation>RizeRiD</translation>
+    </message>
+    <message>
+        <source>PageMultiRizeRiD</source>
+        <translation>Multi RizeRiD</translation>
+    </message>
+    <message>
+        <source>PageCamera</source>
+        <translation>Видеокамера</translation>
+    </message>
+    <message>
+        <source>PageDatabase</source>
+        <translation>База данных</translation>
+    </message>
+    <message>
+        <source>PageViewRecord</source>
+        <translation>Просмотр записи</translation>
+    </message>
+    <message>
+        <source>PageECG</source>
+        <translation>Просмотр ЭКГ</translation>
+    </message>
+    <message>
+        <source>PageAbout</source>
+        <translation>О программе</translation>
+    </message>
+    <message>
+        <source>PageSettings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>PageConsole</source>
+        <translation>Консоль</translation>
+    </message>
+    <message>
+        <source>NIRS</source>
+        <translation>NIRS</translation>
+    </message>
+    <message>
+        <source>Sigmora</source>
+        <translation>Sigmora</translation>
+    </message>
+</context>
+<context>
+    <name>Generic</name>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>Actions</source>
+        <translation>Действия</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Открыть файл</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>Перезапустить</translation>
+    </message>
+    <message>
+        <source>Close tabs to the right</source>
+        <translation>Закрыть вкладки справа</translation>
+    </message>
+    <message>
+        <source>New version</source>
+        <translation>Новая версия</translation>
+    </message>
+    <message>
+        <source>New version available</source>
+        <translation>Доступна новая версия</translation>
+    </message>
+    <message>
+        <source>Language change</source>
+        <translation>Смена языка</translation>
+    </message>
+    <message>
+        <source>To translate the app to the other language a restart is required. 
+Restart now?</source>
+        <translation>Чтобы перевести программу на другой язык, нужен перезапуск. 
+Перезапустить сейчас?</translation>
+    </message>
+    <message>
+        <source>All supported files</source>
+        <translation>Все поддерживаемые файлы</translation>
+    </message>
+    <message>
+        <source>Sigmora experiments</source>
+        <translation>Эксперименты Sigmora</translation>
+    </message>
+    <message>
+        <source>EDF and BDF files</source>
+        <translation>Файлы EDF и BDF</translation>
+    </message>
+    <message>
+        <source>Videos</source>
+        <translation>Видео</translation>
+    </message>
+    <message>
+        <source>Images</source>
+        <translation>Изображения</translation>
+    </message>
+    <message>
+        <source>New subject card</source>
+        <translation>Новая карточка испытуемого</translation>
+    </message>
+    <message>
+        <source>Edit subject card</source>
+        <translation>Изменить карточку испытуемого</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Move this subject with all records to trash?</source>
+        <translation>Переместить испытуемого со всеми записями в корзину?</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Cannot remove subject folder</source>
+        <translation>Не удалось удалить папку испытуемого</translation>
+    </message>
+    <message>
+        <source>Remove this record to trash?</source>
+        <translation>Переместить эту запись в корзину?</translation>
+    </message>
+    <message>
+        <source>Remove these records to trash?</source>
+        <translation>Переместить эти записи в корзину?</translation>
+    </message>
+    <message>
+        <source>Unable to delete</source>
+        <translation>Не удалось удалить</translation>
+    </message>
+    <message>
+        <source>No subject specified</source>
+        <translation>Испытуемый не указан</translation>
+    </message>
+    <message>
+        <source>No name specified</source>
+        <translation>Не указано имя</translation>
+    </message>
+    <message>
+        <source>for one subject</source>
+        <translation>для одного испытуемого</translation>
+    </message>
+    <message>
+        <source>for several subjects</source>
+        <translation>для нескольких испытуемых</translation>
+    </message>
+    <message>
+        <source>Custom math</source>
+        <translation>Пользовательские индексы</translation>
+    </message>
+    <message>
+        <source>Incognito user</source>
+        <translation>Инкогнито</translation>
+    </message>
+    <message>
+        <source>GROUP EXPERIMENTS</source>
+        <translation>ГРУППОВЫЕ ЭКСПЕРИМЕНТЫ</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>Show in explorer</source>
+        <translation>Показать в папке</translation>
+    </message>
+    <message>
+        <source>Show containing folder</source>
+        <translation>Показать папку программы</translation>
+    </message>
+    <message>
+        <source>Rebuild</source>
+        <translation>Перестроить</translation>
+    </message>
+    <message>
+        <source>Cannot start because</source>
+        <translation>Невозможно запустить, потому что</translation>
+    </message>
+    <message>
+        <source>the required web ports (%1) are already in use.
+
+Please close all other apps using these ports.</source>
+        <translation>нужные веб-порты (%1) уже заняты.
+
+Закройте другие программы, использующие эти порты.</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractStudioView</name>
+    <message>
+        <source>Unable to open page, because devices are already being used.</source>
+        <translation>Невозможно открыть страницу: устройства уже используются.</translation>
+    </message>
+    <message>
+        <source>Unable to open page, because camera is already being used.</source>
+        <translation>Невозможно открыть страницу: камера уже используется.</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Страница</translation>
+    </message>
+    <message>
+        <source>is blocking</source>
+        <translation>мешает</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Страницы</translation>
+    </message>
+    <message>
+        <source>are blocking</source>
+        <translation>мешают</translation>
+    </message>
+    <message>
+        <source>Unable to open page</source>
+        <translation>Невозможно открыть страницу</translation>
+    </message>
+</context>
+<context>
+    <name>AbstractMainWindow</name>
+    <message>
+        <source>Close tab</source>
+        <translation>Закрыть вкладку</translation>
+    </message>
+</context>
+<context>
+    <name>PageDatabase</name>
+    <message>
+        <source>New record</source>
+        <translation>Новая запись</translation>
+    </message>
+    <message>
+        <source>Start new record for this subject</source>
+        <translation>Начать новую запись для этого испытуемого</translation>
+    </message>
+    <message>
+        <source>Subjects</source>
+        <translation>Испытуемые</translation>
+    </message>
+    <message>
+        <source>Create new subject card</source>
+        <translation>Создать карточку испытуемого</translation>
+    </message>
+    <message>
+        <source>Edit subject card</source>
+        <translation>Изменить карточку испытуемого</translation>
+    </message>
+    <message>
+        <source>Remove subject card</source>
+        <translation>Удалить карточку испытуемого</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,57 @@
+#include "shell/ui/studioprompts.h"
+
+#include "core/apphelper.h"
+#include "widgets/confirmdialog.h"
+
+#include <QDialog>
+#include <QFileDialog>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<StudioPrompts>& current()
+{
+    static std::unique_ptr<StudioPrompts> prompts;
+    return prompts;
+}
+} // namespace
+
+StudioPrompts::~StudioPrompts() = default;
+
+void StudioPrompts::warning(const QString& text, const QString& title)
+{
+    AppHelper::warningMessage(text, title, QMessageBox::Warning);
+}
+
+bool StudioPrompts::confirm(const QString& text, const QString& acceptText, const QString& acceptObjectName)
+{
+    return ConfirmDialog::confirm(text, acceptText, QString(), acceptObjectName);
+}
+
+bool StudioPrompts::warn(const QString& text, const QString& objectName)
+{
+    return ConfirmDialog::warn(text, objectName);
+}
+
+int StudioPrompts::run(QDialog* dialog)
+{
+    return dialog ? dialog->exec() : 0;
+}
+
+QString StudioPrompts::openFileName(QWidget* parent, const QString& caption, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+StudioPrompts* StudioPrompts::instance()
+{
+    std::unique_ptr<StudioPrompts>& prompts = current();
+    if (!prompts)
+        prompts = std::make_unique<StudioPrompts>();
+    return prompts.get();
+}
+
+void StudioPrompts::setInstance(StudioPrompts* prompts)
+{
+    current().reset(prompts);
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// The modal questions and messages of the shell. The studio runs them as dialogs; tests put
+// answers of their own in their place.
+class StudioPrompts
+{
+public:
+    virtual ~StudioPrompts();
+
+    virtual void warning(const QString& text, const QString& title);
+    virtual bool confirm(const QString& text, const QString& acceptText, const QString& acceptObjectName);
+    virtual bool warn(const QString& text, const QString& objectName);
+    // Runs a prepared dialog modally and answers its result.
+    virtual int run(QDialog* dialog);
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
+
+    static StudioPrompts* instance();
+    // Takes ownership; null goes back to the real dialogs.
+    static void setInstance(StudioPrompts* prompts);
+};

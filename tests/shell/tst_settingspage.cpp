@@ -1,0 +1,133 @@
+#include "shelltestmain.h"
+
+#include "dsp/ui/custommatheditor.h"
+#include "settings/ui/propertylistcontrol.h"
+#include "settings/ui/propertytabwidget.h"
+#include "shell/comnirssettings.h"
+#include "shell/ui/gallerywidget.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/pageabout.h"
+#include "shell/ui/pageconsole.h"
+#include "shell/ui/pagelabsettings.h"
+#include "shell/ui/pagenirs.h"
+#include "shell/ui/pagestart.h"
+#include "shell/ui/sigmoraview.h"
+#include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
+#include "widgets/aboutappwidget.h"
+#include "widgets/globalconsolewidget.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+
+// The settings page with the user index editor, the start page's setting, the about, console and
+// NIRS pages.
+class TestSettingsPage : public QObject
+{
+    Q_OBJECT
+private:
+    SigmoraModel* model = nullptr;
+    SigmoraSettings* settings = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        model = new SigmoraModel();
+        model->load(false);
+        settings = model->sets();
+    }
+
+    void categoriesAndTheIndexEditor()
+    {
+        PageLabSettings page;
+        page.load();
+        QVERIFY(page.propertyTabs());
+        QCOMPARE(page.propertyTabs()->getTabWidget()->objectName(), QStringLiteral("normalTabWidget"));
+        QVERIFY(page.propertyTabs()->tabIndex(QStringLiteral("Common")) >= 0);
+        CustomMathEditor* editor = page.customMathEditor();
+        QVERIFY(editor);
+
+        int writes = 0;
+        connect(settings, &AbstractSettings::propertyChanged, &page, [&writes](QString name) {
+            if (name == QLatin1String("EEGCustomMath"))
+                ++writes;
+        });
+        // An edit that gives the stored text writes nothing; a real one writes once.
+        emit editor->formulasChanged();
+        QCOMPARE(writes, 0);
+        editor->addFunction();
+        QCOMPARE(writes, 1);
+        QCOMPARE(settings->getEEGCustomMath(), editor->algsText());
+
+        // A change made elsewhere shows when the editor is shown again, without a write.
+        const QString outside = QStringLiteral(
+            "{\"type\":\"rhythm\",\"name\":\"outside\",\"color\":\"#123456\",\"from\":8,\"to\":12,\"channels\":\"O1\"}");
+        settings->setEEGCustomMath(outside);
+        writes = 0;
+        emit editor->shown();
+        QCOMPARE(writes, 0);
+        QCOMPARE(settings->getEEGCustomMath(), outside);
+        QVERIFY(editor->algsText().contains(QStringLiteral("outside")));
+        settings->setEEGCustomMath(QString());
+    }
+
+    void theStartPagesSetting()
+    {
+        SigmoraView view;
+        settings->setStartupBehaviorAction(AbstractStudioSettings::Startup_ShowPreviousSession);
+        PageStart page;
+        page.load();
+        auto* box = page.findChild<QComboBox*>();
+        QVERIFY(box);
+        box->setCurrentIndex(box->findData(int(AbstractStudioSettings::Startup_ShowStartPage)) >= 0
+                                 ? box->findData(int(AbstractStudioSettings::Startup_ShowStartPage))
+                                 : 1);
+        QCOMPARE(settings->getStartupBehaviorAction(), AbstractStudioSettings::Startup_ShowStartPage);
+        QCOMPARE(page.gallery()->count(), 1);
+    }
+
+    void aboutAndConsole()
+    {
+        PageAbout::Company.clear();
+        PageAbout before;
+        QCOMPARE(PageAbout::Company, QStringLiteral("Sigmora"));
+        SigmoraView view;
+        PageAbout::Company = QStringLiteral("Lab of the deployment");
+        PageAbout after;
+        after.load();
+        QVERIFY(after.findChild<AboutAppWidget*>());
+        QCOMPARE(after.pageType(), QStringLiteral("PageAbout"));
+        PageConsole console;
+        console.load();
+        QVERIFY(console.findChild<GlobalConsoleWidget*>());
+    }
+
+    void theDormantNirsPage()
+    {
+        PageNIRS page;
+        QCOMPARE(page.pageType(), QStringLiteral("PageNIRS"));
+        QVERIFY(!page.nirsSettings());
+        page.load();
+        ComNIRSSettings* nirs = page.nirsSettings();
+        QVERIFY(nirs);
+        QCOMPARE(nirs->getChannels(), QStringLiteral("X;Y;Z;A;B;C"));
+        QCOMPARE(nirs->getGraphics(), QStringLiteral("X;A"));
+        nirs->setLastPort(QStringLiteral("/dev/ttyUSB0"));
+        ComNIRSSettings reread(QStringLiteral("NIRS.xml"));
+        reread.reload();
+        QCOMPARE(reread.getLastPort(), QStringLiteral("/dev/ttyUSB0"));
+
+        page.resize(800, 400);
+        page.show();
+        auto* toggle = page.findChild<QPushButton*>();
+        QWidget* left = page.findChild<PropertyListControl*>()->parentWidget();
+        QVERIFY(left->isVisible());
+        toggle->click();
+        QVERIFY(!left->isVisible());
+    }
+};
+
+SIGMORA_SHELL_TEST_MAIN(TestSettingsPage)
+#include "tst_settingspage.moc"

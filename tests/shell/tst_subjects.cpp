@@ -1,0 +1,420 @@
+#include "fakepages.h"
+#include "shelltestmain.h"
+
+#include "shell/tabidlist.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/sigmoraview.h"
+#include "shell/ui/subjecteditor.h"
+#include "studio/experimentinfo.h"
+#include "studio/sigmoradatabase.h"
+#include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
+#include "studio/subjectinfo.h"
+#include "widgets/confirmdialog.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+// Fills in the card dialog as a user would and presses one of its buttons.
+std::function<int(QDialog*)> answer(std::function<void(SubjectInfo*)> edit, bool accept, bool* acceptWasEnabled = nullptr)
+{
+    return [edit, accept, acceptWasEnabled](QDialog* dialog) {
+        auto* confirm = static_cast<ConfirmDialog*>(dialog);
+        auto* editor = dialog->findChild<SubjectEditor*>();
+        if (acceptWasEnabled)
+            *acceptWasEnabled = confirm->acceptButton()->isEnabled();
+        if (editor && edit)
+            edit(editor->card());
+        (accept ? confirm->acceptButton() : confirm->cancelButton())->click();
+        return dialog->result();
+    };
+}
+
+QJsonObject readXml(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral(SIGMORA_PYTHON),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, json, xml.etree.ElementTree as E; r = E.parse(sys.argv[1]).getroot(); "
+                                 "print(json.dumps({'root': r.tag, **{c.tag: (c.text or '') for c in r}}))"),
+                  path});
+    python.waitForFinished(20000);
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+} // namespace
+
+// The subject card dialog with its folder rules, and removal of subjects and records to the trash.
+class TestSubjects : public QObject
+{
+    Q_OBJECT
+private:
+    SigmoraModel* model = nullptr;
+    SigmoraDatabase* db = nullptr;
+    MainWindow* window = nullptr;
+    SigmoraView* view = nullptr;
+    RecordingPrompts* prompts = nullptr;
+    FolderTrash* trash = nullptr;
+    QTemporaryDir trashDir;
+    QString subjects;
+
+    SubjectInfo* subjectByName(const QString& last)
+    {
+        for (SubjectInfo* card : db->subjects({}, QStringLiteral("name"), true))
+            if (card->getLastName() == last)
+                return card;
+        return nullptr;
+    }
+    QString createSubject(const QString& last, const QString& first)
+    {
+        QString guid;
+        prompts->dialogAnswer = answer([&](SubjectInfo* card) {
+            card->setLastName(last);
+            card->setFirstName(first);
+        }, true);
+        if (!view->newSubjectDialog(nullptr, &guid))
+            return QString();
+        return guid;
+    }
+    QString experimentIn(const QString& folder, const QString& guids, const QString& records = QStringLiteral("a.edf"))
+    {
+        QDir().mkpath(folder);
+        ExperimentInfo card(folder + QStringLiteral("/Experiment.exml"));
+        card.setSubjectGuid(guids);
+        card.setRecords(records);
+        card.save();
+        QFile file(folder + QStringLiteral("/a.edf"));
+        file.open(QIODevice::WriteOnly);
+        return card.getFilepath();
+    }
+    QStringList subjectFolders() const { return QDir(subjects).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+private slots:
+    void initTestCase()
+    {
+        model = new SigmoraModel();
+        model->load(false);
+        model->sets()->setShowMaximized(false);
+        model->sets()->setFramelessWindow(false);
+        model->sets()->setStartupBehaviorAction(AbstractStudioSettings::Startup_ShowStartPage);
+        db = model->database();
+        subjects = model->subjectsFolder();
+        registerFakePages();
+    }
+
+    void init()
+    {
+        QDir(subjects).removeRecursively();
+        QDir(model->recordsFolder()).removeRecursively();
+        QDir().mkpath(subjects);
+        QDir().mkpath(model->recordsFolder());
+        db->rebuild(true, true);
+        prompts = new RecordingPrompts();
+        StudioPrompts::setInstance(prompts);
+        trash = new FolderTrash(trashDir.filePath(QString::number(QDateTime::currentMSecsSinceEpoch())));
+        TrashCan::setInstance(trash);
+        window = new MainWindow();
+        view = new SigmoraView();
+        view->load(model, window);
+    }
+
+    void cleanup()
+    {
+        delete view;
+        delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        StudioPrompts::setInstance(nullptr);
+        TrashCan::setInstance(nullptr);
+    }
+
+    void aNewSubjectLandsInItsOwnFolder()
+    {
+        QString guid = QStringLiteral("given:");
+        bool enabledAtFirst = true;
+        prompts->dialogAnswer = answer([](SubjectInfo* card) {
+            card->setLastName(QStringLiteral("Smith"));
+            card->setFirstName(QStringLiteral("Anna"));
+        }, true, &enabledAtFirst);
+        QVERIFY(view->newSubjectDialog(nullptr, &guid));
+        QVERIFY(!enabledAtFirst);
+        QCOMPARE(prompts->said.first().text, QStringLiteral("New subject card"));
+        QVERIFY(guid.startsWith(QStringLiteral("given:")));
+        guid = guid.mid(6);
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f-]{36}$")).match(guid).hasMatch());
+
+        const QString card = subjects + QStringLiteral("Smith Anna [") + guid + QStringLiteral("]/Subject.sxml");
+        QVERIFY(QFile::exists(card));
+        const QJsonObject read = readXml(card);
+        QCOMPARE(read.value(QStringLiteral("root")).toString(), QStringLiteral("SubjectInfo"));
+        QCOMPARE(read.value(QStringLiteral("LastName")).toString(), QStringLiteral("Smith"));
+        QCOMPARE(read.value(QStringLiteral("FirstName")).toString(), QStringLiteral("Anna"));
+        QCOMPARE(read.value(QStringLiteral("GUID")).toString(), guid);
+        QCOMPARE(db->currentSubjectGuid(), guid);
+        QCOMPARE(db->subjects({}, QStringLiteral("name"), true).size(), 1);
+    }
+
+    void acceptNeedsAName()
+    {
+        bool afterName = false;
+        bool afterErase = true;
+        prompts->dialogAnswer = [&](QDialog* dialog) {
+            auto* confirm = static_cast<ConfirmDialog*>(dialog);
+            SubjectInfo* card = dialog->findChild<SubjectEditor*>()->card();
+            card->setMiddleName(QStringLiteral("  M "));
+            afterName = confirm->acceptButton()->isEnabled();
+            card->setMiddleName(QStringLiteral("   "));
+            afterErase = confirm->acceptButton()->isEnabled();
+            confirm->cancelButton()->click();
+            return dialog->result();
+        };
+        QString guid;
+        QVERIFY(!view->newSubjectDialog(nullptr, &guid));
+        QVERIFY(afterName);
+        QVERIFY(!afterErase);
+        QVERIFY(guid.isEmpty());
+        QVERIFY(subjectFolders().isEmpty());
+        SubjectEditor none(nullptr);
+        QVERIFY(!none.valid());
+        QCOMPARE(none.validationErrors(), QStringList{"No subject specified"});
+    }
+
+    void renamingMovesTheFolderWithItsRecords()
+    {
+        const QString guid = createSubject(QStringLiteral("smith"), QStringLiteral("Anna"));
+        const QString folder = subjects + QStringLiteral("smith Anna [") + guid + QLatin1Char(']');
+        experimentIn(folder + QStringLiteral("/2024-01-01_10-00-00"), guid);
+        db->rebuild(true, true);
+        SubjectInfo* card = subjectByName(QStringLiteral("smith"));
+        QVERIFY(card);
+
+        // A change of letter case alone renames too.
+        prompts->dialogAnswer = answer([](SubjectInfo* c) { c->setLastName(QStringLiteral("Smith")); }, true);
+        QVERIFY(view->subjectEditDialog(card, nullptr));
+        const QString renamed = subjects + QStringLiteral("Smith Anna [") + guid + QLatin1Char(']');
+        QCOMPARE(subjectFolders(), QStringList{QFileInfo(renamed).fileName()});
+        QVERIFY(QFile::exists(renamed + QStringLiteral("/2024-01-01_10-00-00/Experiment.exml")));
+        QCOMPARE(db->subjects({}, QStringLiteral("name"), true).size(), 1);
+        QCOMPARE(db->experiments(guid, {}, QStringLiteral("name"), true).size(), 1);
+
+        // Only the comment: the folder stays and the card is rewritten in place.
+        card = subjectByName(QStringLiteral("Smith"));
+        prompts->dialogAnswer = answer([](SubjectInfo* c) { c->setComment(QStringLiteral("left-handed")); }, true);
+        QVERIFY(view->subjectEditDialog(card, nullptr));
+        QCOMPARE(subjectFolders(), QStringList{QFileInfo(renamed).fileName()});
+        QCOMPARE(readXml(renamed + QStringLiteral("/Subject.sxml")).value(QStringLiteral("Comment")).toString(),
+                 QStringLiteral("left-handed"));
+    }
+
+    void theCardsOwnFolderIsRenamedNotAComputedOne()
+    {
+        // A subject folder that the user named himself: its card is renamed from where it lies.
+        const QString own = subjects + QStringLiteral("Patient 7");
+        QDir().mkpath(own);
+        SubjectInfo written(own + QStringLiteral("/Subject.sxml"));
+        written.setGUID(SubjectInfo::NewGuid());
+        written.setLastName(QStringLiteral("Doe"));
+        written.save();
+        experimentIn(own + QStringLiteral("/2024-02-02_09-00-00"), written.getGUID());
+        db->rebuild(true, true);
+        SubjectInfo* card = subjectByName(QStringLiteral("Doe"));
+        QVERIFY(card);
+
+        prompts->dialogAnswer = answer([](SubjectInfo* c) { c->setLastName(QStringLiteral("Roe")); }, true);
+        QVERIFY(view->subjectEditDialog(card, nullptr));
+        const QString target = QStringLiteral("Roe [") + written.getGUID() + QLatin1Char(']');
+        QCOMPARE(subjectFolders(), QStringList{target});
+        QVERIFY(QFile::exists(subjects + target + QStringLiteral("/2024-02-02_09-00-00/Experiment.exml")));
+        QCOMPARE(db->subjects({}, QStringLiteral("name"), true).size(), 1);
+
+        // Removal takes the folder the card lies in.
+        card = subjectByName(QStringLiteral("Roe"));
+        QVERIFY(view->removeSubjectDialog(card, nullptr));
+        QVERIFY(subjectFolders().isEmpty());
+        QCOMPARE(trash->moved.size(), 1);
+        QCOMPARE(QFileInfo(trash->moved.first()).fileName(), target);
+    }
+
+    void cancelRestoresTheSavedCard()
+    {
+        createSubject(QStringLiteral("Keep"), QStringLiteral("Me"));
+        SubjectInfo* card = subjectByName(QStringLiteral("Keep"));
+        prompts->dialogAnswer = answer([](SubjectInfo* c) {
+            c->setLastName(QStringLiteral("Changed"));
+            c->setComment(QStringLiteral("draft"));
+        }, false);
+        QVERIFY(!view->subjectEditDialog(card, nullptr));
+        QCOMPARE(card->getLastName(), QStringLiteral("Keep"));
+        QVERIFY(card->getComment().isEmpty());
+        QVERIFY(card->getAutoSave());
+        QCOMPARE(subjectFolders().size(), 1);
+    }
+
+    void hostileNamesStayOneFolderBelowSubjects()
+    {
+        const QString guid = createSubject(QStringLiteral("../../evil"), QStringLiteral("a/b\\c"));
+        QVERIFY(!guid.isEmpty());
+        const QStringList folders = subjectFolders();
+        QCOMPARE(folders.size(), 1);
+        QVERIFY(!folders.first().startsWith(QLatin1Char('.')));
+        QVERIFY(!folders.first().contains(QLatin1Char('/')) && !folders.first().contains(QLatin1Char('\\')));
+        QVERIFY(QFile::exists(subjects + folders.first() + QStringLiteral("/Subject.sxml")));
+        QVERIFY(!QFileInfo::exists(QFileInfo(subjects).dir().absoluteFilePath(QStringLiteral("../evil"))));
+    }
+
+    void removingASubjectTakesItsExperimentsAndClosesTheirPages()
+    {
+        const QString a = createSubject(QStringLiteral("Alpha"), QStringLiteral("A"));
+        const QString b = createSubject(QStringLiteral("Beta"), QStringLiteral("B"));
+        const QString own = experimentIn(subjects + QStringLiteral("Alpha A [") + a + QStringLiteral("]/2024-03-03_08-00-00"), a);
+        const QString group = experimentIn(model->recordsFolder() + QStringLiteral("2024-03-04_08-00-00"), a + QLatin1Char(';') + b);
+        const QString other = experimentIn(model->recordsFolder() + QStringLiteral("2024-03-05_08-00-00"), b);
+        db->rebuild(true, true);
+        view->addPage(TabIdList::tabId(SG_PAGE_VIEWRECORD, group), false);
+        view->addPage(TabIdList::tabId(SG_PAGE_VIEWRECORD, other), false);
+
+        prompts->confirmAnswer = false;
+        QVERIFY(!view->removeSubjectDialog(subjectByName(QStringLiteral("Alpha")), nullptr));
+        QVERIFY(trash->moved.isEmpty());
+        QVERIFY(prompts->texts(QStringLiteral("confirm")).first().endsWith(QStringLiteral("\r\n\r\n - Alpha A")));
+
+        prompts->confirmAnswer = true;
+        QVERIFY(view->removeSubjectDialog(subjectByName(QStringLiteral("Alpha")), nullptr));
+        QVERIFY(!QFileInfo::exists(own));
+        QVERIFY(!QFileInfo::exists(group));
+        QVERIFY(QFileInfo::exists(other));
+        QCOMPARE(trash->moved.size(), 2);
+        QVERIFY(!view->pageByType(SG_PAGE_VIEWRECORD, group));
+        QVERIFY(view->pageByType(SG_PAGE_VIEWRECORD, other));
+        QCOMPARE(db->subjects({}, QStringLiteral("name"), true).size(), 1);
+        QVERIFY(!view->removeSubjectDialog(nullptr, nullptr));
+    }
+
+    void aCardOutsideASubjectFolderIsNotRemoved()
+    {
+        SubjectInfo loose(subjects + QStringLiteral("Subject.sxml"));
+        loose.setGUID(SubjectInfo::NewGuid());
+        loose.setLastName(QStringLiteral("Loose"));
+        loose.save();
+        QVERIFY(!view->removeSubjectDialog(&loose, nullptr));
+        QVERIFY(prompts->texts(QStringLiteral("confirm")).isEmpty());
+        QCOMPARE(prompts->texts(QStringLiteral("warning")).size(), 1);
+        QVERIFY(trash->moved.isEmpty());
+        QVERIFY(QFileInfo::exists(subjects));
+    }
+
+    void removingRecordsTakesWholeExperimentFoldersOnce()
+    {
+        const QString first = experimentIn(model->recordsFolder() + QStringLiteral("2024-04-01_10-00-00"), QString());
+        const QString second = experimentIn(model->recordsFolder() + QStringLiteral("2024-04-02_10-00-00"), QString());
+        const QString sibling = QFileInfo(first).absolutePath() + QStringLiteral("/a.edf");
+        db->rebuild(true, true);
+        view->addPage(TabIdList::tabId(SG_PAGE_VIEWRECORD, sibling), false);
+
+        QVERIFY(!view->removeRecordsDialog({}, nullptr));
+        QVERIFY(prompts->said.isEmpty());
+
+        QVERIFY(view->removeRecordsDialog({first, sibling, second}, nullptr));
+        const QString question = prompts->texts(QStringLiteral("confirm")).first();
+        QVERIFY(question.startsWith(QStringLiteral("Remove these records to trash?<ul")));
+        QCOMPARE(question.count(QStringLiteral("2024-04-01_10-00-00")), 1);
+        QCOMPARE(question.count(QStringLiteral("<li")), 2);
+        QCOMPARE(trash->moved.size(), 2);
+        QVERIFY(!view->pageByType(SG_PAGE_VIEWRECORD, sibling));
+        QVERIFY(db->experiments(QStringLiteral("*"), {}, QStringLiteral("name"), true).isEmpty());
+    }
+
+    void onlyExperimentFoldersInsideTheDatabaseGo()
+    {
+        QTemporaryDir elsewhere;
+        const QString outside = experimentIn(elsewhere.filePath(QStringLiteral("exp")), QString());
+        const QString guid = createSubject(QStringLiteral("Gamma"), QStringLiteral("G"));
+        const QString subjectFile = subjects + QStringLiteral("Gamma G [") + guid + QStringLiteral("]/Subject.sxml");
+        const QString inside = experimentIn(model->recordsFolder() + QStringLiteral("2024-05-01_10-00-00"), QString());
+        db->rebuild(true, true);
+
+        prompts->confirmAnswer = true;
+        QVERIFY(!view->removeRecordsDialog({outside, subjectFile, inside}, nullptr));
+        QVERIFY(QFileInfo::exists(outside));
+        QVERIFY(QFileInfo::exists(subjectFile));
+        QVERIFY(!QFileInfo::exists(inside));
+        const QString said = prompts->texts(QStringLiteral("warn")).first();
+        QVERIFY(said.startsWith(QStringLiteral("Unable to delete:<ul")));
+        QVERIFY(said.contains(QStringLiteral(">exp</li>")));
+        QVERIFY(said.contains(QStringLiteral(">Gamma G [")));
+
+        // A folder the trash refuses is named too; the database forgets the ones that went.
+        const QString stuck = experimentIn(model->recordsFolder() + QStringLiteral("2024-05-02_10-00-00"), QString());
+        const QString gone = experimentIn(model->recordsFolder() + QStringLiteral("2024-05-03_10-00-00"), QString());
+        db->rebuild(true, true);
+        trash->refuse.append(QFileInfo(stuck).absolutePath());
+        prompts->said.clear();
+        QVERIFY(!view->removeRecordsDialog({stuck, gone}, nullptr));
+        QVERIFY(QFileInfo::exists(stuck));
+        QVERIFY(!QFileInfo::exists(gone));
+        const QString warned = prompts->texts(QStringLiteral("warn")).first();
+        QVERIFY(warned.contains(QStringLiteral(">2024-05-02_10-00-00</li>")));
+        QVERIFY(!warned.contains(QStringLiteral("2024-05-03")));
+        QCOMPARE(db->experiments(QStringLiteral("*"), {}, QStringLiteral("name"), true).size(), 1);
+    }
+
+    void subjectIcons_data()
+    {
+        QTest::addColumn<QString>("guid");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<int>("gender");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("mono");
+        QTest::newRow("group") << "Group" << "" << 0 << "multi-grid-exg" << false;
+        QTest::newRow("incognito name") << "g1" << "incognito someone" << 0 << "incognito" << true;
+        QTest::newRow("no guid") << "" << "Anna" << 0 << "incognito" << true;
+        QTest::newRow("female") << "g2" << "Anna" << 0 << "subject_female" << false;
+        QTest::newRow("male") << "g3" << "Ivan" << 1 << "subject_male" << false;
+        QTest::newRow("unspecified") << "g4" << "Sam" << -1 << "subject_human" << true;
+    }
+    void subjectIcons()
+    {
+        QFETCH(QString, guid);
+        QFETCH(QString, first);
+        QFETCH(int, gender);
+        QFETCH(QString, icon);
+        QFETCH(bool, mono);
+        SubjectInfo card;
+        card.setAutoSave(false);
+        card.setGUID(guid);
+        card.setFirstName(first);
+        card.setGender(SubjectInfo::SubjectGender(gender));
+        bool monochrome = !mono;
+        const QString path = AbstractDatabasedStudioView::subjectIconPath(&card, &monochrome);
+        QCOMPARE(path, QStringLiteral(":/resources/icons/") + icon + QStringLiteral(".svg"));
+        QCOMPARE(monochrome, mono);
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!AbstractDatabasedStudioView::subjectIcon(&card).isNull());
+    }
+
+    void subjectButtonFollowsItsCard()
+    {
+        SubjectInfo card;
+        card.setAutoSave(false);
+        card.setGUID(QStringLiteral("g-1"));
+        card.setLastName(QStringLiteral("Ivanov"));
+        QPushButton* button = AbstractDatabasedStudioView::subjectButton(&card);
+        QCOMPARE(button->objectName(), QStringLiteral("g-1"));
+        QCOMPARE(button->text(), QStringLiteral("Ivanov"));
+        QVERIFY(button->isFlat());
+        card.setFirstName(QStringLiteral("Ivan"));
+        QCOMPARE(button->text(), QStringLiteral("Ivanov Ivan"));
+        delete button;
+        card.setMiddleName(QStringLiteral("I"));
+        QCOMPARE(AbstractDatabasedStudioView::subjectIconPath(nullptr, nullptr),
+                 QStringLiteral(":/resources/icons/incognito.svg"));
+    }
+};
+
+SIGMORA_SHELL_TEST_MAIN(TestSubjects)
+#include "tst_subjects.moc"
+#include "moc_fakepages.cpp"
