@@ -109,17 +109,14 @@ int main(int argc, char* argv[])
     }
 
     delete splash;
-    const QString text =
-        QCoreApplication::translate("Generic", "Cannot start because") + QLatin1Char(' ')
-        + QCoreApplication::translate("Generic", "the required web ports (%1) are already in use.\n\nPlease close "
-                                                 "all other apps using these ports.")
-              .arg(QString::number(model->server()->portWebSocket()) + QStringLiteral(", ")
-                   + QString::number(model->server()->portHTTP()));
+    const QString text = model->serverStartProblem();
     // Where no one can see a window, a message box would wait for ever.
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         std::fprintf(stderr, "%s\n", qPrintable(text));
     else
         AppHelper::warningMessage(text, QString(), QMessageBox::Warning);
-    return 0;
+    // A studio that could not start does not end as if it had run.
+    return SigmoraModel::ServerPortsBusyExitCode;
 }
+

@@ -1,4 +1,5 @@
 #include "shell/tabidlist.h"
+#include "studio/sigmoramodel.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +105,7 @@ private slots:
             QSKIP("The free port the system gave lies outside the settings' range");
         writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>").arg(port));
         const Run busy = run({});
-        QCOMPARE(busy.code, 0);
+        QCOMPARE(busy.code, int(SigmoraModel::ServerPortsBusyExitCode));
         QVERIFY2(busy.err.contains(QStringLiteral("Cannot start because the required web ports (%1, ").arg(port)),
                  qPrintable(busy.err));
     }
