@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -94,6 +95,13 @@ AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     auto* central = new QWidget(this);
     central->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(central);
+    // The size it shows at when not maximised, or where no window manager maximises it: most of the
+    // screen rather than the few pixels the layout asks for.
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        resize(area.size() * 0.8);
+        move(area.center() - rect().center());
+    }
 
     m_newVersionButton = new NewVersionButton(generic("New version") + QLatin1Char(' '), QString(), nullptr);
     m_newVersionButton->button()->setIcon(

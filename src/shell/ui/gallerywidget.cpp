@@ -10,6 +10,8 @@ GalleryWidget::GalleryWidget(QWidget* parent)
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_viewer = new NScrollViewer(Qt::Vertical, this);
+    // The page's themed background shows through the scroll area.
+    m_viewer->setTransparentBackground();
     layout->addWidget(m_viewer, 0, 0);
     m_content = new QWidget();
     m_viewer->addWidget(m_content);

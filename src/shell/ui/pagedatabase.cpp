@@ -258,6 +258,8 @@ void PageDatabase::load()
     holderLayout->setContentsMargins(0, 0, 0, 0);
     m_subjects = new NScrollViewer(Qt::Vertical, listHolder);
     m_subjects->setSpacing(0);
+    // The holder's themed background shows through; the scroll area's own would stay light in the dark theme.
+    m_subjects->setTransparentBackground();
     holderLayout->addWidget(m_subjects);
     leftLayout->addWidget(listHolder, 100);
 
@@ -286,6 +288,7 @@ void PageDatabase::load()
     }
     m_experiments = new NScrollViewer(Qt::Vertical, right);
     m_experiments->setSpacing(0);
+    m_experiments->setTransparentBackground();
     rightLayout->addWidget(m_experiments, 100);
 
     auto* grid = new QGridLayout(this);

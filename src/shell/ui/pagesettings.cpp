@@ -1,5 +1,6 @@
 #include "shell/ui/pagesettings.h"
 
+#include "settings/ui/propertylistcontrol.h"
 #include "settings/ui/propertytabwidget.h"
 #include "shell/studiopagetypes.h"
 #include "studio/abstractstudiomodel.h"
@@ -28,6 +29,10 @@ void PageSettings::load()
     if (model && model->settings()) {
         m_propertyTabs = new PropertyTabWidget(model->settings(), this);
         m_propertyTabs->getTabWidget()->setObjectName(QStringLiteral("normalTabWidget"));
+        // Each tab scrolls its editors: the longest category must not make the window taller than the screen.
+        const QList<PropertyListControl*> controls = m_propertyTabs->findChildren<PropertyListControl*>();
+        for (PropertyListControl* control : controls)
+            control->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
