@@ -1,0 +1,6 @@
+#include "video/videocamera.h"
+
+VideoCamera::VideoCamera(QObject* parent)
+    : QObject(parent)
+{
+}
