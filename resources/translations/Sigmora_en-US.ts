@@ -1323,4 +1323,31 @@
         <translation>Please connect devices</translation>
     </message>
 </context>
+<context>
+    <name>VideoWidget</name>
+    <message>
+        <source>Для выбора камеры
+нажмите правой кнопкой мыши
+ по этой области</source>
+        <translation>To select a camera
+click this area with
+the right mouse button</translation>
+    </message>
+    <message>
+        <source>Ожидание камеры</source>
+        <translation>Awaiting camera</translation>
+    </message>
+    <message>
+        <source>Не выбрано</source>
+        <translation>Not selected</translation>
+    </message>
+    <message>
+        <source>In use</source>
+        <translation>In use</translation>
+    </message>
+    <message>
+        <source>No available cameras</source>
+        <translation>No available cameras</translation>
+    </message>
+</context>
 </TS>

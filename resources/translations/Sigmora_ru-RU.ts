@@ -543,6 +543,70 @@
         <source>ms</source>
         <translation>мс</translation>
     </message>
+    <message>
+        <source>Video cameras</source>
+        <translation>Видео камеры</translation>
+    </message>
+    <message>
+        <source>Screen capture</source>
+        <translation>Захват экрана</translation>
+    </message>
+    <message>
+        <source>Network cameras</source>
+        <translation>Сетевые камеры</translation>
+    </message>
+    <message>
+        <source>Network camera manager</source>
+        <translation>Менеджер сетевых камер</translation>
+    </message>
+    <message>
+        <source>Microphones</source>
+        <translation>Микрофоны</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Экран</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Адрес</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Изменить</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>Sure?</source>
+        <translation>Уверены?</translation>
+    </message>
+    <message>
+        <source>Remove camera</source>
+        <translation>Удалить камеру</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Save changes</source>
+        <translation>Сохранить изменения</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>Создать</translation>
+    </message>
+    <message>
+        <source>Network camera</source>
+        <translation>Сетевая камера</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>
@@ -1321,6 +1385,32 @@
     <message>
         <source>Подключите устройства</source>
         <translation>Подключите устройства</translation>
+    </message>
+</context>
+<context>
+    <name>VideoWidget</name>
+    <message>
+        <source>In use</source>
+        <translation>Используется</translation>
+    </message>
+    <message>
+        <source>No available cameras</source>
+        <translation>Нет доступных камер</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkCameraManager</name>
+    <message>
+        <source>Add camera</source>
+        <translation>Добавить камеру</translation>
+    </message>
+    <message>
+        <source>Fill camera name</source>
+        <translation>Укажите название камеры</translation>
+    </message>
+    <message>
+        <source>Fill address</source>
+        <translation>Укажите адрес</translation>
     </message>
 </context>
 </TS>

@@ -8,15 +8,17 @@
 
 namespace {
 
-QImage pictureOf(QVideoFrame& frame)
+// Frames in a picture layout are copied straight from the mapped planes; the rest are unmapped
+// again and converted. The map count is kept here: a frame may still call itself mapped after it.
+QImage pictureOf(QVideoFrame& frame, bool& mapped)
 {
-    // Frames in a picture layout are copied straight from the mapped planes; the rest are converted.
     const QImage::Format format = QVideoFrameFormat::imageFormatFromPixelFormat(frame.pixelFormat());
     if (format != QImage::Format_Invalid) {
         const QImage view(frame.bits(0), frame.width(), frame.height(), frame.bytesPerLine(0), format);
         return view.copy();
     }
     frame.unmap();
+    mapped = false;
     return frame.toImage();
 }
 
@@ -86,14 +88,15 @@ void MyVideoSink::newFrame(const QVideoFrame& frame)
 
     if (!copy.map(QVideoFrame::ReadOnly))
         return;
-    if (copy.isMapped() && copy.isValid()) {
-        m_image = pictureOf(copy);
+    bool mapped = true;
+    if (copy.isValid()) {
+        m_image = pictureOf(copy, mapped);
         const bool horizontal = m_transformation == Rotate180 || m_transformation == MirrorX;
         const bool vertical = m_transformation == Rotate180 || m_transformation == MirrorY;
         if (horizontal || vertical)
             m_image = std::move(m_image).mirrored(horizontal, vertical);
         emit newImage(m_image);
     }
-    if (copy.isMapped())
+    if (mapped)
         copy.unmap();
 }

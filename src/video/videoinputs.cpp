@@ -1,5 +1,6 @@
 #include "video/videoinputs.h"
 
+#include "video/mediabackend.h"
 #include "video/qtvideoinputs.h"
 
 #include <QPointer>
@@ -23,7 +24,7 @@ VideoInputs* VideoInputs::Instance()
 {
     if (installed())
         return installed();
-    static QtVideoInputs* host = new QtVideoInputs();
+    static QtVideoInputs* host = (MediaBackend::choose(), new QtVideoInputs());
     return host;
 }
 
