@@ -46,6 +46,11 @@ NetworkCameraManager::NetworkCameraManager(QWidget* parent)
     m_list = new NScrollViewer(Qt::Vertical);
     m_list->setSpacing(0);
     m_list->setMinimumSize(160, 200);
+    // Opaque, in the colour of the frame around it, in either theme.
+    NScrollViewer* viewer = m_list;
+    StyleHelper::Link(m_list, [viewer]() {
+        viewer->setBackground(StyleHelper::ThemeColor(QStringLiteral("--n-idle-bg"), QColor(0xDD, 0xDD, 0xDD)));
+    });
     m_listFrame = StyleHelper::Wrap(m_list, QStringLiteral("--n-idle-bg"));
     left->addWidget(m_listFrame, 100);
     root->addLayout(left, 100);

@@ -846,6 +846,8 @@ void VideoWidget::drawVideoStub()
         return;
     static const QBrush hatch(QColor(0x55, 0x55, 0x55), Qt::BDiagPattern);
     QImage stub(size, QImage::Format_RGB888);
+    // The painting is shifted by a pixel; the edge it leaves takes the same grey.
+    stub.fill(QColor(0x66, 0x66, 0x66));
     QPainter painter(&stub);
     painter.translate(-1, -1);
     const QRect area(0, 0, size.width(), size.height());
