@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/connectionhelper.h"
+#include "widgets/nrectangle.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class AbstractDeviceButton;
+class AbstractReceiver;
+class IconWidget;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+
+// The panel of one device source: its title and icon, connect-all and search buttons, and one device button per
+// entry of its auto-connect list. Before anything that disturbs the devices it asks the page, which may refuse.
+class ReceiverManager : public NRectangle
+{
+    Q_OBJECT
+public:
+    explicit ReceiverManager(AbstractReceiver* receiver, QWidget* parent = nullptr);
+    ~ReceiverManager() override;
+
+    void rebuildDevices();
+
+    AbstractReceiver* receiver() const;
+    QList<AbstractDeviceButton*> buttons() const { return m_buttons; }
+    QPushButton* titleButton() const { return m_titleButton; }
+    QPushButton* searchButton() const { return m_searchButton; }
+    QPushButton* connectAllButton() const { return m_connectAllButton; }
+    IconWidget* connectAllIcon() const { return m_connectAllIcon; }
+    // The receiver menu as the header's context menu shows it; the caller owns it.
+    QMenu* createReceiverMenu();
+    // The menu of one device button, or null when the receiver offers nothing for it; the caller owns it.
+    QMenu* createDeviceMenu(AbstractDeviceButton* button);
+    void runSearch();
+
+signals:
+    void deviceClicked(QString device);
+    void onPromptSearch(bool& canSearch);
+    void onPromptReconnect(bool& canReconnect);
+    void onPromptDisconnect(bool& canDisconnect);
+
+private:
+    void refreshIcon();
+    void refreshConnectAll();
+    void attachDevice(const QString& deviceName);
+    void detachDevice(const QString& deviceName);
+    void reconnect();
+
+    ConnectionHelper m_connections;
+    QPointer<AbstractReceiver> m_receiver;
+    QList<AbstractDeviceButton*> m_buttons;
+    QVBoxLayout* m_devicesLayout = nullptr;
+    QPushButton* m_titleButton = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QPushButton* m_connectAllButton = nullptr;
+    IconWidget* m_connectAllIcon = nullptr;
+};
