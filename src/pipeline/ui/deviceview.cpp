@@ -1,0 +1,830 @@
+#include "pipeline/ui/deviceview.h"
+
+#include "core/texthelper.h"
+#include "devices/abstractdevice.h"
+#include "devices/datacounter.h"
+#include "dsp/brantelcommon.h"
+#include "dsp/ui/baserhythmsviewer.h"
+#include "dsp/ui/basespectrumviewerwidget.h"
+#include "dsp/ui/batterywidget.h"
+#include "pipeline/deviceprocessor.h"
+#include "pipeline/devicesettings.h"
+#include "pipeline/ui/signalscalewidget.h"
+#include "plots/headeegwidget.h"
+#include "plots/heartratewidget.h"
+#include "plots/signalgraphic.h"
+#include "plots/visualmontageselectorbutton.h"
+#include "settings/ui/propertylistcontrol.h"
+#include "studio/abstractstudiomodel.h"
+#include "studio/abstractstudiosettings.h"
+#include "widgets/gaugewidget.h"
+#include "widgets/menubutton.h"
+#include "widgets/simplegraphic.h"
+#include "widgets/stylehelper.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString Signals = QStringLiteral("Signals");
+const QString Spectrum = QStringLiteral("Spectrum");
+const QString Rhythms = QStringLiteral("Rhythms");
+const QString Quality = QStringLiteral("Quality");
+const QString Algs = QStringLiteral("Algs");
+
+const QString& hzText()
+{
+    static const QString text = QStringLiteral(" ") + QCoreApplication::translate("Generic", "Hz");
+    return text;
+}
+
+const QString& legendLabel(const QString& name)
+{
+    static const QMap<QString, QString> labels = {
+        {QStringLiteral("meditation"), QCoreApplication::translate("Generic", "Meditation")},
+        {QStringLiteral("concentration"), QCoreApplication::translate("Generic", "Concentration")},
+        {QStringLiteral("smr"), QCoreApplication::translate("Generic", "smr")},
+        {QStringLiteral("attention"), QCoreApplication::translate("Generic", "attention")},
+    };
+    static const QString none;
+    auto it = labels.constFind(name);
+    return it == labels.constEnd() ? none : *it;
+}
+
+void destroyLater(QWidget* widget)
+{
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+float spectrumRange(DeviceProcessor* processor, AbstractDevice* device)
+{
+    if (processor->isEEG())
+        return 62.5f;
+    return std::clamp(device->samplingRate() / 2.0f, 10.0f, 250.0f);
+}
+
+} // namespace
+
+DeviceView::DeviceView(DeviceProcessor* processor, QWidget* parent)
+    : AbstractDeviceView(processor, parent)
+    , viewConnections(QString())
+{
+    if (!this->processor)
+        return;
+    AbstractDevice* device = this->processor->device();
+
+    auto* tools = new QWidget();
+    tools->setContentsMargins(0, 0, 0, 0);
+    m_headerTools = new QHBoxLayout(tools);
+    m_headerTools->setContentsMargins(0, 0, 0, 0);
+
+    // not in a layout: it fills the view and the header floats over its top
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setChildrenCollapsible(false);
+
+    recreateView();
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    setContentsMargins(0, 0, 0, 0);
+
+    m_deviceMenu = new MenuButton(QIcon(), QString(), nullptr);
+    m_deviceMenu->setContentsMargins(0, 0, 0, 0);
+    m_deviceMenu->setFlat(true);
+    if (DeviceSettings* settings = this->processor->deviceSettings()) {
+        updateMenuText();
+        deviceConnections << connect(settings, &DeviceSettings::changedTitle, this, [this]() { updateMenuText(); },
+                                     Qt::QueuedConnection);
+        auto* control = new PropertyListControl(settings, QString(), PropertyListControl::ViewAll, nullptr);
+        m_deviceMenu->addWidgetToMenu(control, 0, Qt::AlignLeft);
+    }
+
+    m_rateLabel = new QLabel();
+    m_rateLabel->setContentsMargins(0, 0, 0, 0);
+    m_battery = new BatteryWidget();
+    m_battery->setBatteryLevel(-1);
+    m_battery->setVisible(device->hasBattery());
+
+    m_beforeLabel = new QHBoxLayout();
+    m_beforeLabel->setContentsMargins(0, 0, 0, 0);
+    m_headerLabel = new QLabel();
+
+    m_headerRow = new QHBoxLayout();
+    m_headerRow->setContentsMargins(4, 4, 4, 4);
+    m_headerRow->setSpacing(2);
+    m_headerRow->addStretch(1);
+    m_headerRow->addLayout(m_beforeLabel);
+    m_headerRow->addWidget(m_headerLabel);
+    m_headerRow->addStretch(1);
+    m_headerRow->addWidget(tools, 0, Qt::AlignRight | Qt::AlignTop);
+    m_headerTools->addWidget(m_battery, 100, Qt::AlignRight | Qt::AlignVCenter);
+    m_headerTools->addWidget(m_deviceMenu, 0, Qt::AlignRight | Qt::AlignVCenter);
+    m_headerTools->addWidget(m_rateLabel, 0, Qt::AlignCenter);
+    if (m_montageButton)
+        m_headerTools->addWidget(m_montageButton, 0);
+    m_headerBuilt = true;
+
+    widgetConnections << connect(m_splitter, &QSplitter::splitterMoved, this,
+                                 [this]() { emit splitterResized(m_splitter->sizes()); }, Qt::QueuedConnection);
+
+    grid->addLayout(m_headerRow, 0, 0, 1, 1, Qt::AlignTop);
+    grid->setRowStretch(1, 100);
+
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(5000);
+    deviceConnections << connect(m_refreshTimer, &QTimer::timeout, this, [this]() { refreshConnection(); });
+    m_refreshTimer->start();
+
+    manageViewsVisibility();
+
+    // Kept out of the bags: the base empties them on the same signal, which would cut this reaction short.
+    m_lifeLink = connect(this->processor, &DeviceProcessor::destroyed, this, [this]() { detach(); },
+                         Qt::DirectConnection);
+    deviceConnections << connect(this->processor, &DeviceProcessor::deviceUpdated, this, [this]() {
+        recreateView();
+        manageViewsVisibility();
+    }, Qt::DirectConnection);
+}
+
+DeviceView::~DeviceView()
+{
+    detach();
+}
+
+SignalGraphic* DeviceView::signalGraphic() const
+{
+    return m_signalGraphic;
+}
+
+SignalGraphic* DeviceView::accSignalGraphic() const
+{
+    return m_accGraphic;
+}
+
+SimpleGraphic* DeviceView::algsGraphic() const
+{
+    return m_algsGraphic;
+}
+
+QLabel* DeviceView::algsLegend() const
+{
+    return m_algsLegend;
+}
+
+HeartRateWidget* DeviceView::heartRateIndicator() const
+{
+    return m_heartRate;
+}
+
+void DeviceView::updateMenuText()
+{
+    if (!processor || !processor->deviceSettings() || !processor->device())
+        return;
+    QString text = processor->device()->name();
+    const QString title = processor->deviceSettings()->getTitle();
+    if (!title.isEmpty())
+        text += QStringLiteral(" [") + title + QStringLiteral("]");
+    m_deviceMenu->setText(text);
+}
+
+void DeviceView::detach()
+{
+    disconnect(m_lifeLink);
+    deviceConnections.clear();
+    widgetConnections.clear();
+    if (m_refreshTimer)
+        m_refreshTimer->stop();
+    destroyView();
+    processor = nullptr;
+}
+
+void DeviceView::finish()
+{
+    detach();
+}
+
+void DeviceView::setVisible(bool visible)
+{
+    // a view without a parent never opens as a window of its own
+    AbstractDeviceView::setVisible(visible && parentWidget());
+}
+
+void DeviceView::resizeEvent(QResizeEvent* event)
+{
+    AbstractDeviceView::resizeEvent(event);
+    if (m_splitter)
+        m_splitter->setFixedSize(event->size());
+}
+
+void DeviceView::recreateView()
+{
+    destroyView();
+    if (!m_splitter)
+        return;
+    m_splitter->blockSignals(true);
+    QList<int> weights;
+    auto add = [this, &weights](const QString& name, QWidget* widget, int weight) {
+        if (!widget)
+            return;
+        m_panels.insert(name, widget);
+        m_splitter->addWidget(widget);
+        weights.append(weight);
+    };
+    QWidget* graphic = createGraphic();
+    if (graphic)
+        graphic->setMinimumWidth(100);
+    add(Signals, graphic, 100);
+    add(Spectrum, createSpectrums(), 50);
+    add(Rhythms, createRhythms(), 50);
+    add(Quality, createHeadWithGauges(processor, viewConnections, true, this, m_heartRate, false), 50);
+    add(Algs, createAlgs(), 50);
+
+    int total = 0;
+    for (int weight : std::as_const(weights))
+        total += weight;
+    const int w = width();
+    QList<int> sizes;
+    for (int weight : std::as_const(weights))
+        sizes.append(w > 0 && total > 0 ? w * weight / total : weight);
+    m_requestedSizes = sizes;
+    m_splitter->setSizes(sizes);
+    m_splitter->blockSignals(false);
+    emit viewCreated();
+}
+
+void DeviceView::destroyView()
+{
+    viewConnections.clear();
+    for (QWidget* widget : std::as_const(m_panels))
+        destroyLater(widget);
+    m_panels.clear();
+    destroyLater(m_heartRate);
+    destroyLater(m_accGraphic);
+    destroyLater(m_algsGraphic);
+    m_accGraphic = nullptr;
+    m_algsGraphic = nullptr;
+    m_heartRate = nullptr;
+    m_signalGraphic = nullptr;
+}
+
+void DeviceView::manageViewsVisibility()
+{
+    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it)
+        it.value()->setVisible(m_shownViews.contains(it.key()));
+}
+
+void DeviceView::setShownViews(QList<QString> names)
+{
+    m_shownViews = names;
+    manageViewsVisibility();
+}
+
+void DeviceView::setSplitterSizes(QList<int> sizes)
+{
+    if (m_splitter)
+        m_splitter->setSizes(sizes);
+}
+
+QList<int> DeviceView::splitterSizes() const
+{
+    return m_splitter ? m_splitter->sizes() : QList<int>();
+}
+
+QString DeviceView::splitterSizesString() const
+{
+    if (!m_splitter || m_splitter->count() != m_shownViews.size())
+        return QString();
+    QStringList parts;
+    for (int size : m_splitter->sizes())
+        parts << QString::number(size);
+    return parts.join(QStringLiteral(";"));
+}
+
+void DeviceView::restartConnectionTimer()
+{
+    if (m_refreshTimer) {
+        m_refreshTimer->stop();
+        m_refreshTimer->start();
+    }
+}
+
+void DeviceView::stopConnectionTimer()
+{
+    if (m_refreshTimer)
+        m_refreshTimer->stop();
+}
+
+void DeviceView::setHeaderText(const QString& text)
+{
+    if (m_headerLabel)
+        m_headerLabel->setText(text);
+}
+
+void DeviceView::refreshConnection()
+{
+    if (!processor) {
+        qDebug() << "NO PROCESSOR";
+        return;
+    }
+    AbstractDevice* device = processor->device();
+    if (!device) {
+        qDebug() << "NO DEVICE";
+        return;
+    }
+    QString text = QStringLiteral("<span style=\"color: #0CF\">") + TextHelper::numToStr(device->dataRate(), 0)
+                   + hzText() + QStringLiteral("</span>");
+    AbstractStudioModel* model = AbstractStudioModel::Instance();
+    AbstractSettings* settings = model ? model->settings() : nullptr;
+    if (settings && settings->getValue(QStringLiteral("ShowLostPackets"), false).toBool() && device->dataCounter()) {
+        const DataCounter* counter = device->dataCounter();
+        if (counter->lostPackets >= 0)
+            text += QStringLiteral(" <span style=\"color: red\">-") + QString::number(counter->lostPackets)
+                    + QStringLiteral("p</span>");
+        if (counter->badPackets >= 0)
+            text += QStringLiteral(" <span style=\"color: orange\">-") + QString::number(counter->badPackets)
+                    + QStringLiteral("m</span>");
+    }
+    m_rateLabel->setText(text);
+    m_battery->setBatteryLevel(device->batteryLevel());
+}
+
+void DeviceView::setSelfHostedVerticalScale(bool on)
+{
+    if (!on) {
+        if (m_yScale)
+            m_yScale->hide();
+        return;
+    }
+    if (!processor || !processor->deviceSettings())
+        return;
+    if (!m_yScale) {
+        m_yScale = new SignalScaleWidget(processor->deviceSettings(), QString(), QStringLiteral("VisualYScale"), nullptr);
+        m_headerTools->addWidget(m_yScale, 0, Qt::AlignCenter);
+        widgetConnections << connect(m_yScale, &SignalScaleWidget::yscaleChanged, this,
+                                     [this]() { applyVerticalScale(); });
+    } else {
+        m_yScale->show();
+    }
+    applyVerticalScale();
+}
+
+void DeviceView::applyVerticalScale()
+{
+    if (!m_yScale)
+        return;
+    if (m_signalGraphic)
+        m_signalGraphic->setMmPerUv(m_yScale->yscale());
+    if (m_accGraphic)
+        m_accGraphic->clear();
+}
+
+// The signal panel.
+
+QWidget* DeviceView::createGraphic()
+{
+    if (!processor || !processor->device())
+        return nullptr;
+    AbstractDevice* device = processor->device();
+    const QStringList names = device->channelNames();
+
+    auto* graphic = new SignalGraphic();
+    graphic->setChannels(names);
+    graphic->setFrequency(device->samplingRate());
+    graphic->setSecondsInMM(30);
+    graphic->setMmPerUv(4);
+    graphic->setReferenceTimeMode(true);
+
+    if (AbstractDeviceView::deviceName().section(QStringLiteral(" ["), 0, 0).contains(QStringLiteral("EMG"),
+                                                                                        Qt::CaseInsensitive)
+        && !names.contains(QStringLiteral("ECG")))
+        m_emgView = true;
+    if (device->channelCount() == 1 && !names.isEmpty() && names.first().contains(QStringLiteral("EMG")))
+        graphic->setShowHeaders(false);
+
+    QPointer<SignalGraphic> plot = graphic;
+    viewConnections << connect(processor, &DeviceProcessor::dataReady, graphic, [this, plot](QList<QList<float>> samples) {
+        if (plot && m_shownViews.contains(Signals))
+            plot->appendData(samples);
+    }, Qt::QueuedConnection);
+    viewConnections << connect(processor, &DeviceProcessor::onAddAnnotation, graphic, [plot](QString text) {
+        if (plot)
+            plot->addAnnotation(text, -1);
+    }, Qt::QueuedConnection);
+    m_signalGraphic = graphic;
+
+    auto* container = new QWidget();
+    container->setContentsMargins(0, 0, 0, 0);
+    auto* grid = new QGridLayout(container);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(graphic, 0, 0);
+
+    if (names.size() >= 2) {
+        if (!m_montageButton) {
+            m_montageButton = new VisualMontageSelectorButton(nullptr);
+            if (m_headerBuilt)
+                m_headerTools->addWidget(m_montageButton, 0);
+        }
+        m_montageButton->setGraphic(graphic);
+        m_montageButton->setChannels(names);
+        m_montageButton->show();
+    } else if (m_montageButton) {
+        m_montageButton->hide();
+    }
+
+    if (processor->isECG()) {
+        auto* heart = new HeartRateWidget();
+        heart->setContentsMargins(0, 0, 0, 16);
+        grid->addWidget(heart, 0, 0, 1, 1, Qt::AlignLeft | Qt::AlignBottom);
+        m_heartRate = heart;
+    }
+
+    if (device->hasAccelerometer()) {
+        auto* acc = new SignalGraphic();
+        QStringList accNames = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+        if (device->hasGyros())
+            accNames << QStringLiteral("gX") << QStringLiteral("gY") << QStringLiteral("gZ");
+        acc->setChannels(accNames);
+        acc->setFrequency(100);
+        acc->setSecondsInMM(30);
+        acc->setMmPerUv(4);
+        acc->setTransparentMode(true);
+        acc->setAttribute(Qt::WA_TransparentForMouseEvents);
+        QPointer<SignalGraphic> accPlot = acc;
+        viewConnections << connect(processor, &DeviceProcessor::accDataReady, acc,
+                                   [this, accPlot](QList<QList<float>> samples) {
+                                       if (accPlot && m_shownViews.contains(Signals))
+                                           accPlot->appendData(samples);
+                                   }, Qt::QueuedConnection);
+        m_accGraphic = acc;
+        grid->addWidget(acc, 0, 0);
+    }
+
+    if (!m_plotThemeLinked) {
+        // one link for the view's life: it always recolours the plots of the current build
+        m_plotThemeLinked = true;
+        StyleHelper::Link(this, [this]() {
+            func_colorG(m_signalGraphic);
+            func_colorG(m_accGraphic);
+        }, true);
+    } else {
+        func_colorG(m_signalGraphic);
+        func_colorG(m_accGraphic);
+    }
+    return container;
+}
+
+void DeviceView::func_colorG(SignalGraphic* graphic)
+{
+    if (!graphic)
+        return;
+    graphic->setColorValue(SignalGraphic::Background, StyleHelper::ThemeColor(QStringLiteral("--n-bg"), QColor(0xFFFFFF)));
+    graphic->setColorValue(SignalGraphic::GridLine, StyleHelper::ThemeColor(QStringLiteral("--n-grid-line"), QColor(0xE0E0E0)));
+    graphic->setColorValue(SignalGraphic::GridSubLine,
+                           StyleHelper::ThemeColor(QStringLiteral("--n-grid-sub-line"), QColor(0xE0E0E0)));
+    graphic->setColorValue(SignalGraphic::GridTime, StyleHelper::ThemeColor(QStringLiteral("--n-grid-time"), QColor(0xB9B9B9)));
+    graphic->setColorValue(SignalGraphic::Text, StyleHelper::ThemeColor(QStringLiteral("--n-text"), QColor(Qt::black)));
+    graphic->setColorValue(SignalGraphic::GridTimeText,
+                           StyleHelper::ThemeColor(QStringLiteral("--n-grid-time-text"), QColor(0x666666)));
+}
+
+void DeviceView::setSecondsInMM(float speed)
+{
+    if (m_signalGraphic)
+        m_signalGraphic->setSecondsInMM(speed);
+    if (m_accGraphic)
+        m_accGraphic->setSecondsInMM(speed);
+}
+
+void DeviceView::setMmPerUv(float scale)
+{
+    if (!m_signalGraphic)
+        return;
+    m_signalGraphic->setMmPerUv(scale);
+    if (m_accGraphic)
+        m_accGraphic->clear();
+}
+
+void DeviceView::setMmPerAcc(float scale)
+{
+    if (!m_accGraphic)
+        return;
+    m_accGraphic->setMmPerUv(scale);
+    if (m_signalGraphic)
+        m_signalGraphic->clear();
+}
+
+void DeviceView::setAntialiasing(bool on)
+{
+    if (m_signalGraphic)
+        m_signalGraphic->setAntialiasing(on);
+    if (m_accGraphic)
+        m_accGraphic->setAntialiasing(on);
+}
+
+void DeviceView::setShowEMGFilled(bool filled, float lineThickness, bool raw)
+{
+    if (!m_signalGraphic || !m_emgView)
+        return;
+    m_signalGraphic->setDrawingStyle(filled && !raw ? SignalGraphicChannel::DrawingStyle(1)
+                                                    : SignalGraphicChannel::DrawingStyle(0));
+    m_signalGraphic->setLineThickness(raw ? 1.0f : lineThickness);
+    m_signalGraphic->setChannelDrawingBase(raw ? SignalGraphic::GridRows : SignalGraphic::BottomTopGrid);
+}
+
+void DeviceView::addAnnotation(QString text)
+{
+    if (m_signalGraphic)
+        m_signalGraphic->addAnnotation(text, -1);
+}
+
+// The spectrum, rhythm and quality panels.
+
+QWidget* DeviceView::createSpectrums()
+{
+    if (!processor || !processor->device())
+        return nullptr;
+    AbstractDevice* device = processor->device();
+    auto* viewer = new BaseSpectrumViewerWidget();
+    viewer->topMargin = 0;
+    viewer->setMinimumWidth(100);
+    viewer->setChannels(device->channelNames());
+    viewer->setShowRhythms(false);
+    viewer->setSpectrumStep(float(processor->getSpectrumStepHz()));
+    QPointer<BaseSpectrumViewerWidget> target = viewer;
+    QPointer<AbstractDevice> builtFor = device;
+    viewConnections << connect(processor, &DeviceProcessor::newSpectrumData, this, [this, target, builtFor]() {
+        if (!target || !processor || !builtFor || !m_shownViews.contains(Spectrum))
+            return;
+        target->setData(processor->getLastSpectrum());
+        target->setMaxHorizontalRange(spectrumRange(processor, builtFor));
+        target->setDeviceFrequency(builtFor->samplingRate());
+    }, Qt::QueuedConnection);
+    viewer->setMaxHorizontalRange(spectrumRange(processor, device));
+    viewer->setDeviceFrequency(device->samplingRate());
+    StyleHelper::Link(viewer, [this, viewer]() {
+        viewer->setTextColor(StyleHelper::ThemeColor(QStringLiteral("--n-text"), Qt::black));
+        viewer->setLightTextColor(StyleHelper::ThemeColor(QStringLiteral("--n-sub-text"), Qt::black));
+        viewer->levelLineColor = StyleHelper::ThemeColor(QStringLiteral("--n-grid-line"), QColor(0xE0E0E0));
+        viewer->backgroundColor = StyleHelper::ThemeColor(QStringLiteral("--n-bg"), QColor(0xFFFFFF));
+        viewer->gridLineColor = StyleHelper::ThemeColor(QStringLiteral("--n-grid-line"), QColor(0xE0E0E0));
+        viewer->gridSubLineColor = StyleHelper::ThemeColor(QStringLiteral("--n-grid-sub-line"), QColor(0xE0E0E0));
+        viewer->setColorRhythms(processor && processor->isEEG());
+        viewer->update();
+    }, true);
+    return viewer;
+}
+
+QWidget* DeviceView::createRhythms()
+{
+    if (!processor || !processor->device())
+        return nullptr;
+    auto* viewer = new BaseRhythmsViewer();
+    viewer->topMargin = 0;
+    viewer->setMinimumWidth(100);
+    viewer->setChannels(processor->device()->channelNames());
+    QPointer<BaseRhythmsViewer> target = viewer;
+    viewConnections << connect(processor, &DeviceProcessor::newRhythmsData, this, [this, target]() {
+        if (target && processor && m_shownViews.contains(Rhythms))
+            target->setData(processor->getLastRhythms());
+    }, Qt::QueuedConnection);
+    StyleHelper::Link(viewer, [viewer]() {
+        viewer->textColor = StyleHelper::ThemeColor(QStringLiteral("--n-text"), Qt::black);
+        viewer->subTextColor = StyleHelper::ThemeColor(QStringLiteral("--n-sub-text"), Qt::black);
+        viewer->backgroundColor = StyleHelper::ThemeColor(QStringLiteral("--n-bg"), QColor(0xFFFFFF));
+        viewer->gridLineColor = StyleHelper::ThemeColor(QStringLiteral("--n-grid-line"), QColor(0xE0E0E0));
+        viewer->gridSubLineColor = StyleHelper::ThemeColor(QStringLiteral("--n-grid-sub-line"), QColor(0xE0E0E0));
+        viewer->update();
+    }, true);
+    return viewer;
+}
+
+HeadEEGWidget* DeviceView::createQuality()
+{
+    return createHeadWithGauges(processor, viewConnections, true, this, m_heartRate, false);
+}
+
+HeadEEGWidget* DeviceView::createHeadWithGauges(DeviceProcessor* processor, ConnectionHelper& connections,
+                                                bool concentrationOnTop, QWidget* parent,
+                                                HeartRateWidget* extraIndicator, bool plainBackground)
+{
+    if (!processor)
+        return nullptr;
+    auto* head = new HeadEEGWidget(parent);
+    AbstractDevice* device = processor->device();
+    if (!device)
+        return head;
+    head->setMinimumSize(100, 100);
+    const QStringList names = device->channelNames();
+    head->setChannels(names);
+    head->setHeadView(names.size() == 6 ? HeadEEGWidget::Band : HeadEEGWidget::Classic1020);
+    if (processor->isECG())
+        head->setHeadView(HeadEEGWidget::Heart);
+    head->showChannelValues(false);
+
+    QPointer<DeviceProcessor> source = processor;
+    if (processor->isEEG()) {
+        auto* meditation = new GaugeWidget();
+        meditation->setBarColor(QColor(0x77CC22));
+        auto* concentration = new GaugeWidget();
+        concentration->setBarColor(QColor(0xCC3300));
+        auto* box = new QVBoxLayout(head->innerWidget());
+        box->setContentsMargins(10, 10, 10, 10);
+        box->setSpacing(0);
+        if (concentrationOnTop) {
+            box->addWidget(concentration, 100);
+            box->addWidget(meditation, 100);
+        } else {
+            box->addWidget(meditation, 100);
+            box->addWidget(concentration, 100);
+        }
+        connections << connect(processor, &DeviceProcessor::newSignalQuality, head,
+                               [head](QList<int> quality) { head->setValues(quality); }, Qt::QueuedConnection);
+        connections << connect(processor, &DeviceProcessor::newMetaIndexReady, head,
+                               [source, meditation, concentration]() {
+                                   if (!source)
+                                       return;
+                                   meditation->setValue(source->meditation().result);
+                                   concentration->setValue(source->concentration().result);
+                               }, Qt::QueuedConnection);
+    }
+    if (extraIndicator && processor->isECG()) {
+        QPointer<HeartRateWidget> indicator = extraIndicator;
+        connections << connect(processor, &DeviceProcessor::heartRateUpdated, head, [head, indicator](float bpm) {
+            head->setHeartRate(bpm);
+            if (indicator)
+                indicator->setHeartRate(int(bpm));
+        }, Qt::QueuedConnection);
+    }
+    if (!plainBackground)
+        StyleHelper::setStyledBackground(head, QStringLiteral("--n-bg"), Qt::transparent);
+    return head;
+}
+
+// The index curves.
+
+void DeviceView::setAlgsOptions(int seconds, double pointsPerSecond)
+{
+    seconds = std::clamp(seconds, 1, 1000);
+    pointsPerSecond = std::clamp(pointsPerSecond, 1.0, 1000.0);
+    if (pointsPerSecond != m_algsPointsPerSecond) {
+        m_algsNames.clear();
+        m_algsHistory.clear();
+        if (m_algsGraphic)
+            m_algsGraphic->clear();
+    }
+    m_algsSeconds = seconds;
+    m_algsPointsPerSecond = pointsPerSecond;
+    m_algsPointLimit = int(seconds * pointsPerSecond);
+    if (m_algsGraphic)
+        m_algsGraphic->setHorizontalPointTickScale(float(pointsPerSecond));
+}
+
+QWidget* DeviceView::createAlgs()
+{
+    if (!processor)
+        return nullptr;
+    auto* container = new QWidget();
+    container->setContentsMargins(0, 32, 0, 0);
+    auto* grid = new QGridLayout(container);
+    grid->setContentsMargins(0, 0, 0, 0);
+
+    auto* graphic = new SimpleGraphic(QString());
+    m_algsGraphic = graphic;
+    graphic->setBackgroundColor(Qt::transparent);
+    graphic->setFixedYRange(0, 100);
+    graphic->setVerticalPointTickScale(10);
+    graphic->setHorizontalPointTickScale(float(m_algsPointsPerSecond));
+    graphic->setMinimumWidth(100);
+    graphic->setHeaderTextAlignment(Qt::AlignRight | Qt::AlignTop);
+    StyleHelper::Link(graphic, [graphic]() {
+        QPen pen(StyleHelper::ThemeColor(QStringLiteral("--n-grid-line"), QColor(0x777777)));
+        pen.setDashPattern({4, 4});
+        graphic->setGridPen(pen);
+        graphic->setTextColor(StyleHelper::MainColor());
+    }, true);
+
+    viewConnections << connect(processor, &DeviceProcessor::deviceMathUpdated, processor,
+                               [this]() { checkAlgsCurves(); }, Qt::DirectConnection);
+    auto* legend = new QLabel();
+    m_algsLegend = legend;
+    viewConnections << connect(processor, &DeviceProcessor::newCustomAlgsReady, processor, [this]() { updateAlgs(); },
+                               Qt::DirectConnection);
+    grid->addWidget(graphic, 0, 0, 1, 1);
+    grid->addWidget(legend, 0, 0, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    m_algsPanel = container;
+    return container;
+}
+
+void DeviceView::checkAlgsCurves()
+{
+    if (!processor)
+        return;
+    const QList<QString> names = processor->customColors.keys();
+    if (names == m_algsNames)
+        return;
+    m_algsHistory.clear();
+    if (m_algsGraphic)
+        m_algsGraphic->clear();
+}
+
+int DeviceView::legendFontSize(int width, int height, int rows)
+{
+    int size = std::min(width, height) / 10;
+    if (rows > 0)
+        size = std::min(size, height / (rows + 1) - 6);
+    if (size < 8)
+        size = 7;
+    if (size > 14)
+        size = 14;
+    return size;
+}
+
+void DeviceView::updateAlgs()
+{
+    if (!processor || !m_shownViews.contains(Algs) || !m_algsGraphic)
+        return;
+    const QMap<QString, double> results = processor->customResults;
+    const StringKeyList<QString> colors = processor->customColors;
+    const QList<QString> colorNames = colors.keys();
+    const QList<QString> colorTexts = colors.values();
+
+    if (m_algsHistory.size() != colors.size() + 2) {
+        m_algsHistory.clear();
+        m_algsNames.clear();
+        m_algsGraphic->clear();
+        m_algsGraphic->setGraphicColor(QColor(0x77CC22), 0);
+        m_algsGraphic->setGraphicColor(QColor(0xCC3300), 1);
+        m_algsHistory.insert(QStringLiteral("meditation"), {});
+        m_algsHistory.insert(QStringLiteral("concentration"), {});
+        for (int i = 0; i < colorNames.size(); ++i) {
+            m_algsHistory.insert(colorNames.at(i), {});
+            m_algsNames.append(colorNames.at(i));
+            m_algsGraphic->setGraphicColor(QColor::fromString(colorTexts.at(i)), i + 2);
+        }
+    }
+
+    float top = 100;
+    QStringList rows;
+    auto row = [&rows](const QString& label, float value, const QString& color) {
+        rows << QStringLiteral("<tr><td>") + label + QStringLiteral("</td><td style=\"text-align: right; color: ")
+                    + color + QStringLiteral("\">") + TextHelper::numToStr(value, 0, true)
+                    + QStringLiteral("</td></tr>");
+    };
+    const QList<QString> curveNames = m_algsHistory.keys();
+    QList<QList<float>> lists;
+    for (const QString& name : curveNames) {
+        float value = 0;
+        if (results.contains(name)) {
+            value = float(results.value(name));
+            const QString& label = (name == QLatin1String("attention") || name == QLatin1String("smr"))
+                                       ? legendLabel(name)
+                                       : name;
+            const qsizetype index = colorNames.indexOf(name);
+            row(label, value, index >= 0 ? colorTexts.at(index) : QString());
+        } else if (name == QLatin1String("meditation")) {
+            value = processor->meditation().result;
+            row(legendLabel(name), value, QStringLiteral("#7C2"));
+        } else if (name == QLatin1String("concentration")) {
+            value = processor->concentration().result;
+            row(legendLabel(name), value, QStringLiteral("#C30"));
+        }
+        QList<float>& list = m_algsHistory[name];
+        list.append(value);
+        while (list.size() > m_algsPointLimit)
+            list.removeFirst();
+        float m = 0;
+        for (float v : std::as_const(list))
+            m = std::max(m, v);
+        if (!std::isfinite(m))
+            m = 0;
+        top = std::max(top, m);
+        lists.append(list);
+    }
+    m_algsGraphic->setFixedYRange(0, top);
+    m_algsGraphic->setMultiPoints(lists, true);
+
+    const QWidget* container = m_algsPanel ? m_algsPanel.data() : m_algsGraphic.data();
+    const int size = legendFontSize(container->width(), container->height(), int(rows.size()));
+    if (m_algsLegend) {
+        m_algsLegend->setText(QStringLiteral("<table cellpadding=1 cellspacing=0 border=0 style=\"background: "
+                                             "rgba(0,0,0,0.25); font-size: ")
+                              + QString::number(size) + QStringLiteral("px\">") + rows.join(QString())
+                              + QStringLiteral("</table>"));
+    }
+}
