@@ -80,5 +80,5 @@ def make(folder, a):
 
 defaults = {"rate": 250.0, "bpm": 70.0, "seconds": 120.0, "noise": 0.0, "hum": 0.0, "wander": 0.0, "ectopics": 0,
             "seed": 1, "scale": 1000.0, "timescale": 1.0}
-for spec in json.load(sys.stdin):
-    make(sys.argv[1], SimpleNamespace(**{**defaults, **spec}))
+for params in json.load(sys.stdin):
+    make(sys.argv[1], SimpleNamespace(**{**defaults, **params}))

@@ -3,7 +3,7 @@
 
 Reads a JSON description (the input the devices delivered and the files written), reads every EDF+/BDF+
 file with the independent struct reader of the record tests, filters the input with scipy as the live
-pipeline is specified to, and prints one JSON object with what it found.
+pipeline must, and prints one JSON object with what it found.
 
 The record files store every sample negated, so the signal is minus the physical value.
 """
@@ -100,12 +100,12 @@ def read_ard(path):
     return header, rows
 
 
-def main(spec_path):
-    with open(spec_path) as f:
-        spec = json.load(f)
+def main(want_path):
+    with open(want_path) as f:
+        want = json.load(f)
     out = {}
-    if 'eeg' in spec:
-        e = spec['eeg']
+    if 'eeg' in want:
+        e = want['eeg']
         fs = e['fs']
         x = [np.asarray(ch, dtype=np.float32).astype(float) for ch in e['input']]
         out['eeg'] = describe(e['edf'], x, [live_eeg_chain(ch, fs) for ch in x])
@@ -121,8 +121,8 @@ def main(spec_path):
             'meditation_range': [min(r[cols['meditation']] for r in rows), max(r[cols['meditation']] for r in rows)]
             if rows else [],
         }
-    if 'emg' in spec:
-        m = spec['emg']
+    if 'emg' in want:
+        m = want['emg']
         fs = m['fs']
         x = [np.asarray(ch, dtype=np.float32).astype(float) for ch in m['input']]
         out['emg_raw'] = describe(m['bdf'], x)

@@ -131,22 +131,22 @@ private slots:
         SteppedDeviceTimer::install(false);
         QCOMPARE(eegInput[0].size(), 5000);
 
-        QJsonObject spec;
-        spec["eeg"] = QJsonObject{{"fs", 250}, {"input", toJson(eegInput)}, {"edf", eegPath},
+        QJsonObject want;
+        want["eeg"] = QJsonObject{{"fs", 250}, {"input", toJson(eegInput)}, {"edf", eegPath},
                                   {"ard", experiment + "/GeneratorDevice.ard"},
                                   {"labels", QJsonArray{"Fp1", "Fp2", "O1", "O2"}}};
         const QString base = experiment + "/EMG-KORA 7";
-        spec["emg"] = QJsonObject{{"fs", 1000},         {"input", toJson(emgInput)}, {"constant", 0},
+        want["emg"] = QJsonObject{{"fs", 1000},         {"input", toJson(emgInput)}, {"constant", 0},
                                   {"edf", base + ".edf"}, {"bdf", base + ".bdf"},     {"acc", base + "-acc.bdf"},
                                   {"acc_input", toJson(motionInput)}};
-        QFile specFile(dir.filePath("spec.json"));
-        QVERIFY(specFile.open(QIODevice::WriteOnly));
-        specFile.write(QJsonDocument(spec).toJson(QJsonDocument::Compact));
-        specFile.close();
+        QFile wantFile(dir.filePath("want.json"));
+        QVERIFY(wantFile.open(QIODevice::WriteOnly));
+        wantFile.write(QJsonDocument(want).toJson(QJsonDocument::Compact));
+        wantFile.close();
         QVERIFY(QFile::exists(experiment + "/GeneratorDevice.ard"));
 
         QString error;
-        const QJsonObject r = pipetest::runScript("record_check.py", {specFile.fileName()}, &error);
+        const QJsonObject r = pipetest::runScript("record_check.py", {wantFile.fileName()}, &error);
         QVERIFY2(!r.isEmpty(), qPrintable(error));
 
         const QStringList annotations{"eyes open", "eyes closed", "Ж-stimulus"};
