@@ -15,7 +15,7 @@
 
 namespace offlinetest {
 
-struct RecordSpec
+struct RecordPlan
 {
     QList<QString> labels {QStringLiteral("Fp1"), QStringLiteral("Fp2")};
     int rate = 250;
@@ -30,33 +30,33 @@ struct RecordSpec
 };
 
 // Writes the record and returns whether it closed cleanly.
-inline bool makeRecord(const QString& path, const RecordSpec& spec)
+inline bool makeRecord(const QString& path, const RecordPlan& plan)
 {
     QList<ChannelDim> dims;
-    for (const QString& label : spec.labels) {
-        ChannelDim d(label, spec.prefilter, spec.unit);
-        d.physicalMinimum = -spec.range;
-        d.physicalMaximum = spec.range;
+    for (const QString& label : plan.labels) {
+        ChannelDim d(label, plan.prefilter, plan.unit);
+        d.physicalMinimum = -plan.range;
+        d.physicalMaximum = plan.range;
         dims << d;
     }
-    EDFWriter writer(path, dims, spec.rate);
+    EDFWriter writer(path, dims, plan.rate);
     if (!writer.isFileOpen())
         return false;
     PatientInfo patient;
-    patient.name = spec.patient;
+    patient.name = plan.patient;
     patient.setRecordDateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
     writer.setPatientInfo(patient);
-    for (int s = 0; s < spec.seconds; s++) {
+    for (int s = 0; s < plan.seconds; s++) {
         QList<QList<float>> block;
-        for (int c = 0; c < spec.labels.size(); c++) {
+        for (int c = 0; c < plan.labels.size(); c++) {
             QList<float> values;
-            for (int j = 0; j < spec.rate; j++)
-                values << spec.value(c, s * spec.rate + j);
+            for (int j = 0; j < plan.rate; j++)
+                values << plan.value(c, s * plan.rate + j);
             block << values;
         }
         writer.writeData(block);
     }
-    for (const auto& a : spec.annotations)
+    for (const auto& a : plan.annotations)
         writer.addAnnotation(a.second, a.first, -1);
     return writer.close(true);
 }

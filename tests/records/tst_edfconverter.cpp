@@ -13,7 +13,7 @@
 
 using namespace recordtest;
 using offlinetest::makeRecord;
-using offlinetest::RecordSpec;
+using offlinetest::RecordPlan;
 
 using Periods = QList<QPair<double, double>>;
 
@@ -53,14 +53,14 @@ QStringList filesIn(const QString& folder)
 }
 
 // 10 s, 250 Hz, channels A and B with values that say where they came from.
-RecordSpec tenSeconds()
+RecordPlan tenSeconds()
 {
-    RecordSpec spec;
-    spec.labels = {"A", "../evil"};
-    spec.seconds = 10;
-    spec.range = 5000;
-    spec.value = [](int c, int i) { return float(i) * (c ? -1.0f : 1.0f); };
-    return spec;
+    RecordPlan plan;
+    plan.labels = {"A", "../evil"};
+    plan.seconds = 10;
+    plan.range = 5000;
+    plan.value = [](int c, int i) { return float(i) * (c ? -1.0f : 1.0f); };
+    return plan;
 }
 
 // A plain BDF file of one signal with the full 24-bit range, 3 records of 10 samples.
@@ -116,10 +116,10 @@ void TestEDFConverter::reformatSelectsDuplicatesAndRenames()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath("src.edf");
-    RecordSpec spec;
-    spec.labels = {"Fp1", "Fp2", "O1"};
-    spec.value = [](int c, int i) { return float(c * 100 + i % 77); };
-    QVERIFY(makeRecord(source, spec));
+    RecordPlan plan;
+    plan.labels = {"Fp1", "Fp2", "O1"};
+    plan.value = [](int c, int i) { return float(c * 100 + i % 77); };
+    QVERIFY(makeRecord(source, plan));
     const QString destination = dir.filePath("out/dst.edf");
     QVERIFY(QDir().mkpath(dir.filePath("out")));
     QVERIFY(writeFile(destination, "old"));
@@ -388,15 +388,15 @@ void TestEDFConverter::cropEDFRangesAndChannels()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath("long.edf");
-    RecordSpec spec;
-    spec.labels = {"Fp1", "Fp2", "O1"};
-    spec.rate = 100;
-    spec.seconds = 60;
-    spec.range = 5000;
-    spec.unit = "mV";
-    spec.value = [](int c, int i) { return float(c * 1000 + i % 3000) - 1500.0f; };
-    spec.annotations = {{5000, "before"}, {15250, "inside"}, {20000, "after"}};
-    QVERIFY(makeRecord(source, spec));
+    RecordPlan plan;
+    plan.labels = {"Fp1", "Fp2", "O1"};
+    plan.rate = 100;
+    plan.seconds = 60;
+    plan.range = 5000;
+    plan.unit = "mV";
+    plan.value = [](int c, int i) { return float(c * 1000 + i % 3000) - 1500.0f; };
+    plan.annotations = {{5000, "before"}, {15250, "inside"}, {20000, "after"}};
+    QVERIFY(makeRecord(source, plan));
 
     const QString destination = dir.filePath("cut.edf");
     QVERIFY(EDFConverter::cropEDF(source, destination, 10, 20, {"Fp1"}));
@@ -461,10 +461,10 @@ void TestEDFConverter::cropEDFClampsItsRange()
     QFETCH(double, seconds);
     QTemporaryDir dir;
     const QString source = dir.filePath("long.edf");
-    RecordSpec spec;
-    spec.rate = 50;
-    spec.seconds = 60;
-    QVERIFY(makeRecord(source, spec));
+    RecordPlan plan;
+    plan.rate = 50;
+    plan.seconds = 60;
+    QVERIFY(makeRecord(source, plan));
     QVERIFY(EDFConverter::cropEDF(source, dir.filePath("cut.edf"), start, end, {}));
     EDFReader out(dir.filePath("cut.edf"));
     QVERIFY(out.open());
@@ -475,9 +475,9 @@ void TestEDFConverter::cropEDFReplacesOnlyWhenComplete()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath("long.edf");
-    RecordSpec spec;
-    spec.seconds = 30;
-    QVERIFY(makeRecord(source, spec));
+    RecordPlan plan;
+    plan.seconds = 30;
+    QVERIFY(makeRecord(source, plan));
     const QString destination = dir.filePath("cut.edf");
     QVERIFY(writeFile(destination, "previous"));
     {

@@ -14,29 +14,29 @@
 
 using namespace recordtest;
 using offlinetest::makeRecord;
-using offlinetest::RecordSpec;
+using offlinetest::RecordPlan;
 
 namespace {
-RecordSpec rampSpec()
+RecordPlan rampSpec()
 {
-    RecordSpec spec;
-    spec.range = 5000;
-    spec.value = [](int c, int i) { return float(i) + float(c) * 0.25f; };
-    return spec;
+    RecordPlan plan;
+    plan.range = 5000;
+    plan.value = [](int c, int i) { return float(i) + float(c) * 0.25f; };
+    return plan;
 }
 
-RecordSpec eegSpec()
+RecordPlan eegSpec()
 {
-    RecordSpec spec;
-    spec.seconds = 8;
-    spec.prefilter = {{"HP", 0.1f}, {"LP", 70.0f}};
-    spec.value = [](int c, int i) {
+    RecordPlan plan;
+    plan.seconds = 8;
+    plan.prefilter = {{"HP", 0.1f}, {"LP", 70.0f}};
+    plan.value = [](int c, int i) {
         const double t = i / 250.0;
         return float(30 + 50 * std::sin(2 * M_PI * 10 * t) + 20 * std::sin(2 * M_PI * 50 * t)
                      + (c + 1) * 15 * std::sin(2 * M_PI * 0.2 * t));
     };
-    spec.annotations = {{1500, "first"}, {1500, "second"}, {3250, "third"}};
-    return spec;
+    plan.annotations = {{1500, "first"}, {1500, "second"}, {3250, "third"}};
+    return plan;
 }
 
 bool close(const QList<float>& a, const QList<double>& b, double tolerance, QString* why)
@@ -234,11 +234,11 @@ void TestEDFDataProvider::gainIsNotClippedAndResetReturnsToTheRecord()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("big.edf");
-    RecordSpec spec;
-    spec.range = 5000;
-    spec.unit = "mV";
-    spec.value = [](int, int i) { return float(3000 * std::sin(i / 40.0)); };
-    QVERIFY(makeRecord(path, spec));
+    RecordPlan plan;
+    plan.range = 5000;
+    plan.unit = "mV";
+    plan.value = [](int, int i) { return float(3000 * std::sin(i / 40.0)); };
+    QVERIFY(makeRecord(path, plan));
     EDFDataProvider provider(path);
     const QList<float> raw = provider.getSingleChannelDataSamples(0, 0, -1);
     QVERIFY(provider.applyFilters(0, 0, 0, 2));

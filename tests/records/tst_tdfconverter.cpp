@@ -136,9 +136,9 @@ void TestTDFConverter::failedConversionKeepsTheOldTarget()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath("long.edf");
-    offlinetest::RecordSpec spec;
-    spec.seconds = 20;
-    QVERIFY(offlinetest::makeRecord(source, spec));
+    offlinetest::RecordPlan plan;
+    plan.seconds = 20;
+    QVERIFY(offlinetest::makeRecord(source, plan));
     const QString target = dir.filePath("long.tdf");
     QVERIFY(writeFile(target, "keep me"));
     {
