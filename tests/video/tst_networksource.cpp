@@ -203,7 +203,7 @@ void TestNetworkSource::recordsAnHttpStream()
     QTRY_VERIFY_WITH_TIMEOUT(view.currentFrameSize().width() > 0, 15000);
     QVERIFY(server.requests >= 1);
     const QString path = m_dir.filePath("http.mp4");
-    const double wall = recordFor(view, path, 1500);
+    const double wall = recordFor(view, path, 3000);
     QVERIFY2(wall > 0, qPrintable(QString::number(wall)));
     const videotest::Probe probe = videotest::probe(path);
     QVERIFY2(probe.ok, qPrintable(probe.error));
