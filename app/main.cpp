@@ -1,11 +1,13 @@
 #include "receivers/vori3r6receiver.h"
 #include "shell/studiocommandline.h"
+#include "shell/studiopagetypes.h"
 #include "shell/terminationwatch.h"
 #include "shell/ui/abstractstudiomain.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/sigmoraview.h"
 #include "studio/htwsserver.h"
 #include "studio/sigmoramodel.h"
+#include "video/ui/pagecamera.h"
 #include "core/apphelper.h"
 
 #include <QApplication>
@@ -49,6 +51,7 @@ bool asksOnlyForText(int argc, char* argv[])
 // Pages of the libraries above the shell hand their makers to SigmoraView::registerPageType here.
 void registerPages()
 {
+    SigmoraView::registerPageType(SG_PAGE_CAMERA, [](const QString&) { return new PageCamera(nullptr); });
 }
 
 } // namespace

@@ -1350,4 +1350,27 @@ the right mouse button</translation>
         <translation>No available cameras</translation>
     </message>
 </context>
+<context>
+    <name>PageCamera</name>
+    <message>
+        <source>Запись</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Capture photo</source>
+        <translation>Capture photo</translation>
+    </message>
+    <message>
+        <source>The camera could not start recording</source>
+        <translation>The camera could not start recording</translation>
+    </message>
+    <message>
+        <source>The photo could not be saved: %1</source>
+        <translation>The photo could not be saved: %1</translation>
+    </message>
+</context>
 </TS>

@@ -607,6 +607,10 @@
         <source>Network camera</source>
         <translation>Сетевая камера</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Открыть</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>
@@ -1411,6 +1415,29 @@
     <message>
         <source>Fill address</source>
         <translation>Укажите адрес</translation>
+    </message>
+</context>
+<context>
+    <name>PageCamera</name>
+    <message>
+        <source>Запись</source>
+        <translation>Запись</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>Capture photo</source>
+        <translation>Сделать фото</translation>
+    </message>
+    <message>
+        <source>The camera could not start recording</source>
+        <translation>Камера не начала запись</translation>
+    </message>
+    <message>
+        <source>The photo could not be saved: %1</source>
+        <translation>Не удалось сохранить фото: %1</translation>
     </message>
 </context>
 </TS>

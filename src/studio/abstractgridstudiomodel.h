@@ -29,6 +29,8 @@ public:
     QString genericExperimentFolder() const;
     // The local date-time that names new experiment folders; replaceable so tests run on a stepped clock.
     void setClock(Clock clock);
+    // That clock's time now, for names made beside those folders.
+    QDateTime now() const { return m_clock(); }
 
     AbstractGridStudioSettings* gridSettings() const;
 
