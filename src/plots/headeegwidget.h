@@ -45,6 +45,7 @@ public:
     void setHeartRate(float bpm);
     void setValueSuffix(QString suffix);
     void setText(QString text);
+    QString text() const { return m_text; }
     void setRotation(int degrees);
     void setDrawDashes(bool on);
 

@@ -507,6 +507,11 @@ private slots:
         QVERIFY(!legend.contains("ratio1"));
         QCOMPARE(view->algsCurves().at(3), QList<float>{0});
         QCOMPARE(view->algsGraphic()->graphicColors().value(2), QColor(0xd2810d));
+        // the legend keeps clear of the graph's top value
+        window.resize(800, 300);
+        window.show();
+        view->algsLegend()->parentWidget()->layout()->activate();
+        QVERIFY(view->algsLegend()->y() >= view->algsGraphic()->y() + view->algsGraphic()->fontMetrics().height());
 
         // a value above 100 widens the range until it drops out of the history
         processor.customResults.insert("smr", 50);

@@ -165,6 +165,54 @@ private slots:
         QCOMPARE(head->values(), (QList<double>{90, 90, 90, 90}));
     }
 
+    void longNamesAreCutToTheTile()
+    {
+        FakeDevice device("GeneratorDevice", {"Fp1", "Fp2", "O1", "O2"});
+        device.setState(AbstractDevice::CONNECTED);
+        DeviceProcessor processor(&device, m_dir.path());
+        MiniDeviceView tile;
+        tile.setDeviceName(device.name());
+        tile.setProcessor(&processor);
+        auto* head = qobject_cast<HeadEEGWidget*>(tile.headWidget());
+        QVERIFY(head);
+        QVERIFY(head->text().endsWith(QChar(0x2026)));
+        QFont font = head->font();
+        font.setWeight(QFont::Bold);
+        font.setPixelSize(head->electrodeFontPixelSize() + 3);
+        QVERIFY(QFontMetrics(font).horizontalAdvance(head->text()) <= head->width());
+
+        FakeDevice serial("Headset (42)", {"Fp1", "Fp2"});
+        DeviceProcessor second(&serial, m_dir.path());
+        tile.setDeviceName(serial.name());
+        tile.setProcessor(&second);
+        QCOMPARE(qobject_cast<HeadEEGWidget*>(tile.headWidget())->text(), QStringLiteral("42"));
+    }
+
+    void tilesLetTheirParentShowThrough()
+    {
+        // on a real window a tile's empty corners and the scene around its picture show what lies beneath
+        QWidget parent;
+        parent.resize(200, 100);
+        parent.setAutoFillBackground(true);
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        parent.setPalette(palette);
+        VisualSetup scene(m_dir.filePath("beneath.xml"));
+        scene.setBackgroundImage(m_dir.filePath("square.png"));
+        addItem(scene, "Sensor 1", 0.5, 0.5);
+        auto* view = new VisualSetupWidget(&parent);
+        view->setGeometry(0, 0, 200, 100);
+        view->setVisualSetup(&scene);
+        view->repositionElements();
+        QImage image(parent.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        parent.render(&image);
+        QCOMPARE(image.pixelColor(10, 50), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(55, 50), QColor(0x336699));
+        const QPoint tile = view->tiles().first()->pos();
+        QCOMPARE(image.pixelColor(tile + QPoint(2, 2)), QColor(0x336699));
+    }
+
     // Scene widget.
 
     void backgroundRectangles_data()
@@ -213,10 +261,27 @@ private slots:
         QCOMPARE(view.tiles().size(), 5);
         QCOMPARE(view.tiles().at(0)->pos(), QPoint(368, 118));
         QCOMPARE(view.getAbsolutePositions().value("Placed"), QPointF(300, 150));
+        // unplaced tiles a whole tile apart, so that none covers another's name
         QCOMPARE(view.tiles().at(1)->pos(), QPoint(100, 535));
-        QCOMPARE(view.tiles().at(2)->pos(), QPoint(132, 535));
-        QCOMPARE(view.tiles().at(3)->pos(), QPoint(164, 535));
+        QCOMPARE(view.tiles().at(2)->pos(), QPoint(165, 535));
+        QCOMPARE(view.tiles().at(3)->pos(), QPoint(230, 535));
         QCOMPARE(view.tiles().at(4)->pos(), QPoint(368, -32));
+    }
+
+    void aFullBottomRowGoesOnAbove()
+    {
+        VisualSetup scene(m_dir.filePath("rows.xml"));
+        scene.setBackgroundImage(m_dir.filePath("square.png"));
+        for (const char* name : {"A", "B", "C"})
+            addItem(scene, name, 0, 0);
+        VisualSetupWidget view;
+        view.setVisualSetup(&scene);
+        view.resize(200, 140);
+        view.repositionElements();
+        // a picture of 140 x 140 at (30, 0) holds two tiles side by side
+        QCOMPARE(view.tiles().at(0)->pos(), QPoint(30, 75));
+        QCOMPARE(view.tiles().at(1)->pos(), QPoint(95, 75));
+        QCOMPARE(view.tiles().at(2)->pos(), QPoint(30, 10));
     }
 
     void newDevicesGetItemsInTheBottomRow()

@@ -55,9 +55,8 @@ void CoherencyTableView::writeData()
 void CoherencyTableView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // blended, not copied: copying transparency would punch a black hole through what lies beneath
     painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QList<QString>& names = m_table.deviceNames;
     const QTextOption centred(Qt::AlignCenter);
     if (names.size() < 2) {

@@ -725,8 +725,12 @@ QWidget* DeviceView::createAlgs()
     m_algsLegend = legend;
     viewConnections << connect(processor, &DeviceProcessor::newCustomAlgsReady, processor, [this]() { updateAlgs(); },
                                Qt::DirectConnection);
-    grid->addWidget(graphic, 0, 0, 1, 1);
-    grid->addWidget(legend, 0, 0, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    // the legend starts one text line down, below the graph's top value, which it would otherwise cover
+    grid->setVerticalSpacing(0);
+    grid->setRowMinimumHeight(0, graphic->fontMetrics().height());
+    grid->setRowStretch(1, 1);
+    grid->addWidget(graphic, 0, 0, 2, 1);
+    grid->addWidget(legend, 1, 0, 1, 1, Qt::AlignLeft | Qt::AlignTop);
     m_algsPanel = container;
     return container;
 }
@@ -821,6 +825,10 @@ void DeviceView::updateAlgs()
 
     const QWidget* container = m_algsPanel ? m_algsPanel.data() : m_algsGraphic.data();
     const int size = legendFontSize(container->width(), container->height(), int(rows.size()));
+    if (m_algsPanel) {
+        if (auto* grid = qobject_cast<QGridLayout*>(m_algsPanel->layout()))
+            grid->setRowMinimumHeight(0, m_algsGraphic->fontMetrics().height());
+    }
     if (m_algsLegend) {
         m_algsLegend->setText(QStringLiteral("<table cellpadding=1 cellspacing=0 border=0 style=\"background: "
                                              "rgba(0,0,0,0.25); font-size: ")

@@ -6,6 +6,7 @@
 #include "pipeline/ui/deviceview.h"
 #include "plots/headeegwidget.h"
 
+#include <QFontMetrics>
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,6 +29,12 @@ const QTextOption& bottomOption()
 {
     static const QTextOption option(Qt::AlignHCenter | Qt::AlignVCenter | Qt::AlignBottom);
     return option;
+}
+
+// A tile is 65 pixels wide: a longer name is cut with an ellipsis rather than clipped at both edges.
+QString fitted(const QString& text, const QFont& font, int width)
+{
+    return QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
 }
 
 bool isFamilyName(const QString& name)
@@ -157,6 +164,13 @@ void MiniDeviceView::resizeExtraWidget()
         return;
     m_headWidget->setMinimumSize(width() - 4, height() - 4);
     m_headWidget->setGeometry(2, 2, width() - 4, height() - 4);
+    if (auto* head = qobject_cast<HeadEEGWidget*>(m_headWidget.data())) {
+        // the head writes its text a little larger than its electrode labels, in bold
+        QFont font = head->font();
+        font.setWeight(QFont::Bold);
+        font.setPixelSize(head->electrodeFontPixelSize() + 3);
+        head->setText(fitted(m_shortName, font, head->width() - 2));
+    }
     m_headWidget->show();
 }
 
@@ -201,9 +215,8 @@ void MiniDeviceView::paintEvent(QPaintEvent*)
         m_font.setPixelSize(12);
         m_fontInited = true;
     }
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // blended, not copied: copying transparency would punch a black hole through what lies beneath
     painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(Qt::NoPen);
     painter.translate(1, 1);
@@ -226,7 +239,7 @@ void MiniDeviceView::paintEvent(QPaintEvent*)
             painter.drawRect(QRectF(0, t, w - 1, t));
             painter.setPen(Qt::white);
             painter.setFont(m_font);
-            painter.drawText(QRectF(0, t, w - 1, t), m_shortName, centredOption());
+            painter.drawText(QRectF(0, t, w - 1, t), fitted(m_shortName, m_font, w - 3), centredOption());
         }
         return;
     }
@@ -239,7 +252,7 @@ void MiniDeviceView::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.setPen(Qt::black);
         painter.setFont(m_font);
-        painter.drawText(QRectF(x0 - 2, y0, 30, 28), m_shortName, centredOption());
+        painter.drawText(QRectF(x0 - 2, y0, 30, 28), fitted(m_shortName, m_font, w - 3), centredOption());
     };
 
     const bool connected = processor && processor->device()

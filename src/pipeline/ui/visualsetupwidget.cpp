@@ -128,8 +128,10 @@ void VisualSetupWidget::repositionElements()
         int left;
         int top;
         if (x <= 0 && y <= 0) {
-            left = m_left + unplaced * half;
-            top = m_top + m_height - s;
+            // side by side, a whole tile apart so that no tile hides another's name; a full row goes on above
+            const int perRow = std::max(1, m_width / std::max(1, s));
+            left = m_left + (unplaced % perRow) * s;
+            top = m_top + m_height - s * (unplaced / perRow + 1);
             ++unplaced;
         } else {
             left = int(float(m_width) * x + float(m_left) - float(half));
@@ -152,9 +154,8 @@ void VisualSetupWidget::paintEvent(QPaintEvent*)
     if (width() == 0 || height() == 0)
         return;
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // blended, not copied: copying transparency would punch a black hole through what lies beneath
     painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (!m_scene || m_width <= 0 || m_height <= 0)
         return;
     painter.translate(m_left, m_top);

@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QSet>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
 
     LanguageContext::setLanguage("en-US");
     StyleHelper* style = StyleHelper::Instance();
+    style->addStyleFile(":/themes/ot.theme.css");
     style->addStyleFile(":/resources/css/style.css");
     style->addThemeFile(":/themes/light.css", "light");
     style->addThemeFile(":/themes/dark.css", "dark");
@@ -156,12 +158,38 @@ int main(int argc, char** argv)
 
     QList<DeviceProcessor*> processors;
     QMap<QString, DeviceView*> views;
+    // what each processor has delivered so far; the grabs wait until every panel has had something to show
+    QMap<DeviceProcessor*, QSet<QString>> delivered;
+    QMap<DeviceProcessor*, int> indexPoints;
+    QTimer grabber;
+    const auto deliveredBy = [&](DeviceProcessor* processor, const QString& what) {
+        delivered[processor].insert(what);
+        if (grabber.isActive() || processors.size() < 2)
+            return;
+        for (DeviceProcessor* each : std::as_const(processors)) {
+            if (delivered.value(each).size() < 4)
+                return;
+        }
+        qInfo("every device has shown data; grabbing every %d s", interval);
+        grabber.start(interval * 1000);
+    };
     QObject::connect(&receiver, &AbstractReceiver::deviceAdded, &window, [&](QString deviceName) {
         AbstractDevice* device = receiver.deviceByName(deviceName);
         if (!device || views.contains(device->name()))
             return;
         auto* processor = new DeviceProcessor(device, model->devicesFolder());
         processors.append(processor);
+        QObject::connect(processor, &DeviceProcessor::dataReady, &window,
+                         [&, processor]() { deliveredBy(processor, "signals"); });
+        QObject::connect(processor, &DeviceProcessor::newSpectrumData, &window,
+                         [&, processor]() { deliveredBy(processor, "spectrum"); });
+        QObject::connect(processor, &DeviceProcessor::newRhythmsData, &window,
+                         [&, processor]() { deliveredBy(processor, "rhythms"); });
+        QObject::connect(processor, &DeviceProcessor::newCustomAlgsReady, &window, [&, processor]() {
+            // a curve needs a few points before it reads as one
+            if (++indexPoints[processor] >= 10)
+                deliveredBy(processor, "indices");
+        });
         auto* view = new DeviceView(processor);
         view->setHeaderText(device->name());
         view->setShownViews({"Signals", "Spectrum", "Rhythms", "Quality", "Algs"});
@@ -188,7 +216,6 @@ int main(int argc, char** argv)
 
     window.show();
     int shot = 0;
-    QTimer grabber;
     QObject::connect(&grabber, &QTimer::timeout, &window, [&]() {
         const bool dark = shot >= shots;
         const QString file = QString("%1/%2-%3.png").arg(out, dark ? "dark" : "light").arg(shot % shots + 1);
@@ -202,7 +229,13 @@ int main(int argc, char** argv)
         if (shot >= 2 * shots)
             app.quit();
     });
-    grabber.start(interval * 1000);
+    // a device that never delivers must not keep the demo open for ever
+    QTimer::singleShot(60000, &app, [&]() {
+        if (!grabber.isActive()) {
+            qWarning("no data from every device within 60 s");
+            app.exit(1);
+        }
+    });
     const int result = app.exec();
     for (DeviceView* view : views)
         view->finish();
