@@ -1,0 +1,123 @@
+#include "core/languagecontext.h"
+#include "settings/ui/propertylistcontrol.h"
+#include "stimulus/ui/vezuvedomanagerwidget.h"
+#include "stimulus/vezuvedoitem.h"
+#include "stimulus/vezuvedosettings.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMetaProperty>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The stimulus texts in the Russian and English catalogues: what the panel and the item editor show.
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+
+    static QStringList propertyNames(const QMetaObject* meta)
+    {
+        QStringList names;
+        for (int i = 0; i < meta->propertyCount(); ++i)
+            names << QString::fromLatin1(meta->property(i).name());
+        return names;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        // before any item exists: the items keep their captions from their first construction
+        LanguageContext::setLanguage("ru-RU");
+        QCOMPARE(LanguageContext::currentLanguage(), QStringLiteral("ru-RU"));
+    }
+
+    void editorShowsNoRawPropertyName()
+    {
+        for (const QString& className : VezuVedoItem::itemClassNames()) {
+            std::unique_ptr<VezuVedoItem> item(VezuVedoItem::create(className));
+            const QStringList raw = propertyNames(item->metaObject());
+            PropertyListControl editor(item.get(), QString(), PropertyListControl::ViewAll);
+            int captions = 0;
+            for (QLabel* label : editor.findChildren<QLabel*>()) {
+                if (label->text().isEmpty() || !label->pixmap().isNull())
+                    continue;
+                QVERIFY2(!raw.contains(label->text()), qPrintable(className + ": " + label->text()));
+                ++captions;
+            }
+            QVERIFY2(captions >= 2, qPrintable(className));
+            QVERIFY2(VezuVedoItem::displayName(className) != className, qPrintable(className));
+        }
+    }
+
+    void russianTexts_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("caption") << "Generic" << "DelayAfter" << "Задержка после";
+        QTest::newRow("setting") << "Generic" << "StartRecordOnPlay" << "Запись по началу сценария";
+        QTest::newRow("class") << "Generic" << "VezuVedoImageSequence" << "Последовательность изображений";
+        QTest::newRow("menu") << "Generic" << "Move to the beggining" << "Поместить в начало";
+        QTest::newRow("dialog title") << "Generic" << "VezuVedo" << "СтимПак";
+        QTest::newRow("value") << "ObjectFit" << "Cover" << "Перекрыть";
+        QTest::newRow("label format") << "FileSequenceLabelFormat" << "NoLabel" << "Без метки";
+        QTest::newRow("alignment") << "ShortAlignment" << "AlignTopLeft" << "Сверху слева";
+        QTest::newRow("message") << "VezuVedoManagerWidget" << "Script title already taken"
+                                 << "Название уже используется";
+    }
+
+    void russianTexts()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, russian);
+        QCOMPARE(QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData()), russian);
+    }
+
+    void englishCaptions_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("caption") << "Generic" << "ShowBackgroundOnDelay" << "Background on delay";
+        QTest::newRow("video") << "Generic" << "VideoPath" << "Path to video";
+        QTest::newRow("setting") << "Generic" << "StartRecordOnPlay" << "Start record on script start";
+        QTest::newRow("class") << "Generic" << "VezuVedoItem" << "Empty element";
+        QTest::newRow("value") << "FileSequenceLabelFormat" << "MasterLabelWithIndex" << "Item label + file index";
+        QTest::newRow("same in English") << "Generic" << "Shuffle" << "Shuffle";
+    }
+
+    void englishCaptions()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, english);
+        QCOMPARE(LanguageContext::translate(context, source, "en-US"), english);
+    }
+
+    void panelSpeaksRussian()
+    {
+        VezuVedoManagerWidget panel(dir->path() + "/VezuVedo", nullptr);
+        QStringList tips;
+        for (QPushButton* button : panel.findChildren<QPushButton*>())
+            tips << button->toolTip();
+        for (const char* tip : {"Создать сценарий", "Редактирование сценария", "Добавить элемент сценария",
+                                "Редактировать элемент сценария", "Передвинуть выше", "Передвинуть ниже",
+                                "Удалить элемент сценария", "Запустить сценарий", "Остановить сценарий",
+                                "Настройки воспроизведения сценария"})
+            QVERIFY2(tips.contains(QString::fromUtf8(tip)), tip);
+        QCOMPARE(VezuVedoSettings::tr_StartRecordOnPlay, QStringLiteral("Запись по началу сценария"));
+    }
+};
+
+QTEST_MAIN(TestTranslations)
+#include "tst_translations.moc"
