@@ -16,21 +16,13 @@ AbstractVezuVedoSequenceItem::AbstractVezuVedoSequenceItem(QObject* parent)
 
 void AbstractVezuVedoSequenceItem::setShuffle(bool value)
 {
-    if (m_Shuffle == value)
-        return;
-    m_Shuffle = value;
-    emit changedShuffle(value);
-    changedProperty(QStringLiteral("Shuffle"));
+    storeItemValue(m_Shuffle, value, &AbstractVezuVedoSequenceItem::changedShuffle, "Shuffle");
 }
 
 void AbstractVezuVedoSequenceItem::setRepeats(int value)
 {
     value = std::clamp(value, RepeatsMinimum, RepeatsMaximum);
-    if (m_Repeats == value)
-        return;
-    m_Repeats = value;
-    emit changedRepeats(value);
-    changedProperty(QStringLiteral("Repeats"));
+    storeItemValue(m_Repeats, value, &AbstractVezuVedoSequenceItem::changedRepeats, "Repeats");
 }
 
 QString AbstractVezuVedoSequenceItem::autoDescription()

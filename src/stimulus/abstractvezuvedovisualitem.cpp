@@ -2,13 +2,6 @@
 
 #include <QCoreApplication>
 
-#define STORE_ITEM_VALUE(X)                                                                                            \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 const QColor AbstractVezuVedoVisualItem::DefaultBackground = QColor(0x333333);
 
 QString AbstractVezuVedoVisualItem::tr_DelayAfter;
@@ -29,38 +22,38 @@ AbstractVezuVedoVisualItem::AbstractVezuVedoVisualItem(QObject* parent)
 void AbstractVezuVedoVisualItem::setDelayAfter(double value)
 {
     value = bounded(DelayMinimum, value, DelayMaximum);
-    STORE_ITEM_VALUE(DelayAfter)
+    storeItemValue(m_DelayAfter, value, &AbstractVezuVedoVisualItem::changedDelayAfter, "DelayAfter");
 }
 
 void AbstractVezuVedoVisualItem::setDelayBefore(double value)
 {
     value = bounded(DelayMinimum, value, DelayMaximum);
-    STORE_ITEM_VALUE(DelayBefore)
+    storeItemValue(m_DelayBefore, value, &AbstractVezuVedoVisualItem::changedDelayBefore, "DelayBefore");
 }
 
 void AbstractVezuVedoVisualItem::setBackgroundColor(QColor value)
 {
-    STORE_ITEM_VALUE(BackgroundColor)
+    storeItemValue(m_BackgroundColor, value, &AbstractVezuVedoVisualItem::changedBackgroundColor, "BackgroundColor");
 }
 
 void AbstractVezuVedoVisualItem::setImagePath(QString value)
 {
-    STORE_ITEM_VALUE(ImagePath)
+    storeItemValue(m_ImagePath, value, &AbstractVezuVedoVisualItem::changedImagePath, "ImagePath");
 }
 
 void AbstractVezuVedoVisualItem::setImageFit(VezuVedoItem::ObjectFit value)
 {
-    STORE_ITEM_VALUE(ImageFit)
+    storeItemValue(m_ImageFit, value, &AbstractVezuVedoVisualItem::changedImageFit, "ImageFit");
 }
 
 void AbstractVezuVedoVisualItem::setShowBackgroundOnDelay(bool value)
 {
-    STORE_ITEM_VALUE(ShowBackgroundOnDelay)
+    storeItemValue(m_ShowBackgroundOnDelay, value, &AbstractVezuVedoVisualItem::changedShowBackgroundOnDelay, "ShowBackgroundOnDelay");
 }
 
 void AbstractVezuVedoVisualItem::setCanUserGoForward(bool value)
 {
-    STORE_ITEM_VALUE(CanUserGoForward)
+    storeItemValue(m_CanUserGoForward, value, &AbstractVezuVedoVisualItem::changedCanUserGoForward, "CanUserGoForward");
 }
 
 double AbstractVezuVedoVisualItem::computedDurationSeconds()

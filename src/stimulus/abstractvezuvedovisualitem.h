@@ -4,6 +4,9 @@
 
 #include <QColor>
 
+#include <cmath>
+#include <type_traits>
+
 // An item the subject sees on the player's screen: delays around the stimulus, a background colour
 // and picture, and whether the subject may skip ahead.
 class AbstractVezuVedoVisualItem : public VezuVedoItem
@@ -77,6 +80,7 @@ public:
     static constexpr double DelayMaximum = 1000;
     static constexpr double DelayStep = 0.1;
     static const QColor DefaultBackground;
+    static constexpr double FontSizeDefault = 16;
 
     explicit AbstractVezuVedoVisualItem(QObject* parent = nullptr);
 
@@ -87,6 +91,10 @@ public:
     VezuVedoItem::ObjectFit getImageFit() const { return m_ImageFit; }
     bool getShowBackgroundOnDelay() const { return m_ShowBackgroundOnDelay; }
     bool getCanUserGoForward() const { return m_CanUserGoForward; }
+    // The look of the text of the items that draw text; those items declare the properties.
+    double getFontSize() const { return m_FontSize; }
+    VezuVedoItem::ShortAlignment getAlignment() const { return m_Alignment; }
+    QColor getTextColor() const { return m_TextColor; }
 
     void setDelayAfter(double value);
     void setDelayBefore(double value);
@@ -124,7 +132,42 @@ signals:
     void changedShowBackgroundOnDelay(bool value);
     void changedCanUserGoForward(bool value);
 
+protected:
+    // Stores a property's new value: nothing when it is unchanged, else the value, the item's own signal and the
+    // settings' notice, in that order.
+    template <typename Item, typename T>
+    void storeItemValue(T& member, const std::type_identity_t<T>& value, void (Item::*changed)(T), const char* name)
+    {
+        if (member == value)
+            return;
+        member = value;
+        emit(static_cast<Item*>(this)->*changed)(value);
+        changedProperty(QString::fromLatin1(name));
+    }
+
+    // Setters of the text look for the items that declare it, each with its own signal.
+    template <typename Item>
+    void storeFontSize(double value, void (Item::*changed)(double))
+    {
+        // not limited, but a size that is no number at all is refused
+        if (std::isfinite(value))
+            storeItemValue(m_FontSize, value, changed, "FontSize");
+    }
+    template <typename Item>
+    void storeAlignment(VezuVedoItem::ShortAlignment value, void (Item::*changed)(VezuVedoItem::ShortAlignment))
+    {
+        storeItemValue(m_Alignment, value, changed, "Alignment");
+    }
+    template <typename Item>
+    void storeTextColor(QColor value, void (Item::*changed)(QColor))
+    {
+        storeItemValue(m_TextColor, value, changed, "TextColor");
+    }
+
 private:
+    double m_FontSize = FontSizeDefault;
+    VezuVedoItem::ShortAlignment m_Alignment = AlignCenter;
+    QColor m_TextColor = Qt::white;
     double m_DelayAfter = DelayDefault;
     double m_DelayBefore = DelayDefault;
     QColor m_BackgroundColor = DefaultBackground;

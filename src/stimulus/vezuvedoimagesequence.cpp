@@ -4,13 +4,6 @@
 
 #include <QCoreApplication>
 
-#define STORE_ITEM_VALUE(X)                                                                                            \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 QString VezuVedoImageSequence::tr_SequenceFit;
 QString VezuVedoImageSequence::tr_ItemLabelFormat;
 
@@ -23,17 +16,17 @@ VezuVedoImageSequence::VezuVedoImageSequence(QObject* parent)
 
 void VezuVedoImageSequence::setPaths(QString value)
 {
-    STORE_ITEM_VALUE(Paths)
+    storeItemValue(m_Paths, value, &VezuVedoImageSequence::changedPaths, "Paths");
 }
 
 void VezuVedoImageSequence::setSequenceFit(VezuVedoItem::ObjectFit value)
 {
-    STORE_ITEM_VALUE(SequenceFit)
+    storeItemValue(m_SequenceFit, value, &VezuVedoImageSequence::changedSequenceFit, "SequenceFit");
 }
 
 void VezuVedoImageSequence::setItemLabelFormat(FileSequenceLabelFormat value)
 {
-    STORE_ITEM_VALUE(ItemLabelFormat)
+    storeItemValue(m_ItemLabelFormat, value, &VezuVedoImageSequence::changedItemLabelFormat, "ItemLabelFormat");
 }
 
 QString VezuVedoImageSequence::iconPath()

@@ -2,15 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <cmath>
-
-#define STORE_ITEM_VALUE(X)                                                                                            \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 QString VezuVedoItemTextOrImage::tr_Text;
 QString VezuVedoItemTextOrImage::tr_FontSize;
 QString VezuVedoItemTextOrImage::tr_Alignment;
@@ -25,24 +16,22 @@ VezuVedoItemTextOrImage::VezuVedoItemTextOrImage(QObject* parent)
 
 void VezuVedoItemTextOrImage::setText(QString value)
 {
-    STORE_ITEM_VALUE(Text)
+    storeItemValue(m_Text, value, &VezuVedoItemTextOrImage::changedText, "Text");
 }
 
 void VezuVedoItemTextOrImage::setFontSize(double value)
 {
-    if (!std::isfinite(value))
-        return;
-    STORE_ITEM_VALUE(FontSize)
+    storeFontSize(value, &VezuVedoItemTextOrImage::changedFontSize);
 }
 
 void VezuVedoItemTextOrImage::setAlignment(VezuVedoItem::ShortAlignment value)
 {
-    STORE_ITEM_VALUE(Alignment)
+    storeAlignment(value, &VezuVedoItemTextOrImage::changedAlignment);
 }
 
 void VezuVedoItemTextOrImage::setTextColor(QColor value)
 {
-    STORE_ITEM_VALUE(TextColor)
+    storeTextColor(value, &VezuVedoItemTextOrImage::changedTextColor);
 }
 
 QString VezuVedoItemTextOrImage::iconPath()

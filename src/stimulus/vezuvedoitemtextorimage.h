@@ -28,14 +28,9 @@ class VezuVedoItemTextOrImage : public AbstractVezuVedoVisualItem
     Q_CLASSINFO("TextColorVisibleBound", "Text:!''")
 
 public:
-    static constexpr double FontSizeDefault = 16;
-
     explicit VezuVedoItemTextOrImage(QObject* parent = nullptr);
 
     QString getText() const { return m_Text; }
-    double getFontSize() const { return m_FontSize; }
-    VezuVedoItem::ShortAlignment getAlignment() const { return m_Alignment; }
-    QColor getTextColor() const { return m_TextColor; }
 
     void setText(QString value);
     // Not limited, but a size that is no number at all is refused.
@@ -65,7 +60,4 @@ signals:
 
 private:
     QString m_Text;
-    double m_FontSize = FontSizeDefault;
-    VezuVedoItem::ShortAlignment m_Alignment = AlignCenter;
-    QColor m_TextColor = Qt::white;
 };

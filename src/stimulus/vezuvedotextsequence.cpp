@@ -2,15 +2,6 @@
 
 #include <QCoreApplication>
 
-#include <cmath>
-
-#define STORE_ITEM_VALUE(X)                                                                                            \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 QString VezuVedoTextSequence::tr_Texts;
 QString VezuVedoTextSequence::tr_FontSize;
 QString VezuVedoTextSequence::tr_Alignment;
@@ -25,24 +16,22 @@ VezuVedoTextSequence::VezuVedoTextSequence(QObject* parent)
 
 void VezuVedoTextSequence::setTexts(QStringList value)
 {
-    STORE_ITEM_VALUE(Texts)
+    storeItemValue(m_Texts, value, &VezuVedoTextSequence::changedTexts, "Texts");
 }
 
 void VezuVedoTextSequence::setFontSize(double value)
 {
-    if (!std::isfinite(value))
-        return;
-    STORE_ITEM_VALUE(FontSize)
+    storeFontSize(value, &VezuVedoTextSequence::changedFontSize);
 }
 
 void VezuVedoTextSequence::setAlignment(VezuVedoItem::ShortAlignment value)
 {
-    STORE_ITEM_VALUE(Alignment)
+    storeAlignment(value, &VezuVedoTextSequence::changedAlignment);
 }
 
 void VezuVedoTextSequence::setTextColor(QColor value)
 {
-    STORE_ITEM_VALUE(TextColor)
+    storeTextColor(value, &VezuVedoTextSequence::changedTextColor);
 }
 
 QString VezuVedoTextSequence::iconPath()

@@ -26,14 +26,9 @@ class VezuVedoTextSequence : public AbstractVezuVedoSequenceItem
     Q_CLASSINFO("TextColorDefault", "Qt::white")
 
 public:
-    static constexpr double FontSizeDefault = 16;
-
     explicit VezuVedoTextSequence(QObject* parent = nullptr);
 
     QStringList getTexts() const { return m_Texts; }
-    double getFontSize() const { return m_FontSize; }
-    VezuVedoItem::ShortAlignment getAlignment() const { return m_Alignment; }
-    QColor getTextColor() const { return m_TextColor; }
 
     void setTexts(QStringList value);
     // Not limited, but a size that is no number at all is refused.
@@ -64,7 +59,4 @@ signals:
 
 private:
     QStringList m_Texts;
-    double m_FontSize = FontSizeDefault;
-    VezuVedoItem::ShortAlignment m_Alignment = AlignCenter;
-    QColor m_TextColor = Qt::white;
 };
