@@ -414,7 +414,9 @@ QImage VezuVedoItemViewer::paintedImage(QSize size)
             QFont font = painter.font();
             font.setPixelSize(16);
             painter.setFont(font);
-            painter.drawText(QRect(x, H - y + 1, W - 2 * x, qMax(y - 1, 20)), Qt::AlignTop | Qt::AlignLeft, loop);
+            // wrapped: a narrow preview would cut the longer wordings of other languages
+            painter.drawText(QRect(x, H - y + 1, W - 2 * x, qMax(y - 1, 20)),
+                             Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, loop);
         }
         // The outline's pixels lie on (x, y) and (W - x - 2, H - y - 2).
         painter.drawRect(QRect(x, y, W - 2 * x - 2, H - 2 * y - 2));
