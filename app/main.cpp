@@ -1,3 +1,5 @@
+#include "live/ui/pagemultirizerid.h"
+#include "live/ui/pagerizerid.h"
 #include "receivers/vori3r6receiver.h"
 #include "shell/studiocommandline.h"
 #include "shell/studiopagetypes.h"
@@ -52,6 +54,8 @@ bool asksOnlyForText(int argc, char* argv[])
 void registerPages()
 {
     SigmoraView::registerPageType(SG_PAGE_CAMERA, [](const QString&) { return new PageCamera(nullptr); });
+    SigmoraView::registerPageType(SG_PAGE_RIZERID, [](const QString&) { return new PageRizeRiD(nullptr); });
+    SigmoraView::registerPageType(SG_PAGE_MULTIRIZERID, [](const QString&) { return new PageMultiRizeRiD(nullptr); });
 }
 
 } // namespace

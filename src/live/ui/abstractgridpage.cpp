@@ -1,0 +1,420 @@
+#include "live/ui/abstractgridpage.h"
+
+#include "core/texthelper.h"
+#include "devices/abstractdevice.h"
+#include "pipeline/deviceprocessor.h"
+#include "pipeline/ui/deviceview.h"
+#include "pipeline/ui/receivermanager.h"
+#include "pipeline/ui/signalscalewidget.h"
+#include "plots/signalgraphic.h"
+#include "receivers/generatorreceiver.h"
+#include "studio/abstractgridstudiomodel.h"
+#include "studio/abstractgridstudiosettings.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QStackedLayout>
+
+namespace {
+
+AbstractGridStudioSettings* gridSettings()
+{
+    AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+    return model ? model->gridSettings() : nullptr;
+}
+
+} // namespace
+
+AbstractGridPage::AbstractGridPage(QStringList excludedReceiverTypes, QWidget* parent)
+    : AbstractPage(parent)
+    , m_excludedReceiverTypes(std::move(excludedReceiverTypes))
+{
+}
+
+AbstractGridPage::~AbstractGridPage()
+{
+    m_connections.clear();
+    // the processors are the page's; the views went with the page's finish or go with their parents
+    qDeleteAll(m_processors);
+    m_processors.clear();
+    // once placed, the stack belongs to the page's layout
+    if (m_modeStack && !m_modeStack->parent())
+        delete m_modeStack;
+}
+
+void AbstractGridPage::load()
+{
+    preload();
+    m_modeStack = new QStackedLayout();
+    AbstractGridSettings* sets = settings();
+
+    m_scaleWidget = SignalScaleWidget::withLock(sets, QStringLiteral("LockVerticalScale"),
+                                                QStringLiteral("VisualXSeconds"), QStringLiteral("VisualYScale"));
+    m_connections << connect(m_scaleWidget, &SignalScaleWidget::yscaleChanged, this, &AbstractGridPage::applyYscale);
+    m_connections << connect(m_scaleWidget, &SignalScaleWidget::xscaleChanged, this, &AbstractGridPage::applyXscale);
+    m_connections << connect(sets, &AbstractGridSettings::changedViewMode, this,
+                             [this](AbstractGridSettings::GridView mode) { setViewMode(mode); });
+
+    m_accScaleWidget = SignalScaleWidget::accScaleWidget(sets, QStringLiteral("VisualAccYScale"), true);
+    m_gyroScaleWidget = SignalScaleWidget::accScaleWidget(sets, QStringLiteral("VisualGyroYScale"), false);
+    m_connections << connect(sets, &AbstractGridSettings::changedVisualAccYScale, this,
+                             &AbstractGridPage::applyYscaleAcc);
+    m_connections << connect(sets, &AbstractGridSettings::changedVisualGyroYScale, this,
+                             &AbstractGridPage::applyYscaleAcc);
+    m_connections << connect(sets, &AbstractGridSettings::changedShowAccData, this, &AbstractGridPage::applyYscaleAcc);
+    m_connections << connect(sets, &AbstractGridSettings::changedLockVerticalScale, this,
+                             &AbstractGridPage::manageLockYscale);
+
+    AbstractGridStudioSettings* studio = gridSettings();
+    if (studio) {
+        m_connections << connect(studio, &AbstractGridStudioSettings::changedShowEMGFilled, this,
+                                 &AbstractGridPage::applyScale);
+        m_connections << connect(studio, &AbstractGridStudioSettings::changedEMGLineThickness, this,
+                                 &AbstractGridPage::applyScale);
+    }
+    applyScale();
+
+    m_reconnect = AbstractGridSettings::parseReceivers(sets->getReceiversSettings());
+    updateReceivers();
+    afterLoad();
+    setViewMode(sets->getViewMode());
+
+    if (AbstractGridStudioModel* model = AbstractGridStudioModel::Instance()) {
+        m_connections << connect(model, &AbstractGridStudioModel::globalDeviceSettingsChanged, this, [this] {
+            for (DeviceProcessor* processor : std::as_const(m_processors))
+                processor->updateDevice();
+        });
+    }
+    if (studio) {
+        auto customMath = [this, studio] {
+            for (DeviceProcessor* processor : std::as_const(m_processors))
+                processor->setCustomAlgs(QStringLiteral("EEG"), studio->getEEGCustomMath(), true);
+        };
+        m_connections << connect(studio, &AbstractGridStudioSettings::changedEEGCustomMath, this, customMath);
+        customMath();
+        auto viewSettings = [this] {
+            for (DeviceView* view : std::as_const(m_deviceViews))
+                manageDeviceViewSettings(view);
+        };
+        m_connections << connect(studio, &AbstractGridStudioSettings::changedAlgsVisibleSeconds, this, viewSettings);
+        m_connections << connect(studio, &AbstractGridStudioSettings::changedSpectrumWindowOverlapSeconds, this,
+                                 viewSettings);
+    }
+}
+
+void AbstractGridPage::updateReceivers()
+{
+    if (!m_generator)
+        m_generator = new GeneratorReceiver(this);
+    bool changed = false;
+    QList<AbstractReceiver*> queued;
+    if (m_receivers.contains(m_generator)) {
+        if (!UseVirtualDevices) {
+            m_generator->disconnectDevices();
+            m_receivers.removeAll(m_generator);
+            changed = true;
+        }
+    } else if (UseVirtualDevices) {
+        queued.append(m_generator);
+    }
+    // The BLE adapters and the grid receiver are process-wide; this build has neither, so the excluded types
+    // ("Bluetooth", "Vori3r6") have nothing to keep out yet.
+    for (AbstractReceiver* receiver : std::as_const(queued))
+        addReceiver(receiver);
+    if (changed || !queued.isEmpty())
+        emit receiversUpdated();
+}
+
+void AbstractGridPage::writeReceiversSettings()
+{
+    if (AbstractGridSettings* sets = settings())
+        sets->setReceiversSettings(AbstractGridSettings::receiversText(m_reconnect));
+}
+
+void AbstractGridPage::addReceiver(AbstractReceiver* receiver)
+{
+    if (!receiver)
+        return;
+    const QString type = receiver->receiverType();
+    if (m_reconnect.contains(type))
+        receiver->connectToDevices(m_reconnect.value(type), false);
+
+    m_connections << connect(
+        receiver, &AbstractReceiver::autoConnectableDevicesChanged, this,
+        [this, receiver](QStringList entries) {
+            if (!settings())
+                return;
+            m_reconnect.insert(receiver->receiverType(), entries);
+            writeReceiversSettings();
+        },
+        Qt::QueuedConnection);
+    m_connections << connect(
+        receiver, &AbstractReceiver::deviceAdded, this,
+        [this, receiver](QString name) {
+            if (!receiver->isAutoConnecting())
+                return;
+            AbstractDevice* device = receiver->deviceByName(name);
+            if (!device)
+                return;
+            AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+            auto* processor = new DeviceProcessor(device, model ? model->devicesFolder() : QString(), nullptr);
+            manageProcessorSettings(processor);
+            m_origins.insert(processor, {device->name(), device->receiverId()});
+            m_processors.append(processor);
+            emit deviceAdded(name);
+            emit devicesChanged();
+        },
+        Qt::QueuedConnection);
+    m_connections << connect(
+        receiver, &AbstractReceiver::deviceRemoved, this,
+        [this, receiver](QString name) {
+            const QString id = receiver->id();
+            for (int i = 0; i < m_processors.size(); ++i) {
+                DeviceProcessor* processor = m_processors.at(i);
+                const DeviceOrigin origin = m_origins.value(processor);
+                if (origin.receiverId != id || origin.name != name)
+                    continue;
+                m_origins.remove(processor);
+                processor->deleteLater();
+                m_processors.removeAt(i);
+                emit deviceRemoved(name);
+                emit devicesChanged();
+                return;
+            }
+        },
+        Qt::QueuedConnection);
+    m_connections << connect(
+        receiver, &AbstractReceiver::devicesCleared, this,
+        [this, receiver] {
+            const QString id = receiver->id();
+            for (int i = 0; i < m_processors.size();) {
+                DeviceProcessor* processor = m_processors.at(i);
+                const DeviceOrigin origin = m_origins.value(processor);
+                if (origin.receiverId != id) {
+                    ++i;
+                    continue;
+                }
+                m_origins.remove(processor);
+                processor->deleteLater();
+                m_processors.removeAt(i);
+                emit deviceRemoved(origin.name);
+            }
+            emit devicesCleared(id);
+            emit devicesChanged();
+        },
+        Qt::QueuedConnection);
+    m_receivers.append(receiver);
+}
+
+void AbstractGridPage::rebuildReceivers()
+{
+    for (ReceiverManager* panel : std::as_const(m_receiverManagers)) {
+        panel->hide();
+        panel->setParent(nullptr);
+        panel->deleteLater();
+    }
+    m_receiverManagers.clear();
+    for (AbstractReceiver* receiver : std::as_const(m_receivers)) {
+        auto* panel = new ReceiverManager(receiver, nullptr);
+        m_receiverManagers.append(panel);
+        onAddReceiverManager(panel);
+    }
+    manageLockYscale();
+}
+
+DeviceProcessor* AbstractGridPage::deviceProcessorByName(const QString& name) const
+{
+    for (DeviceProcessor* processor : m_processors) {
+        AbstractDevice* device = processor->device();
+        if (device && device->name() == name)
+            return processor;
+    }
+    return nullptr;
+}
+
+DeviceView* AbstractGridPage::deviceViewByName(const QString& name) const
+{
+    for (DeviceView* view : m_deviceViews) {
+        if (view && view->deviceName() == name)
+            return view;
+    }
+    return nullptr;
+}
+
+void AbstractGridPage::manageDeviceViewSettings(DeviceView* view)
+{
+    AbstractGridStudioSettings* studio = gridSettings();
+    if (!view || !studio)
+        return;
+    view->setAlgsOptions(studio->getAlgsVisibleSeconds(), 1.0 / studio->getSpectrumWindowOverlapSeconds());
+}
+
+void AbstractGridPage::manageProcessorSettings(DeviceProcessor* processor)
+{
+    AbstractGridStudioSettings* studio = gridSettings();
+    if (!processor || !studio || studio->getEEGCustomMath().isEmpty())
+        return;
+    processor->setCustomAlgs(QStringLiteral("EEG"), studio->getEEGCustomMath(), true);
+}
+
+void AbstractGridPage::applyXscale()
+{
+    if (!m_scaleWidget)
+        return;
+    for (DeviceView* view : std::as_const(m_deviceViews)) {
+        if (view)
+            view->setSecondsInMM(m_scaleWidget->xscale());
+    }
+}
+
+void AbstractGridPage::applyYscale()
+{
+    if (!m_scaleWidget || !settings() || !settings()->getLockVerticalScale())
+        return;
+    for (DeviceView* view : std::as_const(m_deviceViews)) {
+        if (view)
+            view->setMmPerUv(m_scaleWidget->yscale());
+    }
+}
+
+void AbstractGridPage::manageLockYscale()
+{
+    const bool locked = settings() && settings()->getLockVerticalScale();
+    for (DeviceView* view : std::as_const(m_deviceViews)) {
+        if (view)
+            view->setSelfHostedVerticalScale(!locked);
+    }
+    if (locked)
+        applyYscale();
+}
+
+void AbstractGridPage::applyYscaleAcc()
+{
+    AbstractGridSettings* sets = settings();
+    if (!sets || m_deviceViews.isEmpty())
+        return;
+    const float acc = float(sets->getVisualAccYScale());
+    const float gyro = float(sets->getVisualGyroYScale());
+    const bool shown = sets->getShowAccData();
+    static const QString mg = QCoreApplication::translate("Generic", "m-g");
+    static const QString dps = QCoreApplication::translate("Generic", "dps");
+    for (DeviceView* view : std::as_const(m_deviceViews)) {
+        if (!view)
+            continue;
+        view->setMmPerAcc(1);
+        SignalGraphic* motion = view->accSignalGraphic();
+        if (!motion)
+            continue;
+        bool hasAcc = false;
+        bool hasGyro = false;
+        const QList<QString> channels = motion->channels();
+        for (int i = 0; i < channels.size(); ++i) {
+            // gyroscope channels come in millidegrees per second, accelerometer ones in milli-g
+            if (channels.at(i).startsWith(QLatin1Char('g'))) {
+                motion->setChannelVisualScale(i, gyro / 1000.0);
+                hasGyro = true;
+            } else {
+                motion->setChannelVisualScale(i, acc / 1000.0);
+                hasAcc = true;
+            }
+        }
+        motion->setVisible(shown);
+        motion->clearData();
+        QMap<QString, double> ruler;
+        if (hasAcc)
+            ruler.insert(mg, 1000.0 / acc);
+        if (hasGyro)
+            ruler.insert(dps, 1.0 / gyro);
+        if (SignalGraphic* signal = view->signalGraphic())
+            signal->setExtraRulerValues(ruler);
+    }
+}
+
+void AbstractGridPage::applyScale()
+{
+    applyXscale();
+    applyYscale();
+    applyYscaleAcc();
+    manageLockYscale();
+    AbstractGridStudioSettings* studio = gridSettings();
+    for (DeviceView* view : std::as_const(m_deviceViews)) {
+        if (!view)
+            continue;
+        view->restartConnectionTimer();
+        if (studio)
+            view->setShowEMGFilled(studio->getShowEMGFilled(), float(studio->getEMGLineThickness()),
+                                   !studio->getEnvelopedEMG());
+    }
+}
+
+void AbstractGridPage::bindToModes(QWidget* widget, QList<AbstractGridSettings::GridView> modes)
+{
+    if (widget)
+        m_modeBoundWidgets.insert(widget, modes);
+}
+
+void AbstractGridPage::setViewMode(AbstractGridSettings::GridView mode)
+{
+    if (m_modeWidgets.contains(mode)) {
+        if (m_modeStack)
+            m_modeStack->setCurrentWidget(m_modeWidgets.value(mode));
+        innerSetViewMode(mode);
+        emit viewModeChanged();
+    }
+    checkMenusVisibility();
+}
+
+void AbstractGridPage::checkMenusVisibility()
+{
+    AbstractGridSettings* sets = settings();
+    if (!sets)
+        return;
+    const GridView current = sets->getViewMode();
+    bool anyAcc = false;
+    bool anyGyro = false;
+    for (DeviceView* view : std::as_const(m_deviceViews)) {
+        DeviceProcessor* processor = view ? view->deviceProcessor() : nullptr;
+        AbstractDevice* device = processor ? processor->device() : nullptr;
+        if (!device)
+            continue;
+        anyAcc = anyAcc || device->hasAccelerometer();
+        anyGyro = anyGyro || device->hasGyros();
+    }
+    for (auto it = m_modeBoundWidgets.cbegin(); it != m_modeBoundWidgets.cend(); ++it) {
+        QWidget* widget = it.key();
+        bool shown = it.value().contains(current);
+        if (shown && widget == m_accScaleWidget)
+            shown = anyAcc;
+        if (shown && widget == m_gyroScaleWidget)
+            shown = anyGyro;
+        widget->setVisible(shown);
+    }
+}
+
+void AbstractGridPage::addAnnotation(const QString& text, bool toFiles, qint64 from, qint64 to)
+{
+    if (!m_recording) {
+        qDebug() << "Cannot add ann: not recording" << text;
+        return;
+    }
+    if (toFiles) {
+        const QString clean = TextHelper::replaceAllContinuous(TextHelper::translit(text), QStringLiteral("  "),
+                                                               QStringLiteral(" "));
+        for (DeviceProcessor* processor : std::as_const(m_processors))
+            processor->addAnnotation(clean, from, to);
+    }
+    onAddAnnotation(text);
+}
+
+void AbstractGridPage::internalFinish()
+{
+    for (AbstractReceiver* receiver : std::as_const(m_receivers))
+        receiver->disconnectDevices();
+    m_receivers.clear();
+}
+
+void AbstractGridPage::resizeEvent(QResizeEvent* event)
+{
+    AbstractPage::resizeEvent(event);
+    applyScale();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "live/abstractgridsettings.h"
+#include "shell/ui/abstractpage.h"
+#include "studio/gridpagedefaults.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QString>
+#include <QStringList>
+
+class AbstractReceiver;
+class DeviceProcessor;
+class DeviceView;
+class GeneratorReceiver;
+class ReceiverManager;
+class SignalScaleWidget;
+class VisualSetup;
+
+// Base of the live acquisition pages: the receivers the page binds and their reconnect lists, one processor per
+// connected device, the device views, the page's scale editors, the view modes and the fan-out of annotations
+// to every recorder. The levels above customise the load sequence through the hooks.
+class AbstractGridPage : public AbstractPage, public GridPageDefaults
+{
+    Q_OBJECT
+public:
+    using GridView = AbstractGridSettings::GridView;
+
+    AbstractGridPage(QStringList excludedReceiverTypes, QWidget* parent = nullptr);
+    ~AbstractGridPage() override;
+
+    DeviceProcessor* deviceProcessorByName(const QString& name) const;
+    DeviceView* deviceViewByName(const QString& name) const;
+    QList<DeviceProcessor*> processors() const { return m_processors; }
+    QList<AbstractReceiver*> receivers() const { return m_receivers; }
+    QMap<QString, DeviceView*> deviceViews() const { return m_deviceViews; }
+    QList<ReceiverManager*> receiverManagers() const { return m_receiverManagers; }
+    GeneratorReceiver* generatorReceiver() const { return m_generator; }
+    VisualSetup* visualSetup() const { return m_visualSetup; }
+    SignalScaleWidget* scaleWidget() const { return m_scaleWidget; }
+    QWidget* accScaleWidget() const { return m_accScaleWidget; }
+    QWidget* gyroScaleWidget() const { return m_gyroScaleWidget; }
+    QStackedLayout* modeStack() const { return m_modeStack; }
+    QMap<GridView, QWidget*> modeWidgets() const { return m_modeWidgets; }
+    QMap<QString, QStringList> reconnectMap() const { return m_reconnect; }
+    bool isRecording() const { return m_recording; }
+
+    void manageDeviceViewSettings(DeviceView* view);
+    void manageProcessorSettings(DeviceProcessor* processor);
+    void setViewMode(AbstractGridSettings::GridView mode);
+    void checkMenusVisibility();
+    // Outside a recording nothing is written; with toFiles the cleaned text goes into every open file.
+    void addAnnotation(const QString& text, bool toFiles, qint64 from = -1, qint64 to = -1);
+    // Widgets shown only in the listed modes.
+    void bindToModes(QWidget* widget, QList<AbstractGridSettings::GridView> modes);
+
+public slots:
+    void load() override;
+    bool usesDevices() override { return true; }
+    bool usesCamera() override { return true; }
+    void internalFinish() override;
+
+    virtual AbstractGridSettings* settings() = 0;
+    virtual void preload() {}
+    virtual void afterLoad() = 0;
+    virtual void innerSetViewMode(AbstractGridSettings::GridView) {}
+    virtual void onAddReceiverManager(ReceiverManager*) {}
+    virtual void onAddAnnotation(const QString&) {}
+
+    void updateReceivers();
+    void addReceiver(AbstractReceiver* receiver);
+    void rebuildReceivers();
+
+    void applyYscale();
+    void applyYscaleAcc();
+    void applyXscale();
+    void applyScale();
+    void manageLockYscale();
+
+signals:
+    void receiversUpdated();
+    void deviceAdded(QString deviceName);
+    void deviceRemoved(QString deviceName);
+    void devicesCleared(QString receiverId);
+    void devicesChanged();
+    void viewModeChanged();
+    void deviceViewCreated(DeviceView* view);
+    void deviceViewRemoved(DeviceView* view);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void writeReceiversSettings();
+
+    QStringList m_excludedReceiverTypes;
+    QList<AbstractReceiver*> m_receivers;
+    GeneratorReceiver* m_generator = nullptr;
+    QList<DeviceProcessor*> m_processors;
+    QMap<QString, DeviceView*> m_deviceViews;
+    QMap<GridView, QWidget*> m_modeWidgets;
+    QMap<QWidget*, QList<GridView>> m_modeBoundWidgets;
+    QPointer<QStackedLayout> m_modeStack;
+    QList<ReceiverManager*> m_receiverManagers;
+    SignalScaleWidget* m_scaleWidget = nullptr;
+    QWidget* m_accScaleWidget = nullptr;
+    QWidget* m_gyroScaleWidget = nullptr;
+    QMap<QString, QStringList> m_reconnect;
+    VisualSetup* m_visualSetup = nullptr;
+    bool m_recording = false;
+
+private:
+    // Who a processor's device was: a receiver may dispose of the device before its removal reaches the page,
+    // and the processor must still be found and dropped then.
+    struct DeviceOrigin
+    {
+        QString name;
+        QString receiverId;
+    };
+    QHash<DeviceProcessor*, DeviceOrigin> m_origins;
+};

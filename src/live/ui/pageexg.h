@@ -1,0 +1,177 @@
+#pragma once
+
+#include "live/ui/abstractgridpage.h"
+#include "shell/studiopagetypes.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class ComboUserSelect;
+class DeviceProcessor;
+class ExperimentInfo;
+class GridViewWidget;
+class IconWidget;
+class NScrollViewer;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QVBoxLayout;
+class RecorderWidget;
+class ScrollableHBox;
+class VideoWidget;
+class VisualSetupWidget;
+
+
+// One tab of the tools panel of a live page.
+struct TabRef
+{
+    TabRef(QString title, QWidget* widget, QString iconPath = QString(), QString tooltip = QString())
+        : title(std::move(title))
+        , tooltip(std::move(tooltip))
+        , iconPath(std::move(iconPath))
+        , widget(widget)
+    {
+    }
+
+    QString title;
+    QString tooltip;
+    QString iconPath;
+    QWidget* widget = nullptr;
+};
+
+// The whole live page: layout, device views, recording, subjects and remote commands. The levels above it (the
+// stimulus page, then the single-subject and the group page) customise it only through the hooks below, which
+// keep their order. Each concern has a source file of its own: pageexg_layout.cpp, pageexg_views.cpp,
+// pageexg_recording.cpp, pageexg_subjects.cpp and pageexg_commands.cpp.
+class PageExG : public AbstractGridPage
+{
+    Q_OBJECT
+public:
+    explicit PageExG(QWidget* parent = nullptr);
+    ~PageExG() override;
+
+    // The studio's selected subject when the model keeps subjects, else the page's own setting.
+    QString selectedSubject();
+    void setSelectedSubject(const QString& guid);
+
+    ExperimentInfo* experiment() const { return m_experiment; }
+    RecorderWidget* recorder() const { return m_recorder; }
+    QLineEdit* experimentTitle() const { return m_experimentTitle; }
+    VideoWidget* videoWidget() const { return m_videoWidget; }
+    ScrollableHBox* toolbar() const { return m_toolbar; }
+    GridViewWidget* grid() const { return m_grid; }
+    QComboBox* deviceSelector() const { return m_deviceSelector; }
+    VisualSetupWidget* visualSetupWidget() const { return m_visualSetupWidget; }
+    QTabWidget* toolsPanel() const { return m_toolsPanel; }
+    QWidget* devicesPanel() const { return m_devicesPanel; }
+    QStringList deviceSubViews() const { return m_deviceSubViews; }
+    QStringList activeSubViews() const { return m_activeSubViews; }
+    QMap<QString, QPushButton*> subViewButtons() const { return m_subViewButtons; }
+    DeviceView* singleViewDevice() const { return m_singleView; }
+    QTimer* syncTimer() const { return m_syncTimer; }
+    qint64 recordStart() const { return m_recordStart; }
+    IconWidget* recordIndicator() const { return m_recordIndicator; }
+    QList<QWidget*> recordingActivatedWidgets() const { return m_recordingActivatedWidgets; }
+    QList<QWidget*> devicesActivatedWidgets() const { return m_devicesActivatedWidgets; }
+
+    // Device views (pageexg_views.cpp).
+    void rebuildDevices();
+    void reorderDeviceViews();
+    void manageSingleView();
+    void manageDeviceViewModes();
+    QList<int> getVisibleSplitterSize() const;
+
+    // Subjects and devices (pageexg_subjects.cpp).
+    void manageUserToDevice(bool apply);
+
+public slots:
+    QString pageType() const override;
+    void internalFinish() override;
+
+    AbstractGridSettings* settings() override;
+    void preload() override;
+    void afterLoad() override;
+    void innerSetViewMode(AbstractGridSettings::GridView mode) override;
+    void onAddReceiverManager(ReceiverManager* manager) override;
+    void onAddAnnotation(const QString& text) override;
+
+    virtual bool isSingleSubject();
+    virtual bool isSynchronousExperiment();
+    virtual QList<AbstractGridSettings::GridView> viewModes();
+    virtual void customAfterLoad();
+    virtual void customViewChange();
+    virtual QList<QWidget*> customPanels();
+    virtual void onGridFinish();
+    virtual void onAfterLoad();
+    virtual void onStopRecord();
+    virtual void onStartRecord(const QString& folder);
+    virtual void onPrepareSaveRecord(QString& folder);
+    virtual void onPreloadSettings();
+    virtual bool onVisualSetupLoad();
+    virtual QList<TabRef> rightPanelWidgets();
+
+    bool startRecord();
+    bool stopRecord();
+
+protected slots:
+    void manageRecordingActivatedWidgets();
+    void finalizeRecord();
+    void manageDevicesActivatedWidgets();
+    bool promptDeviceAction(QString action);
+    void manageAntialiasing();
+    void fillBCI(QJsonObject& object, DeviceProcessor* processor);
+    void fillSpectrum(QJsonObject& object, DeviceProcessor* processor, QMap<QString, QString>& arguments);
+    QJsonObject fillDeviceInfo(DeviceProcessor* processor);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+    // Device views (pageexg_views.cpp).
+    void onDeviceAdded(const QString& name);
+    void onDeviceRemoved(const QString& name);
+    void onDevicesCleared(const QString& receiverId);
+    void onSubViewButtonClicked(const QString& mode, bool checked);
+    // Recording (pageexg_recording.cpp).
+    void setupSyncTimer();
+    void onSyncTick();
+    // Remote commands (pageexg_commands.cpp).
+    void createCommands();
+
+    AbstractGridSettings* m_settings = nullptr;
+    ExperimentInfo* m_experiment = nullptr;
+    IconWidget* m_recordIndicator = nullptr;
+    RecorderWidget* m_recorder = nullptr;
+    QLineEdit* m_experimentTitle = nullptr;
+    VideoWidget* m_videoWidget = nullptr;
+    ScrollableHBox* m_toolbar = nullptr;
+    QStringList m_deviceSubViews;
+    QStringList m_activeSubViews;
+    QMap<QString, QPushButton*> m_subViewButtons;
+    QList<QWidget*> m_recordingActivatedWidgets;
+    QList<QWidget*> m_devicesActivatedWidgets;
+    QTimer* m_syncTimer = nullptr;
+    qint64 m_recordStart = 0;
+    ConnectionHelper m_connections2;
+
+    // Built by afterLoad.
+    QSplitter* m_splitter = nullptr;
+    QWidget* m_devicesPanel = nullptr;
+    QVBoxLayout* m_devicesPanelLayout = nullptr;
+    NScrollViewer* m_deviceList = nullptr;
+    QTabWidget* m_toolsPanel = nullptr;
+    GridViewWidget* m_grid = nullptr;
+    QComboBox* m_deviceSelector = nullptr;
+    QWidget* m_deviceSelectorBox = nullptr;
+    QWidget* m_subViewButtonRow = nullptr;
+    VisualSetupWidget* m_visualSetupWidget = nullptr;
+    QPushButton* m_leftToggle = nullptr;
+    QPushButton* m_rightToggle = nullptr;
+    DeviceView* m_singleView = nullptr;
+};

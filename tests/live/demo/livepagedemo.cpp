@@ -1,0 +1,74 @@
+// A live page on two virtual devices, grabbed into PNG files in the light and then the dark theme, so the page
+// can be looked at running. Not a test: it has no verdict.
+//
+//   live_demo <output folder> [page type = PageRizeRiD] [view mode = 1]
+
+#include "core/languagecontext.h"
+#include "devices/generatorvirtualdevice.h"
+#include "devices/virtualdevicessettings.h"
+#include "live/ui/pagemultirizerid.h"
+#include "live/ui/pagerizerid.h"
+#include "receivers/generatorreceiver.h"
+#include "studio/sigmoramodel.h"
+#include "widgets/stylehelper.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("SigmoraDemo");
+    QApplication::setApplicationName("LivePage");
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString type = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("PageRizeRiD");
+    const int mode = argc > 3 ? atoi(argv[3]) : 1;
+    QDir().mkpath(out);
+
+    LanguageContext::setLanguage("en-US");
+    StyleHelper* style = StyleHelper::Instance();
+    style->addStyleFile(":/resources/css/style.css");
+    style->addThemeFile(":/themes/light.css", "light");
+    style->addThemeFile(":/themes/dark.css", "dark");
+    style->selectTheme("light");
+
+    auto* model = new SigmoraModel();
+    model->load(false);
+    AbstractGridPage::UseVirtualDevices = true;
+
+    PageExG* page = type == QLatin1String("PageMultiRizeRiD") ? static_cast<PageExG*>(new PageMultiRizeRiD())
+                                                               : new PageRizeRiD();
+    page->resize(1600, 1000);
+    page->load();
+    page->settings()->setViewMode(AbstractGridSettings::GridView(mode));
+    GeneratorReceiver* generator = page->generatorReceiver();
+    generator->settings()->setGeneratorSamplingRate(250);
+    generator->settings()->setGeneratorChannelNames("Fp1,Fp2,F3,F4,C3,C4,O1,O2");
+    generator->connectToDevices({GeneratorVirtualDevice::deviceName}, true);
+    page->show();
+
+    int shot = 0;
+    QTimer grabber;
+    QObject::connect(&grabber, &QTimer::timeout, page, [&]() {
+        const QString file = QString("%1/%2-%3-%4.png").arg(out, type, shot == 0 ? "light" : "dark").arg(mode);
+        page->grab().save(file);
+        qInfo("%s", qPrintable(file));
+        if (++shot == 1)
+            style->selectTheme("dark");
+        else
+            app.quit();
+    });
+    grabber.start(3000);
+    const int code = app.exec();
+    page->finish();
+    delete page;
+    delete model;
+    return code;
+}

@@ -1,0 +1,347 @@
+// The live page base and its family: receivers, processors, views, modes, annotations, identity and finish.
+
+#include "livefakes.h"
+#include "pipelineui/viewtestmain.h"
+
+#include "devices/generatorvirtualdevice.h"
+#include "live/ui/pagemultirizerid.h"
+#include "live/ui/pagerizerid.h"
+#include "live/ui/scrollablehbox.h"
+#include "pipeline/deviceprocessor.h"
+#include "pipeline/ui/coherencytableview.h"
+#include "pipeline/ui/deviceview.h"
+#include "pipeline/ui/gridviewwidget.h"
+#include "pipeline/ui/receivermanager.h"
+#include "pipeline/ui/signalscalewidget.h"
+#include "pipeline/visualsetup.h"
+#include "receivers/generatorreceiver.h"
+#include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStackedLayout>
+
+namespace {
+
+// The single-subject page with its annotation hook and the recording flag open to the test.
+class ProbePage : public PageRizeRiD
+{
+public:
+    using PageRizeRiD::PageRizeRiD;
+    void setRecordingFlag(bool on) { m_recording = on; }
+    void onAddAnnotation(const QString& text) override { hooked << text; }
+    QStringList hooked;
+};
+
+} // namespace
+
+class TestGridPage : public QObject
+{
+    Q_OBJECT
+
+    SigmoraModel* model = nullptr;
+
+    void removePageFiles()
+    {
+        for (const char* file : {"PageRizeRiD.xml", "VisualPageRizeRiD.xml", "PageMultiRizeRiD.xml",
+                                 "VisualPageMultiRizeRiD.xml"})
+            QFile::remove(model->appFolder() + file);
+    }
+
+    static GeneratorReceiver* connectGenerator(AbstractGridPage& page)
+    {
+        GeneratorReceiver* generator = page.generatorReceiver();
+        generator->connectToDevices({GeneratorVirtualDevice::deviceName}, true);
+        settle();
+        return generator;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        model = new SigmoraModel();
+        model->load(false);
+    }
+
+    void init()
+    {
+        removePageFiles();
+        AbstractGridPage::UseVirtualDevices = true;
+    }
+
+    void cleanupTestCase()
+    {
+        removePageFiles();
+        delete model;
+    }
+
+    void theGeneratorIsBoundOnlyWhenVirtualDevicesAreOn()
+    {
+        AbstractGridPage::UseVirtualDevices = false;
+        PageRizeRiD without;
+        without.load();
+        QVERIFY(without.receivers().isEmpty());
+        QVERIFY(without.receiverManagers().isEmpty());
+
+        // the switch counts for pages loaded after it
+        AbstractGridPage::UseVirtualDevices = true;
+        QVERIFY(without.receivers().isEmpty());
+        PageRizeRiD with;
+        QSignalSpy updated(&with, &AbstractGridPage::receiversUpdated);
+        with.load();
+        QCOMPARE(with.receivers(), QList<AbstractReceiver*>{with.generatorReceiver()});
+        QCOMPARE(with.generatorReceiver()->parent(), &with);
+        QCOMPARE(with.receiverManagers().size(), 1);
+        QCOMPARE(updated.count(), 1);
+    }
+
+    void theReconnectListComesFromTheSettingsAndGoesBack()
+    {
+        {
+            AbstractGridSettings stored(model->appFolder() + "PageRizeRiD.xml");
+            stored.setReceiversSettings("Virtual|" + GeneratorVirtualDevice::deviceName + "\nBluetooth|Belt");
+        }
+        PageRizeRiD page;
+        page.load();
+        QCOMPARE(page.generatorReceiver()->autoConnectDevices(), QStringList{GeneratorVirtualDevice::deviceName});
+        // handed over without connecting
+        QVERIFY(page.processors().isEmpty());
+
+        page.generatorReceiver()->connectToDevices({"Playback", GeneratorVirtualDevice::deviceName}, false);
+        settle();
+        QCOMPARE(page.settings()->getReceiversSettings(),
+                 QString("Bluetooth|Belt\nVirtual|" + GeneratorVirtualDevice::deviceName + ";Playback"));
+    }
+
+    void aConnectedDeviceGetsAProcessorAndAView()
+    {
+        PageRizeRiD page;
+        page.resize(1200, 800);
+        page.load();
+        QSignalSpy created(&page, &AbstractGridPage::deviceViewCreated);
+        GeneratorReceiver* generator = connectGenerator(page);
+        QCOMPARE(page.processors().size(), 1);
+        DeviceProcessor* processor = page.deviceProcessorByName(GeneratorVirtualDevice::deviceName);
+        QVERIFY(processor);
+        QCOMPARE(created.count(), 1);
+        DeviceView* view = page.deviceViewByName(GeneratorVirtualDevice::deviceName);
+        QVERIFY(view);
+        QCOMPARE(page.grid()->widgets().value(GeneratorVirtualDevice::deviceName), view);
+        QCOMPARE(view->shownViews(), QList<QString>{"Signals"});
+        page.settings()->setViewMode(AbstractGridSettings::SingleDeviceSignal);
+        QCOMPARE(page.deviceSelector()->count(), 1);
+        QCOMPARE(page.deviceSelector()->currentText(), GeneratorVirtualDevice::deviceName);
+        QCOMPARE(page.singleViewDevice(), view);
+
+        generator->disconnectDevices();
+        settle();
+        QVERIFY(page.processors().isEmpty());
+        QVERIFY(page.deviceViews().isEmpty());
+        QCOMPARE(page.deviceSelector()->count(), 0);
+    }
+
+    void clearingOneReceiverLeavesTheOthersDevices()
+    {
+        PageRizeRiD page;
+        page.load();
+        connectGenerator(page);
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice first("Alpha", {"Fp1"});
+        FakeDevice second("Beta", {"Fp2"});
+        fake.add(&first);
+        fake.add(&second);
+        settle();
+        QCOMPARE(page.processors().size(), 3);
+
+        // a name of another receiver's device leaves that device alone
+        fake.announceRemoved(GeneratorVirtualDevice::deviceName);
+        settle();
+        QCOMPARE(page.processors().size(), 3);
+
+        QSignalSpy removed(&page, &AbstractGridPage::deviceRemoved);
+        QSignalSpy cleared(&page, &AbstractGridPage::devicesCleared);
+        fake.disconnectDevices();
+        settle();
+        QCOMPARE(page.processors().size(), 1);
+        QVERIFY(page.deviceProcessorByName(GeneratorVirtualDevice::deviceName));
+        QVERIFY(page.deviceViewByName(GeneratorVirtualDevice::deviceName));
+        QVERIFY(!page.deviceViewByName("Alpha"));
+        QCOMPARE(removed.count(), 2);
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(cleared.at(0).at(0).toString(), fake.id());
+        page.finish();
+    }
+
+    void aDeviceDisposedOfBeforeItsRemovalArrivesStillTakesItsProcessor()
+    {
+        PageRizeRiD page;
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        auto* device = new FakeDevice("Gamma", {"Fp1"});
+        fake.add(device);
+        settle();
+        QCOMPARE(page.processors().size(), 1);
+        fake.drop(device);
+        delete device;
+        settle();
+        QVERIFY(page.processors().isEmpty());
+        QVERIFY(page.deviceViews().isEmpty());
+    }
+
+    void aDeviceOfAReceiverNotConnectingGetsNoProcessor()
+    {
+        PageRizeRiD page;
+        page.load();
+        FakeReceiver browsing(false);
+        page.addReceiver(&browsing);
+        FakeDevice device("Delta", {"Fp1"});
+        browsing.add(&device);
+        settle();
+        QVERIFY(page.processors().isEmpty());
+    }
+
+    void viewModesSwitchTheStackAndTheBoundWidgets()
+    {
+        PageRizeRiD page;
+        page.load();
+        QSignalSpy changed(&page, &AbstractGridPage::viewModeChanged);
+        QWidget* scene = page.modeWidgets().value(AbstractGridSettings::VisualLayout);
+        QVERIFY(scene);
+        QWidget* subViews = page.subViewButtons().first()->parentWidget();
+
+        page.settings()->setViewMode(AbstractGridSettings::VisualLayout);
+        QCOMPARE(page.modeStack()->currentWidget(), scene);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(subViews->isHidden());
+        QVERIFY(page.scaleWidget()->isHidden());
+
+        page.settings()->setViewMode(AbstractGridSettings::AllDevicesSignals);
+        QCOMPARE(page.modeStack()->currentWidget(), page.grid());
+        QVERIFY(!subViews->isHidden());
+        QVERIFY(!page.scaleWidget()->isHidden());
+        // no device with motion sensors: their scales stay hidden in the signal modes
+        QVERIFY(page.accScaleWidget()->isHidden());
+        QVERIFY(page.gyroScaleWidget()->isHidden());
+        QCOMPARE(changed.count(), 2);
+
+        // a mode without a widget on this page changes neither stack nor mode, yet hides the bound widgets
+        page.settings()->setViewMode(AbstractGridSettings::Coherency);
+        QCOMPARE(page.modeStack()->currentWidget(), page.grid());
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(subViews->isHidden());
+    }
+
+    void theGroupPageOffersCoherency()
+    {
+        PageMultiRizeRiD page;
+        page.load();
+        QVERIFY(!page.isSingleSubject());
+        QVERIFY(page.coherencyTable());
+        page.settings()->setViewMode(AbstractGridSettings::Coherency);
+        QCOMPARE(page.modeStack()->currentWidget(), page.coherencyTable());
+        QCOMPARE(page.settings()->getFilepath(), QString("PageMultiRizeRiD.xml"));
+        page.settings()->setViewMode(AbstractGridSettings::AllDevicesSignals);
+    }
+
+    void annotationsWaitForARecording()
+    {
+        ProbePage page;
+        page.load();
+        page.addAnnotation("early", true);
+        QVERIFY(page.hooked.isEmpty());
+        page.setRecordingFlag(true);
+        page.addAnnotation("Метка  два", true);
+        QCOMPARE(page.hooked, QStringList{"Метка  два"});
+        page.setRecordingFlag(false);
+    }
+
+    void identityAndFilesOfTheFamily()
+    {
+        PageRizeRiD single;
+        PageMultiRizeRiD group;
+        PageExG* base = &single;
+        QCOMPARE(base->pageType(), QString("PageRizeRiD"));
+        QCOMPARE(group.pageType(), QString("PageMultiRizeRiD"));
+        QVERIFY(single.isSingleSubject());
+        QVERIFY(single.isSynchronousExperiment());
+        QVERIFY(single.usesDevices());
+        QVERIFY(single.usesCamera());
+        QCOMPARE(single.viewModes(), (QList<AbstractGridSettings::GridView>{AbstractGridSettings::SingleDeviceSignal,
+                                                                           AbstractGridSettings::AllDevicesSignals,
+                                                                           AbstractGridSettings::VisualLayout}));
+        QCOMPARE(group.viewModes().size(), 4);
+        QCOMPARE(SG_PAGE_EXG, QString("PageEXG"));
+
+        AbstractGridSettings* first = single.settings();
+        QCOMPARE(single.settings(), first);
+        QCOMPARE(first->getFilepath(), QString("PageRizeRiD.xml"));
+        single.preload();
+        QCOMPARE(single.visualSetup()->getFilepath(), QString("VisualPageRizeRiD.xml"));
+    }
+
+    void theSelectedSubjectLivesInTheStudioSettings()
+    {
+        PageRizeRiD page;
+        page.settings()->setSelectedSubject("{page}");
+        page.setSelectedSubject("{studio}");
+        QCOMPARE(model->sets()->getSelectedSubject(), QString("{studio}"));
+        QCOMPARE(page.settings()->getSelectedSubject(), QString("{page}"));
+        QCOMPARE(page.selectedSubject(), QString("{studio}"));
+        page.setSelectedSubject(QString());
+    }
+
+    void finishingDropsTheViewsButNotTheDevices()
+    {
+        PageRizeRiD page;
+        page.load();
+        GeneratorReceiver* generator = connectGenerator(page);
+        QSignalSpy removed(&page, &AbstractGridPage::deviceViewRemoved);
+        page.finish();
+        QCOMPARE(removed.count(), 1);
+        QVERIFY(page.deviceViews().isEmpty());
+        QCOMPARE(generator->devices().size(), 1);
+        QVERIFY(!page.videoWidget());
+    }
+
+    void theToolbarStripScrollsOnlyWhenItMust()
+    {
+        ScrollableHBox strip;
+        strip.resize(200, 40);
+        for (int i = 0; i < 10; ++i) {
+            auto* label = new QLabel(QString("Tool %1").arg(i));
+            label->setMinimumWidth(80);
+            strip.addWidget(label);
+        }
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        settle();
+        QScrollBar* bar = strip.scrollArea()->horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QVERIFY(strip.leftButton()->isVisible());
+        QVERIFY(!strip.leftButton()->isEnabled());
+        QVERIFY(strip.rightButton()->isEnabled());
+        strip.rightButton()->click();
+        QCOMPARE(bar->value(), qMin(50, bar->maximum()));
+        bar->setValue(bar->maximum());
+        QVERIFY(!strip.rightButton()->isEnabled());
+        QVERIFY(strip.leftButton()->isEnabled());
+
+        strip.resize(2000, 40);
+        settle();
+        QCOMPARE(bar->maximum(), 0);
+        QVERIFY(!strip.leftButton()->isVisible());
+        QVERIFY(!strip.rightButton()->isVisible());
+    }
+};
+
+SIGMORA_VIEW_TEST_MAIN(TestGridPage)
+#include "moc_livefakes.cpp"
+#include "tst_gridpage.moc"
