@@ -1,0 +1,246 @@
+#include "video/ui/videoplayer.h"
+#include "videotestutil.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using OVX::VideoPlayer;
+
+namespace {
+
+constexpr int kRate = 10;
+constexpr int kFrames = 40;
+constexpr int kWaitMs = 10000;
+
+// Each frame a flat grey of its own, so the frame shown can be told from its neighbours.
+bool makeGreyClip(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {"-v", "error", "-y", "-f", "lavfi", "-i",
+             QStringLiteral("color=c=black:size=160x120:rate=%1,geq=lum='16+N*5':cb=128:cr=128").arg(kRate), "-t",
+             QString::number(double(kFrames) / kRate), "-pix_fmt", "yuv420p", path});
+    p.waitForFinished(60000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+int centreGrey(const QImage& image)
+{
+    return qGray(image.pixel(image.width() / 2, image.height() / 2));
+}
+
+} // namespace
+
+class TestVideoPlayer : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString clip;
+    // The grey of every frame as ffmpeg decodes the clip.
+    QList<int> greys;
+
+    // Index of the clip's frame nearest in grey to the one shown.
+    int shownFrame(const VideoPlayer& player) const
+    {
+        const QImage frame = player.frameImage();
+        if (frame.isNull())
+            return -1;
+        const int grey = centreGrey(frame);
+        int best = 0;
+        for (int i = 1; i < greys.size(); ++i) {
+            if (std::abs(greys[i] - grey) < std::abs(greys[best] - grey))
+                best = i;
+        }
+        return std::abs(greys[best] - grey) <= 2 ? best : -2;
+    }
+
+    static bool waitPaused(VideoPlayer& player, QSignalSpy& states)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant>& args : states) {
+                    if (args.at(0).value<QMediaPlayer::PlaybackState>() == QMediaPlayer::PausedState)
+                        return player.playbackState() == QMediaPlayer::PausedState;
+                }
+                return false;
+            },
+            kWaitMs);
+    }
+
+    // Loaded and showing its first frame, paused.
+    bool load(VideoPlayer& player)
+    {
+        QSignalSpy states(&player, &VideoPlayer::playbackStateChanged);
+        player.setSource(clip);
+        return waitPaused(player, states) && !player.frameImage().isNull();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        VIDEO_REQUIRE_FFMPEG();
+        QVERIFY(dir.isValid());
+        clip = dir.filePath("grey.mp4");
+        QVERIFY(makeGreyClip(clip));
+        for (const QImage& frame : videotest::decodedFrames(clip, QSize(160, 120)))
+            greys << centreGrey(frame);
+        QCOMPARE(greys.size(), kFrames);
+    }
+
+    void emptyPlayerPaintsOnlyTheBackground()
+    {
+        VideoPlayer player;
+        player.resize(300, 200);
+        QSignalSpy resized(&player, &VideoPlayer::resized);
+        player.emitSize();
+        // Without a size the video counts as square, centred.
+        QCOMPARE(resized.size(), 1);
+        QCOMPARE(resized.at(0).at(0).toRect(), QRect(50, 0, 200, 200));
+        QCOMPARE(resized.at(0).at(1).toDouble(), 1.0);
+        QCOMPARE(player.videoSize(), QSize(-1, -1));
+        QCOMPARE(player.frameRate(), 0.0);
+
+        const QImage shot = player.grab().toImage();
+        for (const QPoint& p : {QPoint(0, 0), QPoint(150, 100), QPoint(299, 199)})
+            QCOMPARE(shot.pixelColor(p), QColor(0x33, 0x33, 0x33));
+        player.setBackground(Qt::darkBlue);
+        QCOMPARE(player.grab().toImage().pixelColor(150, 100), QColor(Qt::darkBlue));
+    }
+
+    void sourceShowsTheFirstFramePaused()
+    {
+        VideoPlayer player;
+        QSignalSpy loaded(&player, &VideoPlayer::videoLoaded);
+        QSignalSpy duration(&player, &VideoPlayer::durationChanged);
+        QSignalSpy size(&player, &VideoPlayer::videoSizeChanged);
+        QSignalSpy rate(&player, &VideoPlayer::videoFrameRateChanged);
+        QVERIFY(load(player));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(duration.size(), 1);
+        QVERIFY(std::abs(duration.at(0).at(0).toLongLong() - 4000) <= 100);
+        QCOMPARE(size.at(0).at(0).toSize(), QSize(160, 120));
+        QCOMPARE(rate.at(0).at(0).toDouble(), double(kRate));
+        QCOMPARE(player.frameImage().size(), QSize(160, 120));
+        QCOMPARE(shownFrame(player), 0);
+        QVERIFY(player.source().endsWith("grey.mp4"));
+
+        // An empty path empties the player.
+        player.setSource(QString());
+        QVERIFY(player.frameImage().isNull());
+        QCOMPARE(player.videoSize(), QSize(-1, -1));
+        QVERIFY(player.source().isEmpty());
+    }
+
+    void seeksShowTheFrameThere()
+    {
+        VideoPlayer player;
+        QVERIFY(load(player));
+
+        QSignalSpy states(&player, &VideoPlayer::playbackStateChanged);
+        player.setPositionAndStop(1500);
+        QVERIFY(waitPaused(player, states));
+        QCOMPARE(shownFrame(player), 15);
+
+        // A seek while paused shows the frame there and pauses again.
+        states.clear();
+        player.setPosition(2700);
+        QVERIFY(waitPaused(player, states));
+        QCOMPARE(shownFrame(player), 27);
+
+        // Backwards as well, and inside a frame: this Qt's backend shows the first frame that starts at or
+        // after the position, so the frame there or the next one.
+        states.clear();
+        player.setPositionAndStop(550);
+        QVERIFY(waitPaused(player, states));
+        const int inside = shownFrame(player);
+        QVERIFY2(inside == 5 || inside == 6, qPrintable(QString::number(inside)));
+
+        // Seeks in quick succession end on the last one.
+        states.clear();
+        player.setPositionAndStop(3000);
+        player.setPositionAndStop(1000);
+        player.setPositionAndStop(2200);
+        QVERIFY(waitPaused(player, states));
+        QCOMPARE(shownFrame(player), 22);
+    }
+
+    void seekWhilePlayingKeepsPlaying()
+    {
+        VideoPlayer player;
+        QVERIFY(load(player));
+        player.play();
+        QTRY_COMPARE_WITH_TIMEOUT(player.playbackState(), QMediaPlayer::PlayingState, kWaitMs);
+        player.setPosition(1000);
+        QSignalSpy positions(&player, &VideoPlayer::positionChanged);
+        QVERIFY(QTest::qWaitFor([&] { return player.positionMs() > 1300; }, kWaitMs));
+        QCOMPARE(player.playbackState(), QMediaPlayer::PlayingState);
+        QVERIFY(!positions.isEmpty());
+        QVERIFY(shownFrame(player) >= 10);
+        player.pause();
+        QTRY_COMPARE_WITH_TIMEOUT(player.playbackState(), QMediaPlayer::PausedState, kWaitMs);
+    }
+
+    void endKeepsTheLastFrame()
+    {
+        VideoPlayer player;
+        QVERIFY(load(player));
+        QSignalSpy finished(&player, &VideoPlayer::videoFinished);
+        QSignalSpy states(&player, &VideoPlayer::playbackStateChanged);
+        player.setPositionAndStop(3500);
+        QVERIFY(waitPaused(player, states));
+        player.play();
+        QVERIFY(finished.wait(kWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(player.playbackState(), QMediaPlayer::StoppedState, kWaitMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(shownFrame(player), kFrames - 1);
+        player.resize(160, 120);
+        const QImage shot = player.grab().toImage();
+        QVERIFY(std::abs(qGray(shot.pixel(80, 60)) - greys.last()) <= 2);
+    }
+
+    void drawRectKeepsTheAspect_data()
+    {
+        QTest::addColumn<QSize>("widget");
+        QTest::addColumn<QRect>("expected");
+        QTest::addColumn<double>("visible");
+        // 160 x 120 is 4:3: a wider widget gets a centred column of its full height, a taller one a band.
+        QTest::newRow("wider") << QSize(400, 200) << QRect(67, 0, 266, 200) << 266 / 160.0;
+        QTest::newRow("taller") << QSize(200, 400) << QRect(0, 125, 200, 150) << 200 / 160.0;
+        QTest::newRow("same aspect") << QSize(320, 240) << QRect(0, 0, 320, 240) << 2.0;
+        QTest::newRow("odd margin") << QSize(161, 60) << QRect(40, 0, 80, 60) << 0.5;
+    }
+
+    void drawRectKeepsTheAspect()
+    {
+        QFETCH(QSize, widget);
+        QFETCH(QRect, expected);
+        QFETCH(double, visible);
+        VideoPlayer player;
+        QVERIFY(load(player));
+        QSignalSpy resized(&player, &VideoPlayer::resized);
+        player.resize(widget);
+        player.emitSize();
+        QVERIFY(!resized.isEmpty());
+        QCOMPARE(resized.last().at(0).toRect(), expected);
+        QCOMPARE(resized.last().at(1).toDouble(), 160.0 / 120.0);
+        QCOMPARE(resized.last().at(2).toDouble(), visible);
+        QCOMPARE(player.drawRect(), expected);
+
+        // The frame inside the rectangle, the background around it.
+        const QImage shot = player.grab().toImage();
+        QVERIFY(std::abs(qGray(shot.pixel(expected.center())) - greys[0]) <= 2);
+        const QPoint outside = expected.left() > 0 ? QPoint(expected.left() / 2, widget.height() / 2)
+                                                   : QPoint(widget.width() / 2, expected.top() / 2);
+        if (expected.size() != widget)
+            QCOMPARE(shot.pixelColor(outside), QColor(0x33, 0x33, 0x33));
+    }
+};
+
+QTEST_MAIN(TestVideoPlayer)
+#include "tst_videoplayer.moc"
