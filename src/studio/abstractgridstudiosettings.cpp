@@ -16,6 +16,7 @@ const QString AbstractGridStudioSettings::tr_ServerPort2 = generic("ServerPort2"
 const QString AbstractGridStudioSettings::tr_ServerListenAddress = generic("ServerListenAddress");
 const QString AbstractGridStudioSettings::tr_ServerAccessToken = generic("ServerAccessToken");
 const QString AbstractGridStudioSettings::tr_ServerAllowedOrigins = generic("ServerAllowedOrigins");
+const QString AbstractGridStudioSettings::tr_ServerFileLimitMB = generic("ServerFileLimitMB");
 const QString AbstractGridStudioSettings::tr_EnableVirtualDevices = generic("EnableVirtualDevices");
 const QString AbstractGridStudioSettings::tr_ShowLostPackets = generic("ShowLostPackets");
 const QString AbstractGridStudioSettings::tr_EEG_HPF = generic("EEG_HPF");
@@ -179,6 +180,12 @@ void AbstractGridStudioSettings::setServerAccessToken(const QString& value)
 void AbstractGridStudioSettings::setServerAllowedOrigins(const QString& value)
 {
     STUDIO_STORE(ServerAllowedOrigins)
+}
+
+void AbstractGridStudioSettings::setServerFileLimitMB(int value)
+{
+    value = m_ServerFileLimitMB.bounded(value);
+    STUDIO_STORE(ServerFileLimitMB)
 }
 
 void AbstractGridStudioSettings::setEnableVirtualDevices(bool value)

@@ -54,6 +54,16 @@ class AbstractGridStudioSettings : public AbstractStudioSettings
     Q_CLASSINFO("ServerAllowedOriginsDefault", "\"\"")
     Q_CLASSINFO("ServerAllowedOriginsCategory", "1.Common")
 
+    // The largest file a remote program may place in the exchange folder of the web folder.
+    Q_PROPERTY(int ServerFileLimitMB READ getServerFileLimitMB WRITE setServerFileLimitMB RESET
+                   resetServerFileLimitMB NOTIFY changedServerFileLimitMB)
+    Q_CLASSINFO("ServerFileLimitMBEditable", "true")
+    Q_CLASSINFO("ServerFileLimitMBDefault", "512")
+    Q_CLASSINFO("ServerFileLimitMBMinimum", "1")
+    Q_CLASSINFO("ServerFileLimitMBMaximum", "16384")
+    Q_CLASSINFO("ServerFileLimitMBStep", "1")
+    Q_CLASSINFO("ServerFileLimitMBCategory", "1.Common")
+
     Q_PROPERTY(bool EnableVirtualDevices READ getEnableVirtualDevices WRITE setEnableVirtualDevices RESET
                    resetEnableVirtualDevices NOTIFY changedEnableVirtualDevices)
     Q_CLASSINFO("EnableVirtualDevicesEditable", "true")
@@ -809,6 +819,7 @@ public:
     QString getServerListenAddress() const { return m_ServerListenAddress.value; }
     QString getServerAccessToken() const { return m_ServerAccessToken.value; }
     QString getServerAllowedOrigins() const { return m_ServerAllowedOrigins.value; }
+    int getServerFileLimitMB() const { return m_ServerFileLimitMB.value; }
     bool getEnableVirtualDevices() const { return m_EnableVirtualDevices.value; }
     bool getShowLostPackets() const { return m_ShowLostPackets.value; }
     double getEEG_HPF() const { return m_EEG_HPF.value; }
@@ -911,6 +922,7 @@ public:
     void setServerListenAddress(const QString& value);
     void setServerAccessToken(const QString& value);
     void setServerAllowedOrigins(const QString& value);
+    void setServerFileLimitMB(int value);
     void setAlgsVisibleSeconds(int value);
     void setMeditationChannels(const QString& value);
     void setMeditationLowThresholdHistory(int value);
@@ -1003,6 +1015,7 @@ public:
     void resetServerListenAddress() { setServerListenAddress(m_ServerListenAddress.Default); }
     void resetServerAccessToken() { setServerAccessToken(m_ServerAccessToken.Default); }
     void resetServerAllowedOrigins() { setServerAllowedOrigins(m_ServerAllowedOrigins.Default); }
+    void resetServerFileLimitMB() { setServerFileLimitMB(m_ServerFileLimitMB.Default); }
     void resetAlgsVisibleSeconds() { setAlgsVisibleSeconds(m_AlgsVisibleSeconds.Default); }
     void resetMeditationChannels() { setMeditationChannels(m_MeditationChannels.Default); }
     void resetMeditationLowThresholdHistory()
@@ -1098,6 +1111,7 @@ public:
     static const QString tr_ServerListenAddress;
     static const QString tr_ServerAccessToken;
     static const QString tr_ServerAllowedOrigins;
+    static const QString tr_ServerFileLimitMB;
     static const QString tr_EnableVirtualDevices;
     static const QString tr_ShowLostPackets;
     static const QString tr_EEG_HPF;
@@ -1218,6 +1232,7 @@ signals:
     void changedServerListenAddress(QString value);
     void changedServerAccessToken(QString value);
     void changedServerAllowedOrigins(QString value);
+    void changedServerFileLimitMB(int value);
     void changedAlgsVisibleSeconds(int value);
     void changedMeditationChannels(QString value);
     void changedMeditationLowThresholdHistory(int value);
@@ -1308,6 +1323,7 @@ private:
     StudioKey<QString> m_ServerListenAddress{QStringLiteral("localhost"), QStringLiteral("localhost")};
     StudioKey<QString> m_ServerAccessToken{QString(), QString()};
     StudioKey<QString> m_ServerAllowedOrigins{QString(), QString()};
+    StudioKey<int> m_ServerFileLimitMB{512, 512, 1, 16384, 1};
     StudioKey<int> m_AlgsVisibleSeconds{10, 10, 1, 60, 1};
     StudioKey<QString> m_MeditationChannels{QStringLiteral("O1,O2"), QStringLiteral("O1,O2")};
     StudioKey<int> m_MeditationLowThresholdHistory{1000, 1000, 10, 10000, 1};

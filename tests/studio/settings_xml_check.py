@@ -16,7 +16,7 @@ DEFAULTS = {
     'LastDataExportPath': '', 'LastDataExportFilter': '', 'ExportDataInterpolation': 'Bicubic',
     'CloseExportDialogOnSuccess': 'true', 'VisualYScale': 10, 'VisualXSeconds': 30, 'LastCamera': '',
     'ServerPort': 1336, 'ServerPort2': 2336,
-    'ServerListenAddress': 'localhost', 'ServerAccessToken': '', 'ServerAllowedOrigins': '',
+    'ServerListenAddress': 'localhost', 'ServerAccessToken': '', 'ServerAllowedOrigins': '', 'ServerFileLimitMB': 512,
     'EnableVirtualDevices': 'false', 'ShowLostPackets': 'false',
     'EEG_HPF': 2, 'EEG_LPF': 40, 'EEG_BSF': 50, 'EEG_BSF_Sequence': 'false',
     'SpectrumWindowSizeSeconds': 4, 'SpectrumWindowOverlapSeconds': 0.2, 'SpectrumHammingWindowPercent': 20,

@@ -162,7 +162,7 @@ void TestStudioSettings::everyNumberClampsToItsDescribedLimits()
         QVERIFY(p.reset(&s));
         QVERIFY2(s.getValue(name).toDouble() == def, qPrintable(name));
     }
-    QCOMPARE(numbers, 45);
+    QCOMPARE(numbers, 46);
 }
 
 void TestStudioSettings::equalValueChangesNothing()
@@ -374,7 +374,7 @@ void TestStudioSettings::descriptionsForTheEditors()
         if (info(qPrintable(name + "Editable")) == "true")
             ++editable;
     }
-    QCOMPARE(editable, 104);
+    QCOMPARE(editable, 105);
 }
 
 QTEST_GUILESS_MAIN(TestStudioSettings)

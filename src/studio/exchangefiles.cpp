@@ -1,0 +1,274 @@
+#include "studio/exchangefiles.h"
+
+#include "core/fileutilities.h"
+#include "core/globalconsole.h"
+#include "studio/abstractgridstudiomodel.h"
+#include "studio/abstractgridstudiosettings.h"
+#include "studio/studiocommands.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace {
+
+const QString kCreateFolder = QStringLiteral("createFolder");
+const QString kCleanFolder = QStringLiteral("cleanFolder");
+const QString kWriteFile = QStringLiteral("writeFile");
+const QString kFilename = QStringLiteral("filename");
+const QString kFilebody = QStringLiteral("filebody");
+const QString kRemoveFile = QStringLiteral("removeFile");
+const QString kFolder = QStringLiteral("folder");
+const QString kNonRecursive = QStringLiteral("nonrecursive");
+const QString kExt = QStringLiteral("ext");
+constexpr qint64 kDefaultLimitMB = 512;
+// Links pointing at links: beyond this many steps the path counts as leading nowhere.
+constexpr int kMaxLinkSteps = 32;
+
+QString joined(const QString& base, const QStringList& tail)
+{
+    if (tail.isEmpty())
+        return base;
+    return (base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/')) + tail.join(QLatin1Char('/'));
+}
+
+// Where a path really leads once every link on it is followed, also through parts that do not exist
+// yet (which a write would create); empty when a link leads nowhere resolvable.
+QString resolved(const QString& path, int steps = 0)
+{
+    if (steps > kMaxLinkSteps)
+        return QString();
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList tail;
+    for (;;) {
+        const QFileInfo info(current);
+        if (info.isSymLink()) {
+            const QString target = info.symLinkTarget();
+            if (target.isEmpty())
+                return QString();
+            const QString real = resolved(target, steps + 1);
+            return real.isEmpty() ? QString() : joined(real, tail);
+        }
+        if (info.exists()) {
+            const QString canonical = info.canonicalFilePath();
+            return canonical.isEmpty() ? QString() : joined(canonical, tail);
+        }
+        const QString parent = info.absolutePath();
+        if (parent == current)
+            return joined(current, tail);
+        tail.prepend(info.fileName());
+        current = parent;
+    }
+}
+
+bool isAbsoluteText(const QString& text)
+{
+    if (text.startsWith(QLatin1Char('/')) || text.startsWith(QLatin1Char('\\')))
+        return true;
+    // A drive letter, as a peer on Windows would name a file.
+    return text.size() >= 2 && text.at(1) == QLatin1Char(':') && text.at(0).isLetter();
+}
+
+// The size of the bytes a base64 text stands for, known before decoding it.
+qint64 decodedSize(const QByteArray& text)
+{
+    qint64 padding = 0;
+    for (qsizetype i = text.size() - 1; i >= 0 && padding < 2 && text.at(i) == '='; --i)
+        ++padding;
+    return qMax<qint64>(0, qint64(text.size()) * 3 / 4 - padding);
+}
+
+} // namespace
+
+ExchangeFiles::ExchangeFiles(QString folder, std::function<qint64()> limitBytes, QObject* parent)
+    : QObject(parent)
+    , m_folder(FileUtilities::FolderSlash(folder))
+    , m_limitBytes(std::move(limitBytes))
+{
+}
+
+ExistingFiles* ExchangeFiles::createCommand(QObject* parent)
+{
+    auto* command = new ExistingFiles(parent);
+    auto* files = new ExchangeFiles(modelFolder(), &ExchangeFiles::modelLimitBytes, command);
+    files->attach(command);
+    return command;
+}
+
+QString ExchangeFiles::modelFolder()
+{
+    AbstractStudioModel* model = AbstractStudioModel::Instance();
+    if (!model || model->httpFolder().isEmpty())
+        return QString();
+    return FileUtilities::FolderSlash(model->httpFolder()) + QStringLiteral("files/");
+}
+
+qint64 ExchangeFiles::modelLimitBytes()
+{
+    AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+    const qint64 megabytes = model && model->gridSettings() ? model->gridSettings()->getServerFileLimitMB()
+                                                            : kDefaultLimitMB;
+    return megabytes * 1024 * 1024;
+}
+
+void ExchangeFiles::attach(ExistingFiles* command)
+{
+    connect(command, &ExistingFiles::action, this,
+            [this](QJsonObject& result, QMap<QString, QString>& args, bool& ok) { ok = handle(result, args); },
+            Qt::DirectConnection);
+    connect(command, &ExistingFiles::bodyAction, this,
+            [this](QJsonObject& result, QMap<QString, QString>& args, QByteArray& body, bool& ok) {
+                ok = handleBody(result, args, body);
+            },
+            Qt::DirectConnection);
+}
+
+QString ExchangeFiles::insidePath(const QString& relative) const
+{
+    if (m_folder.isEmpty() || relative.contains(QLatin1String("..")) || relative.contains(QChar(0))
+        || isAbsoluteText(relative))
+        return QString();
+    const QString path = QDir::cleanPath(m_folder + relative);
+    const QString root = resolved(m_folder);
+    const QString real = resolved(path);
+    if (root.isEmpty() || real.isEmpty())
+        return QString();
+    if (real != root && !real.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')))
+        return QString();
+    return path;
+}
+
+bool ExchangeFiles::refuse(const QString& why) const
+{
+    GlobalConsole::writeLine(QStringLiteral("existingfiles: ") + why);
+    return false;
+}
+
+bool ExchangeFiles::handle(QJsonObject& result, QMap<QString, QString>& args)
+{
+    for (const QString& key : {kCreateFolder, kCleanFolder, kFilename, kRemoveFile, kFolder}) {
+        if (args.contains(key) && insidePath(args.value(key)).isEmpty())
+            return refuse(QStringLiteral("the path \"%1\" leads outside the exchange folder").arg(args.value(key)));
+    }
+    if (args.contains(kCreateFolder))
+        return createFolder(args.value(kCreateFolder));
+    if (args.contains(kCleanFolder))
+        return cleanFolder(args.value(kCleanFolder));
+    if (args.contains(kWriteFile) && args.contains(kFilename) && args.contains(kFilebody)) {
+        QByteArray text = args.value(kFilebody).toLatin1();
+        text.replace('\r', QByteArray()).replace('\n', QByteArray());
+        const qint64 limit = m_limitBytes ? m_limitBytes() : kDefaultLimitMB * 1024 * 1024;
+        if (decodedSize(text) > limit)
+            return refuse(QStringLiteral("\"%1\" would be larger than the limit of %2 bytes")
+                              .arg(args.value(kFilename))
+                              .arg(limit));
+        const auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded)
+            return refuse(QStringLiteral("the body of \"%1\" is not base64").arg(args.value(kFilename)));
+        return writeFile(args.value(kFilename), *decoded);
+    }
+    if (args.contains(kRemoveFile))
+        return removeFile(args.value(kRemoveFile));
+    return list(result, args);
+}
+
+bool ExchangeFiles::handleBody(QJsonObject&, QMap<QString, QString>& args, QByteArray& body)
+{
+    for (const QString& key : {kCreateFolder, kCleanFolder, kFilename, kRemoveFile, kFolder}) {
+        if (args.contains(key) && insidePath(args.value(key)).isEmpty())
+            return refuse(QStringLiteral("the path \"%1\" leads outside the exchange folder").arg(args.value(key)));
+    }
+    if (!args.contains(kWriteFile) || !args.contains(kFilename))
+        return false;
+    const qint64 limit = m_limitBytes ? m_limitBytes() : kDefaultLimitMB * 1024 * 1024;
+    if (body.size() > limit)
+        return refuse(QStringLiteral("\"%1\" is larger than the limit of %2 bytes").arg(args.value(kFilename)).arg(limit));
+    return writeFile(args.value(kFilename), body);
+}
+
+bool ExchangeFiles::createFolder(const QString& relative)
+{
+    const QString path = insidePath(relative);
+    if (path.isEmpty())
+        return false;
+    return FileUtilities::createIfNotExists(path) && QFileInfo(path).isDir();
+}
+
+bool ExchangeFiles::cleanFolder(const QString& relative)
+{
+    const QString path = insidePath(relative);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    // Nothing there is what cleaning leaves.
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return FileUtilities::clearFolder(path, true);
+}
+
+bool ExchangeFiles::writeFile(const QString& relative, const QByteArray& bytes)
+{
+    const QString path = insidePath(relative);
+    if (path.isEmpty() || relative.isEmpty() || relative.endsWith(QLatin1Char('/')))
+        return false;
+    if (QFileInfo(path).isDir())
+        return false;
+    FileUtilities::createIfNotExists(QFileInfo(path).absolutePath());
+    // Written aside and put in place whole, so a failed write leaves the previous file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    return file.commit();
+}
+
+bool ExchangeFiles::removeFile(const QString& relative)
+{
+    const QString path = insidePath(relative);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!info.isSymLink() && !info.isFile())
+        return false;
+    return QFile::remove(path);
+}
+
+bool ExchangeFiles::list(QJsonObject& result, const QMap<QString, QString>& args)
+{
+    QString root = m_folder;
+    if (args.contains(kFolder)) {
+        if (insidePath(args.value(kFolder)).isEmpty())
+            return false;
+        root = FileUtilities::FolderSlash(root + args.value(kFolder));
+    }
+    QStringList suffixes;
+    const bool filtered = args.contains(kExt);
+    if (filtered)
+        suffixes = args.value(kExt).toLower().split(QLatin1Char(';'), Qt::KeepEmptyParts);
+
+    QJsonArray files;
+    const QDir base(root);
+    QDirIterator it(root, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
+                    args.contains(kNonRecursive) ? QDirIterator::NoIteratorFlags : QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (filtered) {
+            const QString name = entry.fileName();
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            const QString suffix = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+            if (!suffixes.contains(suffix))
+                continue;
+        }
+        files.append(base.relativeFilePath(entry.filePath()));
+    }
+    result.insert(QStringLiteral("files"), files);
+    return true;
+}
