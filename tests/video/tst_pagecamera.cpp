@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -26,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QUrl>
 
 #include <memory>
 
@@ -72,6 +74,16 @@ QPushButton* buttonByTip(QWidget* page, const QString& tip)
             return button;
     return nullptr;
 }
+
+// Takes the URLs the page hands to the desktop, in place of the program that would open them.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
 
 } // namespace
 
@@ -270,6 +282,12 @@ void TestPageCamera::photoWithoutRecordingIsItsOwnExperiment()
     }
     QCOMPARE(experimentFolders(subjectFolder(anna)), folders);
     QVERIFY(experimentFolders(m_model->recordsFolder()).isEmpty());
+    // Open file opens the moved file.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    buttonByTip(m_page.get(), "Open: image.jpg")->click();
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(subjectFolder(anna) + folders.last() + "/image.jpg")});
     // Another frame without a request takes no photo.
     frames(2);
     QCOMPARE(experimentFolders(subjectFolder(anna)).size(), 2);
