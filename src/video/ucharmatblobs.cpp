@@ -191,16 +191,27 @@ QList<Blob> UcharMat::findBlobs(int minSize) const
                 joinNeighbour(sets, labels, index + m_width, c);
         }
     }
-    // One record per label, filled in element order, so points come row by row.
-    std::vector<Blob> records(size_t(sets.count()) + 1);
+    // Blobs in label order, their points in element order, so points come row by row.
+    std::vector<qsizetype> sizes(size_t(sets.count()) + 1, 0);
     for (qsizetype index = 0; index < total; ++index) {
-        if (labels[index])
-            records[sets.find(labels[index])].points.append({int(index % m_width), int(index / m_width)});
+        if (labels[index]) {
+            labels[index] = sets.find(labels[index]);
+            ++sizes[labels[index]];
+        }
     }
     const qsizetype least = std::max(minSize, 0);
-    for (Blob& record : records) {
-        if (record.points.size() > least)
-            result.append(std::move(record));
+    std::vector<qsizetype> slot(sizes.size(), -1);
+    result.reserve(std::count_if(sizes.cbegin() + 1, sizes.cend(), [least](qsizetype n) { return n > least; }));
+    for (size_t label = 1; label < sizes.size(); ++label) {
+        if (sizes[label] > least) {
+            slot[label] = result.size();
+            result.append(Blob());
+            result.last().points.reserve(sizes[label]);
+        }
+    }
+    for (qsizetype index = 0; index < total; ++index) {
+        if (labels[index] && slot[labels[index]] >= 0)
+            result[slot[labels[index]]].points.append({int(index % m_width), int(index / m_width)});
     }
     return result;
 }
