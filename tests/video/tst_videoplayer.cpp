@@ -169,6 +169,29 @@ private slots:
         QCOMPARE(shownFrame(player), 22);
     }
 
+    // Frames of the file before are not shown once another is set, even while it was playing.
+    void anotherSourceShowsItsOwnFirstFrame()
+    {
+        const QString white = dir.filePath("white.mp4");
+        QProcess p;
+        p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=white:size=96x64:rate=10",
+                                           "-t", "1", "-pix_fmt", "yuv420p", white});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+
+        VideoPlayer player;
+        QVERIFY(load(player));
+        player.play();
+        QTRY_COMPARE_WITH_TIMEOUT(player.playbackState(), QMediaPlayer::PlayingState, kWaitMs);
+        QSignalSpy states(&player, &VideoPlayer::playbackStateChanged);
+        QSignalSpy sizes(&player, &VideoPlayer::videoSizeChanged);
+        player.setSource(white);
+        QVERIFY(waitPaused(player, states));
+        QCOMPARE(sizes.last().at(0).toSize(), QSize(96, 64));
+        QCOMPARE(player.frameImage().size(), QSize(96, 64));
+        QVERIFY(centreGrey(player.frameImage()) > 250);
+    }
+
     void seekWhilePlayingKeepsPlaying()
     {
         VideoPlayer player;
