@@ -62,8 +62,9 @@ int main(int argc, char** argv)
     layout->addLayout(controls);
     QObject::connect(play, &QPushButton::clicked, player, &OVX::VideoPlayer::play);
     QObject::connect(pause, &QPushButton::clicked, player, &OVX::VideoPlayer::pause);
-    QObject::connect(player, &OVX::VideoPlayer::positionChanged, time,
-                     [time, player](qint64 ms) { time->setText(QString("%1 / %2 ms").arg(ms).arg(player->durationMs())); });
+    QObject::connect(player, &OVX::VideoPlayer::positionChanged, time, [time, player](qint64 ms) {
+        time->setText(QString("%1 / %2 ms").arg(ms).arg(player->durationMs()));
+    });
     window.resize(640, 480);
     window.show();
 
