@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -87,6 +88,11 @@ void PageExG::afterLoad()
     m_deviceList = new NScrollViewer(Qt::Vertical);
     m_deviceList->setContentsMargins(0, 0, 0, 0);
     m_deviceList->setSpacing(8);
+    // the list's own ground, so the receiver panels stand out from the devices panel in either theme
+    StyleHelper::setStyledBackground(m_deviceList->getScrollArea()->viewport(), QStringLiteral("--n-bg"),
+                                     QColor(0xFFFFFF));
+    if (QWidget* stack = m_deviceList->getScrollArea()->widget())
+        StyleHelper::setStyledBackground(stack, QStringLiteral("--n-bg"), QColor(0xFFFFFF));
     m_devicesPanel = new QWidget();
     m_devicesPanel->setMaximumWidth(400);
     StyleHelper::setStyledBackground(m_devicesPanel, QStringLiteral("--n-panel-bg"), QColor(0xF0F0F0));
