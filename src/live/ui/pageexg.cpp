@@ -77,8 +77,14 @@ void PageExG::setSelectedSubject(const QString& guid)
 void PageExG::internalFinish()
 {
     onGridFinish();
-    if (m_recording)
+    if (m_recording) {
         stopRecord();
+        // the camera view had its bounded wait for its file; the page does not outlive this call
+        if (m_stopping) {
+            m_cameraWriting = false;
+            finalizeRecord();
+        }
+    }
     if (m_videoWidget) {
         m_videoWidget->deleteLater();
         m_videoWidget = nullptr;

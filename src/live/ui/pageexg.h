@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ComboUserSelect;
 class DeviceProcessor;
 class ExperimentInfo;
@@ -76,6 +78,11 @@ public:
     QMap<QString, QPushButton*> subViewButtons() const { return m_subViewButtons; }
     DeviceView* singleViewDevice() const { return m_singleView; }
     QTimer* syncTimer() const { return m_syncTimer; }
+    // Between a stop and the end of the camera's file: a second stop is refused then.
+    bool isStopping() const { return m_stopping; }
+    // Milliseconds since the epoch, as the recording sees them; tests step it.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock);
     qint64 recordStart() const { return m_recordStart; }
     IconWidget* recordIndicator() const { return m_recordIndicator; }
     QList<QWidget*> recordingActivatedWidgets() const { return m_recordingActivatedWidgets; }
@@ -141,6 +148,8 @@ protected:
     // Recording (pageexg_recording.cpp).
     void setupSyncTimer();
     void onSyncTick();
+    qint64 now() const;
+    void onCameraRecordStopped();
     // Remote commands (pageexg_commands.cpp).
     void createCommands();
 
@@ -158,6 +167,11 @@ protected:
     QList<QWidget*> m_devicesActivatedWidgets;
     QTimer* m_syncTimer = nullptr;
     qint64 m_recordStart = 0;
+    bool m_stopping = false;
+    // the camera writes this experiment's video: the stop waits for the end of its file
+    bool m_cameraWriting = false;
+    QMetaObject::Connection m_videoStarted;
+    Clock m_clock;
     ConnectionHelper m_connections2;
 
     // Built by afterLoad.

@@ -137,7 +137,7 @@ void PageExG::afterLoad()
         if (m_videoWidget && settings()->getLastCamera() != m_videoWidget->cameraName())
             settings()->setLastCamera(m_videoWidget->cameraName());
     });
-    m_connections << connect(m_videoWidget, &VideoWidget::recordStopped, this, [this](QString) { finalizeRecord(); });
+    m_connections << connect(m_videoWidget, &VideoWidget::recordStopped, this, [this](QString) { onCameraRecordStopped(); });
 
     // 9-10. Tools panel with the camera and the annotations.
     m_toolsPanel = new QTabWidget();
@@ -319,7 +319,11 @@ void PageExG::afterLoad()
     if (isSynchronousExperiment()) {
         m_recorder = new RecorderWidget();
         m_devicesActivatedWidgets.append(m_recorder);
-        m_connections << connect(m_recorder, &RecorderWidget::onStartRecord, this, [this] { startRecord(); });
+        m_connections << connect(m_recorder, &RecorderWidget::onStartRecord, this, [this] {
+            // a refused start must not leave the button showing a recording
+            if (!startRecord() && !m_recording)
+                m_recorder->stop();
+        });
         m_connections << connect(m_recorder, &RecorderWidget::onStopRecord, this, [this] { stopRecord(); });
         m_devicesPanelLayout->addWidget(new ButtonPanel(QList<QWidget*>{m_experimentTitle, m_recorder}));
     }

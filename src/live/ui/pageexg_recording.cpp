@@ -1,22 +1,229 @@
 #include "live/ui/pageexg.h"
 
+#include "core/apphelper.h"
+#include "core/fileutilities.h"
+#include "core/texthelper.h"
+#include "devices/abstractdevice.h"
+#include "devices/datacounter.h"
+#include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/annotationswidget.h"
+#include "pipeline/ui/recorderwidget.h"
+#include "pipeline/visualsetup.h"
+#include "records/edfwriter.h"
+#include "records/patientinfo.h"
+#include "studio/abstractdatabasedstudiomodel.h"
+#include "studio/abstractgridstudiosettings.h"
 #include "studio/experimentinfo.h"
+#include "studio/sigmoradatabase.h"
+#include "studio/subjectinfo.h"
+#include "video/ui/videowidget.h"
+#include "widgets/iconwidget.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
+
+namespace {
+
+const QString VideoFile = QStringLiteral("video.mp4");
+
+const QString& applicationText()
+{
+    static const QString text = qAppName() + QLatin1Char(' ') + AppHelper::appVersion(true);
+    return text;
+}
+
+SigmoraDatabase* database()
+{
+    AbstractDatabasedStudioModel* model = AbstractDatabasedStudioModel::Instance();
+    return model ? model->database() : nullptr;
+}
+
+} // namespace
+
+void PageExG::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+qint64 PageExG::now() const
+{
+    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+}
 
 bool PageExG::startRecord()
 {
-    return false;
+    if (m_recording || m_processors.isEmpty())
+        return false;
+    AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+    if (!model)
+        return false;
+    const QString folder = model->genericExperimentFolder();
+    // the model hands the folder back even when it could not make it
+    if (!QFileInfo(folder).isDir()) {
+        qWarning().noquote() << "No experiment folder could be made at" << folder;
+        return false;
+    }
+    m_experiment = new ExperimentInfo(folder + QStringLiteral("Experiment.") + ExperimentInfo::EXPERIMENT_INFO_EXT,
+                                      nullptr);
+    m_cameraWriting = false;
+    if (isSingleSubject())
+        m_experiment->setSubjectGuid(selectedSubject());
+
+    QString additional = pageType();
+    additional.remove(QStringLiteral("Page"));
+    QStringList records;
+    for (DeviceProcessor* processor : std::as_const(m_processors)) {
+        AbstractDevice* device = processor->device();
+        if (!device)
+            continue;
+        const QString name = device->name();
+        // the device's name as a plain file name, so every file stays inside the experiment folder
+        const QString path = DeviceProcessor::recordFilePath(folder, name);
+        if (!processor->startRecord(path)) {
+            qWarning().noquote() << "Device" << name << "does not record:" << processor->lastRecordError();
+            continue;
+        }
+        if (device->dataCounter())
+            device->dataCounter()->reset(-1);
+
+        PatientInfo patient;
+        patient.equipment = name;
+        patient.additional = additional;
+        patient.recordingAdditional = applicationText();
+        const QString guid = isSingleSubject() ? selectedSubject() : processor->userCode();
+        SubjectInfo* subject = nullptr;
+        if (!guid.isEmpty() && database())
+            subject = database()->subjectByGuid(guid);
+        if (subject && !subject->getGUID().isEmpty()) {
+            const QDate birth = subject->getDOB().date();
+            patient.birthYear = birth.year();
+            patient.birthMonth = birth.month();
+            patient.birthDay = birth.day();
+            patient.gender = int(subject->getGender());
+            patient.name = TextHelper::translit(subject->fullName());
+            patient.code = subject->getGUID();
+        }
+        for (EDFWriter* writer : {processor->edfWriter(), processor->bdfWriter(), processor->extraEdfWriter()}) {
+            if (writer)
+                writer->setPatientInfo(patient);
+        }
+        records.append(QFileInfo(path).fileName());
+    }
+    m_experiment->setRecordsList(records);
+
+    if (m_videoWidget && m_videoWidget->isCameraOn() && settings()->getRecordFromCamera()) {
+        const QString videoPath = folder + VideoFile;
+        // listed once the camera really writes it: a view without a frame yet records nothing
+        QObject::disconnect(m_videoStarted);
+        m_videoStarted = connect(m_videoWidget, &VideoWidget::recordStarted, this, [this, videoPath](QString path) {
+            if (m_experiment && QFileInfo(path) == QFileInfo(videoPath)) {
+                m_cameraWriting = true;
+                m_experiment->toggleMedia(VideoFile, true);
+            }
+        });
+        AbstractStudioSettings* studio = model->settings();
+        m_videoWidget->startRecord(videoPath,
+                                   studio ? studio->getVideoRecordingQuality() : QMediaRecorder::LowQuality);
+    }
+    onStartRecord(folder);
+
+    m_recording = true;
+    m_stopping = false;
+    if (m_recorder)
+        m_recorder->start(true, true);
+    if (!m_recordIndicator) {
+        m_recordIndicator = new IconWidget(QStringLiteral(":/resources/icons/record_animated.svg"), QString(),
+                                           QSize(-1, -1), QString());
+        m_recordIndicator->setFixedSize(16, 16);
+    }
+    emit tabExtraWidgetChange(m_recordIndicator);
+    manageRecordingActivatedWidgets();
+    m_recordStart = now();
+    return true;
 }
 
 bool PageExG::stopRecord()
 {
-    return false;
+    // a second stop while the camera closes its file would finalise under an open writer
+    if (!m_recording || m_stopping)
+        return false;
+    m_stopping = true;
+    const QString subject = selectedSubject();
+    if (m_experiment) {
+        if (m_recorder)
+            m_experiment->setDuration(m_recorder->durationSeconds());
+        if (m_experimentTitle)
+            m_experiment->setTitle(m_experimentTitle->text());
+        if (isSingleSubject() && m_experiment->getSubjectGuid() != subject)
+            m_experiment->setSubjectGuid(subject);
+    }
+    for (DeviceProcessor* processor : std::as_const(m_processors))
+        processor->stopRecord();
+
+    if (m_videoWidget && m_cameraWriting) {
+        // the view reports the end of its file a turn of the event loop later; the experiment waits for it
+        m_videoWidget->stopRecord();
+        QTimer::singleShot(VideoWidget::StopTimeoutMs + 5000, this, [this] {
+            if (m_stopping) {
+                qWarning() << "The camera did not report the end of its file; the experiment is finalised";
+                m_cameraWriting = false;
+                finalizeRecord();
+            }
+        });
+    } else {
+        finalizeRecord();
+    }
+    return true;
+}
+
+void PageExG::onCameraRecordStopped()
+{
+    // a camera that stops by itself (an error, a lost source) ends its video, not the experiment
+    m_cameraWriting = false;
+    finalizeRecord();
 }
 
 void PageExG::finalizeRecord()
 {
+    if (!m_recording || !m_stopping || m_cameraWriting)
+        return;
+    const QString subject = selectedSubject();
+    onStopRecord();
+    m_recording = false;
+    m_stopping = false;
+    if (m_recorder)
+        m_recorder->stop();
+
+    QString folder;
+    if (m_experiment)
+        folder = FileUtilities::FolderSlash(QFileInfo(m_experiment->getFilepath()).absolutePath());
+    if (isSingleSubject() && !subject.isEmpty()) {
+        const QString target = database() && m_experiment ? database()->moveExperimentToSubject(m_experiment, subject)
+                                                           : QString();
+        if (!target.isEmpty())
+            folder = FileUtilities::FolderSlash(target + QDir(folder).dirName());
+    } else {
+        onPrepareSaveRecord(folder);
+    }
+    if (m_visualSetup && !folder.isEmpty() && !m_visualSetup->saveAs(folder + QStringLiteral("Scene.xml")))
+        qWarning().noquote() << "The scene could not be saved into" << folder;
+    if (database())
+        database()->rebuild(false, true);
+    emit tabExtraWidgetChange(nullptr);
+    manageRecordingActivatedWidgets();
+    // forgotten before the title is cleared: the card still names the folder it was made in
+    if (m_experiment) {
+        m_experiment->deleteLater();
+        m_experiment = nullptr;
+    }
+    QObject::disconnect(m_videoStarted);
+    if (m_experimentTitle)
+        m_experimentTitle->clear();
 }
 
 void PageExG::manageRecordingActivatedWidgets()
@@ -31,14 +238,29 @@ void PageExG::manageRecordingActivatedWidgets()
 
 void PageExG::setupSyncTimer()
 {
+    if (m_syncTimer)
+        m_syncTimer->stop();
+    AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+    AbstractGridStudioSettings* studio = model ? model->gridSettings() : nullptr;
+    if (studio && !studio->getSyncAnnotation())
+        return;
+    if (!m_syncTimer) {
+        m_syncTimer = new QTimer();
+        connect(m_syncTimer, &QTimer::timeout, this, &PageExG::onSyncTick);
+    }
+    m_syncTimer->start(5000);
 }
 
 void PageExG::onSyncTick()
 {
+    if (!m_recording)
+        return;
+    const double seconds = double(now() - m_recordStart) / 1000.0;
+    addAnnotation(QStringLiteral("Sync") + QString::number(seconds, 'f', 1), true, -1, -1);
 }
 
 void PageExG::onAddAnnotation(const QString& text)
 {
-    if (m_experiment)
-        m_experiment->addLog(text, QString(), -1);
+    if (m_experiment && !m_experiment->addLog(text, QString(), -1))
+        qWarning().noquote() << "The experiment log could not be written:" << m_experiment->logPath();
 }

@@ -1,0 +1,475 @@
+// Recording an experiment from a live page: the folder, the card and its log, one record file set per device
+// with the subject in its header, the sync annotations, the camera's video, the scene, and the stop that
+// finalises once. Cards are read with Python's XML parser and record files with the independent reader.
+
+#include "livefakes.h"
+#include "pipelineui/viewtestmain.h"
+#include "video/videotestutil.h"
+
+#include "core/fileutilities.h"
+#include "core/texthelper.h"
+#include "live/ui/pagerizerid.h"
+#include "pipeline/deviceprocessor.h"
+#include "pipeline/ui/recorderwidget.h"
+
+#include <QPushButton>
+#include "studio/experimentinfo.h"
+#include "studio/sigmoradatabase.h"
+#include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
+#include "studio/subjectinfo.h"
+#include "video/simulatedcamera.h"
+#include "video/simulatedvideoinputs.h"
+#include "video/ui/videowidget.h"
+#include "video/videoclock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 kFrameNs = 1000000000LL / 30;
+
+// The single-subject page with its sync tick open to the test.
+class RecordingPage : public PageRizeRiD
+{
+public:
+    using PageRizeRiD::PageRizeRiD;
+    using PageExG::onSyncTick;
+};
+
+QJsonObject cardFields(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {"-c",
+             "import sys, json, xml.etree.ElementTree as E\n"
+             "root = E.parse(sys.argv[1]).getroot()\n"
+             "print(json.dumps({c.tag: (c.text or '') for c in root}))",
+             path});
+    p.waitForFinished(30000);
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QJsonObject edfCheck(const QString& path)
+{
+    QProcess p;
+    p.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR "/../records/edfcheck.py", path});
+    p.waitForFinished(60000);
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+QStringList annotationTexts(const QJsonObject& record)
+{
+    QStringList texts;
+    for (const QJsonValue& perRecord : record.value("tals").toArray())
+        for (const QJsonValue& perSignal : perRecord.toArray())
+            for (const QJsonValue& tal : perSignal.toArray())
+                for (const QJsonValue& text : tal.toObject().value("texts").toArray())
+                    if (!text.toString().isEmpty())
+                        texts << text.toString();
+    return texts;
+}
+
+// One second of a slow sine on every channel.
+QList<QList<float>> second(int channels, int rate)
+{
+    QList<QList<float>> block(channels);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < rate; ++i)
+            block[c].append(float(20 * std::sin(2 * M_PI * 7 * i / rate)));
+    return block;
+}
+
+QStringList logLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestRecording : public QObject
+{
+    Q_OBJECT
+
+    SigmoraModel* model = nullptr;
+    std::unique_ptr<SimulatedVideoInputs> inputs;
+    QDateTime wall;
+    qint64 clock = 0;
+    qint64 videoNow = 0;
+
+    void pump()
+    {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString nextFolder() const
+    {
+        return FileUtilities::FolderSlash(model->recordsFolder() + TextHelper::DateTimeFileString(wall, true));
+    }
+    QString subject(const QString& last, const QString& first)
+    {
+        SubjectInfo card;
+        card.setGUID(SubjectInfo::NewGuid());
+        card.setLastName(last);
+        card.setFirstName(first);
+        card.setGender(SubjectInfo::Male);
+        card.setDOB(QDateTime(QDate(1985, 3, 19), QTime(0, 0)));
+        card.setFilepath(model->subjectsFolder() + card.recommendedFolderName() + QStringLiteral("/Subject.sxml"));
+        card.save();
+        model->database()->rebuild(true, false);
+        return card.getGUID();
+    }
+    void frames(RecordingPage& page, int count)
+    {
+        for (int i = 0; i < count; i++) {
+            videoNow += kFrameNs;
+            if (auto* camera = qobject_cast<SimulatedCamera*>(page.videoWidget()->currentCamera()))
+                camera->step();
+            pump();
+        }
+    }
+    // A page with two devices of a fake receiver, named so that their names are no file names.
+    std::unique_ptr<RecordingPage> openPage(FakeReceiver& receiver, QList<FakeDevice*> devices)
+    {
+        auto page = std::make_unique<RecordingPage>();
+        page->setClock([this] { return clock; });
+        page->load();
+        page->addReceiver(&receiver);
+        for (FakeDevice* device : devices)
+            receiver.add(device);
+        pump();
+        return page;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        VideoClock::setSource([this]() { return videoNow; });
+        model = new SigmoraModel();
+        model->load(false);
+        wall = QDateTime(QDate(2025, 6, 2), QTime(9, 30, 0));
+        model->setClock([this]() { return wall; });
+        AbstractGridPage::UseVirtualDevices = false;
+    }
+
+    void init()
+    {
+        VideoWidget::CameraReservations.clear();
+        inputs = std::make_unique<SimulatedVideoInputs>();
+        inputs->setAutoRun(false);
+        inputs->addCamera("cam-a", "Camera A", {{QSize(320, 240), 5, 30, QVideoFrameFormat::Format_YUYV}});
+        VideoInputs::setInstance(inputs.get());
+        QDir(model->subjectsFolder()).removeRecursively();
+        QDir(model->recordsFolder()).removeRecursively();
+        QDir().mkpath(model->subjectsFolder());
+        QDir().mkpath(model->recordsFolder());
+        QFile::remove(model->appFolder() + "PageRizeRiD.xml");
+        QFile::remove(model->appFolder() + "VisualPageRizeRiD.xml");
+        model->databasedSettings()->setSelectedSubject(QString());
+        model->database()->rebuild(true, true);
+        wall = wall.addSecs(1);
+        clock = 1'750'000'000'000;
+    }
+
+    void cleanup()
+    {
+        pump();
+        VideoInputs::setInstance(nullptr);
+        inputs.reset();
+    }
+
+    void aPageWithoutDevicesRecordsNothing()
+    {
+        RecordingPage page;
+        page.load();
+        QVERIFY(!page.startRecord());
+        QVERIFY(!page.stopRecord());
+        QVERIFY(QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+        page.finish();
+    }
+
+    void anExperimentHoldsItsCardLogRecordsAndScene()
+    {
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap/../Left", {"Fp1", "Fp2"}, 250);
+        FakeDevice belt("Belt\\2", {"Fp1"}, 250);
+        auto page = openPage(receiver, {&cap, &belt});
+        QCOMPARE(page->processors().size(), 2);
+
+        const QString folder = nextFolder();
+        QSignalSpy tab(page.get(), &AbstractPage::tabExtraWidgetChange);
+        QVERIFY(page->startRecord());
+        QVERIFY(page->isRecording());
+        QVERIFY(page->recorder()->isRecording());
+        QCOMPARE(tab.count(), 1);
+        QVERIFY(tab.at(0).at(0).value<QWidget*>());
+        // a second start leaves the running card alone
+        wall = wall.addSecs(1);
+        QVERIFY(!page->startRecord());
+        QCOMPARE(QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+        // the names become plain file names inside the folder, listed in processor order
+        const QString capFile = "Cap_.._Left.edf";
+        const QString beltFile = "Belt_2.edf";
+        QVERIFY(QFileInfo::exists(folder + capFile));
+        QVERIFY(QFileInfo::exists(folder + beltFile));
+        QCOMPARE(QDir(model->recordsFolder()).entryList(QDir::Files).size(), 0);
+        QCOMPARE(cardFields(folder + "Experiment.exml").value("Records").toString(), capFile + "\n" + beltFile);
+
+        cap.emitSample(second(2, 250));
+        belt.emitSample(second(1, 250));
+        page->addAnnotation("Метка  два   три", true);
+        clock += 12'340;
+        page->onSyncTick();
+        cap.emitSample(second(2, 250));
+        belt.emitSample(second(1, 250));
+        page->experimentTitle()->setText("Rest");
+
+        QVERIFY(page->stopRecord());
+        QVERIFY(!page->stopRecord());
+        QVERIFY(!page->isRecording());
+        QVERIFY(!page->experiment());
+        QCOMPARE(tab.count(), 2);
+        QVERIFY(!tab.at(1).at(0).value<QWidget*>());
+        QVERIFY(page->experimentTitle()->text().isEmpty());
+        pump();
+
+        const QJsonObject card = cardFields(folder + "Experiment.exml");
+        QCOMPARE(card.value("Title").toString(), QString("Rest"));
+        QVERIFY(card.value("Media").toString().isEmpty());
+        QVERIFY(QFileInfo::exists(folder + "Scene.xml"));
+        // the old path of the card was not written again after it was forgotten
+        QCOMPARE(QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+        const QStringList log = logLines(folder + "Experiment.log");
+        QCOMPARE(log.size(), 2);
+        QVERIFY(log.at(0).endsWith("\tМетка  два   три"));
+        QVERIFY(log.at(1).endsWith("\tSync12.3"));
+
+        const QJsonObject record = edfCheck(folder + capFile);
+        QVERIFY2(!record.isEmpty(), "the independent reader could not read the record");
+        QVERIFY(record.value("recording").toString().contains("Cap/../Left"));
+        QVERIFY(record.value("recording").toString().contains(qAppName()));
+        QVERIFY(record.value("patient").toString().contains("RizeRiD"));
+        QVERIFY(!record.value("patient").toString().contains("PageRizeRiD"));
+        const QStringList notes = annotationTexts(record);
+        QVERIFY2(notes.contains("Metka dva tri"), qPrintable(notes.join('|')));
+        QVERIFY2(notes.contains("Sync12.3"), qPrintable(notes.join('|')));
+        QVERIFY(annotationTexts(edfCheck(folder + beltFile)).contains("Sync12.3"));
+        page->finish();
+
+        // the next recording gets a folder of its own
+        FakeDevice solo("Solo", {"Fp1"}, 250);
+        auto again = openPage(receiver, {&solo});
+        wall = wall.addSecs(1);
+        QVERIFY(again->startRecord());
+        QVERIFY(again->stopRecord());
+        QCOMPARE(QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+        again->finish();
+    }
+
+    void aSubjectsRecordingEndsInTheSubjectsFolderWithTheSubjectInTheHeader()
+    {
+        const QString guid = subject("Иванов", "Пётр");
+        model->databasedSettings()->setSelectedSubject(guid);
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap", {"Fp1"}, 250);
+        auto page = openPage(receiver, {&cap});
+        const QString folder = nextFolder();
+        QVERIFY(page->startRecord());
+        QCOMPARE(cardFields(folder + "Experiment.exml").value("SubjectGuid").toString(), guid);
+        cap.emitSample(second(1, 250));
+        cap.emitSample(second(1, 250));
+        QVERIFY(page->stopRecord());
+        pump();
+
+        QVERIFY(!QFileInfo::exists(folder));
+        const QString moved = FileUtilities::FolderSlash(model->subjectsFolder()
+                                                         + model->database()->subjectByGuid(guid)->folderName())
+                              + QDir(folder).dirName() + "/";
+        QVERIFY(QFileInfo::exists(moved + "Experiment.exml"));
+        QVERIFY(QFileInfo::exists(moved + "Scene.xml"));
+        const QString patient = edfCheck(moved + "Cap.edf").value("patient").toString();
+        // EDF+ patient field: code, sex, birth date, name with blanks as "_", then the page
+        const QStringList fields = patient.simplified().split(' ');
+        QVERIFY2(fields.size() >= 4, qPrintable(patient));
+        QCOMPARE(fields.at(0), guid);
+        QCOMPARE(fields.at(1), QString("M"));
+        QCOMPARE(fields.at(2), QString("19-MAR-1985"));
+        QVERIFY2(fields.at(3).startsWith("Ivanov"), qPrintable(patient));
+        QVERIFY(patient.contains("RizeRiD"));
+        page->finish();
+    }
+
+    void anUnknownSubjectLeavesTheExperimentInRecords()
+    {
+        model->databasedSettings()->setSelectedSubject("{no-such-subject}");
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap", {"Fp1"}, 250);
+        auto page = openPage(receiver, {&cap});
+        const QString folder = nextFolder();
+        QVERIFY(page->startRecord());
+        QVERIFY(page->stopRecord());
+        QVERIFY(QFileInfo::exists(folder + "Scene.xml"));
+        const QString patient = edfCheck(folder + "Cap.edf").value("patient").toString();
+        QVERIFY(patient.startsWith("X X X X"));
+        page->finish();
+    }
+
+    void theVideoIsListedOnlyWhenItRecordsAndTheStopWaitsForIt()
+    {
+        VIDEO_REQUIRE_FFMPEG();
+        {
+            AbstractGridSettings stored(model->appFolder() + "PageRizeRiD.xml");
+            stored.setLastCamera("cam-a");
+            stored.setRecordFromCamera(true);
+        }
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap", {"Fp1"}, 250);
+        auto page = openPage(receiver, {&cap});
+        page->videoWidget()->checkSource();
+        frames(*page, 2);
+        QVERIFY(page->videoWidget()->isCameraOn());
+
+        const QString folder = nextFolder();
+        QVERIFY(page->startRecord());
+        frames(*page, 3);
+        const bool writing = page->videoWidget()->isRecording();
+        QVERIFY(writing);
+        QCOMPARE(cardFields(folder + "Experiment.exml").value("Media").toString(),
+                 writing ? QString("video.mp4") : QString());
+
+        frames(*page, 12);
+        QSignalSpy rebuilt(model->database(), &SigmoraDatabase::onRebuild);
+        QVERIFY(page->stopRecord());
+        if (writing) {
+            // the view ends its file a turn of the event loop later: until then a stop is refused
+            QVERIFY(page->isStopping());
+            QVERIFY(!page->stopRecord());
+            QVERIFY(page->experiment());
+            QVERIFY(!QFileInfo::exists(folder + "Scene.xml"));
+            QCOMPARE(rebuilt.count(), 0);
+        }
+        for (int i = 0; i < 200 && page->isRecording(); ++i)
+            frames(*page, 1);
+        QVERIFY(!page->isRecording());
+        QCOMPARE(rebuilt.count(), 1);
+        QVERIFY(QFileInfo::exists(folder + "Scene.xml"));
+        if (writing) {
+            const videotest::Probe probe = videotest::probe(folder + "video.mp4");
+            QVERIFY2(probe.ok, qPrintable(probe.error));
+            QCOMPARE(probe.width, 320);
+        }
+
+        // a camera that stops by itself ends its video, not the experiment
+        wall = wall.addSecs(1);
+        const QString second = nextFolder();
+        QVERIFY(page->startRecord());
+        frames(*page, 3);
+        page->videoWidget()->stopRecord();
+        frames(*page, 3);
+        QVERIFY(page->isRecording());
+        QVERIFY(page->experiment());
+        QVERIFY(!QFileInfo::exists(second + "Scene.xml"));
+        QVERIFY(page->stopRecord());
+        QVERIFY(!page->isRecording());
+        QVERIFY(QFileInfo::exists(second + "Scene.xml"));
+        page->finish();
+    }
+
+    void withoutTheCameraSettingNoVideoIsMade()
+    {
+        {
+            AbstractGridSettings stored(model->appFolder() + "PageRizeRiD.xml");
+            stored.setLastCamera("cam-a");
+        }
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap", {"Fp1"}, 250);
+        auto page = openPage(receiver, {&cap});
+        page->videoWidget()->checkSource();
+        frames(*page, 2);
+        const QString folder = nextFolder();
+        QVERIFY(page->startRecord());
+        frames(*page, 3);
+        QVERIFY(!page->videoWidget()->isRecording());
+        QVERIFY(page->stopRecord());
+        QVERIFY(!QFileInfo::exists(folder + "video.mp4"));
+        QVERIFY(cardFields(folder + "Experiment.exml").value("Media").toString().isEmpty());
+        page->finish();
+    }
+
+    void closingThePageWhileRecordingFinalisesTheExperiment()
+    {
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap", {"Fp1"}, 250);
+        auto page = openPage(receiver, {&cap});
+        const QString folder = nextFolder();
+        QVERIFY(page->startRecord());
+        cap.emitSample(second(1, 250));
+        page->finish();
+        QVERIFY(!page->isRecording());
+        QVERIFY(QFileInfo::exists(folder + "Scene.xml"));
+        QVERIFY(!page->processors().first()->isRecording());
+    }
+
+    void theRecordButtonFollowsThePage()
+    {
+        RecordingPage empty;
+        empty.load();
+        QVERIFY(!empty.recorder()->button()->isEnabled());
+        empty.finish();
+
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap", {"Fp1"}, 250);
+        auto page = openPage(receiver, {&cap});
+        QVERIFY(page->recorder()->button()->isEnabled());
+        page->recorder()->button()->click();
+        QVERIFY(page->isRecording());
+        QVERIFY(page->recorder()->isRecording());
+        page->recorder()->button()->click();
+        QVERIFY(!page->isRecording());
+        QVERIFY(!page->recorder()->isRecording());
+        // started from elsewhere, the button shows it too
+        QVERIFY(page->startRecord());
+        QVERIFY(page->recorder()->isRecording());
+        QVERIFY(page->stopRecord());
+        QVERIFY(!page->recorder()->isRecording());
+        page->finish();
+    }
+
+    void syncTicksAreOffOutsideARecordingAndWhenTheStudioSaysSo()
+    {
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap", {"Fp1"}, 250);
+        auto page = openPage(receiver, {&cap});
+        QVERIFY(page->syncTimer());
+        QVERIFY(page->syncTimer()->isActive());
+        QCOMPARE(page->syncTimer()->interval(), 5000);
+        page->onSyncTick();
+        model->sets()->setSyncAnnotation(false);
+        QVERIFY(!page->syncTimer()->isActive());
+        model->sets()->setSyncAnnotation(true);
+        QVERIFY(page->syncTimer()->isActive());
+        page->finish();
+    }
+};
+
+SIGMORA_VIEW_TEST_MAIN(TestRecording)
+#include "moc_livefakes.cpp"
+#include "tst_recording.moc"
