@@ -1,0 +1,546 @@
+// The live page's remote commands, driven as another program drives them: curl against the studio's server on
+// loopback with a loaded page of devices behind it, each reply read as JSON.
+
+#include "livefakes.h"
+#include "pipelineui/viewtestmain.h"
+#include "studio/serverfixture.h"
+
+#include "dsp/custombcialgorithm.h"
+#include "live/jsonseries.h"
+#include "live/ui/pagerizerid.h"
+#include "pipeline/deviceprocessor.h"
+#include "pipeline/devicesettings.h"
+#include "studio/experimentinfo.h"
+#include "studio/htwscommand.h"
+#include "studio/htwsserver.h"
+#include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <limits>
+
+namespace {
+
+using Query = QList<QPair<QString, QString>>;
+
+// The single-subject page with its recording state open to the test, for the commands that need a recording
+// without starting one.
+class ProbePage : public PageRizeRiD
+{
+public:
+    using PageRizeRiD::PageRizeRiD;
+    void fakeRecording(ExperimentInfo* card)
+    {
+        m_recording = card != nullptr;
+        m_experiment = card;
+    }
+};
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The reply without the server's envelope: what the command itself put in.
+QStringList ownKeys(QJsonObject reply)
+{
+    for (const char* key : {"result", "time", "command"})
+        reply.remove(QLatin1String(key));
+    return reply.keys();
+}
+
+QList<QList<float>> block(int channels, int samples, float value)
+{
+    return QList<QList<float>>(channels, QList<float>(samples, value));
+}
+
+} // namespace
+
+class TestLiveCommands : public QObject
+{
+    Q_OBJECT
+
+    SigmoraModel* model = nullptr;
+    HTWSServer* server = nullptr;
+    int port = 0;
+
+    // The query as pairs; a null value sends the key alone.
+    QString url(const QString& command, const Query& query) const
+    {
+        QStringList parts;
+        for (const auto& [key, value] : query)
+            parts << (value.isNull() ? QString::fromLatin1(QUrl::toPercentEncoding(key))
+                                     : QUrl::toPercentEncoding(key) + "=" + QUrl::toPercentEncoding(value));
+        return QStringLiteral("http://127.0.0.1:%1/%2?%3").arg(port + 1000).arg(command, parts.join('&'));
+    }
+
+    // One request, with an optional body.
+    QJsonObject ask(const QString& command, const Query& query = {}, const QByteArray& body = QByteArray())
+    {
+        QStringList arguments{"-s", "--max-time", "20"};
+        if (!body.isEmpty())
+            arguments << "--data-binary" << "@-" << "-H" << "Content-Type: application/octet-stream";
+        arguments << url(command, query);
+        const serverfixture::Run run = serverfixture::run(serverfixture::curl(), arguments, body);
+        return QJsonDocument::fromJson(run.out).object();
+    }
+
+    // Several requests in one curl run, one compact reply a line.
+    QList<QJsonObject> askAll(const QList<QPair<QString, Query>>& requests)
+    {
+        QStringList arguments{"-s", "--max-time", "20", "-w", "\n"};
+        for (const auto& [command, query] : requests)
+            arguments << url(command, query);
+        const serverfixture::Run run = serverfixture::run(serverfixture::curl(), arguments);
+        QList<QJsonObject> replies;
+        for (const QByteArray& line : run.out.split('\n')) {
+            if (!line.trimmed().isEmpty())
+                replies << QJsonDocument::fromJson(line).object();
+        }
+        return replies;
+    }
+
+    void serve(AbstractPage& page)
+    {
+        server->commands = page.commands();
+        server->updateCommandReference();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable("curl").isEmpty())
+            QSKIP("curl is not installed (make deps installs it)");
+        model = new SigmoraModel();
+        model->load(false);
+        AbstractGridPage::UseVirtualDevices = false;
+        port = serverfixture::freePortPair();
+        QVERIFY(port > 0);
+        server = new HTWSServer(port + 1000, port, model->httpFolder(), "test", this);
+        QVERIFY(server->start());
+    }
+
+    void cleanupTestCase()
+    {
+        if (server)
+            server->stop();
+        delete model;
+    }
+
+    void seriesKeepTwoDecimalsCutTowardZero_data()
+    {
+        QTest::addColumn<float>("value");
+        QTest::addColumn<double>("sent");
+        QTest::newRow("positive") << 12.3456f << 12.34;
+        QTest::newRow("negative") << -1.239f << -1.23;
+        QTest::newRow("small positive") << 0.019f << 0.01;
+        QTest::newRow("small negative") << -0.019f << -0.01;
+        QTest::newRow("zero") << 0.0f << 0.0;
+    }
+    void seriesKeepTwoDecimalsCutTowardZero()
+    {
+        QFETCH(float, value);
+        QFETCH(double, sent);
+        const QJsonArray array = serializeVectorVectorFloat({{value}, {}});
+        QCOMPARE(array.size(), 2);
+        QCOMPARE(array.at(0).toArray().at(0).toDouble(), sent);
+        QVERIFY(array.at(1).toArray().isEmpty());
+    }
+
+    void indicesRoundDown_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("sent");
+        QTest::newRow("positive") << 12.349 << 12.34;
+        QTest::newRow("negative") << -1.231 << -1.24;
+        QTest::newRow("small positive") << 0.019 << 0.01;
+        QTest::newRow("small negative") << -0.011 << -0.02;
+    }
+    void indicesRoundDown()
+    {
+        QFETCH(double, value);
+        QFETCH(double, sent);
+        QCOMPARE(floorToHundredths(value).toDouble(), sent);
+    }
+
+    void valuesBeyondAnIntegerGoOutAsNull()
+    {
+        const QJsonArray array = serializeVectorFloat(
+            {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 3e7f, -3e7f});
+        for (const QJsonValue& value : array)
+            QVERIFY(value.isNull());
+        QVERIFY(floorToHundredths(std::numeric_limits<double>::quiet_NaN()).isNull());
+        QVERIFY(floorToHundredths(1e300).isNull());
+    }
+
+    void thePageOffersItsCommandsByTheirNames()
+    {
+        PageRizeRiD page;
+        page.load();
+        QStringList names;
+        for (HTWSCommand* command : page.commands())
+            names << command->name().toLower();
+        const QStringList expected{"startrecord", "stoprecord", "addlogitem", "addedfannotation", "controloptions",
+                                   "bcis", "bci", "lastspectrum", "lastspectrums", "grabfiltereddata",
+                                   "graballfiltereddata", "currentdeviceinfo", "currentdevicesinfo", "listdevices",
+                                   "getsettings", "setsettings", "existingfiles"};
+        for (const QString& name : expected)
+            QVERIFY2(names.contains(name), qPrintable(name));
+        page.finish();
+    }
+
+    void aPageWithoutDevicesAnswersEmpty()
+    {
+        PageRizeRiD page;
+        page.load();
+        serve(page);
+        struct Case
+        {
+            const char* command;
+            const char* key; // empty: no key of its own
+            bool result;
+        };
+        const Case cases[] = {
+            {"bcis", "results", false},        {"lastspectrums", "devices", false},
+            {"currentdevicesinfo", "devices", false}, {"listdevices", "devices", false},
+            {"graballfiltereddata", "data", true}, {"controloptions", "controls", true},
+            {"bci", "", false},                {"lastspectrum", "", false},
+            {"grabfiltereddata", "", false},   {"currentdeviceinfo", "", false},
+            {"stoprecord", "", false},
+        };
+        QList<QPair<QString, Query>> requests;
+        for (const Case& c : cases)
+            requests.append({QString(c.command), Query()});
+        const QList<QJsonObject> replies = askAll(requests);
+        QCOMPARE(replies.size(), requests.size());
+        for (qsizetype i = 0; i < replies.size(); ++i) {
+            const Case& c = cases[i];
+            const QJsonObject& reply = replies.at(i);
+            QVERIFY2(reply.contains("result"), c.command);
+            QCOMPARE(reply.value("result").toBool(), c.result);
+            if (*c.key) {
+                QCOMPARE(ownKeys(reply), QStringList{c.key});
+                QVERIFY2(reply.value(c.key).isArray() && reply.value(c.key).toArray().isEmpty(), c.command);
+            } else {
+                QVERIFY2(ownKeys(reply).isEmpty(), c.command);
+            }
+        }
+        // a start that fails still says how long it took
+        const QJsonObject start = ask("startrecord");
+        QCOMPARE(start.value("result").toBool(), false);
+        QVERIFY(start.value("preparationMs").isDouble());
+        QVERIFY(start.value("preparationMs").toInt(-1) >= 0);
+        page.finish();
+    }
+
+    void theNodeArgumentAddressesOneDevice()
+    {
+        PageRizeRiD page;
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice eeg("Alpha", {"O1", "O2", "Fp1"}, 250);
+        FakeDevice ecg("Beta", {"ECG"}, 500);
+        eeg.setBatteryLevel(77);
+        fake.add(&eeg);
+        fake.add(&ecg);
+        settle();
+        QCOMPARE(page.processors().size(), 2);
+        page.processors().at(0)->setUserName("Ada Lovelace");
+        page.processors().at(0)->deviceSettings()->setTitle("Left hand");
+        serve(page);
+
+        const struct
+        {
+            const char* node; // null: no "node" argument
+            const char* device; // null: refused
+        } cases[] = {
+            {nullptr, "Alpha"}, {"0", "Alpha"}, {"1", "Beta"}, {"abc", "Alpha"}, {"", "Alpha"},
+            {"4294967296", "Alpha"}, {"-1", nullptr}, {"2", nullptr},
+        };
+        const QStringList commands{"currentdeviceinfo", "bci", "lastspectrum", "grabfiltereddata"};
+        QList<QPair<QString, Query>> requests;
+        for (const auto& c : cases) {
+            for (const QString& command : commands)
+                requests.append({command, c.node ? Query{{"node", c.node}} : Query()});
+        }
+        const QList<QJsonObject> replies = askAll(requests);
+        QCOMPARE(replies.size(), requests.size());
+        for (qsizetype i = 0; i < replies.size(); ++i) {
+            const auto& c = cases[i / commands.size()];
+            const QJsonObject& reply = replies.at(i);
+            const QString label = requests.at(i).first + QString(" node=%1").arg(c.node ? c.node : "(none)");
+            QVERIFY2(reply.value("result").toBool() == (c.device != nullptr), qPrintable(label));
+            if (!c.device)
+                QVERIFY2(ownKeys(reply).isEmpty(), qPrintable(label));
+            else if (i % commands.size() == 0)
+                QCOMPARE(reply.value("device").toObject().value("name").toString(), QString(c.device));
+        }
+        // the key itself is spelt exactly
+        QCOMPARE(ask("currentdeviceinfo", {{"Node", "1"}}).value("device").toObject().value("name").toString(),
+                 QString("Alpha"));
+
+        const QJsonObject alpha = ask("currentdeviceinfo").value("device").toObject();
+        QCOMPARE(alpha.value("serialNumber").toString(), QString("Alpha"));
+        QVERIFY(alpha.value("model").isString() && alpha.value("model").toString().isEmpty());
+        QCOMPARE(alpha.value("battery").toInt(), 77);
+        QCOMPARE(alpha.value("channels").toArray(), QJsonArray({"O1", "O2", "Fp1"}));
+        QCOMPARE(alpha.value("currentChannelsNames").toArray(), QJsonArray({"O1", "O2", "Fp1"}));
+        QCOMPARE(alpha.value("preferredChannelCount").toInt(), 3);
+        QCOMPARE(alpha.value("maxChannels").toInt(), 3);
+        QCOMPARE(alpha.value("currentChannels").toInt(), 3);
+        QCOMPARE(alpha.value("frequency").toDouble(), 250.0);
+        QCOMPARE(alpha.value("currentFrequency").toDouble(), 250.0);
+        QCOMPARE(alpha.value("userName").toString(), QString("Ada Lovelace"));
+        QCOMPARE(alpha.value("title").toString(), QString("Left hand"));
+        QVERIFY(alpha.value("quality").isArray());
+
+        // no subject, no title: neither key; the battery not reported yet
+        const QJsonObject devices = ask("listdevices");
+        QCOMPARE(devices.value("result").toBool(), true);
+        QCOMPARE(ask("currentdevicesinfo").value("devices"), devices.value("devices"));
+        const QJsonArray list = devices.value("devices").toArray();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(0).toObject().value("node").toInt(), 0);
+        const QJsonObject beta = list.at(1).toObject();
+        QCOMPARE(beta.value("node").toInt(), 1);
+        QCOMPARE(beta.value("name").toString(), QString("Beta"));
+        QCOMPARE(beta.value("battery").toInt(), -1);
+        QCOMPARE(beta.value("frequency").toDouble(), 500.0);
+        QVERIFY(!beta.contains("userName"));
+        QVERIFY(!beta.contains("title"));
+        page.finish();
+    }
+
+    void indicesAndSpectraFollowTheKindOfDevice()
+    {
+        PageRizeRiD page;
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice eeg("Alpha", {"O1", "O2", "Fp1"}, 250);
+        FakeDevice ecg("Beta", {"ECG"}, 500);
+        fake.add(&eeg);
+        fake.add(&ecg);
+        settle();
+        serve(page);
+        DeviceProcessor* alpha = page.processors().at(0);
+        QVERIFY(alpha->isEEG());
+        QVERIFY(!page.processors().at(1)->isEEG());
+
+        // no index value yet: both levels read 0
+        const QJsonObject bci = ask("bci");
+        QCOMPARE(bci.value("result").toBool(), true);
+        QCOMPARE(bci.value("meditation").toDouble(-1), 0.0);
+        QCOMPARE(bci.value("concentration").toDouble(-1), 0.0);
+        const QJsonObject ecgIndices = ask("bci", {{"node", "1"}});
+        QCOMPARE(ecgIndices.value("result").toBool(), true);
+        QVERIFY(!ecgIndices.contains("meditation") && !ecgIndices.contains("concentration"));
+
+        const QJsonArray results = ask("bcis").value("results").toArray();
+        QCOMPARE(results.size(), 2);
+        QCOMPARE(results.at(1).toObject().value("node").toInt(), 1);
+        QVERIFY(results.at(0).toObject().contains("meditation"));
+
+        const QJsonObject spectrum = ask("lastspectrum");
+        QCOMPARE(spectrum.value("result").toBool(), true);
+        QCOMPARE(spectrum.value("spectrum").toArray().size(), 3);
+        QCOMPARE(spectrum.value("sn").toString(), QString("Alpha"));
+        QCOMPARE(spectrum.value("deviceFrequencyHz").toDouble(), 250.0);
+        QCOMPARE(spectrum.value("windowSeconds").toDouble(), double(float(DeviceProcessor::DefaultSpectrumWindow)));
+        QCOMPARE(spectrum.value("windowStepSeconds").toDouble(), double(float(DeviceProcessor::DefaultSpectrumStep)));
+        QCOMPARE(spectrum.value("hanningPercent").toDouble(), double(float(DeviceProcessor::DefaultHanningPercent)));
+        QVERIFY(spectrum.value("frequencyStepHz").isDouble());
+        QCOMPARE(ownKeys(ask("lastspectrum", {{"noextras", QString()}})), QStringList{"spectrum"});
+        QCOMPARE(ownKeys(ask("lastspectrum", {{"noextras", ""}})), QStringList{"spectrum"});
+        QCOMPARE(ownKeys(ask("lastspectrum", {{"NoExtras", "1"}})).size(), 7);
+        const QJsonObject ecgSpectrum = ask("lastspectrum", {{"node", "1"}});
+        QCOMPARE(ecgSpectrum.value("result").toBool(), true);
+        QVERIFY(ownKeys(ecgSpectrum).isEmpty());
+
+        const QJsonArray spectra = ask("lastspectrums", {{"noextras", "x"}}).value("devices").toArray();
+        QCOMPARE(spectra.size(), 2);
+        QCOMPARE(spectra.at(0).toObject().keys(), (QStringList{"node", "spectrum"}));
+        QCOMPARE(spectra.at(1).toObject().keys(), QStringList{"node"});
+
+        // the controls of the first EEG device: the two levels first, then its shown user indices
+        const QJsonObject controls = ask("controloptions");
+        QCOMPARE(controls.value("result").toBool(), true);
+        const QJsonArray items = controls.value("controls").toArray();
+        int shown = 0;
+        for (CustomBCIAlgorithm* index : alpha->getCustomAlgoritms())
+            shown += index->visibleToControl() ? 1 : 0;
+        QCOMPARE(items.size(), 2 + shown);
+        QCOMPARE(items.at(0).toObject(),
+                 QJsonObject({{"type", "proportional"}, {"name", "meditation"}, {"color", "#3C0"}}));
+        QCOMPARE(items.at(1).toObject(),
+                 QJsonObject({{"type", "proportional"}, {"name", "concentration"}, {"color", "#C30"}}));
+        page.finish();
+    }
+
+    void grabsReturnOnlyTheSamplesSinceTheLastGrab()
+    {
+        PageRizeRiD page;
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice eeg("Alpha", {"O1", "O2"}, 250);
+        FakeDevice ecg("Beta", {"ECG"}, 500);
+        fake.add(&eeg);
+        fake.add(&ecg);
+        settle();
+        serve(page);
+
+        eeg.emitSample(block(2, 25, 10.0f));
+        eeg.emitSample(block(2, 15, 10.0f));
+        ecg.emitSample(block(1, 50, 100.0f));
+        settle();
+        auto lengths = [](const QJsonValue& channels) {
+            QList<int> sizes;
+            for (const QJsonValue& channel : channels.toArray())
+                sizes << int(channel.toArray().size());
+            return sizes;
+        };
+        const QJsonObject first = ask("grabfiltereddata");
+        QCOMPARE(first.value("result").toBool(), true);
+        QCOMPARE(lengths(first.value("data")), (QList<int>{40, 40}));
+        for (const QJsonValue& value : first.value("data").toArray().at(0).toArray())
+            QVERIFY(value.isDouble());
+        QCOMPARE(lengths(ask("grabfiltereddata").value("data")), (QList<int>{0, 0}));
+
+        eeg.emitSample(block(2, 5, 10.0f));
+        settle();
+        const QJsonObject all = ask("graballfiltereddata");
+        QCOMPARE(all.value("result").toBool(), true);
+        const QJsonArray data = all.value("data").toArray();
+        QCOMPARE(data.size(), 2);
+        QCOMPARE(lengths(data.at(0)), (QList<int>{5, 5}));
+        QCOMPARE(lengths(data.at(1)), QList<int>{50});
+        QCOMPARE(lengths(ask("grabfiltereddata", {{"node", "1"}}).value("data")), QList<int>{0});
+        page.finish();
+    }
+
+    void logLinesAndAnnotationsNeedARecording()
+    {
+        ProbePage page;
+        page.load();
+        serve(page);
+        for (const char* command : {"addlogitem", "addedfannotation"}) {
+            const QJsonObject reply = ask(command, {{"text", "Eyes closed"}});
+            QCOMPARE(reply.value("result").toBool(), false);
+            QCOMPARE(reply.value("error").toString(), QString("Start record first"));
+        }
+
+        const QString folder = model->appFolder() + "commandexperiment/";
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        ExperimentInfo card(folder + "Experiment.exml");
+        page.fakeRecording(&card);
+        QCOMPARE(ask("addlogitem", {{"text", "Eyes closed"}}).value("result").toBool(), true);
+        const QJsonObject missing = ask("addlogitem", {{"Text", "Wrong key"}});
+        QCOMPARE(missing.value("result").toBool(), false);
+        QCOMPARE(missing.value("error").toString(), QString("Provide `text` argument"));
+        QCOMPARE(ask("addedfannotation", {{"text", "Stimulus A"}}).value("result").toBool(), true);
+        const QJsonObject bare = ask("addedfannotation");
+        QCOMPARE(bare.value("result").toBool(), false);
+        QVERIFY(ownKeys(bare).isEmpty());
+        const QStringList lines = QString::fromUtf8(readAll(folder + "Experiment.log")).split("\r\n", Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).endsWith("\tEyes closed"));
+        QVERIFY(lines.at(1).endsWith("\tStimulus A"));
+
+        // a log that cannot be written is not reported as written
+        page.fakeRecording(nullptr);
+        const QString blocked = model->appFolder() + "blockedexperiment/";
+        QDir(blocked).removeRecursively();
+        QDir().mkpath(blocked + "Experiment.log");
+        ExperimentInfo unwritable(blocked + "Experiment.exml");
+        page.fakeRecording(&unwritable);
+        const QJsonObject failed = ask("addlogitem", {{"text", "Lost?"}});
+        QCOMPARE(failed.value("result").toBool(), false);
+        QVERIFY(failed.contains("error"));
+        page.fakeRecording(nullptr);
+        page.finish();
+        QDir(folder).removeRecursively();
+        QDir(blocked).removeRecursively();
+    }
+
+    void settingsAreReadAndChangedByName()
+    {
+        SigmoraSettings* sets = model->sets();
+        sets->resetServerFileLimitMB();
+        sets->resetSyncAnnotation();
+        PageRizeRiD page;
+        page.load();
+        serve(page);
+
+        const QJsonObject sync = ask("getsettings", {{"key", "syncannotation"}});
+        QCOMPARE(sync.value("result").toBool(), true);
+        QCOMPARE(sync.value("value"), QJsonValue(true));
+        QCOMPARE(ask("getsettings", {{"key", "ServerFileLimitMB"}}).value("value"), QJsonValue(512));
+        for (const Query& refused : {Query{}, Query{{"Key", "SyncAnnotation"}}, Query{{"key", "NoSuchKey"}}}) {
+            const QJsonObject reply = ask("getsettings", refused);
+            QCOMPARE(reply.value("result").toBool(), false);
+            QVERIFY(ownKeys(reply).isEmpty());
+        }
+
+        QCOMPARE(ask("setsettings", {{"key", "serverfilelimitmb"}, {"value", "64"}}).value("result").toBool(), true);
+        QCOMPARE(sets->getServerFileLimitMB(), 64);
+        // the body wins over a value argument
+        QCOMPARE(ask("setsettings", {{"key", "ServerFileLimitMB"}, {"value", "1"}}, "128").value("result").toBool(),
+                 true);
+        QCOMPARE(sets->getServerFileLimitMB(), 128);
+        QCOMPARE(ask("setsettings", {{"key", "SyncAnnotation"}, {"value", "false"}}).value("result").toBool(), true);
+        QCOMPARE(sets->getSyncAnnotation(), false);
+        for (const Query& refused : {Query{{"key", "ServerFileLimitMB"}}, Query{{"value", "3"}},
+                                     Query{{"key", "NoSuchKey"}, {"value", "3"}},
+                                     Query{{"key", "ServerFileLimitMB"}, {"value", "many"}}})
+            QCOMPARE(ask("setsettings", refused).value("result").toBool(), false);
+        QCOMPARE(sets->getServerFileLimitMB(), 128);
+
+        // the server's access stays with the user
+        sets->setServerAccessToken("s3cret-token");
+        const QJsonObject token = ask("getsettings", {{"key", "ServerAccessToken"}});
+        QCOMPARE(token.value("result").toBool(), false);
+        QVERIFY(!QJsonDocument(token).toJson().contains("s3cret"));
+        const QString listen = sets->getServerListenAddress();
+        QCOMPARE(ask("setsettings", {{"key", "ServerListenAddress"}, {"value", "any"}}).value("result").toBool(), false);
+        QCOMPARE(ask("setsettings", {{"key", "serveraccesstoken"}}, "known").value("result").toBool(), false);
+        QCOMPARE(ask("setsettings", {{"key", "ServerAllowedOrigins"}, {"value", "http://evil"}}).value("result").toBool(),
+                 false);
+        QCOMPARE(sets->getServerListenAddress(), listen);
+        QCOMPARE(sets->getServerAccessToken(), QString("s3cret-token"));
+        QVERIFY(sets->getServerAllowedOrigins().isEmpty());
+
+        sets->resetServerFileLimitMB();
+        sets->resetSyncAnnotation();
+        page.finish();
+    }
+
+    void theFileCommandWorksOnTheExchangeFolder()
+    {
+        PageRizeRiD page;
+        page.load();
+        serve(page);
+        const QString files = model->httpFolder() + "files/";
+        QDir(files).removeRecursively();
+        QCOMPARE(ask("existingfiles", {{"createFolder", "plans/today"}}).value("result").toBool(), true);
+        QVERIFY(QFileInfo(files + "plans/today").isDir());
+        QCOMPARE(ask("existingfiles", {{"createFolder", "../escape"}}).value("result").toBool(), false);
+        QVERIFY(!QFileInfo::exists(model->httpFolder() + "escape"));
+        page.finish();
+        QDir(files).removeRecursively();
+    }
+};
+
+SIGMORA_VIEW_TEST_MAIN(TestLiveCommands)
+#include "moc_livefakes.cpp"
+#include "tst_livecommands.moc"
