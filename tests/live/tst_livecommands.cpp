@@ -10,6 +10,7 @@
 #include "live/ui/pagerizerid.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/devicesettings.h"
+#include "studio/abstractdatabasedstudiosettings.h"
 #include "studio/experimentinfo.h"
 #include "studio/htwscommand.h"
 #include "studio/htwsserver.h"
@@ -22,6 +23,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QUrl>
 
 #include <limits>
@@ -36,6 +39,7 @@ class ProbePage : public PageRizeRiD
 {
 public:
     using PageRizeRiD::PageRizeRiD;
+    using PageExG::onSyncTick;
     void fakeRecording(ExperimentInfo* card)
     {
         m_recording = card != nullptr;
@@ -60,6 +64,44 @@ QStringList ownKeys(QJsonObject reply)
 QList<QList<float>> block(int channels, int samples, float value)
 {
     return QList<QList<float>>(channels, QList<float>(samples, value));
+}
+
+QByteArray runPython(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral(SIGMORA_PYTHON), arguments);
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
+}
+
+// The card's fields as Python's XML parser reads them.
+QJsonObject cardFields(const QString& path)
+{
+    return QJsonDocument::fromJson(runPython({"-c",
+                                              "import sys, json, xml.etree.ElementTree as E\n"
+                                              "root = E.parse(sys.argv[1]).getroot()\n"
+                                              "print(json.dumps({c.tag: (c.text or '') for c in root}))",
+                                              path}))
+        .object();
+}
+
+// A record file as the independent reader sees it.
+QJsonObject edfCheck(const QString& path)
+{
+    return QJsonDocument::fromJson(runPython({SIGMORA_TEST_SOURCE_DIR "/../records/edfcheck.py", path})).object();
+}
+
+// Onset in seconds of every annotation text of a record.
+QMap<QString, double> annotationOnsets(const QJsonObject& record)
+{
+    QMap<QString, double> onsets;
+    for (const QJsonValue& perRecord : record.value("tals").toArray())
+        for (const QJsonValue& perSignal : perRecord.toArray())
+            for (const QJsonValue& tal : perSignal.toArray())
+                for (const QJsonValue& text : tal.toObject().value("texts").toArray())
+                    if (!text.toString().isEmpty())
+                        onsets.insert(text.toString(), tal.toObject().value("onset").toString().toDouble());
+    return onsets;
 }
 
 } // namespace
@@ -522,6 +564,77 @@ private slots:
 
         sets->resetServerFileLimitMB();
         sets->resetSyncAnnotation();
+        page.finish();
+    }
+
+    // Start, annotate, six seconds of signal with a sync tick, stop: all over the server, the folder then read
+    // with Python's XML parser and the independent record reader.
+    void aScriptedExperimentLeavesAFolderThatOthersRead()
+    {
+        QDir(model->recordsFolder()).removeRecursively();
+        QDir().mkpath(model->recordsFolder());
+        model->databasedSettings()->setSelectedSubject(QString());
+        qint64 clock = 1'750'000'000'000;
+        ProbePage page;
+        page.setClock([&clock] { return clock; });
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice cap("Cap", {"O1", "O2"}, 250);
+        FakeDevice belt("Belt", {"ECG"}, 250);
+        fake.add(&cap);
+        fake.add(&belt);
+        settle();
+        serve(page);
+
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        const QJsonObject start = ask("startrecord");
+        QCOMPARE(start.value("result").toBool(), true);
+        QVERIFY(start.value("preparationMs").toInt(-1) >= 0);
+        QCOMPARE(ask("startrecord").value("result").toBool(), false);
+        const QStringList folders = QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QCOMPARE(folders.size(), 1);
+        const QString folder = model->recordsFolder() + folders.first() + "/";
+
+        QCOMPARE(ask("addedfannotation", {{"text", "Eyes open"}}).value("result").toBool(), true);
+        const double annotatedBy = sinceStart.elapsed() / 1000.0;
+        QCOMPARE(ask("addlogitem", {{"text", "Operator note"}}).value("result").toBool(), true);
+        for (int second = 0; second < 6; ++second) {
+            cap.emitSample(block(2, 250, 5.0f));
+            belt.emitSample(block(1, 250, 5.0f));
+            settle();
+            clock += 1000;
+            if (second == 4)
+                page.onSyncTick();
+        }
+        QCOMPARE(ask("stoprecord").value("result").toBool(), true);
+        QCOMPARE(ask("stoprecord").value("result").toBool(), false);
+        settle();
+
+        const QStringList entries = QDir(folder).entryList(QDir::Files);
+        for (const char* file : {"Experiment.exml", "Experiment.log", "Cap.edf", "Belt.edf", "Scene.xml"})
+            QVERIFY2(entries.contains(file), file);
+        QCOMPARE(cardFields(folder + "Experiment.exml").value("Records").toString(), QString("Cap.edf\nBelt.edf"));
+        const QString log = QString::fromUtf8(readAll(folder + "Experiment.log"));
+        QVERIFY2(log.contains("\tEyes open\r\n"), qPrintable(log));
+        QVERIFY2(log.contains("\tOperator note\r\n"), qPrintable(log));
+        QVERIFY2(log.contains("\tSync5.0\r\n"), qPrintable(log));
+
+        for (const char* name : {"Cap", "Belt"}) {
+            const QJsonObject record = edfCheck(folder + name + ".edf");
+            QVERIFY2(!record.isEmpty(), name);
+            // six whole seconds, the header's count agreeing with the file's size
+            QCOMPARE(record.value("records_in_size").toInt(), 6);
+            QCOMPARE(record.value("records_field").toString().trimmed().toInt(), 6);
+            QCOMPARE(record.value("size_remainder").toInt(), 0);
+            QVERIFY2(record.value("recording").toString().contains(name), name);
+            QVERIFY2(record.value("recording").toString().contains(qAppName()), name);
+            const QMap<QString, double> onsets = annotationOnsets(record);
+            QVERIFY2(onsets.contains("Eyes open"), qPrintable(QStringList(onsets.keys()).join('|')));
+            QVERIFY(onsets.value("Eyes open") >= 0 && onsets.value("Eyes open") <= annotatedBy);
+            QVERIFY(onsets.contains("Sync5.0"));
+        }
         page.finish();
     }
 
