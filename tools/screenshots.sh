@@ -62,7 +62,7 @@ seed
 for size in 1280x800 1920x1080; do
     for theme in 1 2; do
         [ $theme = 1 ] && look=light || look=dark
-        for page in ${PAGES:-PageStart PageDatabase PageSettings PageAbout PageConsole}; do
+        for page in ${PAGES:-PageStart PageDatabase PageSettings PageAbout PageConsole PageRizeRiD PageMultiRizeRiD}; do
             shot $size $theme $page "$page-$look-$size"
         done
     done

@@ -88,11 +88,15 @@ void PageExG::afterLoad()
     m_deviceList = new NScrollViewer(Qt::Vertical);
     m_deviceList->setContentsMargins(0, 0, 0, 0);
     m_deviceList->setSpacing(8);
-    // the list's own ground, so the receiver panels stand out from the devices panel in either theme
-    StyleHelper::setStyledBackground(m_deviceList->getScrollArea()->viewport(), QStringLiteral("--n-bg"),
-                                     QColor(0xFFFFFF));
-    if (QWidget* stack = m_deviceList->getScrollArea()->widget())
-        StyleHelper::setStyledBackground(stack, QStringLiteral("--n-bg"), QColor(0xFFFFFF));
+    // the list's own ground, so the receiver panels stand out from the devices panel in either theme; a style
+    // sheet, because the scroll area's polish replaces a palette set before the page is shown
+    QPointer<QScrollArea> listArea(m_deviceList->getScrollArea());
+    StyleHelper::Link(listArea, [listArea] {
+        if (listArea)
+            listArea->setStyleSheet(QStringLiteral("QScrollArea { background: %1; border: 0; } "
+                                                   "QScrollArea > QWidget > QWidget { background: %1; }")
+                                        .arg(StyleHelper::ThemeValue(QStringLiteral("--n-bg"), QStringLiteral("#FFF"))));
+    });
     m_devicesPanel = new QWidget();
     m_devicesPanel->setMaximumWidth(400);
     StyleHelper::setStyledBackground(m_devicesPanel, QStringLiteral("--n-panel-bg"), QColor(0xF0F0F0));

@@ -1,7 +1,7 @@
 // A live page on two virtual devices, grabbed into PNG files in the light and then the dark theme, so the page
 // can be looked at running. Not a test: it has no verdict.
 //
-//   live_demo <output folder> [page type = PageRizeRiD] [view mode = 1]
+//   live_demo <output folder> [page type = PageRizeRiD] [view mode = 1] [devices = 1]
 
 #include "core/languagecontext.h"
 #include "devices/generatorvirtualdevice.h"
@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString type = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("PageRizeRiD");
     const int mode = argc > 3 ? atoi(argv[3]) : 1;
+    const bool withDevices = argc > 4 ? atoi(argv[4]) != 0 : true;
     QDir().mkpath(out);
 
     LanguageContext::setLanguage("en-US");
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
 
     auto* model = new SigmoraModel();
     model->load(false);
-    AbstractGridPage::UseVirtualDevices = true;
+    AbstractGridPage::UseVirtualDevices = withDevices;
 
     PageExG* page = type == QLatin1String("PageMultiRizeRiD") ? static_cast<PageExG*>(new PageMultiRizeRiD())
                                                                : new PageRizeRiD();
@@ -50,9 +51,12 @@ int main(int argc, char** argv)
     page->load();
     page->settings()->setViewMode(AbstractGridSettings::GridView(mode));
     GeneratorReceiver* generator = page->generatorReceiver();
-    generator->settings()->setGeneratorSamplingRate(250);
-    generator->settings()->setGeneratorChannelNames("Fp1,Fp2,F3,F4,C3,C4,O1,O2");
-    generator->connectToDevices({GeneratorVirtualDevice::deviceName}, true);
+    if (generator)
+        generator->settings()->setGeneratorSamplingRate(250);
+    if (generator)
+        generator->settings()->setGeneratorChannelNames("Fp1,Fp2,F3,F4,C3,C4,O1,O2");
+    if (withDevices)
+        generator->connectToDevices({GeneratorVirtualDevice::deviceName}, true);
     page->show();
 
     int shot = 0;
