@@ -453,6 +453,28 @@ private slots:
         page->finish();
     }
 
+    void aFolderThatCannotBeMadeRefusesTheStartAndTheButtonSaysSo()
+    {
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap", {"Fp1"}, 250);
+        auto page = openPage(receiver, {&cap});
+        // a file where the records folder should be: no experiment folder can be made in it
+        const QString records = QDir::cleanPath(model->recordsFolder());
+        QVERIFY(QDir(records).removeRecursively());
+        {
+            QFile blocker(records);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        page->recorder()->button()->click();
+        QVERIFY(!page->isRecording());
+        QVERIFY(!page->experiment());
+        QVERIFY(!page->recorder()->isRecording());
+        QVERIFY(!page->processors().first()->isRecording());
+        QVERIFY(QFile::remove(records));
+        QVERIFY(QDir().mkpath(records));
+        page->finish();
+    }
+
     void syncTicksAreOffOutsideARecordingAndWhenTheStudioSaysSo()
     {
         FakeReceiver receiver(true);
