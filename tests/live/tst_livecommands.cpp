@@ -638,6 +638,43 @@ private slots:
         page.finish();
     }
 
+    void aWebSocketClientGetsTheSameAnswers()
+    {
+        if (QProcess::execute(SIGMORA_PYTHON, {"-c", "import websockets"}) != 0)
+            QSKIP("Python's websockets is not installed (make deps installs it)");
+        PageRizeRiD page;
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice eeg("Alpha", {"O1", "O2"}, 250);
+        FakeDevice ecg("Beta", {"ECG"}, 500);
+        fake.add(&eeg);
+        fake.add(&ecg);
+        settle();
+        serve(page);
+        const char* script = "import asyncio, json, sys, websockets\n"
+                             "async def main():\n"
+                             "    async with websockets.connect('ws://127.0.0.1:' + sys.argv[1] + '/') as ws:\n"
+                             "        for m in sys.argv[2:]:\n"
+                             "            await ws.send(m)\n"
+                             "            print(json.dumps(json.loads(await ws.recv())), flush=True)\n"
+                             "asyncio.run(asyncio.wait_for(main(), 15))\n";
+        const serverfixture::Run run = serverfixture::run(
+            SIGMORA_PYTHON, {"-c", script, QString::number(port), R"({"command":"currentdeviceinfo","node":"1"})",
+                             R"({"command":"addedfannotation","text":"x"})", "bcis"});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.constData());
+        const QList<QByteArray> lines = run.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);
+        const QJsonObject device = QJsonDocument::fromJson(lines.at(0)).object();
+        QCOMPARE(device.value("result").toBool(), true);
+        QCOMPARE(device.value("device").toObject().value("name").toString(), QString("Beta"));
+        const QJsonObject annotation = QJsonDocument::fromJson(lines.at(1)).object();
+        QCOMPARE(annotation.value("result").toBool(), false);
+        QCOMPARE(annotation.value("error").toString(), QString("Start record first"));
+        QCOMPARE(QJsonDocument::fromJson(lines.at(2)).object().value("results").toArray().size(), 2);
+        page.finish();
+    }
+
     void theFileCommandWorksOnTheExchangeFolder()
     {
         PageRizeRiD page;
