@@ -50,5 +50,45 @@
         <source>View coherency</source>
         <translation>Когерентность</translation>
     </message>
+    <message>
+        <source>Show devices panel</source>
+        <translation>Показать панель устройств</translation>
+    </message>
+    <message>
+        <source>Hide devices panel</source>
+        <translation>Скрыть панель устройств</translation>
+    </message>
+    <message>
+        <source>Show tools panel</source>
+        <translation>Показать панель инструментов</translation>
+    </message>
+    <message>
+        <source>Hide tools panel</source>
+        <translation>Скрыть панель инструментов</translation>
+    </message>
+    <message>
+        <source>Signals</source>
+        <translation>Сигналы</translation>
+    </message>
+    <message>
+        <source>Spectrum</source>
+        <translation>Спектр</translation>
+    </message>
+    <message>
+        <source>Rhythms</source>
+        <translation>Ритмы</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>Качество сигнала</translation>
+    </message>
+    <message>
+        <source>Algs</source>
+        <translation>Алгоритмы</translation>
+    </message>
+    <message>
+        <source>Algorithm editor</source>
+        <translation>Редактор алгоритмов</translation>
+    </message>
 </context>
 </TS>

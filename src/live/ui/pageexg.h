@@ -13,6 +13,7 @@
 #include <functional>
 
 class ComboUserSelect;
+class CustomMathEditor;
 class DeviceProcessor;
 class ExperimentInfo;
 class GridViewWidget;
@@ -73,6 +74,8 @@ public:
     VisualSetupWidget* visualSetupWidget() const { return m_visualSetupWidget; }
     QTabWidget* toolsPanel() const { return m_toolsPanel; }
     QWidget* devicesPanel() const { return m_devicesPanel; }
+    QPushButton* devicesPanelToggle() const { return m_leftToggle; }
+    QPushButton* toolsPanelToggle() const { return m_rightToggle; }
     QStringList deviceSubViews() const { return m_deviceSubViews; }
     QStringList activeSubViews() const { return m_activeSubViews; }
     QMap<QString, QPushButton*> subViewButtons() const { return m_subViewButtons; }
@@ -94,6 +97,9 @@ public:
     void manageSingleView();
     void manageDeviceViewModes();
     QList<int> getVisibleSplitterSize() const;
+    // The one algorithm editor of the process, shared by every live page; null while none is open.
+    static CustomMathEditor* algorithmEditor();
+    void openAlgorithmEditor();
 
     // Subjects and devices (pageexg_subjects.cpp).
     void manageUserToDevice(bool apply);
@@ -145,6 +151,9 @@ protected:
     void onDeviceRemoved(const QString& name);
     void onDevicesCleared(const QString& receiverId);
     void onSubViewButtonClicked(const QString& mode, bool checked);
+    void showAlgsMenu(const QPoint& position);
+    // Subjects and devices (pageexg_subjects.cpp).
+    void showSubjectMenu(const QString& deviceName);
     // Recording (pageexg_recording.cpp).
     void setupSyncTimer();
     void onSyncTick();

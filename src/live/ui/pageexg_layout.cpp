@@ -281,6 +281,10 @@ void PageExG::afterLoad()
             button->setText(mode.left(2));
         else
             PageGridViewModeWidget::LinkAccentedIcon(button, icon);
+        if (mode == QLatin1String("Algs")) {
+            button->setContextMenuPolicy(Qt::CustomContextMenu);
+            m_connections << connect(button, &QWidget::customContextMenuRequested, this, &PageExG::showAlgsMenu);
+        }
         button->setCheckable(true);
         m_connections << connect(button, &QPushButton::clicked, this,
                                  [this, mode](bool checked) { onSubViewButtonClicked(mode, checked); });

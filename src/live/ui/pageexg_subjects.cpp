@@ -17,3 +17,7 @@ bool PageExG::promptDeviceAction(QString)
 void PageExG::manageUserToDevice(bool)
 {
 }
+
+void PageExG::showSubjectMenu(const QString&)
+{
+}

@@ -1,20 +1,33 @@
 #include "live/ui/pageexg.h"
 
 #include "devices/abstractdevice.h"
+#include "dsp/ui/custommatheditor.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/deviceview.h"
 #include "pipeline/ui/gridviewwidget.h"
 #include "pipeline/ui/visualsetupwidget.h"
 #include "studio/abstractgridstudiomodel.h"
+#include "studio/abstractgridstudiosettings.h"
 #include "studio/abstractstudiosettings.h"
 #include "widgets/stylehelper.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+namespace {
+
+QPointer<CustomMathEditor> s_algorithmEditor;
+
+} // namespace
 
 void PageExG::onDeviceAdded(const QString& name)
 {
@@ -22,6 +35,15 @@ void PageExG::onDeviceAdded(const QString& name)
     if (!processor) {
         qDebug() << "No device processor for" << name;
         return;
+    }
+    // a device that went and came back before this turn asked twice: one view per processor
+    if (DeviceView* existing = m_deviceViews.value(name)) {
+        if (existing->deviceProcessor() == processor)
+            return;
+        m_deviceViews.remove(name);
+        existing->hide();
+        existing->finish();
+        existing->deleteLater();
     }
     auto* view = new DeviceView(processor, nullptr);
     manageDeviceViewSettings(view);
@@ -42,10 +64,21 @@ void PageExG::onDeviceAdded(const QString& name)
     if (!isSingleSubject()) {
         auto* subject = new QPushButton();
         subject->setFlat(true);
-        subject->setIcon(StyleHelper::ColoredIcon(QStringLiteral(":/resources/icons/subject_human.svg"),
-                                                  QStringLiteral("#FFF"), QStringLiteral("#303030")));
+        subject->setObjectName(QStringLiteral("subjectButton"));
+        subject->setContextMenuPolicy(Qt::CustomContextMenu);
+        StyleHelper::Link(subject, [subject] {
+            subject->setIcon(StyleHelper::ColoredIcon(QStringLiteral(":/resources/icons/subject_human.svg"),
+                                                      QStringLiteral("#FFF"), QStringLiteral("#303030")));
+        });
         if (view->headerBoxBeforeLabel())
             view->headerBoxBeforeLabel()->addWidget(subject);
+        auto openMenu = [this, name] { showSubjectMenu(name); };
+        m_connections2 << connect(subject, &QPushButton::clicked, this, openMenu);
+        m_connections2 << connect(subject, &QWidget::customContextMenuRequested, this, openMenu);
+        if (QLabel* label = view->headerLabel()) {
+            label->setContextMenuPolicy(Qt::CustomContextMenu);
+            m_connections2 << connect(label, &QWidget::customContextMenuRequested, this, openMenu);
+        }
     }
     if (!m_deviceViews.isEmpty()) {
         DeviceView* first = m_deviceViews.first();
@@ -194,6 +227,64 @@ void PageExG::manageDeviceViewModes()
     const QString joined = m_activeSubViews.join(QLatin1Char(';'));
     if (settings()->getDeviceViewModes() != joined)
         settings()->setDeviceViewModes(joined);
+}
+
+void PageExG::showAlgsMenu(const QPoint&)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* open = menu->addAction(QCoreApplication::translate("Generic", "Algorithm editor"));
+    StyleHelper::Link(open, [open] {
+        open->setIcon(StyleHelper::ColoredIcon(QStringLiteral(":/icons/alg-function.svg"), QStringLiteral("#FFF"),
+                                               QStringLiteral("#303030")));
+    });
+    connect(open, &QAction::triggered, this, &PageExG::openAlgorithmEditor);
+    menu->popup(QCursor::pos());
+}
+
+CustomMathEditor* PageExG::algorithmEditor()
+{
+    return s_algorithmEditor;
+}
+
+void PageExG::openAlgorithmEditor()
+{
+    const bool created = !s_algorithmEditor;
+    if (created) {
+        auto* editor = new CustomMathEditor(nullptr);
+        // closing is the end of it: the next request makes a fresh one
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->setContentsMargins(8, 8, 8, 8);
+        connect(editor, &CustomMathEditor::formulasChanged, editor, [editor] {
+            AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+            AbstractGridStudioSettings* grid = model ? model->gridSettings() : nullptr;
+            if (grid && grid->getEEGCustomMath() != editor->algsText())
+                grid->setEEGCustomMath(editor->algsText());
+        });
+        connect(editor, &CustomMathEditor::shown, editor, [editor] {
+            AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+            AbstractGridStudioSettings* grid = model ? model->gridSettings() : nullptr;
+            const QSignalBlocker blocker(editor);
+            editor->setAlgText(grid ? grid->getEEGCustomMath() : QString(), true);
+        });
+        // not in the page's bag: finishing clears the bag before it announces the finish
+        connect(this, &AbstractPage::onFinish, editor, [editor] {
+            if (s_algorithmEditor == editor)
+                s_algorithmEditor = nullptr;
+            editor->close();
+        });
+        connect(editor, &CustomMathEditor::closed, editor, [editor] {
+            if (s_algorithmEditor == editor)
+                s_algorithmEditor = nullptr;
+        });
+        s_algorithmEditor = editor;
+    }
+    s_algorithmEditor->setWindowTitle(QCoreApplication::translate("Generic", "Algorithm editor"));
+    if (created) {
+        s_algorithmEditor->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        s_algorithmEditor->resize(600, 400);
+    }
+    s_algorithmEditor->show();
 }
 
 QList<int> PageExG::getVisibleSplitterSize() const
