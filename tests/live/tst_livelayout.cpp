@@ -534,6 +534,7 @@ private slots:
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 1);
         QCOMPARE(menu->actions().first()->text(), QString("Algorithm editor"));
+        QVERIFY(!menu->actions().first()->icon().isNull());
         menu->actions().first()->trigger();
         menu->close();
 
