@@ -51,24 +51,26 @@ bool CoherencyTable::startRecord(QString path)
     stopRecord();
     m_recordPath = path;
     auto file = std::make_unique<QFile>(path);
-    const int n = int(deviceNames.size());
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate) || n < 2 || matrixA.size() != n)
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    const int n = int(deviceNames.size());
+    const bool pairs = n >= 2 && matrixA.size() == n;
     QByteArray head;
     for (int i = 0; i < n; ++i)
         head += ";" + QByteArray::number(i + 1) + ";" + deviceNames[i].toUtf8() + ";\r\n";
     head += "\r\n";
     head += "ms;";
     for (const char* label : {"A", "B"}) {
-        for (int k = 1; k < n; ++k) {
+        for (int k = 1; pairs && k < n; ++k) {
             for (int m = k + 1; m <= n; ++m)
                 head += QByteArray(label) + " " + QByteArray::number(k) + "<->" + QByteArray::number(m) + ";";
         }
     }
     head += "\r\n";
-    if (file->write(head) != head.size() || !file->flush())
+    if (file->write(head) != head.size() || !file->flush() || !pairs)
         return false;
     m_recordFile = std::move(file);
+    m_recordNames = deviceNames;
     recording = true;
     m_recordStartTime = m_clock();
     return true;
@@ -92,7 +94,7 @@ bool CoherencyTable::fits(const QList<QList<double>>& matrix) const
 
 void CoherencyTable::writeData()
 {
-    if (!recording || !m_recordFile || deviceNames.size() < 2 || !fits(matrixA) || !fits(matrixB))
+    if (!recording || !m_recordFile || deviceNames != m_recordNames || !fits(matrixA) || !fits(matrixB))
         return;
     const int n = int(deviceNames.size());
     QByteArray line = QByteArray::number(m_clock() - m_recordStartTime) + ";";

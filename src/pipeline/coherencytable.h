@@ -32,7 +32,9 @@ public:
     void setColor(QColor value) { color = value; }
 
     // False, and nothing recorded, when the file cannot be opened, there are fewer than two names, or the
-    // first matrix does not have a row per name.
+    // first matrix does not have a row per name. With fewer than two names the file still lists the devices
+    // and a header without pairs, so that it says why no rows follow. The names of the start are kept: a
+    // later update for another set of devices would not fit the header and writes no line.
     bool startRecord(QString path);
     void stopRecord();
     void writeData();
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<QFile> m_recordFile;
     bool recording = false;
     QString m_recordPath;
+    QList<QString> m_recordNames;
     qint64 m_recordStartTime = 0;
     Clock m_clock;
 };

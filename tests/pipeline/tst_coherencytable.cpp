@@ -70,7 +70,8 @@ private slots:
         const QString one = m_dir.filePath("one.csv");
         QVERIFY(!t.startRecord(one));
         QVERIFY(!t.isRecording());
-        QCOMPARE(readFile(one), QByteArray());
+        // the file says which device there was and that it has no pairs
+        QCOMPARE(readFile(one), QByteArray(";1;only;\r\n\r\nms;\r\n"));
         // rows that do not match the names
         t.setDeviceNames({"a", "b"});
         QVERIFY(!t.startRecord(m_dir.filePath("rows.csv")));
@@ -81,8 +82,15 @@ private slots:
         const QString ok = m_dir.filePath("ok.csv");
         QVERIFY(t.startRecord(ok));
         t.setCoherency(t.matrixA, matrix({{1}}));
+        // a device joining or leaving would shift the columns under the header: no line for it
+        const auto three = matrix({{0, 1, 2}, {1, 0, 3}, {2, 3, 0}});
+        t.setCoherency({"a", "b", "c"}, three, three);
+        t.setCoherency({"b", "a"}, t.matrixA, t.matrixA);
+        t.setCoherency({"a"}, matrix({{0}}), matrix({{0}}));
+        t.setCoherency({"a", "b"}, matrix({{0, 50}, {50, 0}}), matrix({{0, 7}, {7, 0}}));
         t.stopRecord();
-        QCOMPARE(readFile(ok).count('\n'), 4);
+        QCOMPARE(readFile(ok).count('\n'), 5);
+        QVERIFY(readFile(ok).endsWith(";50;7;\r\n"));
     }
 
     void cells()

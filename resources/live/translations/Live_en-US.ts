@@ -26,5 +26,60 @@
         <source>RecordFromCamera</source>
         <translation>Record</translation>
     </message>
+    <message>
+        <source>Coherency</source>
+        <translation>Coherency</translation>
+    </message>
+</context>
+<context>
+    <name>PageRizeRiD</name>
+    <message>
+        <source>deltoid</source>
+        <translation>deltoid</translation>
+    </message>
+    <message>
+        <source>biceps</source>
+        <translation>biceps</translation>
+    </message>
+    <message>
+        <source>chest</source>
+        <translation>chest</translation>
+    </message>
+    <message>
+        <source>upperLeg</source>
+        <translation>upperLeg</translation>
+    </message>
+    <message>
+        <source>trapezoid</source>
+        <translation>trapezoid</translation>
+    </message>
+    <message>
+        <source>neck</source>
+        <translation>neck</translation>
+    </message>
+    <message>
+        <source>wide</source>
+        <translation>wide</translation>
+    </message>
+    <message>
+        <source>triceps</source>
+        <translation>triceps</translation>
+    </message>
+    <message>
+        <source>belt</source>
+        <translation>belt</translation>
+    </message>
+    <message>
+        <source>forearm</source>
+        <translation>forearm</translation>
+    </message>
+    <message>
+        <source>bottomLeg</source>
+        <translation>bottomLeg</translation>
+    </message>
+    <message>
+        <source>The lower EMG limit must be below the upper one</source>
+        <translation>The lower EMG limit must be below the upper one</translation>
+    </message>
 </context>
 </TS>

@@ -90,5 +90,60 @@
         <source>Algorithm editor</source>
         <translation>Редактор алгоритмов</translation>
     </message>
+    <message>
+        <source>Coherency</source>
+        <translation>Когерентность</translation>
+    </message>
+</context>
+<context>
+    <name>PageRizeRiD</name>
+    <message>
+        <source>deltoid</source>
+        <translation>дельта</translation>
+    </message>
+    <message>
+        <source>biceps</source>
+        <translation>бицепс</translation>
+    </message>
+    <message>
+        <source>chest</source>
+        <translation>грудь</translation>
+    </message>
+    <message>
+        <source>upperLeg</source>
+        <translation>бедро</translation>
+    </message>
+    <message>
+        <source>trapezoid</source>
+        <translation>трапеция</translation>
+    </message>
+    <message>
+        <source>neck</source>
+        <translation>шея</translation>
+    </message>
+    <message>
+        <source>wide</source>
+        <translation>широч.</translation>
+    </message>
+    <message>
+        <source>triceps</source>
+        <translation>трицепс</translation>
+    </message>
+    <message>
+        <source>belt</source>
+        <translation>поясница</translation>
+    </message>
+    <message>
+        <source>forearm</source>
+        <translation>предплеч.</translation>
+    </message>
+    <message>
+        <source>bottomLeg</source>
+        <translation>икра</translation>
+    </message>
+    <message>
+        <source>The lower EMG limit must be below the upper one</source>
+        <translation>Нижний предел ЭМГ должен быть меньше верхнего</translation>
+    </message>
 </context>
 </TS>
