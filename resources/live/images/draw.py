@@ -19,10 +19,10 @@ def body(d, cx, back):
     # head
     d.ellipse(px([(cx - 0.04, 0.055), (cx + 0.04, 0.145)]), outline=GREY, width=3)
     right = [  # the image's left half of the outline, from the neck round the arm and down the leg
-        (cx - 0.018, 0.145), (cx - 0.022, 0.185), (cx - 0.085, 0.200), (cx - 0.115, 0.215),
-        (cx - 0.130, 0.270), (cx - 0.138, 0.340), (cx - 0.150, 0.380), (cx - 0.165, 0.455),
-        (cx - 0.162, 0.500), (cx - 0.140, 0.500), (cx - 0.128, 0.460), (cx - 0.110, 0.385),
-        (cx - 0.092, 0.340), (cx - 0.082, 0.300), (cx - 0.080, 0.380), (cx - 0.085, 0.470),
+        (cx - 0.018, 0.145), (cx - 0.022, 0.185), (cx - 0.085, 0.200), (cx - 0.118, 0.212),
+        (cx - 0.132, 0.270), (cx - 0.142, 0.340), (cx - 0.152, 0.380), (cx - 0.170, 0.460),
+        (cx - 0.172, 0.505), (cx - 0.140, 0.505), (cx - 0.125, 0.470), (cx - 0.100, 0.390),
+        (cx - 0.086, 0.340), (cx - 0.080, 0.300), (cx - 0.078, 0.380), (cx - 0.085, 0.470),
         (cx - 0.095, 0.540), (cx - 0.092, 0.660), (cx - 0.085, 0.720), (cx - 0.080, 0.860),
         (cx - 0.090, 0.900), (cx - 0.045, 0.905), (cx - 0.040, 0.860), (cx - 0.030, 0.720),
         (cx - 0.018, 0.600), (cx - 0.008, 0.530), (cx, 0.520),
@@ -31,11 +31,22 @@ def body(d, cx, back):
     d.line(px(outline + outline[:1]), fill=GREY, width=3, joint="curve")
 
 
+def muscles(d):
+    """Faint outlines of the muscles a tile can be dropped on, as the single-subject page names them."""
+    import re
+    source = open("../../../src/live/ui/pagerizerid.cpp", encoding="utf-8").read()
+    number = r"\{([\d.]+), ([\d.]+)\}"
+    for quad in re.findall(r'\{"[LR]-", "\w+", \w+, ' + ", ".join([number] * 4) + r"\}", source):
+        points = [(float(quad[i]), float(quad[i + 1])) for i in range(0, 8, 2)]
+        d.polygon(px(points), outline=FAINT, width=2)
+
+
 def silhouette():
     image = Image.new("RGBA", (S, S), (0, 0, 0, 0))
     d = ImageDraw.Draw(image)
     body(d, 0.255, False)
     body(d, 0.745, True)
+    muscles(d)
     d.line(px([(0.5, 0.06), (0.5, 0.94)]), fill=FAINT, width=2)
     d.text(px([(0.085, 0.52)])[0], "R", fill=GREY, font_size=28)
     d.text(px([(0.565, 0.52)])[0], "L", fill=GREY, font_size=28)

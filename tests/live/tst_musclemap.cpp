@@ -1,0 +1,201 @@
+// The single-subject page's muscle map: the regions under a point, naming a device after the muscle it is
+// dropped on, the silhouette as the default scene, and the EMG range in the toolbar.
+
+#include "livefakes.h"
+#include "pipelineui/viewtestmain.h"
+
+#include "live/ui/pagerizerid.h"
+#include "pipeline/deviceprocessor.h"
+#include "pipeline/devicesettings.h"
+#include "pipeline/ui/visualsetupwidget.h"
+#include "pipeline/visualdeviceitem.h"
+#include "pipeline/visualsetup.h"
+#include "settings/ui/propertylistcontrol.h"
+#include "studio/sigmoramodel.h"
+
+#include <QFile>
+#include <QImage>
+
+class TestMuscleMap : public QObject
+{
+    Q_OBJECT
+
+    SigmoraModel* model = nullptr;
+
+    void removePageFiles()
+    {
+        for (const char* file : {"PageRizeRiD.xml", "VisualPageRizeRiD.xml"})
+            QFile::remove(model->appFolder() + file);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        model = new SigmoraModel();
+        model->load(false);
+        AbstractGridPage::UseVirtualDevices = false;
+    }
+
+    void init()
+    {
+        removePageFiles();
+        DeviceProcessor::EMG_MIN = 3;
+        DeviceProcessor::EMG_MAX = 15;
+    }
+
+    void cleanupTestCase()
+    {
+        removePageFiles();
+        delete model;
+    }
+
+    void pointsFindTheirMuscle_data()
+    {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("front right chest") << QPointF(0.215, 0.28) << "R-chest" << "R-грудь";
+        QTest::newRow("front left forearm") << QPointF(0.39, 0.42) << "L-forearm " << "L-предплеч. ";
+        QTest::newRow("back left forearm") << QPointF(0.62, 0.41) << "L-forearm" << "L-предплеч.";
+        // where regions overlap the name that sorts first wins, so the language decides
+        QTest::newRow("left neck over trapezoid") << QPointF(0.7115, 0.177) << "L-neck" << "L-трапеция";
+        QTest::newRow("right wide under triceps") << QPointF(0.819, 0.278) << "R-triceps" << "R-трицепс";
+        QTest::newRow("between the bodies") << QPointF(0.5, 0.5) << "" << "";
+        QTest::newRow("outside the picture") << QPointF(-1, 2) << "" << "";
+    }
+
+    void pointsFindTheirMuscle()
+    {
+        QFETCH(QPointF, point);
+        QFETCH(QString, english);
+        QFETCH(QString, russian);
+        QCOMPARE(PageRizeRiD::testPointPosition(point), english);
+        QCOMPARE(PageRizeRiD::muscleRegions().size(), 28);
+        LanguageContext::setLanguage("ru-RU");
+        const QMap<QString, QPolygonF> named = PageRizeRiD::muscleRegions();
+        LanguageContext::setLanguage("en-US");
+        QCOMPARE(PageRizeRiD::regionAt(named, point), russian);
+        // the names of the first call stay
+        QCOMPARE(PageRizeRiD::polys.size(), 28);
+        QVERIFY(PageRizeRiD::polys.contains("R-chest"));
+    }
+
+    void aDroppedTileIsNamedAfterItsMuscle()
+    {
+        PageRizeRiD page;
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice device("Myo 7", {"EMG1"});
+        fake.add(&device);
+        settle();
+        DeviceProcessor* processor = page.deviceProcessorByName("Myo 7");
+        QVERIFY(processor && processor->deviceSettings());
+        VisualDeviceItem* item = page.visualSetup()->deviceItemByTitle("Myo 7");
+        QVERIFY(item);
+
+        emit page.visualSetupWidget()->deviceRepositioned("Myo 7", QPointF(0.215, 0.28));
+        QCOMPARE(processor->deviceSettings()->getTitle(), QString("R-chest"));
+        QCOMPARE(item->getDesc(), QString("R-chest"));
+        emit page.visualSetupWidget()->deviceRepositioned("Myo 7", QPointF(0.5, 0.5));
+        QCOMPARE(processor->deviceSettings()->getTitle(), QString());
+        QCOMPARE(item->getDesc(), QString());
+        // a device the page does not know changes nothing
+        emit page.visualSetupWidget()->deviceRepositioned("Elsewhere", QPointF(0.215, 0.28));
+        QCOMPARE(item->getDesc(), QString());
+        page.finish();
+    }
+
+    void aNewSceneGetsTheSilhouetteAndAStoredOneKeepsItsPicture()
+    {
+        {
+            PageRizeRiD page;
+            page.load();
+            QCOMPARE(page.visualSetup()->getBackgroundImage(), QString(":/resources/images/emg-silhouette.png"));
+            const QImage silhouette(page.visualSetup()->getBackgroundImage());
+            QCOMPARE(silhouette.size(), QSize(960, 960));
+            QVERIFY(silhouette.hasAlphaChannel());
+            page.visualSetup()->setBackgroundImage(model->appFolder() + "lab.png");
+            page.visualSetup()->setSubtitleColor(QColor(1, 2, 3));
+            page.finish();
+        }
+        PageRizeRiD again;
+        again.load();
+        QCOMPARE(again.visualSetup()->getBackgroundImage(), model->appFolder() + "lab.png");
+        QCOMPARE(again.visualSetup()->getSubtitleColor(), QColor(1, 2, 3));
+        again.finish();
+    }
+
+    void theRangeEditorsShowOnlyWithAnEMGDevice()
+    {
+        PageRizeRiD page;
+        page.load();
+        page.settings()->setViewMode(AbstractGridSettings::VisualLayout);
+        const QList<QWidget*> widgets = page.emgLimitWidgets();
+        QCOMPARE(widgets.size(), 4);
+        QCOMPARE(qobject_cast<PropertyListControl*>(widgets[1])->name(), QString("VisualEmgLowerLimit"));
+        QCOMPARE(qobject_cast<PropertyListControl*>(widgets[3])->name(), QString("VisualEmgUpperLimit"));
+        const auto allHidden = [&](bool hidden) {
+            return std::all_of(widgets.cbegin(), widgets.cend(), [hidden](QWidget* w) { return w->isHidden() == hidden; });
+        };
+        QVERIFY(allHidden(true));
+
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice eeg("Head", {"Fp1", "O1"});
+        fake.add(&eeg);
+        settle();
+        QVERIFY(allHidden(true));
+        FakeDevice emg("Arm", {"EMG1"});
+        fake.add(&emg);
+        settle();
+        QVERIFY(allHidden(false));
+        // and only in the visual layout
+        page.settings()->setViewMode(AbstractGridSettings::AllDevicesSignals);
+        QVERIFY(allHidden(true));
+        page.settings()->setViewMode(AbstractGridSettings::VisualLayout);
+        QVERIFY(allHidden(false));
+        fake.drop(&emg);
+        settle();
+        QVERIFY(allHidden(true));
+        page.settings()->setViewMode(AbstractGridSettings::AllDevicesSignals);
+        page.settings()->setViewMode(AbstractGridSettings::VisualLayout);
+        QVERIFY(allHidden(true));
+        page.finish();
+    }
+
+    void theRangeReachesTheProcessingOnlyWhenLowerIsBelowUpper()
+    {
+        PageRizeRiD page;
+        page.load();
+        // the page's defaults are in force from the start
+        QCOMPARE(DeviceProcessor::EMG_MIN, 3.0);
+        QCOMPARE(DeviceProcessor::EMG_MAX, 25.0);
+        AbstractGridSettings* sets = page.settings();
+        sets->setVisualEmgLowerLimit(5);
+        QCOMPARE(DeviceProcessor::EMG_MIN, 5.0);
+        sets->setVisualEmgUpperLimit(40);
+        QCOMPARE(DeviceProcessor::EMG_MAX, 40.0);
+        QVERIFY(page.emgLimitsValid());
+
+        // equal and inverted ranges would divide the LED level by zero or turn it round
+        sets->setVisualEmgLowerLimit(40);
+        QVERIFY(!page.emgLimitsValid());
+        QCOMPARE(DeviceProcessor::EMG_MIN, 5.0);
+        QVERIFY(!page.emgLimitWidgets()[1]->toolTip().isEmpty());
+        sets->setVisualEmgUpperLimit(10);
+        QCOMPARE(DeviceProcessor::EMG_MAX, 40.0);
+        QVERIFY(!page.emgLimitsValid());
+        // mended, the pair applies at once
+        sets->setVisualEmgUpperLimit(60);
+        QVERIFY(page.emgLimitsValid());
+        QCOMPARE(DeviceProcessor::EMG_MIN, 40.0);
+        QCOMPARE(DeviceProcessor::EMG_MAX, 60.0);
+        QVERIFY(page.emgLimitWidgets()[1]->toolTip().isEmpty());
+        page.finish();
+    }
+};
+
+SIGMORA_VIEW_TEST_MAIN(TestMuscleMap)
+#include "moc_livefakes.cpp"
+#include "tst_musclemap.moc"
