@@ -181,6 +181,10 @@ bool PageMultiRizeRiD::onVisualSetupLoad()
     bandLayout->setSpacing(0);
     auto* icon = new IconWidget(QStringLiteral(":/resources/icons/coherency.svg"));
     icon->setFixedSize(24, 24);
+    StyleHelper::Link(icon, [icon] {
+        icon->setIcon(QStringLiteral(":/resources/icons/coherency.svg"),
+                      StyleHelper::Instance()->isDark() ? QStringLiteral("#FFF") : QString());
+    });
     icon->setToolTip(QCoreApplication::translate("Generic", "Coherency"));
     bindToModes(icon, {AbstractGridSettings::VisualLayout});
     bandLayout->addWidget(icon, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -221,7 +225,7 @@ bool PageMultiRizeRiD::onVisualSetupLoad()
         button->setFixedSize(30, 30);
         button->setIcon(MediaHelper::iconColored(band.icon, band.color, QStringLiteral("#000")));
         button->setIconSize(QSize(band.iconSize, band.iconSize));
-        button->setStyleSheet(band.style);
+        m_bandShapes.insert(name, band.style);
         bindToModes(button, band.modes);
         m_connections << connect(button, &QPushButton::clicked, this, [this, name] { selectBand(name); });
         bandLayout->addWidget(button);
@@ -244,9 +248,16 @@ bool PageMultiRizeRiD::onVisualSetupLoad()
                              Qt::QueuedConnection);
     m_coherencyTimer->start();
 
-    // 9. "Alpha" opens the group wherever "None" is hidden.
+    // 9. "Alpha" opens the group wherever "None" is hidden; the group follows the theme.
     styleAlpha();
     m_connections << connect(m_bandButtons[None], &NPushButton::onVisibleChanged, this, [this] { styleAlpha(); });
+    StyleHelper::Link(bandRow, [this, sceneSettings] {
+        applyBandStyles();
+        // on the theme's face, where the white icon of dark themes shows
+        sceneSettings->setStyleSheet(StyleHelper::Instance()->replaceThemeColors(QStringLiteral(
+            "QPushButton { background: --n-btn-bg; border: 1px solid --n-btn-border; border-radius: 4px; "
+            "padding: 2px 6px; } QPushButton:hover { background: --n-btn-hover-bg; }")));
+    });
     return true;
 }
 
@@ -278,10 +289,22 @@ void PageMultiRizeRiD::styleAlpha()
     if (!none || !alpha)
         return;
     // visible to its parent: the page itself may not be shown yet
-    alpha->setStyleSheet(!none->isHidden()
-                             ? QStringLiteral("QPushButton { border-radius: 0; border-right: 0 }")
-                             : QStringLiteral("QPushButton { border-radius: 0; border-right: 0; "
-                                              "border-top-left-radius: 8px; border-bottom-left-radius: 8px }"));
+    m_bandShapes.insert(Alpha, !none->isHidden()
+                                   ? QStringLiteral("QPushButton { border-radius: 0; border-right: 0 }")
+                                   : QStringLiteral("QPushButton { border-radius: 0; border-right: 0; "
+                                                    "border-top-left-radius: 8px; border-bottom-left-radius: 8px }"));
+    applyBandStyles();
+}
+
+void PageMultiRizeRiD::applyBandStyles()
+{
+    // the shapes need a face of the theme's buttons, and the selected band must show as pressed
+    const QString face = StyleHelper::Instance()->replaceThemeColors(QStringLiteral(
+        "QPushButton { background: --n-btn-bg; border: 1px solid --n-btn-border; } "
+        "QPushButton:hover { background: --n-btn-hover-bg; } "
+        "QPushButton:checked { background: --n-btn-pressed-bg; border-color: --n-btn-pressed-border; } "));
+    for (auto it = m_bandButtons.cbegin(); it != m_bandButtons.cend(); ++it)
+        it.value()->setStyleSheet(face + m_bandShapes.value(it.key()));
 }
 
 void PageMultiRizeRiD::calcCoherency()

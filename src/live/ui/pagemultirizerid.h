@@ -58,6 +58,7 @@ public slots:
 private:
     void updateBands();
     void styleAlpha();
+    void applyBandStyles();
     void paintLinks(QPainter& painter);
 
     QStringList m_coherencyNames;
@@ -67,6 +68,7 @@ private:
     QString m_currentBand = QStringLiteral("Alpha");
     const QStringList m_bandNames{QStringLiteral("None"), QStringLiteral("Alpha"), QStringLiteral("Beta")};
     QMap<QString, NPushButton*> m_bandButtons;
+    QMap<QString, QString> m_bandShapes;
     QTimer* m_coherencyTimer = nullptr;
     CoherencyTableView* m_coherencyTable = nullptr;
     QString m_groupFolder;

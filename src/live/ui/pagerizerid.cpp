@@ -10,6 +10,7 @@
 #include "settings/ui/propertylistcontrol.h"
 #include "shell/studiopagetypes.h"
 #include "widgets/iconwidget.h"
+#include "widgets/stylehelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -145,6 +146,13 @@ bool PageRizeRiD::onVisualSetupLoad()
     m_emgLimitWidgets = {lowerIcon, lowerEditor, upperIcon, upperEditor};
     for (QWidget* widget : std::as_const(m_emgLimitWidgets))
         m_toolbar->addWidget(widget);
+    for (IconWidget* icon : {lowerIcon, upperIcon}) {
+        const QString path = icon == lowerIcon ? QStringLiteral(":/resources/icons/emg-lower-limit.svg")
+                                               : QStringLiteral(":/resources/icons/emg-upper-limit.svg");
+        StyleHelper::Link(icon, [icon, path] {
+            icon->setIcon(path, StyleHelper::Instance()->isDark() ? QStringLiteral("#FFF") : QString());
+        });
+    }
     m_connections << connect(this, &AbstractGridPage::viewModeChanged, this,
                              &PageRizeRiD::updateEMGsettingsVisibility);
 
