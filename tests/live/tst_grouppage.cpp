@@ -429,6 +429,40 @@ private slots:
         page.finish();
         qDeleteAll(devices);
     }
+
+    void aGroupRecordingEndsInTheGroupFolderWithItsTableAndScene()
+    {
+        PageMultiRizeRiD page;
+        page.setGroupFolder(dir->filePath("group"));
+        page.load();
+        qint64 now = 0;
+        page.coherencyTable()->table().setClock([&now] { return now; });
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice first("D1", {"Fp1", "O1"}), second("D2", {"Fp1", "O1"});
+        fake.add(&first);
+        fake.add(&second);
+        settle();
+        page.deviceProcessorByName("D1")->setUserCode("s1");
+        page.deviceProcessorByName("D2")->setUserCode("s2");
+        setLevels(page.deviceProcessorByName("D1"), 40, 70);
+        setLevels(page.deviceProcessorByName("D2"), 55, 70);
+
+        QVERIFY(page.startRecord());
+        const QString name = QDir(page.experiment()->basePath()).dirName();
+        now = 100;
+        tick(page);
+        QVERIFY(page.stopRecord());
+        settle();
+        const QString filed = dir->filePath("group/" + name) + "/";
+        QCOMPARE(readFile(filed + "coherency.csv"),
+                 QByteArray(";1;D1;\r\n;2;D2;\r\n\r\nms;A 1<->2;B 1<->2;\r\n100;85;100;\r\n"));
+        QVERIFY(QFile::exists(filed + "Scene.xml"));
+        ExperimentInfo card(filed + "Experiment.exml");
+        QVERIFY(card.reload());
+        QCOMPARE(card.getSubjectGuid(), QString("s1;s2"));
+        page.finish();
+    }
 };
 
 SIGMORA_VIEW_TEST_MAIN(TestGroupPage)
