@@ -29,6 +29,12 @@ if(SIGMORA_PCH)
     target_precompile_headers(sigmora_pch PRIVATE
         "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/sigmora_pch.h>")
     set_target_properties(sigmora_pch PROPERTIES AUTOMOC OFF)
+    # clang is handed the header by its path in the build folder, where Ninja runs every compile, in place of
+    # absolute paths, so the command line is the same in every clone and the compiler cache can serve one clone
+    # from another. There is one such header in the project, so the path can be written out.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_GENERATOR MATCHES "Ninja")
+        set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang CMakeFiles/sigmora_pch.dir/cmake_pch.hxx.pch)
+    endif()
 endif()
 
 # Settings every target of the project shares: the precompiled header (kind LIBRARY, TEST or BENCH) and the
