@@ -42,9 +42,8 @@ endif()
 function(sigmora_target_defaults target kind)
     if(SIGMORA_PCH AND (CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR kind STREQUAL "TEST"))
         target_precompile_headers(${target} REUSE_FROM sigmora_pch)
-        # QtTest's per-target folder macros change what its headers mean, so the header could not serve tests;
-        # nothing here uses them.
-        target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+        # QtTest's per-target folder macros would change what its headers mean for each test; the tests take
+        # them back (sigmora_add_tests), so one header serves all.
     endif()
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
 endfunction()
@@ -90,11 +89,17 @@ function(sigmora_add_tests area)
         target_link_libraries(${_target} PRIVATE Qt6::Test ${ARG_LIBS})
         target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
         sigmora_target_defaults(${_target} TEST)
-        target_compile_definitions(${_target} PRIVATE
-            SIGMORA_FIXTURES_DIR="${SIGMORA_FIXTURES_DIR}"
-            SIGMORA_TEST_DATA_DIR="${SIGMORA_TEST_DATA_DIR}"
-            SIGMORA_PYTHON="${SIGMORA_PYTHON}"
-            SIGMORA_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+        # The folders the test reads go into a file of their own (tests/testfolders.h), so the test's objects
+        # name no folder of this clone. QtTest's folder macros are taken back: nothing here uses them.
+        set(_folders ${CMAKE_CURRENT_BINARY_DIR}/${_target}_folders.cpp)
+        file(CONFIGURE OUTPUT ${_folders} CONTENT
+            "extern const char sigmoraTestSourceDir[] = \"${CMAKE_CURRENT_SOURCE_DIR}\";\n\
+extern const char sigmoraTestDataDir[] = \"${SIGMORA_TEST_DATA_DIR}\";\n\
+extern const char sigmoraFixturesDir[] = \"${SIGMORA_FIXTURES_DIR}\";\n")
+        set_source_files_properties(${_folders} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOMOC ON)
+        target_sources(${_target} PRIVATE ${_folders})
+        target_compile_definitions(${_target} PRIVATE SIGMORA_PYTHON="${SIGMORA_PYTHON}")
+        target_compile_options(${_target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
         add_test(NAME ${_target} COMMAND ${_target})
         # Each test program gets a home of its own in the build folder: test runs of other clones, and the
         # user's real settings and data, are never touched.

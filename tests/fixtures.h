@@ -4,6 +4,7 @@
 // A fresh clone has none: the tests that need them skip with one line instead of failing.
 
 #include <QDir>
+#include "testfolders.h"
 #include <QString>
 #include <QTest>
 
@@ -12,10 +13,10 @@ namespace sigmoratest {
 // The fixture folder, or an empty text when there is none.
 inline QString fixturesDir()
 {
-    const QString configured = QStringLiteral(SIGMORA_FIXTURES_DIR);
+    const QString configured = SIGMORA_FIXTURES_DIR;
     if (QDir(configured).exists())
         return configured;
-    QDir dir(QStringLiteral(SIGMORA_TEST_SOURCE_DIR));
+    QDir dir(SIGMORA_TEST_SOURCE_DIR);
     while (dir.cdUp())
         if (dir.exists(QStringLiteral("shared/fixtures")))
             return dir.filePath(QStringLiteral("shared/fixtures"));
@@ -24,7 +25,7 @@ inline QString fixturesDir()
 
 inline QByteArray missingFixturesLine()
 {
-    return "no fixture folder at " + QByteArray(SIGMORA_FIXTURES_DIR)
+    return "no fixture folder at " + SIGMORA_FIXTURES_DIR.toUtf8()
          + " (files of other writers, laid beside the clone by CI): skipped";
 }
 

@@ -1,4 +1,5 @@
 #include <QDir>
+#include "testfolders.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -50,7 +51,7 @@ bool python(const QStringList& args, QByteArray* out = nullptr)
 
 QString script(const char* name)
 {
-    return QString(SIGMORA_TEST_SOURCE_DIR) + "/" + name;
+    return SIGMORA_TEST_SOURCE_DIR + "/" + name;
 }
 
 } // namespace

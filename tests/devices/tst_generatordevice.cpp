@@ -1,4 +1,5 @@
 #include <QFile>
+#include "testfolders.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,7 +175,7 @@ void TestGeneratorDevice::spectrumMatchesNumpy()
     file.close();
 
     QProcess python;
-    python.start(SIGMORA_PYTHON, {QString(SIGMORA_TEST_SOURCE_DIR) + "/spectrum_peaks.py", file.fileName(), "3",
+    python.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR + "/spectrum_peaks.py", file.fileName(), "3",
                                   QString::number(rate), QString::number(share)});
     QVERIFY(python.waitForFinished(60000));
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());

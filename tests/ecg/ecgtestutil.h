@@ -3,6 +3,7 @@
 // Helpers of the ECG tests: numpy as the independent reference, and the synthetic ECG generator.
 
 #include <QDir>
+#include "testfolders.h"
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,7 +25,7 @@ inline bool pythonAvailable()
 
 inline QString script(const QString& name)
 {
-    return QStringLiteral(SIGMORA_TEST_SOURCE_DIR) + "/" + name;
+    return SIGMORA_TEST_SOURCE_DIR + "/" + name;
 }
 
 // Runs a numpy snippet: it reads `inp` (the JSON input) and assigns its answer to `out`.

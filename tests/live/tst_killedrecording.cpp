@@ -2,6 +2,7 @@
 // reader with every whole second and every annotation written before the last of them, and the card is there.
 
 #include <QCoreApplication>
+#include "testfolders.h"
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,7 +52,7 @@ private slots:
         QVERIFY(!folder.isEmpty());
         QVERIFY(QFileInfo::exists(folder + "Experiment.exml"));
         QProcess reader;
-        reader.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR "/../records/edfcheck.py", folder + "Cap 7.edf"});
+        reader.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/edfcheck.py"), folder + "Cap 7.edf"});
         QVERIFY(reader.waitForFinished(60000));
         QVERIFY2(reader.exitCode() == 0, reader.readAllStandardError().constData());
         const QJsonObject record = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();

@@ -2,6 +2,7 @@
 // loopback with a loaded page of devices behind it, each reply read as JSON.
 
 #include "livefakes.h"
+#include "testfolders.h"
 #include "pipelineui/viewtestmain.h"
 #include "studio/serverfixture.h"
 
@@ -88,7 +89,7 @@ QJsonObject cardFields(const QString& path)
 // A record file as the independent reader sees it.
 QJsonObject edfCheck(const QString& path)
 {
-    return QJsonDocument::fromJson(runPython({SIGMORA_TEST_SOURCE_DIR "/../records/edfcheck.py", path})).object();
+    return QJsonDocument::fromJson(runPython({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/edfcheck.py"), path})).object();
 }
 
 // Onset in seconds of every annotation text of a record.

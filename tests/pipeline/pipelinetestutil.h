@@ -4,6 +4,7 @@
 // queued blocks and the independent record reader.
 
 #include "devices/abstractdevice.h"
+#include "testfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,7 +76,7 @@ inline QList<QList<float>> constantBlock(int channels, int n, float value)
 
 inline QString sourceFile(const char* name)
 {
-    return QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/") + QLatin1String(name);
+    return SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/") + QLatin1String(name);
 }
 
 // Runs a python script of this folder with arguments; its standard output parsed as one JSON object.
@@ -96,7 +97,7 @@ inline QJsonObject independentRead(const QString& path, QString* error = nullptr
 {
     QProcess p;
     p.start(QStringLiteral(SIGMORA_PYTHON),
-            {QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/../records/edfcheck.py"), path});
+            {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/edfcheck.py"), path});
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
         if (error)
             *error = QString::fromUtf8(p.readAllStandardError());

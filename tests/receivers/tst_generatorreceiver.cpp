@@ -1,4 +1,5 @@
 #include <QDir>
+#include "testfolders.h"
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -61,7 +62,7 @@ QString TestGeneratorReceiver::writeEdf(const QString& name, int channels, int r
 {
     const QString path = QDir(m_home.path()).filePath(name);
     QProcess p;
-    p.start(SIGMORA_PYTHON, {QString(SIGMORA_TEST_SOURCE_DIR) + "/../devices/edf_write.py", path,
+    p.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR + "/../devices/edf_write.py", path,
                              QString::number(channels), QString::number(rate), "2"});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QString();

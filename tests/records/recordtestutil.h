@@ -3,6 +3,7 @@
 // Shared by the record tests: the independent Python reader and a builder of raw EDF/BDF bytes.
 
 #include <QByteArray>
+#include "testfolders.h"
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -22,7 +23,7 @@ inline QJsonObject independentRead(const QString& path, QString* error = nullptr
 {
     QProcess p;
     p.start(QStringLiteral(SIGMORA_PYTHON),
-            {QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/edfcheck.py"), path});
+            {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/edfcheck.py"), path});
     p.waitForFinished(120000);
     if (p.exitCode() != 0) {
         if (error)
@@ -38,7 +39,7 @@ inline QJsonObject runScript(const char* script, const QStringList& arguments, b
                              QString* error = nullptr)
 {
     QProcess p;
-    p.start(QStringLiteral(SIGMORA_PYTHON), QStringList{QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/") + script} + arguments);
+    p.start(QStringLiteral(SIGMORA_PYTHON), QStringList{SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/") + script} + arguments);
     p.waitForFinished(120000);
     if (missing)
         *missing = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3;

@@ -1,4 +1,5 @@
 #include "testsettings.h"
+#include "testfolders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -109,7 +110,7 @@ private slots:
     void componentDocumentMatchesTheReference()
     {
         QList<VisualDeviceItem*> items{device(-0.25, 0.5, "Device 1"), nullptr, device(0.25, 0.5, "Device 2")};
-        const QByteArray expected = readAll(QStringLiteral(SIGMORA_TEST_DATA_DIR "/settings/Component.xml"));
+        const QByteArray expected = readAll(SIGMORA_TEST_DATA_DIR + QStringLiteral("/settings/Component.xml"));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(OTSettings::saveListToXmlString(items).toUtf8(), expected);
 
@@ -132,7 +133,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<double>("lastX");
-        QTest::newRow("reference") << QString::fromUtf8(readAll(QStringLiteral(SIGMORA_TEST_DATA_DIR "/settings/Component.xml")))
+        QTest::newRow("reference") << QString::fromUtf8(readAll(SIGMORA_TEST_DATA_DIR + QStringLiteral("/settings/Component.xml")))
                                    << QStringList{"Device 1", "Device 2"} << 0.25;
         QTest::newRow("compact") << "<Component><VisualDeviceItem><x>1</x><Title>A</Title></VisualDeviceItem>"
                                     "<VisualDeviceItem><Title>B</Title><x>2</x></VisualDeviceItem></Component>"

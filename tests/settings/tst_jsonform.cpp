@@ -1,4 +1,5 @@
 #include "testsettings.h"
+#include "testfolders.h"
 
 #include "settings/abstractmetadescriptor.h"
 
@@ -49,7 +50,7 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("device.json"));
         DeviceSettings settings(file, true, nullptr, OTSettings::JSON);
         QVERIFY(settings.save());
-        const QByteArray expected = readAll(QStringLiteral(SIGMORA_TEST_DATA_DIR "/settings/DeviceSettings.json"));
+        const QByteArray expected = readAll(SIGMORA_TEST_DATA_DIR + QStringLiteral("/settings/DeviceSettings.json"));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(readAll(file), expected);
         QCOMPARE(settings.saveToJsonByteArray().toUtf8(), expected);

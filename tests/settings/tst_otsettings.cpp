@@ -1,4 +1,5 @@
 #include "testsettings.h"
+#include "testfolders.h"
 
 #include "settings/metadescription.h"
 
@@ -35,7 +36,7 @@ void writeAll(const QString& path, const QByteArray& bytes)
 
 QString reference(const char* name)
 {
-    return QStringLiteral(SIGMORA_TEST_DATA_DIR "/settings/") + QLatin1String(name);
+    return SIGMORA_TEST_DATA_DIR + QStringLiteral("/settings/") + QLatin1String(name);
 }
 
 // Runs Python's own XML parser over a file and gives "tag=text" per child of the root.

@@ -1,4 +1,5 @@
 #include "records/edfwriter.h"
+#include "testfolders.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
 #include "stimulus/ui/vezuvedomanagerwidget.h"
 #include "stimulus/vezuvedoitemtextorimage.h"
@@ -444,7 +445,7 @@ private slots:
         QVERIFY(!page.writer);
 
         QProcess reader;
-        reader.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR "/../records/edfcheck.py", experiment + "/record.edf"});
+        reader.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/edfcheck.py"), experiment + "/record.edf"});
         QVERIFY(reader.waitForFinished(60000));
         QCOMPARE(reader.exitCode(), 0);
         const QJsonObject record = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();

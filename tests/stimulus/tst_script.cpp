@@ -1,4 +1,5 @@
 #include "stimulus/vezuvedoimagesequence.h"
+#include "testfolders.h"
 #include "stimulus/vezuvedoitemtextorimage.h"
 #include "stimulus/vezuvedoscript.h"
 #include "stimulus/vezuvedotextsequence.h"
@@ -37,7 +38,7 @@ class TestScript : public QObject
     static QJsonObject pythonRead(const QString& path)
     {
         QProcess p;
-        p.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR "/stimjson.py", path});
+        p.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/stimjson.py"), path});
         if (!p.waitForFinished(30000) || p.exitCode() != 0) {
             qWarning() << p.readAllStandardError();
             return {};

@@ -1,4 +1,5 @@
 #include "serverfixture.h"
+#include "testfolders.h"
 
 #include "studio/experimentinfo.h"
 
@@ -38,7 +39,7 @@ private slots:
         card.setHasVezuVedo(true);
 
         const serverfixture::Run run =
-            serverfixture::run(QStringLiteral(SIGMORA_PYTHON), {QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/xmlcheck.py"), path});
+            serverfixture::run(QStringLiteral(SIGMORA_PYTHON), {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/xmlcheck.py"), path});
         const QJsonObject xml = QJsonDocument::fromJson(run.out).object();
         QCOMPARE(xml.value("root").toString(), QString("ExperimentInfo"));
         QCOMPARE(xml.value("keys").toVariant().toStringList(),

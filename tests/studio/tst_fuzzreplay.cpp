@@ -1,4 +1,5 @@
 #include "../fuzz/requestinput.h"
+#include "testfolders.h"
 
 #include <QDir>
 #include <QTest>
@@ -12,7 +13,7 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         for (const char* folder : {"fuzz-corpus", "fuzz"}) {
-            const QDir dir(QStringLiteral(SIGMORA_TEST_DATA_DIR "/studio/") + folder);
+            const QDir dir(SIGMORA_TEST_DATA_DIR + QStringLiteral("/studio/") + folder);
             for (const QString& name : dir.entryList(QDir::Files))
                 QTest::newRow(qPrintable(QString(folder) + "/" + name)) << dir.filePath(name);
         }

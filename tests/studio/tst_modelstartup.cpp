@@ -1,4 +1,5 @@
 #include "serverfixture.h"
+#include "testfolders.h"
 #include "studiotestmain.h"
 
 #include "studio/experimentinfo.h"
@@ -141,7 +142,7 @@ private slots:
         QVERIFY(token.size() >= 32);
         const serverfixture::Run xml = serverfixture::run(
             QStringLiteral(SIGMORA_PYTHON),
-            {QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/xmlcheck.py"), model->appFolder() + "Settings.xml"});
+            {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/xmlcheck.py"), model->appFolder() + "Settings.xml"});
         const QJsonObject values = QJsonDocument::fromJson(xml.out).object().value("values").toObject();
         QCOMPARE(values.value("ServerAccessToken").toString(), token);
         QCOMPARE(values.value("ServerListenAddress").toString(), QString("localhost"));

@@ -1,4 +1,5 @@
 #include "studio/sigmorasettings.h"
+#include "testfolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -329,7 +330,7 @@ void TestStudioSettings::fileIsCheckedByPython()
 {
     SigmoraSettings s;
     QVERIFY(s.save());
-    const QString checker = QString(SIGMORA_TEST_SOURCE_DIR) + "/settings_xml_check.py";
+    const QString checker = SIGMORA_TEST_SOURCE_DIR + "/settings_xml_check.py";
     auto check = [&](const QStringList& overrides) {
         QProcess python;
         python.start(SIGMORA_PYTHON, QStringList{checker, filePath()} + overrides);

@@ -1,4 +1,5 @@
 #include "serverfixture.h"
+#include "testfolders.h"
 
 #include "studio/subjectinfo.h"
 
@@ -21,7 +22,7 @@ class TestSubjectInfo : public QObject
     static QJsonObject readWithPython(const QString& path)
     {
         const serverfixture::Run run =
-            serverfixture::run(QStringLiteral(SIGMORA_PYTHON), {QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/xmlcheck.py"), path});
+            serverfixture::run(QStringLiteral(SIGMORA_PYTHON), {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/xmlcheck.py"), path});
         return QJsonDocument::fromJson(run.out).object();
     }
 

@@ -1,4 +1,5 @@
 #include "serverfixture.h"
+#include "testfolders.h"
 
 #include "studio/htwsserver.h"
 #include "studio/studiocommands.h"
@@ -58,7 +59,7 @@ private slots:
 
         const serverfixture::Run run = serverfixture::run(
             QStringLiteral(SIGMORA_PYTHON),
-            {QStringLiteral(SIGMORA_TEST_SOURCE_DIR "/wsclient.py"), "all", QString::number(port),
+            {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/wsclient.py"), "all", QString::number(port),
              QStringLiteral("http://127.0.0.1:%1").arg(port + 1000), QString::number(openPort), "tok-123"},
             {}, 120000);
         if (!run.finished || run.exitCode != 0)
