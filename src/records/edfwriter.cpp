@@ -15,7 +15,8 @@
 #include <cstring>
 
 namespace {
-qint64 now() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 (*g_clock)() = nullptr;
+qint64 now() { return g_clock ? g_clock() : QDateTime::currentMSecsSinceEpoch(); }
 
 // Room for a text of EDFWriter::MaxAnnotationBytes in one annotation signal beside the time-keeping TAL.
 constexpr int kAnnotationSignalBytes = EDFWriter::MaxAnnotationBytes + 80;
@@ -390,6 +391,8 @@ void EDFWriter::completeRecord()
             m_buffer[qsizetype(i) * r + j] = 0.0;
     writeRecord();
 }
+
+void EDFWriter::setClock(qint64 (*clock)()) { g_clock = clock; }
 
 qint64 EDFWriter::recordedTime() const { return now() + m_pauseShift - m_startTime; }
 

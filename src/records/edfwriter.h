@@ -48,6 +48,9 @@ public:
 
     static bool isFilenameBDF(const QString& path);
     static QByteArray prefilterHeader(const QMap<QString, float>& prefilter);
+    // Milliseconds since the epoch for the annotation onsets of every writer; tests step their own.
+    // Null gives the system clock back.
+    static void setClock(qint64 (*clock)());
 
     void setChannelPhysicalDimensions(const QList<double>& ranges);
     void setChannelPhysicalDimensions(const QList<std::pair<double, double>>& ranges);

@@ -11,6 +11,14 @@
 <context>
     <name>Generic</name>
     <message>
+        <source>VezuVedo</source>
+        <translation>VezuVedo</translation>
+    </message>
+    <message>
+        <source>Stimulation package</source>
+        <translation>Stimulation package</translation>
+    </message>
+    <message>
         <source>Camera</source>
         <translation>Video</translation>
     </message>

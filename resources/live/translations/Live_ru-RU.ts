@@ -23,6 +23,14 @@
 <context>
     <name>Generic</name>
     <message>
+        <source>VezuVedo</source>
+        <translation>СтимПак</translation>
+    </message>
+    <message>
+        <source>Stimulation package</source>
+        <translation>Стимуляционный пакет</translation>
+    </message>
+    <message>
         <source>Camera</source>
         <translation>Видео</translation>
     </message>

@@ -1,5 +1,14 @@
 #include "live/ui/pagevezuvedoexg.h"
 
+#include "core/fileutilities.h"
+#include "stimulus/ui/vezuvedomanagerwidget.h"
+#include "studio/abstractgridstudiomodel.h"
+#include "studio/experimentinfo.h"
+#include "studio/sigmoracommand.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
 PageVezuVedoExG::PageVezuVedoExG(QWidget* parent)
     : PageExG(parent)
 {
@@ -8,9 +17,51 @@ PageVezuVedoExG::PageVezuVedoExG(QWidget* parent)
 void PageVezuVedoExG::onAfterLoad()
 {
     PageExG::onAfterLoad();
+    AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+    const QString scripts = (model ? FileUtilities::FolderSlash(model->appFolder()) : QString())
+                            + QStringLiteral("VezuVedo");
+    // no parent: the tools panel takes it as a tab
+    m_vezuVedo = new VezuVedoManagerWidget(scripts, nullptr);
+
+    // Queued, so that a recording the panel asks for has started before its stimStarted is handled.
+    m_connections << connect(
+        m_vezuVedo, &VezuVedoManagerWidget::addRecordLabel, this,
+        [this](const QString& label, bool asAnnotation) { addAnnotation(label, asAnnotation, -1, -1); },
+        Qt::QueuedConnection);
+    m_connections << connect(m_vezuVedo, &VezuVedoManagerWidget::startRecord, this, [this] { startRecord(); },
+                             Qt::QueuedConnection);
+    m_connections << connect(m_vezuVedo, &VezuVedoManagerWidget::stimStarted, this, &PageVezuVedoExG::onStimStarted,
+                             Qt::QueuedConnection);
+    m_connections << connect(m_vezuVedo, &VezuVedoManagerWidget::stopRecord, this, [this] { stopRecord(); },
+                             Qt::QueuedConnection);
+
+    m_devicesActivatedWidgets.append(m_vezuVedo);
+    manageDevicesActivatedWidgets();
+
+    // A start without a current script answers false and leaves the recording alone.
+    for (SigmoraCommand* command : m_vezuVedo->createCommands(this))
+        m_commands << command;
 }
 
 QList<TabRef> PageVezuVedoExG::rightPanelWidgets()
 {
-    return PageExG::rightPanelWidgets();
+    QList<TabRef> tabs = PageExG::rightPanelWidgets();
+    if (m_vezuVedo)
+        tabs << TabRef(QCoreApplication::translate("Generic", "VezuVedo"), m_vezuVedo,
+                       QStringLiteral(":/resources/icons/script.svg"),
+                       QCoreApplication::translate("Generic", "Stimulation package"));
+    manageDevicesActivatedWidgets();
+    return tabs;
+}
+
+void PageVezuVedoExG::onStimStarted()
+{
+    if (!m_vezuVedo || !m_recording || !m_experiment)
+        return;
+    m_experiment->setHasVezuVedo(true);
+    const QString folder = FileUtilities::FolderSlash(QFileInfo(m_experiment->getFilepath()).absolutePath())
+                           + QStringLiteral("vezuvedo");
+    m_vezuVedo->setCurrentFolder(folder);
+    // a script file of that name already in the folder stays as it is
+    m_vezuVedo->copyCurrentScript(folder);
 }

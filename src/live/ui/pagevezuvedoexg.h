@@ -2,14 +2,27 @@
 
 #include "live/ui/pageexg.h"
 
-// The live page level that hosts stimulus packages. It keeps the page type of its base.
+class VezuVedoManagerWidget;
+
+// The live page level that shows stimulus packages while it records: the stimulus panel as a tools tab,
+// which starts, stops and annotates the page's recording, and the two stimulus commands. It keeps the page
+// type of its base.
 class PageVezuVedoExG : public PageExG
 {
     Q_OBJECT
 public:
     explicit PageVezuVedoExG(QWidget* parent = nullptr);
 
+    // Null until the page has loaded.
+    VezuVedoManagerWidget* stimulusPanel() const { return m_vezuVedo; }
+
 public slots:
     void onAfterLoad() override;
     QList<TabRef> rightPanelWidgets() override;
+
+protected:
+    // The panel started playing: a running recording gets the frames and the script copy.
+    void onStimStarted();
+
+    VezuVedoManagerWidget* m_vezuVedo = nullptr;
 };
