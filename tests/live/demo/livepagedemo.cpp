@@ -1,20 +1,25 @@
 // A live page on two virtual devices, grabbed into PNG files in the light and then the dark theme, so the page
 // can be looked at running. Not a test: it has no verdict.
 //
-//   live_demo <output folder> [page type = PageRizeRiD] [view mode = 1] [devices = 1]
+//   live_demo <output folder> [page type = PageRizeRiD] [view mode = 1] [devices = 1] [tools tab = 0]
 
+#include "core/fileutilities.h"
 #include "core/languagecontext.h"
 #include "devices/generatorvirtualdevice.h"
 #include "devices/virtualdevicessettings.h"
 #include "live/ui/pagemultirizerid.h"
 #include "live/ui/pagerizerid.h"
 #include "receivers/generatorreceiver.h"
+#include "stimulus/ui/vezuvedomanagerwidget.h"
+#include "stimulus/vezuvedoitemtextorimage.h"
+#include "stimulus/vezuvedoscript.h"
 #include "studio/sigmoramodel.h"
 #include "widgets/stylehelper.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,6 +36,8 @@ int main(int argc, char** argv)
     const QString type = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("PageRizeRiD");
     const int mode = argc > 3 ? atoi(argv[3]) : 1;
     const bool withDevices = argc > 4 ? atoi(argv[4]) != 0 : true;
+    // the tools tab shown; the stimulus tab gets a short script to list
+    const int tab = argc > 5 ? atoi(argv[5]) : 0;
     QDir().mkpath(out);
 
     LanguageContext::setLanguage("en-US");
@@ -44,12 +51,28 @@ int main(int argc, char** argv)
     auto* model = new SigmoraModel();
     model->load(false);
     AbstractGridPage::UseVirtualDevices = withDevices;
+    if (tab == 2) {
+        const QString scripts = FileUtilities::FolderSlash(model->appFolder()) + "VezuVedo";
+        QDir().mkpath(scripts);
+        VezuVedoScript script(scripts + "/Attention.stim");
+        for (const char* label : {"Rest", "Task", "Rest"}) {
+            auto* card = new VezuVedoItemTextOrImage();
+            card->setLabel(label);
+            card->setText(label);
+            script.addItem(card);
+        }
+        script.save();
+    }
 
     PageExG* page = type == QLatin1String("PageMultiRizeRiD") ? static_cast<PageExG*>(new PageMultiRizeRiD())
                                                                : new PageRizeRiD();
     page->resize(1600, 1000);
     page->load();
     page->settings()->setViewMode(AbstractGridSettings::GridView(mode));
+    if (page->toolsPanel() && tab < page->toolsPanel()->count())
+        page->toolsPanel()->setCurrentIndex(tab);
+    if (auto* stimulus = qobject_cast<PageVezuVedoExG*>(page); stimulus && stimulus->stimulusPanel())
+        stimulus->stimulusPanel()->selectScript("Attention");
     GeneratorReceiver* generator = page->generatorReceiver();
     if (generator)
         generator->settings()->setGeneratorSamplingRate(250);
