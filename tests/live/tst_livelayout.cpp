@@ -121,9 +121,10 @@ private slots:
         QVERIFY(!page.devicesPanel()->isHidden());
         QVERIFY(!page.toolsPanel()->isHidden());
         QCOMPARE(page.toolsPanel()->objectName(), QString("normalTabWidget"));
-        QCOMPARE(page.toolsPanel()->count(), 2);
+        QCOMPARE(page.toolsPanel()->count(), 3);
         QCOMPARE(page.toolsPanel()->tabText(0), QString("Video"));
         QCOMPARE(page.toolsPanel()->tabText(1), QString("Annotations"));
+        QCOMPARE(page.toolsPanel()->tabText(2), QString("VezuVedo"));
         QCOMPARE(page.toolsPanel()->currentIndex(), 0);
         QCOMPARE(page.activeSubViews(), QStringList{"Signals"});
         QCOMPARE(page.subViewButtons().keys(), (QStringList{"Algs", "Quality", "Rhythms", "Signals", "Spectrum"}));

@@ -63,7 +63,8 @@ QJsonObject cardFields(const QString& path)
         .object();
 }
 
-// Every annotation of a record as "onset text", in the order the independent reader finds them.
+// Every annotation of a record as "onset text", in the order the independent reader finds them; the sync
+// annotations of the page's own timer are left out.
 QStringList annotations(const QString& path)
 {
     const QJsonObject record = QJsonDocument::fromJson(
@@ -76,7 +77,7 @@ QStringList annotations(const QString& path)
                 const QJsonObject object = tal.toObject();
                 const double onset = object.value("onset").toString().toDouble();
                 for (const QJsonValue& text : object.value("texts").toArray())
-                    if (!text.toString().isEmpty())
+                    if (!text.toString().isEmpty() && !text.toString().startsWith("Sync"))
                         notes << QString::number(onset, 'f', 3) + " " + text.toString();
             }
     return notes;
