@@ -182,9 +182,9 @@ void TestSpectrumAnalyzer::againstNumpy()
 
     const QMap<QString, float> rhythms = a.getLastRhythms();
     QCOMPARE(rhythms.size(), 6);
-    for (const QString& name : {"alpha", "beta", "theta", "delta", "gamma"}) {
-        const double expected = ref.toObject().value(name).toDouble();
-        QVERIFY2(std::fabs(rhythms.value(name) - expected) < 1e-3, qPrintable(name));
+    for (const char* name : {"alpha", "beta", "theta", "delta", "gamma"}) {
+        const double expected = ref.toObject().value(QLatin1String(name)).toDouble();
+        QVERIFY2(std::fabs(rhythms.value(QLatin1String(name)) - expected) < 1e-3, name);
     }
     const double total = ref.toObject().value("sum").toDouble();
     QVERIFY(std::fabs(rhythms.value("sum") - total) < 1e-4 * total);

@@ -247,7 +247,7 @@ void TestSpectrumViewer::themedColours()
     StyleHelper* style = StyleHelper::Instance();
     style->addThemeFile(":/themes/light.css", "light");
     style->addThemeFile(":/themes/dark.css", "dark");
-    for (const QString& theme : {"light", "dark"}) {
+    for (const char* theme : {"light", "dark"}) {
         style->selectTheme(theme);
         BaseSpectrumViewerWidget w;
         w.setFont(painting::fixedFont());
