@@ -1,3 +1,4 @@
+#include "ucharmattestutil.h"
 #include "video/ucharmat.h"
 
 #include <QProcess>
@@ -13,28 +14,8 @@ using OVX::UcharMat;
 
 namespace {
 
-UcharMat matOf(const QList<QList<int>>& rows)
-{
-    const int height = int(rows.size());
-    const int width = height ? int(rows.first().size()) : 0;
-    UcharMat m(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            m.setValue(x, y, uchar(rows[y][x]));
-    return m;
-}
-
-QList<QList<int>> rowsOf(const UcharMat& m)
-{
-    QList<QList<int>> rows;
-    for (int y = 0; y < m.height(); ++y) {
-        QList<int> row;
-        for (int x = 0; x < m.width(); ++x)
-            row << m.value(x, y);
-        rows << row;
-    }
-    return rows;
-}
+using ucharmattest::matOf;
+using ucharmattest::rowsOf;
 
 QList<QPoint> pointsOf(const Blob& blob)
 {
