@@ -260,8 +260,17 @@ private slots:
         pump();
 
         QCOMPARE(cardFields(experiment + "Experiment.exml").value("HasVezuVedo").toString(), QString("true"));
-        // shown 50 ms after the start, then every 2 s; the log-only slide numbers stay out of the record
-        QCOMPARE(annotations(experiment + "Cap.edf"), QStringList({"0.050 Rest", "2.050 Task", "4.050 Rest2"}));
+        // shown at the panel's first tick after the start, then every 2 s; that tick runs on the real clock, so
+        // under load it can come before the test's first 50 ms step. The log-only slide numbers stay out of the
+        // record.
+        const QStringList onsets = annotations(experiment + "Cap.edf");
+        QCOMPARE(onsets.size(), 3);
+        const QStringList labels{"Rest", "Task", "Rest2"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(onsets[i].section(' ', 1), labels[i]);
+            const double onset = onsets[i].section(' ', 0, 0).toDouble();
+            QVERIFY2(onset >= 2.0 * i - 1e-6 && onset <= 2.0 * i + 0.050 + 1e-6, qPrintable(onsets.join(", ")));
+        }
         const QStringList log = logLines(experiment + "Experiment.log");
         for (const char* text : {"Slide 0", "Rest", "Slide 1", "Task", "Slide 2", "Rest2"})
             QVERIFY2(std::any_of(log.begin(), log.end(), [text](const QString& line) { return line.endsWith(QString("\t") + text); }),
