@@ -1,5 +1,7 @@
 #include "live/abstractgridsettings.h"
 
+#include "core/texthelper.h"
+
 #include <QCoreApplication>
 #include <QMetaType>
 
@@ -71,21 +73,15 @@ QString AbstractGridSettings::receiversText(const QMap<QString, QStringList>& ma
     return lines.join(QLatin1Char('\n'));
 }
 
-QMap<QString, QString> AbstractGridSettings::parseDeviceUsers(const QString& text)
+QList<QPair<QString, QString>> AbstractGridSettings::parseDeviceUsers(const QString& text)
 {
-    QMap<QString, QString> map;
-    const QStringList entries = text.split(QLatin1Char(';'));
-    for (const QString& entry : entries) {
-        QStringList parts;
-        for (const QString& part : entry.split(QStringLiteral("->"))) {
-            const QString trimmed = part.trimmed();
-            if (!trimmed.isEmpty())
-                parts.append(trimmed);
-        }
+    QList<QPair<QString, QString>> entries;
+    for (const QString& entry : TextHelper::splitAndTrim(text, QStringLiteral(";"))) {
+        const QStringList parts = TextHelper::splitAndTrim(entry, QStringLiteral("->"));
         if (parts.size() == 2)
-            map.insert(parts.at(0), parts.at(1));
+            entries.append({parts.at(0), parts.at(1)});
     }
-    return map;
+    return entries;
 }
 
 QString AbstractGridSettings::deviceUsersText(const QMap<QString, QString>& map)

@@ -2,7 +2,9 @@
 
 #include "settings/otsettings.h"
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -159,8 +161,8 @@ public:
     // a later line of the same type wins.
     static QMap<QString, QStringList> parseReceivers(const QString& text);
     static QString receiversText(const QMap<QString, QStringList>& map);
-    // "device->guid;device->guid": entries without both sides are dropped.
-    static QMap<QString, QString> parseDeviceUsers(const QString& text);
+    // "device->guid;device->guid" in stored order: entries without both sides are dropped.
+    static QList<QPair<QString, QString>> parseDeviceUsers(const QString& text);
     static QString deviceUsersText(const QMap<QString, QString>& map);
 
     QString getReceiversSettings() const { return m_ReceiversSettings; }

@@ -209,11 +209,11 @@ private slots:
 
     void deviceSubjectEntriesNeedBothSides()
     {
-        const QMap<QString, QString> map = AbstractGridSettings::parseDeviceUsers(
-            " Belt -> {1} ;Head->;->{2};NoArrow;Ring->{3}->x;Cap->{4}");
-        QCOMPARE(map.size(), 2);
-        QCOMPARE(map.value("Belt"), QString("{1}"));
-        QCOMPARE(map.value("Cap"), QString("{4}"));
+        const QList<QPair<QString, QString>> entries = AbstractGridSettings::parseDeviceUsers(
+            " Belt -> {1} ;Head->;->{2};NoArrow;Ring->{3}->x;Cap->{4};Belt->{5}");
+        const QList<QPair<QString, QString>> expected{{"Belt", "{1}"}, {"Cap", "{4}"}, {"Belt", "{5}"}};
+        QCOMPARE(entries, expected);
+        QMap<QString, QString> map{{"Cap", "{4}"}, {"Belt", "{1}"}};
         QCOMPARE(AbstractGridSettings::deviceUsersText(map), QString("Belt->{1};Cap->{4}"));
     }
 };

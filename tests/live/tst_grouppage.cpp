@@ -14,9 +14,16 @@
 #include "studio/sigmoradatabase.h"
 #include "studio/sigmoramodel.h"
 #include "studio/subjectinfo.h"
+#include "pipeline/ui/deviceview.h"
+#include "pipeline/ui/receivermanager.h"
+#include "pipeline/ui/visualsetupwidget.h"
+#include "widgets/confirmdialog.h"
 #include "widgets/npushbutton.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -45,6 +52,21 @@ void setLevels(DeviceProcessor* processor, float meditation, float concentration
     }
 }
 
+// Answers the next modal confirmation once the event loop runs it, keeping its text.
+void answerNextQuestion(bool accept, QString* text)
+{
+    QTimer::singleShot(0, [accept, text] {
+        auto* dialog = qobject_cast<ConfirmDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                *text = label->text().trimmed();
+        }
+        (accept ? dialog->acceptButton() : dialog->cancelButton())->click();
+    });
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -67,6 +89,19 @@ class TestGroupPage : public QObject
 
     SigmoraModel* model = nullptr;
     QTemporaryDir* dir = nullptr;
+
+    // Subject cards "Subject <guid>" in the database, whose short names are their last names.
+    void makeSubjects(const QStringList& guids)
+    {
+        SigmoraDatabase* database = model->database();
+        const QString base = FileUtilities::FolderSlash(database->baseFolder());
+        for (const QString& guid : guids) {
+            SubjectInfo card(base + QString("Subject %1 [%1]/Subject.sxml").arg(guid));
+            card.setGUID(guid);
+            card.setLastName(QString("Subject %1").arg(guid));
+        }
+        database->rebuild(true, true);
+    }
 
     void removePageFiles()
     {
@@ -371,6 +406,159 @@ private slots:
         again.finish();
     }
 
+    void storedAssignmentsNameTheViewsAndTheProcessors()
+    {
+        makeSubjects({"g1", "g2"});
+        PageMultiRizeRiD page;
+        page.preload();
+        // B has no subject, C's subject has no card, D is not connected
+        page.settings()->setDeviceNameToUserGuid("A->g1;B->;C->gone;D->g2");
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice a("A", {"Fp1"}), b("B", {"Fp1"}), c("C", {"Fp1"});
+        for (FakeDevice* device : {&a, &b, &c})
+            fake.add(device);
+        settle();
+        QCOMPARE(page.deviceViews().size(), 3);
+        QCOMPARE(page.deviceViewByName("A")->headerLabel()->text(), QString("Subject g1"));
+        QCOMPARE(page.deviceViewByName("B")->headerLabel()->text(), QString());
+        QCOMPARE(page.deviceViewByName("C")->headerLabel()->text(), QString());
+        QCOMPARE(page.deviceProcessorByName("A")->userName(), QString("Subject g1"));
+        QCOMPARE(page.deviceProcessorByName("A")->userCode(), QString("g1"));
+        QCOMPARE(page.deviceProcessorByName("C")->userCode(), QString());
+        const QMap<QString, QString> guids{{"A", "g1"}, {"D", "g2"}};
+        QCOMPARE(page.deviceSubjectGuids(), guids);
+        QCOMPARE(page.deviceSubjectNames().value("D"), QString("Subject g2"));
+
+        // a second assignment of A replaces the first; the invalid entries leave the setting
+        page.assignDeviceToUser("C", "g2");
+        page.assignDeviceToUser("A", "g2");
+        QCOMPARE(page.settings()->getDeviceNameToUserGuid(), QString("A->g2;C->g2;D->g2"));
+        QCOMPARE(page.deviceViewByName("A")->headerLabel()->text(), QString("Subject g2"));
+        QCOMPARE(page.deviceProcessorByName("C")->userCode(), QString("g2"));
+
+        // the scene's tile menu assigns too
+        page.visualSetupWidget()->onAssignUser("B", "g1");
+        QCOMPARE(page.deviceProcessorByName("B")->userName(), QString("Subject g1"));
+        page.finish();
+    }
+
+    void theHeaderMenuListsTheSubjectsByName()
+    {
+        makeSubjects({"g2", "g1"});
+        PageMultiRizeRiD page;
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice a("A", {"Fp1"});
+        fake.add(&a);
+        settle();
+        page.deviceViewByName("A")->findChild<QPushButton*>("subjectButton")->click();
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        QCOMPARE(texts, (QStringList{"Subject g1", "Subject g2"}));
+        QVERIFY(!menu->actions().at(1)->icon().isNull());
+        menu->actions().at(1)->trigger();
+        menu->close();
+        QCOMPARE(page.settings()->getDeviceNameToUserGuid(), QString("A->g2"));
+        QCOMPARE(page.deviceViewByName("A")->headerLabel()->text(), QString("Subject g2"));
+        page.finish();
+    }
+
+    void deviceActionsAskBeforeTheyEndARecording()
+    {
+        PageMultiRizeRiD page;
+        page.setGroupFolder(dir->filePath("group"));
+        page.load();
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice a("A", {"Fp1"});
+        fake.add(&a);
+        settle();
+        page.rebuildReceivers();
+        ReceiverManager* panel = page.receiverManagers().value(0);
+        QVERIFY(panel);
+
+        // outside a recording nothing is asked
+        bool allowed = false;
+        emit panel->onPromptSearch(allowed);
+        QVERIFY(allowed);
+        QVERIFY(!QApplication::activeModalWidget());
+
+        QVERIFY(page.startRecord());
+        QString asked;
+        // each question is asked over the active page
+        const auto answer = [&](bool accept) {
+            page.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&page));
+            answerNextQuestion(accept, &asked);
+        };
+        answer(false);
+        page.disconnectAll();
+        QCOMPARE(asked, QString("Disconnect will abort record.\r\n\r\nAbort record?"));
+        QVERIFY(page.isRecording());
+        settle();
+        QCOMPARE(page.processors().size(), 1);
+
+        answer(false);
+        page.reconnectAll();
+        QCOMPARE(asked, QString("Reconnection will abort record.\r\n\r\nAbort record?"));
+        QVERIFY(page.isRecording());
+
+        const QList<std::pair<QString, std::function<void(bool&)>>> prompts{
+            {"Search", [panel](bool& flag) { emit panel->onPromptSearch(flag); }},
+            {"Reconnection", [panel](bool& flag) { emit panel->onPromptReconnect(flag); }},
+            {"Disconnect", [panel](bool& flag) { emit panel->onPromptDisconnect(flag); }}};
+        for (const auto& [word, prompt] : prompts) {
+            allowed = true;
+            asked.clear();
+            answer(false);
+            prompt(allowed);
+            QVERIFY2(!allowed, qPrintable(word));
+            QCOMPARE(asked, word + " will abort record.\r\n\r\nAbort record?");
+            QVERIFY(page.isRecording());
+        }
+
+        // accepted: the recording ends first, then the devices go
+        answer(true);
+        page.disconnectAll();
+        QVERIFY(!page.isRecording());
+        settle();
+        QVERIFY(page.processors().isEmpty());
+        page.finish();
+    }
+
+    void aDeviceClickInTheReceiverPanelShowsThatDeviceAlone()
+    {
+        PageMultiRizeRiD page;
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice a("A", {"Fp1"}), b("B", {"Fp1"});
+        fake.add(&a);
+        fake.add(&b);
+        settle();
+        page.rebuildReceivers();
+        ReceiverManager* panel = page.receiverManagers().value(0);
+        QVERIFY(panel);
+        const AbstractGridSettings::GridView before = page.settings()->getViewMode();
+        QVERIFY(before != AbstractGridSettings::SingleDeviceSignal);
+        emit panel->deviceClicked("missing");
+        QCOMPARE(page.settings()->getViewMode(), before);
+        emit panel->deviceClicked("B");
+        QCOMPARE(page.settings()->getViewMode(), AbstractGridSettings::SingleDeviceSignal);
+        QCOMPARE(page.singleViewDevice(), page.deviceViewByName("B"));
+        QCOMPARE(page.deviceSelector()->currentText(), QString("B"));
+        page.finish();
+    }
+
     void aFinishedGroupExperimentIsFiled_data()
     {
         QTest::addColumn<QStringList>("subjects");
@@ -387,14 +575,9 @@ private slots:
         QFETCH(QStringList, subjects);
         QFETCH(QString, guids);
         QFETCH(QString, where);
+        makeSubjects({"g1", "g2"});
         SigmoraDatabase* database = model->database();
         const QString base = FileUtilities::FolderSlash(database->baseFolder());
-        for (const char* guid : {"g1", "g2"}) {
-            SubjectInfo card(base + QString("Subject %1 [%1]/Subject.sxml").arg(guid));
-            card.setGUID(guid);
-            card.setLastName(QString("Subject %1").arg(guid));
-        }
-        database->rebuild(true, true);
 
         ProbeGroupPage page;
         page.setGroupFolder(dir->filePath("group"));

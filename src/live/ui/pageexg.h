@@ -21,6 +21,7 @@ class IconWidget;
 class NScrollViewer;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -101,8 +102,15 @@ public:
     static CustomMathEditor* algorithmEditor();
     void openAlgorithmEditor();
 
-    // Subjects and devices (pageexg_subjects.cpp).
-    void manageUserToDevice(bool apply);
+    // Subjects and devices (pageexg_subjects.cpp). The maps hold the stored assignments whose subject has a card;
+    // with apply the device processors take the subjects too.
+    QMap<QString, QString> manageUserToDevice(bool apply);
+    void assignDeviceToUser(const QString& deviceName, const QString& subjectGuid);
+    QMap<QString, QString> deviceSubjectGuids() const { return m_deviceSubjectGuids; }
+    QMap<QString, QString> deviceSubjectNames() const { return m_deviceSubjectNames; }
+    // The connect-all and disconnect-all buttons; each asks first while recording.
+    void reconnectAll();
+    void disconnectAll();
 
 public slots:
     QString pageType() const override;
@@ -154,6 +162,8 @@ protected:
     void showAlgsMenu(const QPoint& position);
     // Subjects and devices (pageexg_subjects.cpp).
     void showSubjectMenu(const QString& deviceName);
+    QMenu* createSubjectMenu(const QString& deviceName);
+    void onReceiverDeviceClicked(const QString& name);
     // Recording (pageexg_recording.cpp).
     void setupSyncTimer();
     void onSyncTick();
@@ -182,6 +192,8 @@ protected:
     QMetaObject::Connection m_videoStarted;
     Clock m_clock;
     ConnectionHelper m_connections2;
+    QMap<QString, QString> m_deviceSubjectGuids;
+    QMap<QString, QString> m_deviceSubjectNames;
 
     // Built by afterLoad.
     QSplitter* m_splitter = nullptr;

@@ -3,7 +3,6 @@
 #include "live/ui/pagegridviewmodewidget.h"
 #include "live/ui/scrollablehbox.h"
 #include "pipeline/ui/abstractdeviceactivatedwidget.h"
-#include "receivers/abstractreceiver.h"
 #include "pipeline/ui/annotationswidget.h"
 #include "pipeline/ui/buttonpanel.h"
 #include "pipeline/ui/deviceview.h"
@@ -107,22 +106,12 @@ void PageExG::afterLoad()
                                             QStringLiteral("#3dd516"));
     connectAll->setFlat(true);
     connectAll->setFixedSize(28, 28);
-    m_connections << connect(connectAll, &QPushButton::clicked, this, [this] {
-        if (!promptDeviceAction(QStringLiteral("reconnect")))
-            return;
-        for (AbstractReceiver* receiver : std::as_const(m_receivers))
-            receiver->reconnectToDevices();
-    });
+    m_connections << connect(connectAll, &QPushButton::clicked, this, &PageExG::reconnectAll);
     NPushButton* disconnectAll = UIHelper::btn(QStringLiteral(":/icons/connection-close.svg"), QString(),
                                                tr("Disconnect from all devices"), QSize(24, 24));
     disconnectAll->setFlat(true);
     disconnectAll->setFixedSize(28, 28);
-    m_connections << connect(disconnectAll, &QPushButton::clicked, this, [this] {
-        if (!promptDeviceAction(QStringLiteral("disconnect")))
-            return;
-        for (AbstractReceiver* receiver : std::as_const(m_receivers))
-            receiver->disconnectDevices();
-    });
+    m_connections << connect(disconnectAll, &QPushButton::clicked, this, &PageExG::disconnectAll);
     auto* header = new QHBoxLayout();
     header->setContentsMargins(0, 0, 6, 0);
     header->setSpacing(2);
@@ -364,6 +353,8 @@ void PageExG::afterLoad()
     if (modes.contains(AbstractGridSettings::VisualLayout)) {
         m_visualSetupWidget = new VisualSetupWidget();
         m_visualSetupWidget->setVisualSetup(m_visualSetup);
+        m_connections << connect(m_visualSetupWidget, &VisualSetupWidget::onAssignUser, this,
+                                 &PageExG::assignDeviceToUser);
         m_modeWidgets.insert(AbstractGridSettings::VisualLayout, m_visualSetupWidget);
         onVisualSetupLoad();
     }

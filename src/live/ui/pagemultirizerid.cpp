@@ -390,8 +390,7 @@ void PageMultiRizeRiD::paintLinks(QPainter& painter)
     for (qsizetype k = 0; k < names.size(); ++k) {
         const QString& name = names[k];
         const QPointF centre = positions[name];
-        DeviceProcessor* processor = deviceProcessorByName(name);
-        const QString subject = processor ? processor->userName() : QString();
+        const QString subject = m_deviceSubjectNames.value(name);
         if (!subject.isEmpty()) {
             painter.setPen(labelPen);
             painter.drawText(QRect(int(centre.x()) - 65, int(centre.y()) + 32, 130, 65),

@@ -4,19 +4,24 @@
 //
 //   group_demo <output folder> [PageMultiRizeRiD | PageRizeRiD]
 
+#include "core/fileutilities.h"
 #include "core/languagecontext.h"
 #include "devices/abstractdevice.h"
 #include "live/ui/pagemultirizerid.h"
 #include "live/ui/pagerizerid.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/metaindex.h"
+#include "pipeline/ui/deviceview.h"
 #include "pipeline/ui/visualsetupwidget.h"
 #include "receivers/abstractreceiver.h"
+#include "studio/sigmoradatabase.h"
 #include "studio/sigmoramodel.h"
+#include "studio/subjectinfo.h"
 #include "widgets/stylehelper.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -80,6 +85,7 @@ int main(int argc, char** argv)
 
     LanguageContext::setLanguage("en-US");
     StyleHelper* style = StyleHelper::Instance();
+    style->addStyleFile(":/themes/ot.theme.css");
     style->addStyleFile(":/resources/css/style.css");
     style->addThemeFile(":/themes/light.css", "light");
     style->addThemeFile(":/themes/dark.css", "dark");
@@ -96,6 +102,7 @@ int main(int argc, char** argv)
     page->settings()->setViewMode(AbstractGridSettings::VisualLayout);
     Source source;
     page->addReceiver(&source);
+    page->rebuildReceivers();
     const QStringList channels = single ? QStringList{"EMG1"} : QStringList{"Fp1", "Fp2", "O1", "O2"};
     const QString kind = single ? QStringLiteral("Myo %1") : QStringLiteral("Headset %1");
     Headset first(kind.arg(1), channels), second(kind.arg(2), channels), third(kind.arg(3), channels);
@@ -108,12 +115,23 @@ int main(int argc, char** argv)
     for (int i = 0; i < 8; ++i)
         QCoreApplication::processEvents();
     const float levels[3][2] = {{40, 70}, {55, 72}, {90, 20}};
-    const QStringList subjects{"Ivanova A.", "Petrov B.", "Smith C."};
+    // three subject cards; the group page gives one to each headset
+    const QStringList subjects{"Ivanova", "Petrov", "Smith"};
+    const QString base = FileUtilities::FolderSlash(model->database()->baseFolder());
+    for (const QString& name : subjects) {
+        SubjectInfo card(base + name + QStringLiteral(" [") + name + QStringLiteral("]/Subject.sxml"));
+        card.setGUID(name);
+        card.setLastName(name);
+        card.setFirstName(QStringLiteral("Anna"));
+        card.setGender(name == QLatin1String("Petrov") ? SubjectInfo::Male : SubjectInfo::Female);
+    }
+    model->database()->rebuild(true, true);
     for (int i = 0; i < headsets.size(); ++i) {
         DeviceProcessor* processor = page->deviceProcessorByName(headsets[i]->name());
         if (!processor)
             continue;
-        processor->setUserName(subjects[i]);
+        if (!single)
+            page->assignDeviceToUser(headsets[i]->name(), subjects[i]);
         for (int k = 0; k < 2; ++k) {
             if (MetaIndex* index = processor->metaIndex(k)) {
                 index->last.result = levels[i][k];
@@ -129,23 +147,40 @@ int main(int argc, char** argv)
                                         picture.top() + int(fy[i] * picture.height())));
     }
 
+    // each view in each theme; the group page also shows its subject menu over the signals
+    const QList<std::pair<const char*, AbstractGridSettings::GridView>> views =
+        single ? QList<std::pair<const char*, AbstractGridSettings::GridView>>{
+                     {"scene", AbstractGridSettings::VisualLayout}, {"signals", AbstractGridSettings::AllDevicesSignals}}
+               : QList<std::pair<const char*, AbstractGridSettings::GridView>>{
+                     {"scene", AbstractGridSettings::VisualLayout},
+                     {"coherency", AbstractGridSettings::Coherency},
+                     {"signals", AbstractGridSettings::AllDevicesSignals}};
     int shot = 0;
     QTimer grabber;
     QObject::connect(&grabber, &QTimer::timeout, page, [&]() {
-        static const char* names[] = {"scene-light", "coherency-light", "scene-dark", "coherency-dark"};
-        const QString file = QString("%1/%2-%3.png").arg(out, single ? "single" : "group", names[shot]);
+        const QString theme = shot < views.size() ? QStringLiteral("light") : QStringLiteral("dark");
+        const QString file = QString("%1/%2-%3-%4.png").arg(out, single ? "single" : "group",
+                                                            views[shot % views.size()].first, theme);
         page->grab().save(file);
         qInfo("%s", qPrintable(file));
+        if (views[shot % views.size()].second == AbstractGridSettings::AllDevicesSignals && !single) {
+            if (DeviceView* view = page->deviceViewByName(first.name())) {
+                if (auto* button = view->findChild<QPushButton*>(QStringLiteral("subjectButton")))
+                    button->click();
+            }
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                menu->grab().save(QString("%1/group-menu-%2.png").arg(out, theme));
+                menu->close();
+            }
+        }
         ++shot;
-        if (shot == 2)
+        if (shot == views.size())
             style->selectTheme("dark");
-        if (shot == 4) {
+        if (shot == 2 * views.size()) {
             app.quit();
             return;
         }
-        page->settings()->setViewMode(shot % 2 ? (single ? AbstractGridSettings::AllDevicesSignals
-                                                         : AbstractGridSettings::Coherency)
-                                               : AbstractGridSettings::VisualLayout);
+        page->settings()->setViewMode(views[shot % views.size()].second);
     });
     grabber.start(1500);
     const int code = app.exec();
