@@ -8,6 +8,26 @@
         <translation>Название эксперимента</translation>
     </message>
     <message>
+        <source>Reconnection will abort record.</source>
+        <translation>Переподключение прервёт запись.</translation>
+    </message>
+    <message>
+        <source>Disconnect will abort record.</source>
+        <translation>Отключение прервёт запись.</translation>
+    </message>
+    <message>
+        <source>Search will abort record.</source>
+        <translation>Поиск прервёт запись.</translation>
+    </message>
+    <message>
+        <source>This action will abort record.</source>
+        <translation>Это действие прервёт запись.</translation>
+    </message>
+    <message>
+        <source>Abort record?</source>
+        <translation>Прервать запись?</translation>
+    </message>
+    <message>
         <source>Devices</source>
         <translation>Устройства</translation>
     </message>
