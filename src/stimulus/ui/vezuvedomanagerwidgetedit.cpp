@@ -94,19 +94,25 @@ void VezuVedoManagerWidget::reloadScript()
         auto* row = new QHBoxLayout(button);
         row->setContentsMargins(28, 4, 4, 4);
 
-        QStringList parts{span(StyleHelper::ThemeValue(QStringLiteral("--n-link-text"), QStringLiteral("#159")),
-                               TextHelper::zeroPad(i + 1, 2))};
-        if (!item->getLabel().isEmpty())
-            parts << span(StyleHelper::ThemeValue(QStringLiteral("--n-sub-text"), QStringLiteral("#999")),
-                          QLatin1Char('[') + item->getLabel() + QLatin1Char(']'));
-        else
-            parts << span(QStringLiteral("#e5e"), QLatin1Char('[') + tr("No label") + QLatin1Char(']'));
+        const QString number = TextHelper::zeroPad(i + 1, 2);
+        const QString label =
+            item->getLabel().isEmpty() ? QString() : QLatin1Char('[') + item->getLabel() + QLatin1Char(']');
         const QString description = item->autoDescription();
-        if (!description.isEmpty())
-            parts << description.toHtmlEscaped();
-        auto* text = new QLabel(parts.join(QStringLiteral(", ")), button);
+        auto* text = new QLabel(button);
         text->setTextFormat(Qt::RichText);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // the colours follow the theme
+        StyleHelper::Link(text, [text, number, label, description] {
+            QStringList parts{
+                span(StyleHelper::ThemeValue(QStringLiteral("--n-link-text"), QStringLiteral("#159")), number)};
+            if (!label.isEmpty())
+                parts << span(StyleHelper::ThemeValue(QStringLiteral("--n-sub-text"), QStringLiteral("#999")), label);
+            else
+                parts << span(QStringLiteral("#e5e"), QLatin1Char('[') + tr("No label") + QLatin1Char(']'));
+            if (!description.isEmpty())
+                parts << description.toHtmlEscaped();
+            text->setText(parts.join(QStringLiteral(", ")));
+        });
         row->addWidget(text);
         row->addStretch(100);
         auto* duration = new QLabel(item->getDuration() == 0 ? QStringLiteral("??:??")
