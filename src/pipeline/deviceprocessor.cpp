@@ -21,10 +21,12 @@
 #include "records/ardwriter.h"
 #include "records/edfwriter.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -824,6 +826,10 @@ bool DeviceProcessor::startRecord(QString path)
 
 void DeviceProcessor::stopRecord()
 {
+    if (m_recording && thread() == QThread::currentThread()) {
+        // blocks the device sent before the stop are still queued: they belong to the recording
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
     if (m_recording) {
         if (m_mainWriter) {
             m_mainWriter->close(true);

@@ -224,6 +224,21 @@ private slots:
         }
     }
 
+    void blocksQueuedBeforeTheStopAreWritten()
+    {
+        QTemporaryDir dir;
+        ScriptedDevice d("Dev", {"O1"}, 250);
+        DeviceProcessor p(&d, m_dir.path());
+        QVERIFY(p.startRecord(dir.filePath("Dev.edf")));
+        d.push(pipetest::constantBlock(1, 250, 3));
+        d.push(pipetest::constantBlock(1, 250, 3));
+        // the stop comes before the event loop has handed the two blocks over
+        p.stopRecord();
+        if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
+            QSKIP("python3 is not installed");
+        QCOMPARE(pipetest::independentRead(dir.filePath("Dev.edf"))["records_in_size"].toInt(), 2);
+    }
+
     void durationIsRelayed()
     {
         QTemporaryDir dir;
