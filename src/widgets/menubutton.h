@@ -3,13 +3,13 @@
 #include "core/connectionhelper.h"
 #include "widgets/nscrollviewer.h"
 
+#include <QDialog>
 #include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QSize>
 
-class QDialog;
 class QGridLayout;
 class QLayout;
 class QMenu;

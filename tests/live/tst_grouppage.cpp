@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(at(a, "Head 3", "Head 2"), -1.0);
         QCOMPARE(at(b, "Head 1", "Head 3"), 42.5);
         // the EMG device has no levels: -1 for all its pairs, and the diagonal stays 0
-        for (const QString& head : {"Head 1", "Head 2", "Head 3"}) {
+        for (const char* head : {"Head 1", "Head 2", "Head 3"}) {
             QCOMPARE(at(a, "EMG arm", head), -1.0);
             QCOMPARE(at(b, head, "EMG arm"), -1.0);
             QCOMPARE(at(a, head, head), 0.0);

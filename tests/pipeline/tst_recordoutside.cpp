@@ -171,8 +171,8 @@ private slots:
 
         const QJsonObject a = r["ard"].toObject();
         QStringList expectedHeader{"timestamp"};
-        for (const QString& c : {"Fp1", "Fp2", "O1", "O2"})
-            for (const QString& w : {"alpha_", "beta_", "gamma_", "delta_", "theta_", "spectrum_power_"})
+        for (const QString c : {"Fp1", "Fp2", "O1", "O2"})
+            for (const QString w : {"alpha_", "beta_", "gamma_", "delta_", "theta_", "spectrum_power_"})
                 expectedHeader << w + c;
         expectedHeader << "meditation" << "meditation_thr_min" << "meditation_thr_max" << "concentration"
                        << "concentration_thr_min" << "concentration_thr_max" << "spectrum_power" << "attention"

@@ -138,7 +138,7 @@ private slots:
         const QStringList order = {"Signals", "Spectrum", "Rhythms", "Quality", "Algs"};
         for (int i = 0; i < order.size(); ++i)
             QCOMPARE(view->splitter()->widget(i), view->panel(order.at(i)));
-        for (const QString& name : {"Signals", "Spectrum", "Rhythms", "Quality"})
+        for (const char* name : {"Signals", "Spectrum", "Rhythms", "Quality"})
             QVERIFY(!view->panel(name)->isHidden());
         QVERIFY(view->panel("Algs")->isHidden());
 
