@@ -1,6 +1,7 @@
 // The group page: agreement of the subjects' levels, "coherency.csv", the band controls, the links between
 // the tiles and where a finished group experiment is filed.
 
+#include "edfread.h"
 #include "livefakes.h"
 #include "pipelineui/viewtestmain.h"
 
@@ -441,6 +442,42 @@ private slots:
         // the scene's tile menu assigns too
         page.visualSetupWidget()->onAssignUser("B", "g1");
         QCOMPARE(page.deviceProcessorByName("B")->userName(), QString("Subject g1"));
+        page.finish();
+    }
+
+    void aGroupExperimentOfOneAssignedSubjectIsFiledWithTheSubject()
+    {
+        makeSubjects({"g1"});
+        PageMultiRizeRiD page;
+        page.setGroupFolder(dir->filePath("group"));
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice a("A", {"Fp1"}), b("B", {"Fp1"});
+        fake.add(&a);
+        fake.add(&b);
+        settle();
+        page.assignDeviceToUser("A", "g1");
+        page.assignDeviceToUser("B", "g1");
+
+        QVERIFY(page.startRecord());
+        const QString name = QDir(page.experiment()->basePath()).dirName();
+        QVERIFY(page.stopRecord());
+        settle();
+        const QString filed = FileUtilities::FolderSlash(model->database()->baseFolder()) + "Subject g1 [g1]/" + name
+                              + "/";
+        ExperimentInfo card(filed + "Experiment.exml");
+        QVERIFY2(card.reload(), qPrintable(filed));
+        QCOMPARE(card.getSubjectGuid(), QString("g1"));
+        if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
+            QSKIP("python3 is not installed");
+        for (const char* file : {"A.edf", "B.edf"}) {
+            const QJsonObject record = edfCheck(filed + file);
+            QVERIFY2(!record.isEmpty(), file);
+            // the subject's code and name in the patient field, its spaces as "_"
+            const QString patient = record.value("patient").toString();
+            QVERIFY2(patient.startsWith("g1 ") && patient.contains("Subject_g1"), qPrintable(patient));
+        }
         page.finish();
     }
 

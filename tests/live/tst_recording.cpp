@@ -3,6 +3,7 @@
 // finalises once. Cards are read with Python's XML parser and record files with the independent reader.
 
 #include "livefakes.h"
+#include "edfread.h"
 #include "testfolders.h"
 #include "pipelineui/viewtestmain.h"
 #include "video/videotestutil.h"
@@ -58,14 +59,6 @@ QJsonObject cardFields(const QString& path)
              "print(json.dumps({c.tag: (c.text or '') for c in root}))",
              path});
     p.waitForFinished(30000);
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-QJsonObject edfCheck(const QString& path)
-{
-    QProcess p;
-    p.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/edfcheck.py"), path});
-    p.waitForFinished(60000);
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
