@@ -1,6 +1,7 @@
 // The group page: agreement of the subjects' levels, "coherency.csv", the band controls, the links between
 // the tiles and where a finished group experiment is filed.
 
+#include "confirmanswer.h"
 #include "edfread.h"
 #include "livefakes.h"
 #include "pipelineui/viewtestmain.h"
@@ -51,21 +52,6 @@ void setLevels(DeviceProcessor* processor, float meditation, float concentration
         // a negative level stands for an index without a result yet
         index->last.valid = levels[i] >= 0;
     }
-}
-
-// Answers the next modal confirmation once the event loop runs it, keeping its text.
-void answerNextQuestion(bool accept, QString* text)
-{
-    QTimer::singleShot(0, [accept, text] {
-        auto* dialog = qobject_cast<ConfirmDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        for (QLabel* label : dialog->findChildren<QLabel*>()) {
-            if (!label->text().isEmpty())
-                *text = label->text().trimmed();
-        }
-        (accept ? dialog->acceptButton() : dialog->cancelButton())->click();
-    });
 }
 
 QByteArray readFile(const QString& path)

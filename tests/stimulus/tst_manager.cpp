@@ -1,3 +1,4 @@
+#include "confirmanswer.h"
 #include "stimulus/ui/vezuvedomanagerwidget.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
 #include "stimulus/vezuvedoimagesequence.h"
@@ -76,20 +77,6 @@ class TestManager : public QObject
         for (QLabel* label : panel.itemButtons().at(index)->findChildren<QLabel*>())
             texts << label->text();
         return texts;
-    }
-
-    // Answers the next modal confirmation once the event loop runs it.
-    static void answerNextQuestion(bool accept)
-    {
-        QTimer::singleShot(0, [accept] {
-            auto* dialog = qobject_cast<ConfirmDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            if (accept)
-                dialog->acceptButton()->click();
-            else
-                dialog->cancelButton()->click();
-        });
     }
 
 private slots:
