@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QtGlobal>
 
+#include <atomic>
+
 // Where every class of the studio reads time: a monotonic count for intervals, timeouts and pacing, and the
 // wall time for names, cards and record headers. Classes hold a Clock* (never owned) that defaults to
 // Clock::system(); tests hand them a SteppedClock and step it instead of waiting.
@@ -22,7 +24,8 @@ public:
     static Clock* system();
 };
 
-// A clock that moves only when told: both readings advance together.
+// A clock that moves only when told: both readings advance together. Worker threads may read it while the
+// test steps it.
 class SteppedClock : public Clock
 {
 public:
@@ -38,5 +41,5 @@ public:
 
 private:
     QDateTime m_start;
-    qint64 m_ns = 0;
+    std::atomic<qint64> m_ns{0};
 };

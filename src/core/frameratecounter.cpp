@@ -1,19 +1,22 @@
 #include "core/frameratecounter.h"
 
+#include "core/clock.h"
+
 FrameRateCounter::FrameRateCounter(QObject* parent)
     : QObject(parent)
+    , m_clock(Clock::system())
 {
     clear();
 }
 
 qint64 FrameRateCounter::now() const
 {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+    return m_clock->monotonicMs();
 }
 
-void FrameRateCounter::setClock(std::function<qint64()> clock)
+void FrameRateCounter::setClock(Clock* clock)
 {
-    m_clock = std::move(clock);
+    m_clock = clock ? clock : Clock::system();
 }
 
 void FrameRateCounter::nextFrame()
@@ -40,7 +43,7 @@ void FrameRateCounter::clear()
 {
     frameTimes.clear();
     frameCount = 0;
-    startTime = QDateTime::fromMSecsSinceEpoch(now());
+    startTime = m_clock->now();
     setFrameRate(0.0);
 }
 

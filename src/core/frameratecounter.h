@@ -4,7 +4,7 @@
 #include <QList>
 #include <QObject>
 
-#include <functional>
+class Clock;
 
 // Events per second over the last frames, or over a time window when timeWindowMs is set.
 class FrameRateCounter : public QObject
@@ -24,8 +24,8 @@ public:
     QDateTime getStartTime() const { return startTime; }
     QList<long long> getFrameTimes() const { return frameTimes; }
 
-    // Milliseconds since the epoch; replaceable so the counter can run on a test clock.
-    void setClock(std::function<qint64()> clock);
+    // Frames are stamped on the monotonic count, the start on the wall time. Not owned.
+    void setClock(Clock* clock);
 
     int frameWindow = 10;
     qint64 timeWindowMs = 0;
@@ -40,5 +40,5 @@ private:
     int frameCount = 0;
     QDateTime startTime;
     QList<long long> frameTimes;
-    std::function<qint64()> m_clock;
+    Clock* m_clock;
 };

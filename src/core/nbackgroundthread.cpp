@@ -1,10 +1,11 @@
 #include "core/nbackgroundthread.h"
 
-#include <QDateTime>
+#include "core/clock.h"
 
 NBackgroundThread::NBackgroundThread(unsigned int sleep, bool startAtOnce)
     : QThread(nullptr)
     , m_sleep(sleep)
+    , m_clock(Clock::system())
 {
     if (startAtOnce) {
         QMutexLocker lock(&m_stateMutex);
@@ -49,12 +50,17 @@ void NBackgroundThread::stopWorking()
 
 void NBackgroundThread::trigger()
 {
-    m_lastRun = 1;
+    m_lastRun = Triggered;
 }
 
 void NBackgroundThread::restart()
 {
-    m_lastRun = 0;
+    m_lastRun = NotYet;
+}
+
+void NBackgroundThread::setClock(Clock* clock)
+{
+    m_clock = clock ? clock : Clock::system();
 }
 
 void NBackgroundThread::setSleep(unsigned int ms)
@@ -67,6 +73,23 @@ void NBackgroundThread::setSmallSleep(unsigned int ms)
     m_smallSleep = qMax(1u, qMin(ms, m_sleep.load()));
 }
 
+bool NBackgroundThread::workIfDue()
+{
+    const qint64 now = m_clock.load()->monotonicMs();
+    qint64 last = m_lastRun;
+    // The period starts now, unless the owner triggered in between.
+    if (last == NotYet && m_lastRun.compare_exchange_strong(last, now))
+        last = now;
+    if (last != Triggered && now - last < qint64(m_sleep))
+        return false;
+    m_lastRun = now;
+    m_processing = true;
+    emit doWork();
+    m_processing = false;
+    ++m_rounds;
+    return true;
+}
+
 void NBackgroundThread::run()
 {
     {
@@ -76,16 +99,7 @@ void NBackgroundThread::run()
     }
     for (;;) {
         while (m_working) {
-            const qint64 now = QDateTime::currentMSecsSinceEpoch();
-            if (m_lastRun == 0)
-                m_lastRun = now;
-            if (now - m_lastRun >= qint64(m_sleep)) {
-                m_lastRun = now;
-                m_processing = true;
-                emit doWork();
-                m_processing = false;
-                ++m_rounds;
-            }
+            workIfDue();
             if (m_sleep != 0)
                 QThread::msleep(m_smallSleep);
         }
