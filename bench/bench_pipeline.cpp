@@ -5,6 +5,7 @@
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/livefilterchain.h"
 
+#include "core/clock.h"
 #include "devices/abstractdevice.h"
 #include "dsp/cfirfilter.h"
 #include "dsp/notchfilter2.h"
@@ -125,8 +126,8 @@ void blocks(benchmark::State& state)
     case ECG: device = std::make_unique<BenchDevice>("Belt", QList<QString>{"ECG"}, 250); break;
     }
     DeviceProcessor p(device.get(), dir.filePath("devices"));
-    qint64 now = 1714550400000;
-    p.setClock([&now] { return now; });
+    SteppedClock clock(QDateTime::fromMSecsSinceEpoch(1714550400000));
+    p.setClock(&clock);
     if (recording && !p.startRecord(DeviceProcessor::recordFilePath(dir.path(), device->name())))
         state.SkipWithError("the recording did not start");
     const auto second = oneSecond(device->channelCount(), fs, kind == ECG);
@@ -136,7 +137,7 @@ void blocks(benchmark::State& state)
         QMetaObject::invokeMethod(&p, "processSamples", Qt::DirectConnection,
                                   Q_ARG(QList<QList<float>>, second[at]));
         at = (at + 1) % second.size();
-        now += 50;
+        clock.advanceMs(50);
     }
     const long long allocated = allocations.load() - before;
     p.stopRecord();

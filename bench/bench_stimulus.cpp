@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/clock.h"
 #include "records/edfwriter.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
 #include "stimulus/ui/vezuvedomanagerwidget.h"
@@ -29,7 +29,7 @@ struct Session
     std::unique_ptr<EDFWriter> writer;
     qint64 recordStart = 0;
 
-    Session(int slides, double seconds, VezuVedoManagerWidget::Clock clock)
+    Session(int slides, double seconds, Clock* clock)
     {
         const QString folder = dir.path() + "/VezuVedo";
         QDir().mkpath(folder);
@@ -47,8 +47,7 @@ struct Session
         }
         panel = std::make_unique<VezuVedoManagerWidget>(folder);
         panel->settings()->setStartRecordOnPlay(false);
-        if (clock)
-            panel->setClock(clock);
+        panel->setClock(clock);
         writer = std::make_unique<EDFWriter>(dir.path() + "/record.edf", QList<QString>{"Fp1"}, 10);
         writer->open();
         recordStart = panel->now();
@@ -70,8 +69,8 @@ struct Session
 void BM_SlideChangesSteppedClock(benchmark::State& state)
 {
     for (auto _ : state) {
-        qint64 time = 1'700'000'000'000;
-        Session session(Slides, 0.5, [&time] { return time; });
+        SteppedClock time;
+        Session session(Slides, 0.5, &time);
         VezuVedoManagerWidget& panel = *session.panel;
         QElapsedTimer clock;
         qint64 tickAt = 0;
@@ -82,7 +81,7 @@ void BM_SlideChangesSteppedClock(benchmark::State& state)
                          [&](const QString& label, bool annotation) {
                              if (!annotation)
                                  return;
-                             session.writer->addAnnotation(label, int(time - session.recordStart));
+                             session.writer->addAnnotation(label, int(time.monotonicMs() - session.recordStart));
                              noteDelays << (clock.nsecsElapsed() - tickAt) / 1e6;
                          });
         panel.playScript(true, -1);
@@ -94,7 +93,7 @@ void BM_SlideChangesSteppedClock(benchmark::State& state)
             }
         });
         clock.start();
-        time += 50;
+        time.advanceMs(50);
         tickAt = clock.nsecsElapsed();
         framePending = true;
         panel.tick();
@@ -103,7 +102,7 @@ void BM_SlideChangesSteppedClock(benchmark::State& state)
             guard.start();
             while (framePending && guard.elapsed() < 2000)
                 QCoreApplication::processEvents();
-            time += 500;
+            time.advanceMs(500);
             tickAt = clock.nsecsElapsed();
             framePending = panel.currentItemIndex() + 1 < Slides;
             panel.playerWindow()->onTimer(false);
@@ -119,14 +118,14 @@ void BM_SlideChangesSteppedClock(benchmark::State& state)
 void BM_SlideChangesRealClock(benchmark::State& state)
 {
     for (auto _ : state) {
-        Session session(Slides, 0.05, {});
+        Session session(Slides, 0.05, nullptr);
         VezuVedoManagerWidget& panel = *session.panel;
         const double seconds = 0.05;
         qint64 due = 0;
         bool framePending = false;
         QList<double> frameDelays;
         QList<double> noteDelays;
-        const auto now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+        const auto now = [] { return Clock::system()->monotonicMs(); };
         QObject::connect(&panel, &VezuVedoManagerWidget::addRecordLabel, &panel,
                          [&](const QString& label, bool annotation) {
                              if (!annotation)

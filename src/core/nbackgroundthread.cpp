@@ -61,6 +61,8 @@ void NBackgroundThread::restart()
 void NBackgroundThread::setClock(Clock* clock)
 {
     m_clock = clock ? clock : Clock::system();
+    // a time of another clock means nothing on this one
+    restart();
 }
 
 void NBackgroundThread::setSleep(unsigned int ms)

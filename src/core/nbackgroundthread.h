@@ -21,7 +21,7 @@ public:
     void restart();
     void setSleep(unsigned int ms);
     void setSmallSleep(unsigned int ms);
-    // The period runs on the clock's monotonic count. Not owned.
+    // The period runs on the clock's monotonic count and starts again with a new one. Not owned.
     void setClock(Clock* clock);
     unsigned int sleepMs() const { return m_sleep; }
     unsigned int smallSleep() const { return m_smallSleep; }

@@ -1,22 +1,19 @@
 #include "devices/datacounter.h"
 
-#include <QDateTime>
+#include "core/clock.h"
 
-DataCounter::DataSample::DataSample(int frameCount, long long time)
-    : timestamp(time > 0 ? time : QDateTime::currentMSecsSinceEpoch()), frames(frameCount)
+DataCounter::DataSample::DataSample(int frameCount, long long time) : timestamp(time), frames(frameCount) {}
+
+DataCounter::DataCounter(int intervalMs) : QObject(nullptr), m_intervalMS(intervalMs), m_clock(Clock::system()) {}
+
+void DataCounter::setClock(Clock* clock)
 {
-}
-
-DataCounter::DataCounter(int intervalMs) : QObject(nullptr), m_intervalMS(intervalMs) {}
-
-void DataCounter::setClock(Clock clock)
-{
-    m_clock = std::move(clock);
+    m_clock = clock ? clock : Clock::system();
 }
 
 qint64 DataCounter::now() const
 {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+    return m_clock->monotonicMs();
 }
 
 void DataCounter::addFrame(int frames)

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QObject>
 
-#include <functional>
+class Clock;
 
 // Frames per second over a sliding window, with the packet-loss counts some links report.
 class DataCounter : public QObject
@@ -16,8 +16,6 @@ public:
         qint64 timestamp = 0;
         int frames = 0;
     };
-    using Clock = std::function<qint64()>;
-
     explicit DataCounter(int intervalMs = 3000);
 
     void addFrame(int frames);
@@ -30,8 +28,8 @@ public:
     int packets() const { return int(m_packets); }
     qint64 lastDataTimestamp() const { return m_lastDataTimestamp; }
 
-    // Milliseconds since the epoch; a device hands its timer's clock here.
-    void setClock(Clock clock);
+    // Times are the clock's monotonic milliseconds; a device hands its timer's clock here. Not owned.
+    void setClock(Clock* clock);
     qint64 now() const;
 
     int lostPackets = -1;
@@ -42,5 +40,5 @@ private:
     QList<DataSample> m_samples;
     qint64 m_lastDataTimestamp = 0;
     quint64 m_packets = 0;
-    Clock m_clock;
+    Clock* m_clock;
 };

@@ -1,6 +1,7 @@
 #include "devices/devicetimer.h"
 
-#include <QDateTime>
+#include "core/clock.h"
+
 #include <QList>
 #include <QTimer>
 
@@ -14,7 +15,17 @@ DeviceTimer::Factory& factory()
     return f;
 }
 
-qint64 g_steppedNow = 1'700'000'000'000LL;
+SteppedClock& steppedClock()
+{
+    static SteppedClock clock(QDateTime::fromMSecsSinceEpoch(1'700'000'000'000LL));
+    return clock;
+}
+
+qint64 steppedNow()
+{
+    return steppedClock().monotonicMs();
+}
+
 QList<SteppedDeviceTimer*>& steppedTimers()
 {
     static QList<SteppedDeviceTimer*> timers;
@@ -69,9 +80,9 @@ bool QtDeviceTimer::isActive() const
     return m_timer->isActive();
 }
 
-qint64 QtDeviceTimer::currentMSecsSinceEpoch() const
+Clock* QtDeviceTimer::clock() const
 {
-    return QDateTime::currentMSecsSinceEpoch();
+    return Clock::system();
 }
 
 SteppedDeviceTimer::SteppedDeviceTimer(QObject* parent) : DeviceTimer(parent)
@@ -97,7 +108,7 @@ int SteppedDeviceTimer::interval() const
 void SteppedDeviceTimer::start()
 {
     m_active = true;
-    m_nextDue = g_steppedNow + qMax(1, m_interval);
+    m_nextDue = steppedNow() + qMax(1, m_interval);
 }
 
 void SteppedDeviceTimer::stop()
@@ -110,27 +121,29 @@ bool SteppedDeviceTimer::isActive() const
     return m_active;
 }
 
-qint64 SteppedDeviceTimer::currentMSecsSinceEpoch() const
+Clock* SteppedDeviceTimer::clock() const
 {
-    return g_steppedNow;
+    return &steppedClock();
+}
+
+SteppedClock* SteppedDeviceTimer::sharedClock()
+{
+    return &steppedClock();
 }
 
 qint64 SteppedDeviceTimer::now()
 {
-    return g_steppedNow;
+    return steppedClock().wallMs();
 }
 
 void SteppedDeviceTimer::setNow(qint64 ms)
 {
-    g_steppedNow = ms;
-    for (SteppedDeviceTimer* timer : steppedTimers())
-        if (timer->m_active)
-            timer->m_nextDue = ms + qMax(1, timer->m_interval);
+    steppedClock().setNow(QDateTime::fromMSecsSinceEpoch(ms));
 }
 
 void SteppedDeviceTimer::advance(qint64 ms)
 {
-    const qint64 end = g_steppedNow + qMax<qint64>(0, ms);
+    const qint64 end = steppedNow() + qMax<qint64>(0, ms);
     for (;;) {
         // The earliest due timer fires first, like a real event loop.
         SteppedDeviceTimer* next = nullptr;
@@ -142,20 +155,21 @@ void SteppedDeviceTimer::advance(qint64 ms)
             }
         if (!next)
             break;
-        g_steppedNow = due;
+        steppedClock().advanceMs(qMax<qint64>(0, due - steppedNow()));
         next->m_nextDue = due + qMax(1, next->m_interval);
         emit next->timeout();
     }
-    g_steppedNow = end;
+    steppedClock().advanceMs(end - steppedNow());
 }
 
 void SteppedDeviceTimer::block(qint64 ms)
 {
-    g_steppedNow += qMax<qint64>(0, ms);
+    steppedClock().advanceMs(qMax<qint64>(0, ms));
     // A busy loop fires a late timer once when it returns, not once per missed interval.
+    const qint64 now = steppedNow();
     for (SteppedDeviceTimer* timer : steppedTimers())
-        if (timer->m_active && timer->m_nextDue < g_steppedNow)
-            timer->m_nextDue = g_steppedNow;
+        if (timer->m_active && timer->m_nextDue < now)
+            timer->m_nextDue = now;
 }
 
 void SteppedDeviceTimer::install(bool on)

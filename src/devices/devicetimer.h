@@ -4,7 +4,9 @@
 
 #include <functional>
 
+class Clock;
 class QTimer;
+class SteppedClock;
 
 // The tick and the clock of a device. Devices ask DeviceTimer::create() for one, so that tests can
 // install a stepped timer and move time forward instead of waiting for it.
@@ -21,8 +23,8 @@ public:
     virtual void start() = 0;
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
-    // Milliseconds since the epoch, as the pacing of the device sees them.
-    virtual qint64 currentMSecsSinceEpoch() const = 0;
+    // The clock the ticks come on: devices pace on its monotonic count. Not owned.
+    virtual Clock* clock() const = 0;
 
     // A real timer unless a factory has been installed; the caller owns the result through parent.
     static DeviceTimer* create(QObject* parent);
@@ -32,7 +34,7 @@ signals:
     void timeout();
 };
 
-// The program's timer: a QTimer on the wall clock.
+// The program's timer: a QTimer on the system clock.
 class QtDeviceTimer : public DeviceTimer
 {
     Q_OBJECT
@@ -44,15 +46,15 @@ public:
     void start() override;
     void stop() override;
     bool isActive() const override;
-    qint64 currentMSecsSinceEpoch() const override;
+    Clock* clock() const override;
 
 private:
     QTimer* m_timer = nullptr;
 };
 
-// A timer on a manual clock shared by every stepped timer: advance() moves the clock forward and
+// A timer on a stepped clock shared by every stepped timer: advance() moves the clock forward and
 // fires each active timer at its interval boundaries; block() moves it without firing, as a busy
-// event loop would.
+// event loop would. Whatever else the test puts on clock() keeps step with the devices.
 class SteppedDeviceTimer : public DeviceTimer
 {
     Q_OBJECT
@@ -65,8 +67,10 @@ public:
     void start() override;
     void stop() override;
     bool isActive() const override;
-    qint64 currentMSecsSinceEpoch() const override;
+    Clock* clock() const override;
 
+    static SteppedClock* sharedClock();
+    // The shared clock's wall time in milliseconds since the epoch; setting it moves no timer.
     static qint64 now();
     static void setNow(qint64 ms);
     static void advance(qint64 ms);

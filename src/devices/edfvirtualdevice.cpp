@@ -8,6 +8,7 @@
 
 #include "devices/datacounter.h"
 #include "devices/devicetimer.h"
+#include "core/clock.h"
 #include "records/edfreader.h"
 
 const QString EDFVirtualDevice::deviceName = QStringLiteral("EDFVirtualDevice");
@@ -16,7 +17,7 @@ EDFVirtualDevice::EDFVirtualDevice(QObject* parent) : AbstractDevice(parent)
 {
     m_timer = DeviceTimer::create(this);
     m_timer->setInterval(40);
-    m_dataCounter->setClock([timer = m_timer] { return timer->currentMSecsSinceEpoch(); });
+    m_dataCounter->setClock(m_timer->clock());
     connect(m_timer, &DeviceTimer::timeout, this, &EDFVirtualDevice::onDataTimer);
     m_name = deviceName;
     setConnectedState(CONNECTED);
@@ -110,7 +111,7 @@ bool EDFVirtualDevice::start(int)
             setLastError(tr("No record file is loaded"));
         return false;
     }
-    m_lastTickTime = 0;
+    m_lastTickTime = -1;
     m_readPosition = 0;
     m_timer->start();
     return true;
@@ -124,9 +125,9 @@ bool EDFVirtualDevice::stop()
 
 void EDFVirtualDevice::calcSampleOnPack()
 {
-    const qint64 now = m_timer->currentMSecsSinceEpoch();
+    const qint64 now = m_timer->clock()->monotonicMs();
     int samples = 0;
-    if (m_lastTickTime != 0 && now >= m_lastTickTime) {
+    if (m_lastTickTime >= 0 && now >= m_lastTickTime) {
         const float x = float(now - m_lastTickTime) * m_samplesPerMs + m_carry;
         const float whole = std::floor(x);
         m_carry = x - whole;

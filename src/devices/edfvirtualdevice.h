@@ -44,7 +44,7 @@ public:
     void calcSampleOnPack();
 
 private:
-    qint64 m_lastTickTime = 0;
+    qint64 m_lastTickTime = -1;
     float m_carry = 0.0f;
     float m_samplesPerMs = 1.0f;
     DeviceTimer* m_timer = nullptr;

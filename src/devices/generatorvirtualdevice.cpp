@@ -7,6 +7,7 @@
 
 #include "devices/datacounter.h"
 #include "devices/devicetimer.h"
+#include "core/clock.h"
 #include "core/texthelper.h"
 #include "devices/mathform.h"
 #include "devices/virtualdevicessettings.h"
@@ -77,7 +78,7 @@ GeneratorVirtualDevice::GeneratorVirtualDevice(QObject* parent) : AbstractDevice
     m_name = deviceName;
     m_timer = DeviceTimer::create(this);
     m_timer->setInterval(50);
-    m_dataCounter->setClock([timer = m_timer] { return timer->currentMSecsSinceEpoch(); });
+    m_dataCounter->setClock(m_timer->clock());
     connect(m_timer, &DeviceTimer::timeout, this, &GeneratorVirtualDevice::onDataTimer);
 }
 
@@ -110,7 +111,7 @@ void GeneratorVirtualDevice::setSettings(double samplingRate, double baseFrequen
         m_secondFrequency = secondFrequency;
     else if (signalType == ModulatedSine)
         m_modulationFrequency = secondFrequency;
-    m_lastTickTime = 0;
+    m_lastTickTime = -1;
     m_signalType = signalType;
 }
 
@@ -218,8 +219,8 @@ bool GeneratorVirtualDevice::stop()
 
 void GeneratorVirtualDevice::calcSampleOnPack()
 {
-    const qint64 now = m_timer->currentMSecsSinceEpoch();
-    if (m_lastTickTime == 0 || now < m_lastTickTime) {
+    const qint64 now = m_timer->clock()->monotonicMs();
+    if (m_lastTickTime < 0 || now < m_lastTickTime) {
         // The first tick only takes the time; so does one after the clock was set back.
         m_lastTickTime = now;
         m_samplesThisTick = 0;

@@ -67,7 +67,7 @@ private:
     int periodSamples(int channel) const;
 
     DeviceTimer* m_timer = nullptr;
-    qint64 m_lastTickTime = 0;
+    qint64 m_lastTickTime = -1;
     double m_sampleCarry = 0;
     double m_secondFrequency = 0;
     double m_modulationFrequency = 0;

@@ -1,5 +1,6 @@
 #include "ecg/pulserangecalculator.h"
 
+#include "core/clock.h"
 #include "core/otmath.h"
 
 #include <QTimer>
@@ -7,9 +8,8 @@
 #include <cmath>
 
 bool PulseRangeCalculator::BP_MODE = false;
-std::function<QDateTime()> PulseRangeCalculator::clock = [] { return QDateTime::currentDateTime(); };
 
-PulseRangeCalculator::PulseRangeCalculator(QObject* parent) : QObject(parent)
+PulseRangeCalculator::PulseRangeCalculator(QObject* parent) : QObject(parent), m_clock(Clock::system())
 {
 }
 
@@ -64,10 +64,15 @@ void PulseRangeCalculator::stop()
         timer->stop();
 }
 
+void PulseRangeCalculator::setClock(Clock* clock)
+{
+    m_clock = clock ? clock : Clock::system();
+}
+
 void PulseRangeCalculator::timerTick()
 {
     PulseRange range = calc();
-    range.time = clock();
+    range.time = m_clock->now();
     rrBatch.clear();
     ranges.append(range);
     emit pulseRangeCalculated(range.low, range.high);

@@ -4,8 +4,7 @@
 #include <QList>
 #include <QObject>
 
-#include <functional>
-
+class Clock;
 class QTimer;
 
 // The lowest and the highest heart rate of a batch of RR intervals.
@@ -26,9 +25,6 @@ public:
 
     // When set, low is raised by 1 and high by 50; the pulse-range chart names its title after it.
     static bool BP_MODE;
-    // Time stamp of the ranges the timer closes; replaceable so that tests need not wait for the clock.
-    static std::function<QDateTime()> clock;
-
     void addRR(float rr);
     PulseRange calc() const;
     void clear();
@@ -36,6 +32,8 @@ public:
 
     void start(int seconds);
     void stop();
+    // The ranges the timer closes are stamped with its wall time. Not owned.
+    void setClock(Clock* clock);
 
 signals:
     void pulseRangeCalculated(int min, int max);
@@ -47,4 +45,5 @@ private:
     QList<float> rrBatch;
     QList<PulseRange> ranges;
     QTimer* timer = nullptr;
+    Clock* m_clock;
 };

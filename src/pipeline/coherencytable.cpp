@@ -1,6 +1,7 @@
 #include "pipeline/coherencytable.h"
 
-#include <QDateTime>
+#include "core/clock.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -19,7 +20,7 @@ long long whole(double value)
 } // namespace
 
 CoherencyTable::CoherencyTable()
-    : m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+    : m_clock(Clock::system())
 {
 }
 
@@ -28,9 +29,9 @@ CoherencyTable::~CoherencyTable()
     stopRecord();
 }
 
-void CoherencyTable::setClock(Clock clock)
+void CoherencyTable::setClock(Clock* clock)
 {
-    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); });
+    m_clock = clock ? clock : Clock::system();
 }
 
 void CoherencyTable::setCoherency(QList<QList<double>> a, QList<QList<double>> b)
@@ -72,7 +73,7 @@ bool CoherencyTable::startRecord(QString path)
     m_recordFile = std::move(file);
     m_recordNames = deviceNames;
     recording = true;
-    m_recordStartTime = m_clock();
+    m_recordStartTime = m_clock->monotonicMs();
     return true;
 }
 
@@ -97,7 +98,7 @@ void CoherencyTable::writeData()
     if (!recording || !m_recordFile || deviceNames != m_recordNames || !fits(matrixA) || !fits(matrixB))
         return;
     const int n = int(deviceNames.size());
-    QByteArray line = QByteArray::number(m_clock() - m_recordStartTime) + ";";
+    QByteArray line = QByteArray::number(m_clock->monotonicMs() - m_recordStartTime) + ";";
     for (const QList<QList<double>>* matrix : {&matrixA, &matrixB}) {
         for (int i = 0; i < n - 1; ++i) {
             for (int j = i + 1; j < n; ++j)

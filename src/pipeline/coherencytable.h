@@ -6,9 +6,9 @@
 #include <QSize>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
+class Clock;
 class QFile;
 
 // What the coherency table of a group page shows and records: two matrices of pairwise coherency in
@@ -17,8 +17,6 @@ class QFile;
 class CoherencyTable
 {
 public:
-    using Clock = std::function<qint64()>;
-
     CoherencyTable();
     ~CoherencyTable();
     CoherencyTable(const CoherencyTable&) = delete;
@@ -51,7 +49,8 @@ public:
     static int cellAlpha(double value);
     static QString cellText(double value);
 
-    void setClock(Clock clock);
+    // The record's first column is milliseconds since its start on the clock's monotonic count. Not owned.
+    void setClock(Clock* clock);
 
     QList<QList<double>> matrixA;
     QList<QList<double>> matrixB;
@@ -67,5 +66,5 @@ private:
     QString m_recordPath;
     QList<QString> m_recordNames;
     qint64 m_recordStartTime = 0;
-    Clock m_clock;
+    Clock* m_clock;
 };

@@ -4,6 +4,7 @@
 #include "pipeline/livefilterchain.h"
 #include "pipeline/metaindex.h"
 
+#include "core/clock.h"
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
 #include "devices/abstractdevice.h"
@@ -22,7 +23,6 @@
 #include "records/edfwriter.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
@@ -86,7 +86,7 @@ DeviceProcessor::ChannelKind DeviceProcessor::channelKind(const QString& name)
 
 DeviceProcessor::DeviceProcessor(AbstractDevice* device, QString devicesFolder, QObject* parent)
     : QObject(parent)
-    , m_clock([] { return QDateTime::currentMSecsSinceEpoch(); })
+    , m_clock(Clock::system())
 {
     if (!device)
         return;
@@ -123,9 +123,9 @@ void DeviceProcessor::finish()
     m_deviceConnections.clear();
 }
 
-void DeviceProcessor::setClock(Clock clock)
+void DeviceProcessor::setClock(Clock* clock)
 {
-    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); });
+    m_clock = clock ? clock : Clock::system();
 }
 
 void DeviceProcessor::setUserName(QString name)
@@ -445,11 +445,11 @@ void DeviceProcessor::updateMath()
     emit deviceMathUpdated();
 }
 
-void DeviceProcessor::saveThresholds(qint64 now)
+void DeviceProcessor::saveThresholds(qint64 tick)
 {
-    if (now - m_lastThresholdSave <= kThresholdSaveInterval)
+    if (m_lastThresholdSave >= 0 && tick - m_lastThresholdSave <= kThresholdSaveInterval)
         return;
-    m_lastThresholdSave = now;
+    m_lastThresholdSave = tick;
     // a record without a value yet holds -1 as its levels: the learned ones in the file stay
     const auto learned = [](const MetaIndex* m) { return m && m->last.low >= 0 && m->last.top >= 0; };
     if (MetaIndex* m = metaIndex(0); learned(m)) {
@@ -462,7 +462,7 @@ void DeviceProcessor::saveThresholds(qint64 now)
     }
 }
 
-void DeviceProcessor::updateMetaIndexes(qint64 now)
+void DeviceProcessor::updateMetaIndexes(qint64 now, qint64 tick)
 {
     for (MetaIndex* m : std::as_const(m_metaIndexes)) {
         if (m->channels.isEmpty())
@@ -475,8 +475,8 @@ void DeviceProcessor::updateMetaIndexes(qint64 now)
             m->last.valid = false;
             m->last.time = now;
             if (m->noValueSince < 0)
-                m->noValueSince = now;
-            if (now - m->noValueSince > m->noValueTimeout)
+                m->noValueSince = tick;
+            if (tick - m->noValueSince > m->noValueTimeout)
                 m->last.result = 0;
         }
     }
@@ -496,7 +496,8 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
     // a block queued before a configuration that failed finds no chains
     if (qsizetype(m_liveChains.size()) != m_channelCount)
         return;
-    const qint64 now = m_clock();
+    const qint64 now = m_clock->wallMs();
+    const qint64 tick = m_clock->monotonicMs();
 
     if (m_recording && m_rawWriter)
         m_rawWriter->writeData(samples);
@@ -583,12 +584,12 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
             }
             maps << shares;
             emit newSignalQuality(m_signalQuality);
-            saveThresholds(now);
+            saveThresholds(tick);
             m_lastRhythms = maps;
             emit newRhythmsData();
         }
         if (recomputed) {
-            updateMetaIndexes(now);
+            updateMetaIndexes(now, tick);
             if (m_eeg)
                 emit newMetaIndexReady();
             emit newSpectrumData();
@@ -630,8 +631,9 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
     if (m_ecg && m_ecgProcessor && m_ecgChannel >= 0 && m_ecgChannel < filtered.size())
         updateHeartRate(filtered[m_ecgChannel]);
 
-    if (m_emg && EMG_LED_FEEDBACK && !filtered.isEmpty() && now - m_lastLedTime >= kLedInterval)
-        sendLedFeedback(filtered, now);
+    const bool ledDue = m_lastLedTime < 0 || tick - m_lastLedTime >= kLedInterval;
+    if (m_emg && EMG_LED_FEEDBACK && !filtered.isEmpty() && ledDue)
+        sendLedFeedback(filtered, tick);
 
     if (m_recording && m_mainWriter)
         m_mainWriter->writeData(filtered);
@@ -682,7 +684,7 @@ void DeviceProcessor::updateHeartRate(const QList<float>& samples)
     emit heartRateUpdated(m_lastHeartRate);
 }
 
-void DeviceProcessor::sendLedFeedback(const QList<QList<float>>& filtered, qint64 now)
+void DeviceProcessor::sendLedFeedback(const QList<QList<float>>& filtered, qint64 tick)
 {
     // a block whose first channel is empty, or ends in a value that is not a number, tells the LED nothing
     if (filtered.first().isEmpty() || !std::isfinite(filtered.first().last()))
@@ -698,7 +700,7 @@ void DeviceProcessor::sendLedFeedback(const QList<QList<float>>& filtered, qint6
     }
     level = std::clamp(level, 10, 255);
     m_device->customCommand(QStringLiteral("led=0,0,") + QString::number(level) + QStringLiteral(",0"));
-    m_lastLedTime = now;
+    m_lastLedTime = tick;
 }
 
 void DeviceProcessor::processAccelerometerSamples(QList<QList<float>> samples)
@@ -771,7 +773,7 @@ bool DeviceProcessor::startRecord(QString path)
     const QString base = recordBase(path);
     const int rate = int(m_samplingRate);
 
-    m_mainWriter = new EDFWriter(path, m_channelNames, rate, {}, {});
+    m_mainWriter = new EDFWriter(path, m_channelNames, rate, {}, {}, m_clock);
     if (!m_mainWriter->isFileOpen())
         return failed(m_mainWriter, path);
     connectWriter(m_mainWriter, true);
@@ -787,7 +789,7 @@ bool DeviceProcessor::startRecord(QString path)
                 dims << ChannelDim(QString::fromLatin1(axis), {}, QStringLiteral("mdps"));
         }
         const QString motionPath = base + QStringLiteral("-acc.bdf");
-        m_motionWriter = new EDFWriter(motionPath, dims, kMotionRate);
+        m_motionWriter = new EDFWriter(motionPath, dims, kMotionRate, m_clock);
         if (!m_motionWriter->isFileOpen())
             return failed(m_motionWriter, motionPath);
         connectWriter(m_motionWriter, false);
@@ -795,7 +797,7 @@ bool DeviceProcessor::startRecord(QString path)
 
     if (m_recordRaw) {
         const QString rawPath = base + QStringLiteral(".bdf");
-        m_rawWriter = new EDFWriter(rawPath, m_channelNames, rate, {}, {});
+        m_rawWriter = new EDFWriter(rawPath, m_channelNames, rate, {}, {}, m_clock);
         if (!m_rawWriter->isFileOpen())
             return failed(m_rawWriter, rawPath);
         connectWriter(m_rawWriter, false);

@@ -12,13 +12,13 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
 class AbstractDevice;
 class AbstractFilter;
 class ARDWriter;
+class Clock;
 class CustomBCIAlgorithm;
 class DeviceSettings;
 class ECGProcessor;
@@ -35,8 +35,6 @@ class DeviceProcessor : public QObject, public DeviceProcessorDefaults
 {
     Q_OBJECT
 public:
-    using Clock = std::function<qint64()>;
-
     // The class-wide processing defaults come from DeviceProcessorDefaults, which the studio settings
     // binding writes at load and on every change. No setting writes the raw-file switch; the EMG page sets
     // the range.
@@ -116,8 +114,9 @@ public:
     QList<QList<float>> grabFilteredData();
     static int appendAndCropDataVector(QList<float>& target, QList<float>& source, int limit);
 
-    // Milliseconds since the epoch, as the pipeline sees them; replaceable so that tests step time.
-    void setClock(Clock clock);
+    // Results and index rows are stamped with its wall time, the paces run on its monotonic count, and the
+    // record files take it. Not owned; set before a recording starts.
+    void setClock(Clock* clock);
 
 signals:
     void dataReady(QList<QList<float>> samples);
@@ -149,7 +148,7 @@ private:
     void addFilters(QList<AbstractFilter*>& chain, ChannelKind kind, const QString& name);
     void addIndex(CustomBCIAlgorithm* index, bool shown);
     void saveThresholds(qint64 now);
-    void updateMetaIndexes(qint64 now);
+    void updateMetaIndexes(qint64 now, qint64 tick);
     void writeIndexRow(const QList<StandardRhythmSample>& rhythms, qint64 now);
     void updateHeartRate(const QList<float>& samples);
     void sendLedFeedback(const QList<QList<float>>& filtered, qint64 now);
@@ -188,8 +187,9 @@ private:
     QList<float> m_ecgBuffer;
     QList<float> m_emgHistory;
     double m_emgBaseline = 0;
-    qint64 m_lastLedTime = 0;
-    qint64 m_lastThresholdSave = 0;
+    // monotonic times, -1 before the first
+    qint64 m_lastLedTime = -1;
+    qint64 m_lastThresholdSave = -1;
     bool m_recording = false;
     EDFWriter* m_mainWriter = nullptr;
     EDFWriter* m_motionWriter = nullptr;
@@ -198,5 +198,5 @@ private:
     QString m_recordError;
     QString m_userName;
     QString m_userCode;
-    Clock m_clock;
+    Clock* m_clock;
 };

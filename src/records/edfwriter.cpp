@@ -15,9 +15,6 @@
 #include <cstring>
 
 namespace {
-qint64 (*g_clock)() = nullptr;
-qint64 now() { return g_clock ? g_clock() : QDateTime::currentMSecsSinceEpoch(); }
-
 // Room for a text of EDFWriter::MaxAnnotationBytes in one annotation signal beside the time-keeping TAL.
 constexpr int kAnnotationSignalBytes = EDFWriter::MaxAnnotationBytes + 80;
 
@@ -73,9 +70,10 @@ ChannelDim::ChannelDim(QString label, QMap<QString, float> prefilter, QString un
 EDFWriter::EDFWriter() = default;
 
 EDFWriter::EDFWriter(const QString& path, QList<QString> labels, int samplingRate, QMap<QString, float> prefilter,
-                     QList<double> ranges)
+                     QList<double> ranges, Clock* clock)
     : m_path(path)
     , m_samplesPerRecord(samplingRate)
+    , m_clock(clock ? clock : Clock::system())
 {
     for (const QString& label : labels)
         m_channels << ChannelDim(label, prefilter, "uV");
@@ -85,9 +83,10 @@ EDFWriter::EDFWriter(const QString& path, QList<QString> labels, int samplingRat
     initFromChannels();
 }
 
-EDFWriter::EDFWriter(const QString& path, QList<ChannelDim> channels, int samplingRate)
+EDFWriter::EDFWriter(const QString& path, QList<ChannelDim> channels, int samplingRate, Clock* clock)
     : m_path(path)
     , m_samplesPerRecord(samplingRate)
+    , m_clock(clock ? clock : Clock::system())
     , m_channels(std::move(channels))
 {
     initFromChannels();
@@ -192,7 +191,7 @@ bool EDFWriter::open()
             return false;
         }
     }
-    m_startTime = now();
+    m_startTime = m_clock->monotonicMs();
     m_handle = edfopen_file_writeonly(QFile::encodeName(m_path).constData(),
                                       m_bdf ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_EDFPLUS, m_channelCount);
     if (m_handle < 0) {
@@ -208,6 +207,10 @@ bool EDFWriter::open()
         return false;
     }
     initCurrentFile();
+    // a date out of the format's range leaves the library's own
+    const QDateTime start = m_clock->now();
+    edf_set_startdatetime(m_handle, start.date().year(), start.date().month(), start.date().day(), start.time().hour(),
+                          start.time().minute(), start.time().second());
     // on disk at once: a recording cut off before its first second still opens
     if (!writeHeader()) {
         edfclose_file(m_handle);
@@ -392,9 +395,10 @@ void EDFWriter::completeRecord()
     writeRecord();
 }
 
-void EDFWriter::setClock(qint64 (*clock)()) { g_clock = clock; }
-
-qint64 EDFWriter::recordedTime() const { return now() + m_pauseShift - m_startTime; }
+qint64 EDFWriter::recordedTime() const
+{
+    return m_startTime == NoStart ? m_pauseShift : m_clock->monotonicMs() + m_pauseShift - m_startTime;
+}
 
 bool EDFWriter::queueAnnotation(const QString& text, qint64 onsetMs, qint64 duration01ms)
 {
@@ -425,15 +429,19 @@ int EDFWriter::addAnnotation(const QString& text, int onset, int duration)
 
 QPair<bool, qint64> EDFWriter::addAnnotationR(const QString& text)
 {
-    if (m_startTime == 0)
+    if (m_startTime == NoStart)
         return {false, 0};
     m_lastOnset = recordedTime();
     return {queueAnnotation(text, m_lastOnset, 1), m_lastOnset};
 }
 
-void EDFWriter::pauseRecord() { m_pauseShift += now() - m_startTime; }
+void EDFWriter::pauseRecord()
+{
+    if (m_startTime != NoStart)
+        m_pauseShift += m_clock->monotonicMs() - m_startTime;
+}
 
-void EDFWriter::continueRecord() { m_startTime = now(); }
+void EDFWriter::continueRecord() { m_startTime = m_clock->monotonicMs(); }
 
 void EDFWriter::writeRemainderToFile() { completeRecord(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clock.h"
 #include "records/patientinfo.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <limits>
 #include <utility>
 
 class Montage;
@@ -32,7 +34,8 @@ struct ChannelDim
 // Every sample is stored negated; EDFReader negates it back. The header is on disk from the open on, and
 // annotations go out with the next record written, so a recording cut off at any moment keeps its whole
 // records and the annotations made before them. A failed write stops the recording: recordFailed carries
-// the reason, then recordStopped follows.
+// the reason, then recordStopped follows. Annotation onsets run on the clock's monotonic count; the header
+// starts at its wall time until a patient's record time replaces it. The clock is not owned.
 class EDFWriter : public QObject
 {
     Q_OBJECT
@@ -42,15 +45,12 @@ public:
 
     EDFWriter();
     EDFWriter(const QString& path, QList<QString> labels, int samplingRate,
-              QMap<QString, float> prefilter = {}, QList<double> ranges = {});
-    EDFWriter(const QString& path, QList<ChannelDim> channels, int samplingRate);
+              QMap<QString, float> prefilter = {}, QList<double> ranges = {}, Clock* clock = Clock::system());
+    EDFWriter(const QString& path, QList<ChannelDim> channels, int samplingRate, Clock* clock = Clock::system());
     ~EDFWriter() override;
 
     static bool isFilenameBDF(const QString& path);
     static QByteArray prefilterHeader(const QMap<QString, float>& prefilter);
-    // Milliseconds since the epoch for the annotation onsets of every writer; tests step their own.
-    // Null gives the system clock back.
-    static void setClock(qint64 (*clock)());
 
     void setChannelPhysicalDimensions(const QList<double>& ranges);
     void setChannelPhysicalDimensions(const QList<std::pair<double, double>>& ranges);
@@ -77,8 +77,9 @@ public:
     // than MaxAnnotationBytes); lastError says why.
     int addAnnotation(const QString& text, int onset = -1, int duration = -1);
     QPair<bool, qint64> addAnnotationR(const QString& text);
+    // On the writer's monotonic count; without a start no timed annotation is made.
     void takeStartTime(long long ms) { m_startTime = ms; }
-    void resetStartTime() { m_startTime = 0; }
+    void resetStartTime() { m_startTime = NoStart; }
     void pauseRecord();
     void continueRecord();
     float getDurationSeconds() const { return float(m_durationSeconds); }
@@ -113,7 +114,9 @@ private:
     int m_channelCount = 0;
     int m_durationSeconds = 0;
     qint64 m_pauseShift = 0;
-    qint64 m_startTime = 0;
+    static constexpr qint64 NoStart = std::numeric_limits<qint64>::min();
+    qint64 m_startTime = NoStart;
+    Clock* m_clock = Clock::system();
     qint64 m_lastOnset = 0;
     QList<double> m_buffer;
     bool m_bdf = false;

@@ -5,25 +5,27 @@
 #include "stimulus/vezuvedoimagesequence.h"
 #include "stimulus/vezuvedotextsequence.h"
 
+#include "core/clock.h"
+
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
 
 VezuVedoItemTiming::VezuVedoItemTiming(QObject* parent)
     : QObject(parent)
+    , m_clock(Clock::system())
 {
 }
 
-void VezuVedoItemTiming::setClock(Clock clock)
+void VezuVedoItemTiming::setClock(Clock* clock)
 {
-    m_clock = std::move(clock);
+    m_clock = clock ? clock : Clock::system();
 }
 
 qint64 VezuVedoItemTiming::now() const
 {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+    return m_clock->monotonicMs();
 }
 
 void VezuVedoItemTiming::setItem(VezuVedoItem* item, bool playback)

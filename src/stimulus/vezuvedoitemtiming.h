@@ -7,11 +7,11 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
+class Clock;
 
 // The timing of one shown item: its phases (delay before, stimulus, delay after), the elements and
 // passes of a sequence, and the labels that mark them. The player owns one and repaints when the
-// drawing mode changes; time comes from a clock that tests step by hand.
+// drawing mode changes; the phases run on the clock's monotonic count, which tests step by hand.
 class VezuVedoItemTiming : public QObject
 {
     Q_OBJECT
@@ -19,12 +19,10 @@ public:
     enum DrawingMode { Draw_None = 0, Draw_DelayBefore = 1, Draw_DelayAfter = 2, Draw_Normal = 3 };
     Q_ENUM(DrawingMode)
 
-    // Milliseconds since the epoch.
-    using Clock = std::function<qint64()>;
-
     explicit VezuVedoItemTiming(QObject* parent = nullptr);
 
-    void setClock(Clock clock);
+    // Not owned.
+    void setClock(Clock* clock);
     qint64 now() const;
 
     // Takes the item's timing and look, or clears everything for a null item. The phases begin
@@ -76,7 +74,7 @@ private:
     void buildLoopText();
     bool isSequence() const;
 
-    Clock m_clock;
+    Clock* m_clock;
     QPointer<VezuVedoItem> m_item;
     bool m_playback = false;
     bool m_canGoForward = false;

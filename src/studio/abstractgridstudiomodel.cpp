@@ -9,7 +9,6 @@
 
 AbstractGridStudioModel::AbstractGridStudioModel(QObject* parent)
     : AbstractStudioModel(parent)
-    , m_clock([] { return QDateTime::currentDateTime(); })
 {
     m_recordsFolder = FileUtilities::FolderSlash(m_appFolder + QStringLiteral("Records"));
     m_devicesFolder = FileUtilities::FolderSlash(m_appFolder + QStringLiteral("Devices"));
@@ -25,14 +24,14 @@ AbstractGridStudioModel* AbstractGridStudioModel::Instance()
 QString AbstractGridStudioModel::genericExperimentFolder() const
 {
     const QString folder =
-        FileUtilities::FolderSlash(m_recordsFolder + TextHelper::DateTimeFileString(m_clock(), true));
+        FileUtilities::FolderSlash(m_recordsFolder + TextHelper::DateTimeFileString(m_clock->now(), true));
     FileUtilities::createIfNotExists(folder);
     return folder;
 }
 
-void AbstractGridStudioModel::setClock(Clock clock)
+void AbstractGridStudioModel::setClock(Clock* clock)
 {
-    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); });
+    m_clock = clock ? clock : Clock::system();
 }
 
 AbstractGridStudioSettings* AbstractGridStudioModel::gridSettings() const

@@ -2,10 +2,10 @@
 
 #include "studio/abstractstudiomodel.h"
 
+#include "core/clock.h"
+
 #include <QDateTime>
 #include <QString>
-
-#include <functional>
 
 class AbstractGridStudioSettings;
 
@@ -16,8 +16,6 @@ class AbstractGridStudioModel : public AbstractStudioModel
 {
     Q_OBJECT
 public:
-    using Clock = std::function<QDateTime()>;
-
     explicit AbstractGridStudioModel(QObject* parent = nullptr);
 
     static AbstractGridStudioModel* Instance();
@@ -27,10 +25,11 @@ public:
     // A new folder in the records folder named by the local time to the millisecond; returned also when it
     // could not be created.
     QString genericExperimentFolder() const;
-    // The local date-time that names new experiment folders; replaceable so tests run on a stepped clock.
-    void setClock(Clock clock);
+    // Its wall time names new experiment folders; tests hand a stepped clock. Not owned.
+    void setClock(Clock* clock);
+    Clock* clock() const { return m_clock; }
     // That clock's time now, for names made beside those folders.
-    QDateTime now() const { return m_clock(); }
+    QDateTime now() const { return m_clock->now(); }
 
     AbstractGridStudioSettings* gridSettings() const;
 
@@ -53,5 +52,5 @@ private:
     void copyBeltFrequencies(AbstractGridStudioSettings* settings);
     void copySensorRanges(AbstractGridStudioSettings* settings);
 
-    Clock m_clock;
+    Clock* m_clock = Clock::system();
 };

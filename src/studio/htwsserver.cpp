@@ -159,15 +159,14 @@ HTWSServer::~HTWSServer()
     clients.clear();
 }
 
-void HTWSServer::setClock(std::function<QDateTime()> clock)
+void HTWSServer::setClock(Clock* clock)
 {
-    m_clock = std::move(clock);
+    m_clock = clock ? clock : Clock::system();
 }
 
 QString HTWSServer::timeText() const
 {
-    const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
-    return TextHelper::DateTimeFileString(now, true);
+    return TextHelper::DateTimeFileString(m_clock->now(), true);
 }
 
 bool HTWSServer::openHttp()

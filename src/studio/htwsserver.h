@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/clock.h"
 #include "studio/htwsaccess.h"
 #include "studio/htwscommand.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -12,8 +12,6 @@
 #include <QPointer>
 #include <QSslError>
 #include <QString>
-
-#include <functional>
 
 class QHttpServerRequest;
 class QHttpServerResponder;
@@ -67,8 +65,8 @@ public:
     void updateCommandReference();
     QMap<QString, HTWSCommand*> commandReference() const;
 
-    // The time stamped into replies; local time unless a test steps its own.
-    void setClock(std::function<QDateTime()> clock);
+    // Replies are stamped with its wall time. Not owned.
+    void setClock(Clock* clock);
 
 public slots:
     QJsonObject processAnyMessage(QString message, QByteArray body, QObject* sender);
@@ -116,5 +114,5 @@ private:
     bool m_hooked = false;
     QString m_startError;
     HTWSAccess m_access;
-    std::function<QDateTime()> m_clock;
+    Clock* m_clock = Clock::system();
 };

@@ -1,7 +1,5 @@
 #include "video/myvideosink.h"
 
-#include "video/videoclock.h"
-
 #include <QMetaType>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
@@ -50,10 +48,15 @@ void MyVideoSink::setGrayscaleMode(bool on)
     m_grayscale = on;
 }
 
+void MyVideoSink::setClock(Clock* clock)
+{
+    m_clock = clock ? clock : Clock::system();
+}
+
 void MyVideoSink::triggerVideoFrameTimeRecording(bool on)
 {
     if (on) {
-        m_clockStart = VideoClock::nsecs();
+        m_clockStart = m_clock->monotonicNs();
         passedCount = 0;
     } else {
         m_clockStart = -1;
@@ -62,7 +65,7 @@ void MyVideoSink::triggerVideoFrameTimeRecording(bool on)
 
 qint64 MyVideoSink::frameClockElapsedMs() const
 {
-    return m_clockStart < 0 ? 0 : (VideoClock::nsecs() - m_clockStart) / 1000000;
+    return m_clockStart < 0 ? 0 : (m_clock->monotonicNs() - m_clockStart) / 1000000;
 }
 
 void MyVideoSink::finish()
@@ -75,7 +78,7 @@ void MyVideoSink::newFrame(const QVideoFrame& frame)
 {
     QVideoFrame copy = frame;
     if (m_clockStart >= 0)
-        copy.setStartTime((VideoClock::nsecs() - m_clockStart) / 1000);
+        copy.setStartTime((m_clock->monotonicNs() - m_clockStart) / 1000);
 
     if (m_target) {
         const int allowed =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clock.h"
 #include "core/connectionhelper.h"
 
 #include <QImage>
@@ -40,6 +41,8 @@ public:
     void triggerVideoFrameTimeRecording(bool on);
     bool frameClockRunning() const { return m_clockStart >= 0; }
     qint64 frameClockElapsedMs() const;
+    // The frame clock runs on its monotonic count. Not owned.
+    void setClock(Clock* clock);
 
     QImage lastImage() const { return m_image; }
 
@@ -58,5 +61,6 @@ private:
     bool m_grayscale = false;
     ConnectionHelper m_connections{QStringLiteral("MyVideoSink")};
     qint64 m_clockStart = -1;
+    Clock* m_clock = Clock::system();
     VideoTransformationType m_transformation = NoTransformation;
 };

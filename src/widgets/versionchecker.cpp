@@ -2,10 +2,10 @@
 
 #include "core/abstractsettings.h"
 #include "core/apphelper.h"
+#include "core/clock.h"
 #include "core/ntimer.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +20,6 @@ VersionChecker* VersionChecker::_instance = nullptr;
 QString VersionChecker::baseUrl;
 int VersionChecker::s_timeoutMs = 30000;
 qint64 VersionChecker::maximumAnswerSize = 256 * 1024;
-VersionChecker::Clock VersionChecker::s_clock = nullptr;
 
 namespace {
 
@@ -80,6 +79,7 @@ bool boundedText(const QJsonObject& o, const char* key, qsizetype maximum, bool 
 
 VersionChecker::VersionChecker(QObject* parent)
     : QObject(parent)
+    , m_clock(Clock::system())
 {
     qRegisterMetaType<VersionInfo>("VersionInfo");
 }
@@ -122,14 +122,14 @@ int VersionChecker::requestTimeout()
     return s_timeoutMs;
 }
 
-void VersionChecker::setClock(Clock clock)
+void VersionChecker::setClock(Clock* clock)
 {
-    s_clock = clock;
+    m_clock = clock ? clock : Clock::system();
 }
 
-qint64 VersionChecker::now()
+qint64 VersionChecker::now() const
 {
-    return s_clock ? s_clock() : QDateTime::currentSecsSinceEpoch();
+    return m_clock->monotonicMs() / 1000;
 }
 
 int VersionChecker::checkInterval()
@@ -169,7 +169,7 @@ void VersionChecker::findNewVersionAsync(QString app, QString version, QString l
     if (!m_ready)
         return;
     const qint64 current = now();
-    if (m_lastRequestTime != 0 && current < m_lastRequestTime + 5)
+    if (m_lastRequestTime >= 0 && current < m_lastRequestTime + 5)
         return;
     if (!hasUsableBaseUrl())
         return;

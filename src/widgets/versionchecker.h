@@ -6,6 +6,7 @@
 #include <QString>
 
 class AbstractSettings;
+class Clock;
 class NTimer;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -61,9 +62,8 @@ public:
     // Answers longer than this are read as no answer.
     static qint64 maximumAnswerSize;
 
-    // Seconds since the epoch; replaceable so that the spacing between checks can be tested.
-    using Clock = qint64 (*)();
-    static void setClock(Clock clock);
+    // The spacing between checks runs on its monotonic count. Not owned.
+    void setClock(Clock* clock);
 
     // Interval of the periodic check in milliseconds, -1 while it is not running.
     static int checkInterval();
@@ -74,15 +74,16 @@ signals:
 
 private:
     void answerReceived(QNetworkReply* reply);
-    static qint64 now();
+    qint64 now() const;
 
     static VersionChecker* _instance;
     static int s_timeoutMs;
-    static Clock s_clock;
 
     NTimer* m_timer = nullptr;
     VersionInfo m_lastVersion;
-    qint64 m_lastRequestTime = 0;
+    // whole seconds of the clock, -1 before the first request
+    qint64 m_lastRequestTime = -1;
+    Clock* m_clock;
     QNetworkAccessManager* m_manager = nullptr;
     bool m_ready = true;
 };

@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "core/clock.h"
 #include "devices/abstractdevice.h"
 #include "devices/datacounter.h"
 
@@ -22,8 +23,6 @@ public:
     void setFirmware(int v) { m_firmwareVersion = v; }
     void setPrivate(const QString& name) { m_privateName = name; }
 };
-
-qint64 g_now = 1'000'000;
 
 } // namespace
 
@@ -49,8 +48,10 @@ private slots:
 
 void TestAbstractDevice::emitSampleCountsAndConnects()
 {
+    SteppedClock clock;
+    clock.advanceMs(1'000'000);
     FakeDevice device;
-    device.dataCounter()->setClock([] { return g_now; });
+    device.dataCounter()->setClock(&clock);
     QCOMPARE(device.connectionState(), AbstractDevice::NOT_CONNECTED);
 
     QStringList order;
@@ -66,7 +67,7 @@ void TestAbstractDevice::emitSampleCountsAndConnects()
     QCOMPARE(order, QStringList({"data 3", "state", "connected", "data 2"}));
     QCOMPARE(device.connectionState(), AbstractDevice::CONNECTED);
     QCOMPARE(device.dataCounter()->packets(), 5);
-    QCOMPARE(device.dataCounter()->lastDataTimestamp(), g_now);
+    QCOMPARE(device.dataCounter()->lastDataTimestamp(), qint64(1'000'000));
 }
 
 void TestAbstractDevice::emptyBlocks()
@@ -211,9 +212,10 @@ void TestAbstractDevice::privateNameFallsBack()
 
 void TestAbstractDevice::counterWindow()
 {
-    qint64 now = 5'000'000;
+    SteppedClock clock;
+    clock.advanceMs(5'000'000);
     DataCounter counter;
-    counter.setClock([&] { return now; });
+    counter.setClock(&clock);
     QCOMPARE(counter.intervalMS(), 3000);
     QCOMPARE(counter.lastDataTimestamp(), 0);
     QCOMPARE(counter.lostPackets, -1);
@@ -221,7 +223,7 @@ void TestAbstractDevice::counterWindow()
     QCOMPARE(counter.dataRate(), 0.0);
 
     counter.addFrame(10);
-    now += 500;
+    clock.advanceMs(500);
     counter.addFrame(10);
     QCOMPARE(counter.dataRate(), 40.0);
     QCOMPARE(counter.packets(), 20);
@@ -229,15 +231,15 @@ void TestAbstractDevice::counterWindow()
     counter.addFrame(0);
     counter.addFrame(-3);
     QCOMPARE(counter.packets(), 20);
-    QCOMPARE(counter.lastDataTimestamp(), now);
+    QCOMPARE(counter.lastDataTimestamp(), clock.monotonicMs());
 
     // Everything older than the window reads 0.
-    now += 3001;
+    clock.advanceMs(3001);
     QCOMPARE(counter.dataRate(), 0.0);
 
     // A steady 125 frames per second reads 125 once a window has passed.
     for (int i = 0; i < 200; ++i) {
-        now += 40;
+        clock.advanceMs(40);
         counter.addFrame(5);
     }
     QVERIFY(qAbs(counter.dataRate() - 125.0) < 125.0 * 0.02);
@@ -245,26 +247,27 @@ void TestAbstractDevice::counterWindow()
 
 void TestAbstractDevice::counterReset()
 {
-    qint64 now = 9'000'000;
+    SteppedClock clock;
+    clock.advanceMs(9'000'000);
     DataCounter counter;
-    counter.setClock([&] { return now; });
+    counter.setClock(&clock);
     counter.addFrame(4);
     counter.lostPackets = 7;
-    now += 10;
+    clock.advanceMs(10);
     counter.reset(-1);
     QCOMPARE(counter.intervalMS(), 3000);
     QCOMPARE(counter.packets(), 0);
     QCOMPARE(counter.lostPackets, 0);
     QCOMPARE(counter.badPackets, 0);
-    QCOMPARE(counter.lastDataTimestamp(), now);
+    QCOMPARE(counter.lastDataTimestamp(), clock.monotonicMs());
     QCOMPARE(counter.dataRate(), 0.0);
     counter.start(1000);
     QCOMPARE(counter.intervalMS(), 1000);
     counter.setIntervalMs(2000);
     QCOMPARE(counter.intervalMS(), 2000);
-    now += 5;
-    QCOMPARE(counter.updateTime(), now);
-    QCOMPARE(counter.lastDataTimestamp(), now);
+    clock.advanceMs(5);
+    QCOMPARE(counter.updateTime(), clock.monotonicMs());
+    QCOMPARE(counter.lastDataTimestamp(), clock.monotonicMs());
 }
 
 void TestAbstractDevice::accelerometerBlocks()

@@ -1,5 +1,6 @@
 // Pulse ranges of batches of RR intervals.
 
+#include "core/clock.h"
 #include "ecg/pulserangecalculator.h"
 
 #include <QSignalSpy>
@@ -63,8 +64,9 @@ void TestPulseRangeCalculator::bloodPressureMode()
 void TestPulseRangeCalculator::timerClosesBatches()
 {
     const QDateTime stamp(QDate(2025, 3, 19), QTime(12, 15));
-    PulseRangeCalculator::clock = [stamp] { return stamp; };
+    SteppedClock clock(stamp);
     PulseRangeCalculator c;
+    c.setClock(&clock);
     QSignalSpy spy(&c, &PulseRangeCalculator::pulseRangeCalculated);
     c.start(60);
     QTimer* timer = c.findChild<QTimer*>();
@@ -74,6 +76,7 @@ void TestPulseRangeCalculator::timerClosesBatches()
     c.addRR(750);
     QVERIFY(QMetaObject::invokeMethod(&c, "timerTick"));
     c.addRR(1000);
+    clock.advanceMs(60000);
     QVERIFY(QMetaObject::invokeMethod(&c, "timerTick"));
     QCOMPARE(spy.size(), 2);
     QCOMPARE(spy[0], QList<QVariant>({80, 100}));
@@ -81,12 +84,12 @@ void TestPulseRangeCalculator::timerClosesBatches()
     const QList<PulseRange> ranges = c.pulseRanges();
     QCOMPARE(ranges.size(), 2);
     QCOMPARE(ranges[0].time, stamp);
+    QCOMPARE(ranges[1].time, stamp.addSecs(60));
     QCOMPARE(ranges[1].low, 60);
     c.stop();
     QVERIFY(!timer->isActive());
     c.clear();
     QVERIFY(c.pulseRanges().isEmpty());
-    PulseRangeCalculator::clock = [] { return QDateTime::currentDateTime(); };
 }
 
 QTEST_GUILESS_MAIN(TestPulseRangeCalculator)

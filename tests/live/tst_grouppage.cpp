@@ -6,6 +6,7 @@
 #include "livefakes.h"
 #include "pipelineui/viewtestmain.h"
 
+#include "core/clock.h"
 #include "core/fileutilities.h"
 #include "live/ui/pagemultirizerid.h"
 #include "pipeline/deviceprocessor.h"
@@ -185,8 +186,9 @@ private slots:
     {
         PageMultiRizeRiD page;
         page.load();
-        qint64 now = 5000;
-        page.coherencyTable()->table().setClock([&now] { return now; });
+        SteppedClock clock;
+        clock.advanceMs(5000);
+        page.coherencyTable()->table().setClock(&clock);
         FakeReceiver fake(true);
         page.addReceiver(&fake);
         FakeDevice first("D1", {"Fp1", "O1"});
@@ -201,24 +203,24 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         page.onStartRecord(folder);
         for (int step = 0; step < 3; ++step) {
-            now += 100;
+            clock.advanceMs(100);
             tick(page);
         }
         setLevels(page.deviceProcessorByName("D2"), -1, 80.9);
-        now += 100;
+        clock.advanceMs(100);
         tick(page);
         // a third device joins and leaves: the header names two, so no row follows for three
         FakeDevice third("D3", {"Fp1", "O1"});
         fake.add(&third);
         settle();
-        now += 100;
+        clock.advanceMs(100);
         tick(page);
         fake.drop(&third);
         settle();
-        now += 100;
+        clock.advanceMs(100);
         tick(page);
         page.onStopRecord();
-        now += 100;
+        clock.advanceMs(100);
         tick(page);
 
         const QByteArray expected = ";1;D1;\r\n;2;D2;\r\n\r\nms;A 1<->2;B 1<->2;\r\n"
@@ -251,8 +253,8 @@ private slots:
     {
         PageMultiRizeRiD page;
         page.load();
-        qint64 now = 0;
-        page.coherencyTable()->table().setClock([&now] { return now; });
+        SteppedClock clock;
+        page.coherencyTable()->table().setClock(&clock);
         FakeReceiver fake(true);
         page.addReceiver(&fake);
         FakeDevice a("A", {"Fp1", "O1"}), b("B", {"Fp1", "O1"}), c("C", {"Fp1", "O1"});
@@ -263,7 +265,7 @@ private slots:
         setLevels(page.deviceProcessorByName("B"), 30, 60);
         setLevels(page.deviceProcessorByName("C"), 30.5, 0);
         page.onStartRecord(dir->path());
-        now = 100;
+        clock.advanceMs(100);
         tick(page);
         page.onStopRecord();
         const QList<QByteArray> lines = readFile(dir->path() + "/coherency.csv").split('\n');
@@ -641,8 +643,8 @@ private slots:
         PageMultiRizeRiD page;
         page.setGroupFolder(dir->filePath("group"));
         page.load();
-        qint64 now = 0;
-        page.coherencyTable()->table().setClock([&now] { return now; });
+        SteppedClock clock;
+        page.coherencyTable()->table().setClock(&clock);
         FakeReceiver fake(true);
         page.addReceiver(&fake);
         FakeDevice first("D1", {"Fp1", "O1"}), second("D2", {"Fp1", "O1"});
@@ -656,7 +658,7 @@ private slots:
 
         QVERIFY(page.startRecord());
         const QString name = QDir(page.experiment()->basePath()).dirName();
-        now = 100;
+        clock.advanceMs(100);
         tick(page);
         QVERIFY(page.stopRecord());
         settle();

@@ -6,6 +6,7 @@
 #include "pipelineui/viewtestmain.h"
 #include "studio/serverfixture.h"
 
+#include "core/clock.h"
 #include "dsp/custombcialgorithm.h"
 #include "live/jsonseries.h"
 #include "live/ui/pagerizerid.h"
@@ -24,7 +25,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QUrl>
 
@@ -575,9 +575,9 @@ private slots:
         QDir(model->recordsFolder()).removeRecursively();
         QDir().mkpath(model->recordsFolder());
         model->databasedSettings()->setSelectedSubject(QString());
-        qint64 clock = 1'750'000'000'000;
+        SteppedClock clock;
         ProbePage page;
-        page.setClock([&clock] { return clock; });
+        page.setClock(&clock);
         page.load();
         FakeReceiver fake(true);
         page.addReceiver(&fake);
@@ -588,8 +588,6 @@ private slots:
         settle();
         serve(page);
 
-        QElapsedTimer sinceStart;
-        sinceStart.start();
         const QJsonObject start = ask("startrecord");
         QCOMPARE(start.value("result").toBool(), true);
         QVERIFY(start.value("preparationMs").toInt(-1) >= 0);
@@ -599,13 +597,12 @@ private slots:
         const QString folder = model->recordsFolder() + folders.first() + "/";
 
         QCOMPARE(ask("addedfannotation", {{"text", "Eyes open"}}).value("result").toBool(), true);
-        const double annotatedBy = sinceStart.elapsed() / 1000.0;
         QCOMPARE(ask("addlogitem", {{"text", "Operator note"}}).value("result").toBool(), true);
         for (int second = 0; second < 6; ++second) {
             cap.emitSample(block(2, 250, 5.0f));
             belt.emitSample(block(1, 250, 5.0f));
             settle();
-            clock += 1000;
+            clock.advanceMs(1000);
             if (second == 4)
                 page.onSyncTick();
         }
@@ -633,8 +630,9 @@ private slots:
             QVERIFY2(record.value("recording").toString().contains(qAppName()), name);
             const QMap<QString, double> onsets = annotationOnsets(record);
             QVERIFY2(onsets.contains("Eyes open"), qPrintable(QStringList(onsets.keys()).join('|')));
-            QVERIFY(onsets.value("Eyes open") >= 0 && onsets.value("Eyes open") <= annotatedBy);
-            QVERIFY(onsets.contains("Sync5.0"));
+            // timed on the page's clock from the start of the file
+            QCOMPARE(onsets.value("Eyes open"), 0.0);
+            QCOMPARE(onsets.value("Sync5.0", -1), 5.0);
         }
         page.finish();
     }

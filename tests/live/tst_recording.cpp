@@ -8,6 +8,7 @@
 #include "pipelineui/viewtestmain.h"
 #include "video/videotestutil.h"
 
+#include "core/clock.h"
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
 #include "live/ui/pagerizerid.h"
@@ -23,7 +24,6 @@
 #include "video/simulatedcamera.h"
 #include "video/simulatedvideoinputs.h"
 #include "video/ui/videowidget.h"
-#include "video/videoclock.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,9 +100,9 @@ class TestRecording : public QObject
 
     SigmoraModel* model = nullptr;
     std::unique_ptr<SimulatedVideoInputs> inputs;
-    QDateTime wall;
-    qint64 clock = 0;
-    qint64 videoNow = 0;
+    // The model's wall time names the experiments; the page's clock paces the recording, the camera included.
+    SteppedClock wall{QDateTime(QDate(2025, 6, 2), QTime(9, 30, 0))};
+    SteppedClock clock;
 
     void pump()
     {
@@ -114,7 +114,7 @@ class TestRecording : public QObject
     }
     QString nextFolder() const
     {
-        return FileUtilities::FolderSlash(model->recordsFolder() + TextHelper::DateTimeFileString(wall, true));
+        return FileUtilities::FolderSlash(model->recordsFolder() + TextHelper::DateTimeFileString(wall.now(), true));
     }
     QString subject(const QString& last, const QString& first)
     {
@@ -132,7 +132,7 @@ class TestRecording : public QObject
     void frames(RecordingPage& page, int count)
     {
         for (int i = 0; i < count; i++) {
-            videoNow += kFrameNs;
+            clock.advanceNs(kFrameNs);
             if (auto* camera = qobject_cast<SimulatedCamera*>(page.videoWidget()->currentCamera()))
                 camera->step();
             pump();
@@ -142,7 +142,7 @@ class TestRecording : public QObject
     std::unique_ptr<RecordingPage> openPage(FakeReceiver& receiver, QList<FakeDevice*> devices)
     {
         auto page = std::make_unique<RecordingPage>();
-        page->setClock([this] { return clock; });
+        page->setClock(&clock);
         page->load();
         page->addReceiver(&receiver);
         for (FakeDevice* device : devices)
@@ -154,11 +154,9 @@ class TestRecording : public QObject
 private slots:
     void initTestCase()
     {
-        VideoClock::setSource([this]() { return videoNow; });
         model = new SigmoraModel();
         model->load(false);
-        wall = QDateTime(QDate(2025, 6, 2), QTime(9, 30, 0));
-        model->setClock([this]() { return wall; });
+        model->setClock(&wall);
         AbstractGridPage::UseVirtualDevices = false;
     }
 
@@ -177,8 +175,7 @@ private slots:
         QFile::remove(model->appFolder() + "VisualPageRizeRiD.xml");
         model->databasedSettings()->setSelectedSubject(QString());
         model->database()->rebuild(true, true);
-        wall = wall.addSecs(1);
-        clock = 1'750'000'000'000;
+        wall.advanceMs(1000);
     }
 
     void cleanup()
@@ -214,7 +211,7 @@ private slots:
         QCOMPARE(tab.count(), 1);
         QVERIFY(tab.at(0).at(0).value<QWidget*>());
         // a second start leaves the running card alone
-        wall = wall.addSecs(1);
+        wall.advanceMs(1000);
         QVERIFY(!page->startRecord());
         QCOMPARE(QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
 
@@ -229,7 +226,7 @@ private slots:
         cap.emitSample(second(2, 250));
         belt.emitSample(second(1, 250));
         page->addAnnotation("Метка  два   три", true);
-        clock += 12'340;
+        clock.advanceMs(12'340);
         page->onSyncTick();
         cap.emitSample(second(2, 250));
         belt.emitSample(second(1, 250));
@@ -271,7 +268,7 @@ private slots:
         // the next recording gets a folder of its own
         FakeDevice solo("Solo", {"Fp1"}, 250);
         auto again = openPage(receiver, {&solo});
-        wall = wall.addSecs(1);
+        wall.advanceMs(1000);
         QVERIFY(again->startRecord());
         QVERIFY(again->stopRecord());
         QCOMPARE(QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
@@ -372,7 +369,7 @@ private slots:
         }
 
         // a camera that stops by itself ends its video, not the experiment
-        wall = wall.addSecs(1);
+        wall.advanceMs(1000);
         const QString second = nextFolder();
         QVERIFY(page->startRecord());
         frames(*page, 3);

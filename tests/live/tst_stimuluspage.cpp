@@ -7,10 +7,10 @@
 #include "pipelineui/viewtestmain.h"
 #include "studio/serverfixture.h"
 
+#include "core/clock.h"
 #include "core/fileutilities.h"
 #include "live/abstractgridsettings.h"
 #include "live/ui/pagerizerid.h"
-#include "records/edfwriter.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
 #include "stimulus/ui/vezuvedomanagerwidget.h"
 #include "stimulus/vezuvedoitemtextorimage.h"
@@ -37,9 +37,8 @@
 
 namespace {
 
-// One clock for the page, the panel, its player and the record files.
-qint64 g_time = 1'750'000'000'000;
-qint64 steppedTime() { return g_time; }
+// One clock for the model, the page, the panel, its player and the record files.
+SteppedClock g_clock(QDateTime::fromMSecsSinceEpoch(1'750'000'000'000));
 
 constexpr int kRate = 100;
 
@@ -147,7 +146,7 @@ class TestStimulusPage : public QObject
     std::unique_ptr<PageRizeRiD> openPage(FakeReceiver& receiver, FakeDevice* device, bool recordOnPlay)
     {
         auto page = std::make_unique<PageRizeRiD>();
-        page->setClock(steppedTime);
+        page->setClock(&g_clock);
         page->load();
         if (device) {
             page->addReceiver(&receiver);
@@ -156,7 +155,6 @@ class TestStimulusPage : public QObject
         pump();
         VezuVedoManagerWidget* panel = page->stimulusPanel();
         if (panel) {
-            panel->setClock(steppedTime);
             panel->settings()->setStartRecordOnPlay(recordOnPlay);
             panel->reload();
             panel->selectScript("a");
@@ -168,7 +166,7 @@ class TestStimulusPage : public QObject
     // repaints (which saves its frame), and the page handles what the panel told it.
     void step(PageRizeRiD& page, FakeDevice* device)
     {
-        g_time += 50;
+        g_clock.advanceMs(50);
         if (device && page.isRecording())
             device->emitSample(QList<QList<float>>(1, QList<float>(kRate / 20, 3.0f)));
         VezuVedoManagerWidget* panel = page.stimulusPanel();
@@ -186,14 +184,12 @@ private slots:
     {
         model = new SigmoraModel();
         model->load(false);
-        model->setClock([] { return QDateTime::fromMSecsSinceEpoch(g_time); });
+        model->setClock(&g_clock);
         AbstractGridPage::UseVirtualDevices = false;
-        EDFWriter::setClock(steppedTime);
     }
 
     void cleanupTestCase()
     {
-        EDFWriter::setClock(nullptr);
         delete model;
     }
 
@@ -205,7 +201,7 @@ private slots:
         QFile::remove(model->appFolder() + "PageRizeRiD.xml");
         QFile::remove(model->appFolder() + "VisualPageRizeRiD.xml");
         model->databasedSettings()->setSelectedSubject(QString());
-        g_time += 60'000;
+        g_clock.advanceMs(60'000);
     }
 
     void thePanelIsTheThirdToolsTab()
@@ -260,16 +256,15 @@ private slots:
         pump();
 
         QCOMPARE(cardFields(experiment + "Experiment.exml").value("HasVezuVedo").toString(), QString("true"));
-        // shown at the panel's first tick after the start, then every 2 s; that tick runs on the real clock, so
-        // under load it can come before the test's first 50 ms step. The log-only slide numbers stay out of the
-        // record.
+        // shown at the panel's first tick 50 ms after the start, then every 2 s. The log-only slide numbers stay
+        // out of the record.
         const QStringList onsets = annotations(experiment + "Cap.edf");
         QCOMPARE(onsets.size(), 3);
         const QStringList labels{"Rest", "Task", "Rest2"};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(onsets[i].section(' ', 1), labels[i]);
             const double onset = onsets[i].section(' ', 0, 0).toDouble();
-            QVERIFY2(onset >= 2.0 * i - 1e-6 && onset <= 2.0 * i + 0.050 + 1e-6, qPrintable(onsets.join(", ")));
+            QVERIFY2(qAbs(onset - (2.0 * i + 0.050)) < 1e-6, qPrintable(onsets.join(", ")));
         }
         const QStringList log = logLines(experiment + "Experiment.log");
         for (const char* text : {"Slide 0", "Rest", "Slide 1", "Task", "Slide 2", "Rest2"})

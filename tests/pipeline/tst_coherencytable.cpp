@@ -1,4 +1,5 @@
 #include "pipeline/coherencytable.h"
+#include "core/clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,17 +32,18 @@ class TestCoherencyTable : public QObject
 private slots:
     void recordOfTwoDevices()
     {
-        qint64 now = 1000;
+        SteppedClock clock;
+        clock.advanceMs(1000);
         CoherencyTable t;
-        t.setClock([&now] { return now; });
+        t.setClock(&clock);
         const auto a = matrix({{100, 37.9}, {37.9, 100}});
         const auto b = matrix({{100, 12.5}, {-0.5, 100}});
         t.setCoherency({"Ардена 1", "Belt"}, a, b);
         const QString path = m_dir.filePath("coherency.csv");
         QVERIFY(t.startRecord(path));
-        now += 100;
+        clock.advanceMs(100);
         t.setCoherency(a, b);
-        now += 150;
+        clock.advanceMs(150);
         t.setCoherency({"Ардена 1", "Belt"}, a, matrix({{0, 99.99}, {0, 0}}));
         t.stopRecord();
         QCOMPARE(readFile(path), QByteArray(";1;Ардена 1;\r\n;2;Belt;\r\n\r\nms;A 1<->2;B 1<->2;\r\n"

@@ -3,6 +3,7 @@
 #include "pipeline/metaindex.h"
 #include "pipelinetestutil.h"
 
+#include "core/clock.h"
 #include "devices/devicetimer.h"
 #include "devices/generatorvirtualdevice.h"
 
@@ -33,13 +34,9 @@ struct Restore
 constexpr qint64 kStart = 1700000000000;
 
 // A stepped clock shared by a test and its processor.
-struct StepClock
+struct StepClock : SteppedClock
 {
-    qint64 now = kStart;
-    DeviceProcessor::Clock clock()
-    {
-        return [this] { return now; };
-    }
+    StepClock() : SteppedClock(QDateTime::fromMSecsSinceEpoch(kStart)) {}
 };
 
 // n samples of a sine on every channel, continuing from sample offset.
@@ -62,7 +59,7 @@ void feedSine(ScriptedDevice& d, StepClock& clock, double seconds, double amplit
     for (int b = 0; b < int(seconds * 5); ++b) {
         d.push(sineBlock(d.channelCount(), n, fs, amplitude, 10, offset));
         offset += n;
-        clock.now += 200;
+        clock.advanceMs(200);
         pipetest::deliver();
     }
 }
@@ -160,7 +157,7 @@ private slots:
         StepClock clock;
         ScriptedDevice d("Head", {"O1", "O2", "Fp1"}, 250);
         DeviceProcessor p(&d, m_dir.path());
-        p.setClock(clock.clock());
+        p.setClock(&clock);
         QSignalSpy quality(&p, &DeviceProcessor::newSignalQuality);
         QSignalSpy rhythms(&p, &DeviceProcessor::newRhythmsData);
         QSignalSpy meta(&p, &DeviceProcessor::newMetaIndexReady);
@@ -181,7 +178,7 @@ private slots:
         QCOMPARE(p.getLastSpectrum().size(), 3);
         const MetaIndexResult m = p.meditation();
         QVERIFY(m.valid);
-        QCOMPARE(m.time, clock.now);
+        QCOMPARE(m.time, clock.wallMs());
         QVERIFY(m.result >= 0 && m.result <= 100);
         for (const char* name : {"smr1", "a_beta1", "a_theta_f", "attention", "smr"})
             QVERIFY2(p.customResults.contains(name), name);
@@ -194,7 +191,7 @@ private slots:
         StepClock clock;
         ScriptedDevice d("Weak", {"O1", "O2"}, 250);
         DeviceProcessor p(&d, m_dir.path());
-        p.setClock(clock.clock());
+        p.setClock(&clock);
         int offset = 0;
         feedSine(d, clock, 4, 100, offset);
         QVERIFY(p.meditation().valid);
@@ -208,7 +205,7 @@ private slots:
         QVERIFY(p.signalQuality()[0] < 81);
         QVERIFY(!p.meditation().valid);
         QCOMPARE(p.meditation().result, level);
-        QCOMPARE(p.meditation().time, clock.now);
+        QCOMPARE(p.meditation().time, clock.wallMs());
         feedSine(d, clock, 1.0, 2, offset);
         QCOMPARE(p.meditation().result, level);
         feedSine(d, clock, 0.2, 2, offset);
@@ -220,7 +217,7 @@ private slots:
         StepClock clock;
         ScriptedDevice d("Temporal", {"T3", "T4"}, 250);
         DeviceProcessor p(&d, m_dir.path());
-        p.setClock(clock.clock());
+        p.setClock(&clock);
         int offset = 0;
         feedSine(d, clock, 6, 100, offset);
         QCOMPARE(p.meditation().result, -1.0f);
@@ -242,7 +239,7 @@ private slots:
         StepClock clock;
         ScriptedDevice d("Learner", {"O1", "O2"}, 250);
         DeviceProcessor p(&d, m_dir.path());
-        p.setClock(clock.clock());
+        p.setClock(&clock);
         QSignalSpy saved(p.deviceSettings(), &OTSettings::saved);
         int offset = 0;
         feedSine(d, clock, 4.2, 100, offset);
@@ -273,7 +270,7 @@ private slots:
         StepClock clock;
         ScriptedDevice d("Belt", {"ECG", "AccX"}, 250);
         DeviceProcessor p(&d, m_dir.path());
-        p.setClock(clock.clock());
+        p.setClock(&clock);
         QSignalSpy quality(&p, &DeviceProcessor::newSignalQuality);
         QSignalSpy rhythms(&p, &DeviceProcessor::newRhythmsData);
         QSignalSpy meta(&p, &DeviceProcessor::newMetaIndexReady);
@@ -384,7 +381,7 @@ private slots:
         QTemporaryDir devices;
         ScriptedDevice d("EMG-KORA", {"EMG1"}, 1000);
         DeviceProcessor p(&d, devices.path());
-        p.setClock(clock.clock());
+        p.setClock(&clock);
         d.push({{1, 2, last}});
         pipetest::deliver();
         QCOMPARE(d.commands, command.isEmpty() ? QStringList() : QStringList{command});
@@ -399,25 +396,31 @@ private slots:
         StepClock clock;
         ScriptedDevice d("EMG-KORA", {"EMG1"}, 1000);
         DeviceProcessor p(&d, m_dir.path());
-        p.setClock(clock.clock());
+        p.setClock(&clock);
         d.push({{9}});
         pipetest::deliver();
-        clock.now += 150;
+        clock.advanceMs(150);
         d.push({{9}});
         d.push({{}});
         pipetest::deliver();
         QCOMPARE(d.commands.size(), 1);
-        clock.now += 51;
+        clock.advanceMs(51);
         d.push({{9}});
         pipetest::deliver();
         QCOMPARE(d.commands.size(), 2);
+        // setting the system time back holds no pace up
+        clock.setNow(clock.now().addSecs(-3600));
+        clock.advanceMs(201);
+        d.push({{9}});
+        pipetest::deliver();
+        QCOMPARE(d.commands.size(), 3);
         {
             Restore off(DeviceProcessor::EMG_LED_FEEDBACK);
             DeviceProcessor::EMG_LED_FEEDBACK = false;
-            clock.now += 1000;
+            clock.advanceMs(1000);
             d.push({{9}});
             pipetest::deliver();
-            QCOMPARE(d.commands.size(), 2);
+            QCOMPARE(d.commands.size(), 3);
         }
     }
 

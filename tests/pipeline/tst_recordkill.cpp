@@ -4,6 +4,7 @@
 #include "pipeline/deviceprocessor.h"
 #include "pipelinetestutil.h"
 
+#include "core/clock.h"
 #include "devices/devicetimer.h"
 #include "devices/generatorvirtualdevice.h"
 
@@ -26,7 +27,7 @@ int recordUntilKilled(const QString& folder)
     GeneratorVirtualDevice headset;
     headset.setSettings(250, 10, 0, 50, {"Fp1", "Fp2", "O1", "O2"}, GeneratorVirtualDevice::Sine, 2, 0, 0);
     DeviceProcessor p(&headset, folder + "/devices");
-    p.setClock([] { return SteppedDeviceTimer::now(); });
+    p.setClock(SteppedDeviceTimer::sharedClock());
     if (!p.startRecord(DeviceProcessor::recordFilePath(folder, headset.name())))
         return 2;
     headset.start(0);

@@ -4,6 +4,7 @@
 #include "pipeline/deviceprocessor.h"
 #include "pipelinetestutil.h"
 
+#include "core/clock.h"
 #include "devices/devicetimer.h"
 #include "devices/generatorvirtualdevice.h"
 
@@ -78,13 +79,13 @@ private slots:
         connect(&headset, &AbstractDevice::dataReady, this,
                 [&](QList<QList<float>> block) { append(eegInput, block); });
         DeviceProcessor eeg(&headset, dir.filePath("devices"));
-        eeg.setClock([] { return SteppedDeviceTimer::now(); });
+        eeg.setClock(SteppedDeviceTimer::sharedClock());
 
         // a sensor at 1000 Hz: bursts of a 60 Hz tone, and a slow swing on three motion axes at 100 Hz
         ScriptedDevice sensor("EMG-KORA 7", {"EMG1"}, 1000);
         sensor.accelerometer = true;
         DeviceProcessor emg(&sensor, dir.filePath("devices"));
-        emg.setClock([] { return SteppedDeviceTimer::now(); });
+        emg.setClock(SteppedDeviceTimer::sharedClock());
         QList<QList<float>> emgInput, motionInput;
 
         const QString eegPath = DeviceProcessor::recordFilePath(experiment, headset.name());

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "pipeline/ui/buttonpanel.h"
 #include "pipeline/ui/gridviewwidget.h"
 #include "pipeline/ui/recorderwidget.h"
@@ -57,8 +58,9 @@ private slots:
     void recorderStartsAndStopsOnceEach()
     {
         RecorderWidget recorder;
-        qint64 now = 1'000'000;
-        recorder.setClock([&now]() { return now; });
+        SteppedClock clock;
+        clock.advanceMs(1'000'000);
+        recorder.setClock(&clock);
         QSignalSpy started(&recorder, &RecorderWidget::onStartRecord);
         QSignalSpy stopped(&recorder, &RecorderWidget::onStopRecord);
         QCOMPARE(recorder.button()->text(), QStringLiteral("00:00"));
@@ -73,7 +75,7 @@ private slots:
         QCOMPARE(stopped.count(), 1);
         recorder.start(true);
         const qint64 first = recorder.startTime();
-        now += 500;
+        clock.advanceMs(500);
         recorder.start(true);
         recorder.start();
         QCOMPARE(started.count(), 2);
@@ -89,14 +91,15 @@ private slots:
     void recorderShowsTheElapsedTime()
     {
         RecorderWidget recorder;
-        qint64 now = 50'000;
-        recorder.setClock([&now]() { return now; });
+        SteppedClock clock;
+        clock.advanceMs(50'000);
+        recorder.setClock(&clock);
         recorder.start();
         QCOMPARE(recorder.timer()->interval(), 200);
-        now += 3'725'400;
+        clock.advanceMs(3'725'400);
         QMetaObject::invokeMethod(recorder.timer(), "timeout");
         QCOMPARE(recorder.button()->text(), QStringLiteral("01:02:05"));
-        now += 100;
+        clock.advanceMs(100);
         recorder.stop();
         QCOMPARE(recorder.button()->text(), QStringLiteral("00:00"));
         QVERIFY(!recorder.timer()->isActive());

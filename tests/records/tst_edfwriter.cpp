@@ -474,18 +474,20 @@ private slots:
     void annotationsAreTimedFromTheStart()
     {
         const QString p = path("annotations.edf");
-        EDFWriter w(p, labels(1), 2);
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        w.takeStartTime(now - 60000);
-        const int onset = w.addAnnotation("one minute");
-        QVERIFY(onset >= 60000 && onset < 60500);
+        SteppedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 600)));
+        EDFWriter w(p, labels(1), 2, {}, {}, &clock);
+        clock.advanceMs(60000);
+        QCOMPARE(w.addAnnotation("one minute"), 60000);
         // ten seconds of pause ended by continueRecord, then 50 s more
         w.pauseRecord();
-        w.takeStartTime(QDateTime::currentMSecsSinceEpoch() - 50000);
-        const QPair<bool, qint64> r = w.addAnnotationR("after pause");
-        QVERIFY(r.first);
-        QVERIFY(r.second >= 110000 && r.second < 110500);
+        clock.advanceMs(10000);
+        w.continueRecord();
+        clock.advanceMs(50000);
+        QCOMPARE(w.addAnnotationR("after pause"), qMakePair(true, qint64(110000)));
         QCOMPARE(w.addAnnotation("fixed", 1500, 200), 1500);
+        // a start taken from outside keeps the minute before the pause
+        w.takeStartTime(clock.monotonicMs() - 2500);
+        QCOMPARE(w.addAnnotationR("taken"), qMakePair(true, qint64(60000 + 2500)));
         w.resetStartTime();
         QCOMPARE(w.addAnnotationR("nothing"), qMakePair(false, qint64(0)));
         for (int s = 0; s < 3; s++)
@@ -510,9 +512,12 @@ private slots:
                             }
                         }
                 }
-        QCOMPARE(texts, QStringList({"one minute", "after pause", "fixed"}));
+        QCOMPARE(texts, QStringList({"one minute", "after pause", "fixed", "taken"}));
         QCOMPARE(fixedOnset, QString("+1.500000"));
         QCOMPARE(fixedDuration, QString("0.200000"));
+        // the header starts at the clock's wall time of the open, to the second
+        QCOMPARE(info["startdate"].toString(), QString("05.03.24"));
+        QCOMPARE(info["starttime"].toString(), QString("14.07.09"));
     }
 
     void openFailuresLeaveNoFile()

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "records/edfwriter.h"
 #include "testfolders.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
@@ -68,15 +69,15 @@ struct PageLog : QObject
 struct RecordingPage : QObject
 {
     VezuVedoManagerWidget& panel;
-    const qint64& time;
+    const Clock& clock;
     QString folder;
     std::unique_ptr<EDFWriter> writer;
     qint64 started = 0;
     qint64 written = 0;
 
-    RecordingPage(VezuVedoManagerWidget& panel, const qint64& time, QString folder)
+    RecordingPage(VezuVedoManagerWidget& panel, const Clock& clock, QString folder)
         : panel(panel)
-        , time(time)
+        , clock(clock)
         , folder(std::move(folder))
     {
         connect(&panel, &VezuVedoManagerWidget::startRecord, this, &RecordingPage::start, Qt::QueuedConnection);
@@ -95,7 +96,7 @@ struct RecordingPage : QObject
             [this](const QString& label, bool annotation) {
                 if (writer && annotation) {
                     catchUp();
-                    writer->addAnnotation(label, int(this->time - started));
+                    writer->addAnnotation(label, int(this->clock.monotonicMs() - started));
                 }
             },
             Qt::QueuedConnection);
@@ -107,14 +108,14 @@ struct RecordingPage : QObject
             return;
         writer = std::make_unique<EDFWriter>(folder + "/record.edf", QList<QString>{"Fp1"}, 10);
         QVERIFY(writer->open());
-        started = time;
+        started = clock.monotonicMs();
         written = 0;
     }
 
     // One sample every 100 ms up to now.
     void catchUp()
     {
-        const qint64 due = (time - started) / 100;
+        const qint64 due = (clock.monotonicMs() - started) / 100;
         QList<float> samples;
         for (; written < due; ++written)
             samples << float(written % 7);
@@ -162,7 +163,7 @@ class TestPlayback : public QObject
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
-    qint64 time = 1'700'000'000'000;
+    SteppedClock clock;
 
     QString folder() const { return dir->path() + "/VezuVedo"; }
 
@@ -185,14 +186,14 @@ class TestPlayback : public QObject
     {
         auto p = std::make_unique<VezuVedoManagerWidget>(folder());
         p->settings()->setStartRecordOnPlay(recordOnPlay);
-        p->setClock([this] { return time; });
+        p->setClock(&clock);
         return p;
     }
 
     // Time moves on and the timers of panel and player run once.
     void step(VezuVedoManagerWidget& p, int ms)
     {
-        time += ms;
+        clock.advanceMs(ms);
         p.tick();
         if (p.playerWindow())
             p.playerWindow()->onTimer(false);
@@ -254,7 +255,7 @@ private slots:
         auto p = panel();
         PageLog page(*p);
         p->playScript(true, -1);
-        time += 20;
+        clock.advanceMs(20);
         p->playScript(false, -1);
         step(*p, 100);
         QCOMPARE(page.take(), QStringList({"startRecord", "stimStarted", "stopRecord", "stimStopped"}));
@@ -429,7 +430,7 @@ private slots:
         auto p = panel();
         const QString experiment = dir->path() + "/experiment";
         QDir().mkpath(experiment);
-        RecordingPage page(*p, time, experiment);
+        RecordingPage page(*p, clock, experiment);
         p->playScript(true, -1);
         QCoreApplication::processEvents();
         QVERIFY(page.writer);

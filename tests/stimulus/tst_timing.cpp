@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "stimulus/vezuvedoimagesequence.h"
 #include "stimulus/vezuvedoitemtextorimage.h"
 #include "stimulus/vezuvedoitemtiming.h"
@@ -11,13 +12,13 @@ using Mode = VezuVedoItemTiming::DrawingMode;
 // A timing on a clock that moves only when the test says so.
 struct SteppedTiming
 {
-    qint64 time = 1'700'000'000'000;
+    SteppedClock clock;
     VezuVedoItemTiming timing;
     QStringList labels;
 
     SteppedTiming()
     {
-        timing.setClock([this] { return time; });
+        timing.setClock(&clock);
         QObject::connect(&timing, &VezuVedoItemTiming::addLabel, [this](const QString& label, bool asAnnotation) {
             QVERIFY(asAnnotation);
             labels << label;
@@ -33,7 +34,7 @@ struct SteppedTiming
     // Moves the clock on and ticks, as the player's 50 ms timer does.
     void step(int ms)
     {
-        time += ms;
+        clock.advanceMs(ms);
         timing.onTimer(false);
     }
 };

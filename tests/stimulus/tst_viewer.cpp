@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
 #include "stimulus/vezuvedoimagesequence.h"
 #include "stimulus/vezuvedoitemtextorimage.h"
@@ -19,7 +20,7 @@ class TestViewer : public QObject
     Q_OBJECT
 
     QTemporaryDir dir;
-    qint64 time = 1'700'000'000'000;
+    SteppedClock clock;
 
     QString solidImage(const QString& name, QSize size, QColor color)
     {
@@ -46,7 +47,7 @@ class TestViewer : public QObject
 
     void stepped(VezuVedoItemViewer& viewer)
     {
-        viewer.setClock([this] { return time; });
+        viewer.setClock(&clock);
     }
 
     static bool isGreen(QRgb pixel) { return QColor::fromRgba(pixel) == QColor(0x33CC00); }
@@ -130,7 +131,7 @@ private slots:
         viewer.setItem(&card, true);
         QCOMPARE(viewer.mode(), VezuVedoItemViewer::Draw_DelayBefore);
         QCOMPARE(QColor(viewer.paintedImage(QSize(100, 100)).pixel(50, 50)), QColor(Qt::white));
-        time += 1000;
+        clock.advanceMs(1000);
         viewer.onTimer(false);
         QCOMPARE(viewer.mode(), VezuVedoItemViewer::Draw_Normal);
         QCOMPARE(QColor(viewer.paintedImage(QSize(100, 100)).pixel(50, 50)), QColor(Qt::blue));
@@ -234,7 +235,7 @@ private slots:
         VezuVedoItemViewer viewer;
         stepped(viewer);
         viewer.setItem(&card, false);
-        time += 1500;
+        clock.advanceMs(1500);
         viewer.onTimer(false);
         QCOMPARE(viewer.mode(), VezuVedoItemViewer::Draw_Normal);
         card.setBackgroundColor(Qt::red);
@@ -243,7 +244,7 @@ private slots:
 
         // In playback an edit does not restart the item.
         viewer.setItem(&card, true);
-        time += 1500;
+        clock.advanceMs(1500);
         viewer.onTimer(false);
         card.setBackgroundColor(Qt::blue);
         QCOMPARE(viewer.mode(), VezuVedoItemViewer::Draw_Normal);
@@ -291,7 +292,7 @@ private slots:
         QSignalSpy labels(&viewer, &VezuVedoItemViewer::addLabel);
         viewer.setItem(&video, true);
         QVERIFY(!viewer.player());
-        time += 2000;
+        clock.advanceMs(2000);
         viewer.onTimer(false);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(labels.count(), 0);

@@ -1,5 +1,6 @@
 #include "serverfixture.h"
 
+#include "core/clock.h"
 #include "studio/htwsserver.h"
 #include "studio/studiocommands.h"
 
@@ -86,6 +87,8 @@ class TestHttpServer : public QObject
     QTemporaryDir root;
     QString web;
     HTWSServer* server = nullptr;
+    // replies are stamped with a time that never moves
+    SteppedClock replyClock{QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6))};
     int port = 0;
     ListDevices listDevices;
     SetSettings setSettings;
@@ -152,7 +155,7 @@ private slots:
         QVERIFY(port > 0);
         server = new HTWSServer(port + 1000, port, web, "test", this);
         server->access().setAllowedOrigins({"http://lab-tablet:8080/"});
-        server->setClock([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6)); });
+        server->setClock(&replyClock);
         connect(&listDevices, &SigmoraCommand::action, this, [this](QJsonObject& r, QMap<QString, QString>& a, bool&) {
             seenArgs = a;
             r.insert("devices", 2);

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "studio/htwsrequest.h"
 #include "studio/htwsserver.h"
 #include "studio/studiocommands.h"
@@ -22,6 +23,8 @@ class TestRequests : public QObject
     Q_OBJECT
 
     HTWSServer* server = nullptr;
+    // replies are stamped with a time that never moves
+    SteppedClock replyClock{QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6))};
     ListDevices listDevices;
     StartRecord startRecord;
     QString ranName;
@@ -37,7 +40,7 @@ private slots:
     void initTestCase()
     {
         server = new HTWSServer(0, 0, QString(), "test", this);
-        server->setClock([] { return QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 6)); });
+        server->setClock(&replyClock);
         connect(&listDevices, &SigmoraCommand::action, this,
                 [this](QJsonObject& r, Args& a, bool&) { record("listdevices", a); r.insert("devices", 0); });
         connect(&startRecord, &SigmoraCommand::action, this,

@@ -1,5 +1,6 @@
 #include "studiotestmain.h"
 
+#include "core/clock.h"
 #include "studio/deviceprocessordefaults.h"
 #include "studio/gridpagedefaults.h"
 #include "studio/sigmoramodel.h"
@@ -68,17 +69,17 @@ void TestStudioModel::foldersAtConstruction()
 
 void TestStudioModel::experimentFoldersByMillisecond()
 {
-    QDateTime now(QDate(2024, 3, 5), QTime(14, 7, 9, 120));
-    m_model->setClock([&now] { return now; });
+    SteppedClock clock(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 120)));
+    m_model->setClock(&clock);
     const QString first = m_model->genericExperimentFolder();
     QCOMPARE(first, m_model->recordsFolder() + "2024.03.05-14.07.09.120/");
     QVERIFY(QFileInfo(first).isDir());
     QCOMPARE(m_model->genericExperimentFolder(), first);
-    now = now.addMSecs(1);
+    clock.advanceMs(1);
     const QString second = m_model->genericExperimentFolder();
     QCOMPARE(second, m_model->recordsFolder() + "2024.03.05-14.07.09.121/");
     QVERIFY(QFileInfo(second).isDir());
-    m_model->setClock({});
+    m_model->setClock(nullptr);
     QVERIFY(m_model->genericExperimentFolder().startsWith(m_model->recordsFolder()
                                                           + QDate::currentDate().toString("yyyy.MM.dd-")));
 }

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
 #include "studio/experimentinfo.h"
@@ -9,7 +10,6 @@
 #include "video/simulatedvideoinputs.h"
 #include "video/ui/pagecamera.h"
 #include "video/ui/videowidget.h"
-#include "video/videoclock.h"
 #include "videotestutil.h"
 
 #include <QAction>
@@ -117,15 +117,18 @@ private:
     void frames(int count)
     {
         for (int i = 0; i < count; i++) {
-            m_now += kFrameNs;
+            m_frames.advanceNs(kFrameNs);
             if (auto* camera = qobject_cast<SimulatedCamera*>(m_page->cameraView()->currentCamera()))
                 camera->step();
             pump();
         }
     }
     // The model's clock moves on by a second, so every new experiment gets a name of its own.
-    void tick() { m_wall = m_wall.addMSecs(1000); }
-    QString nextFolder() const { return m_model->recordsFolder() + TextHelper::DateTimeFileString(m_wall, true); }
+    void tick() { m_wall.advanceMs(1000); }
+    QString nextFolder() const
+    {
+        return m_model->recordsFolder() + TextHelper::DateTimeFileString(m_wall.now(), true);
+    }
     QString subject(const QString& last)
     {
         SubjectInfo card;
@@ -155,6 +158,7 @@ private:
     {
         m_page = std::make_unique<PageCamera>();
         m_page->load();
+        m_page->cameraView()->setClock(&m_frames);
         m_page->cameraView()->checkSource();
         frames(1);
     }
@@ -162,18 +166,17 @@ private:
     SigmoraModel* m_model = nullptr;
     std::unique_ptr<SimulatedVideoInputs> m_inputs;
     std::unique_ptr<PageCamera> m_page;
-    qint64 m_now = 0;
-    QDateTime m_wall;
+    // The camera paces on the frames; the model's wall time names the experiments and photos.
+    SteppedClock m_frames;
+    SteppedClock m_wall{QDateTime(QDate(2025, 3, 4), QTime(10, 0, 0))};
 };
 
 void TestPageCamera::initTestCase()
 {
-    VideoClock::setSource([this]() { return m_now; });
     qRegisterMetaType<QMediaRecorder::RecorderState>();
     m_model = new SigmoraModel();
     m_model->load(false);
-    m_wall = QDateTime(QDate(2025, 3, 4), QTime(10, 0, 0));
-    m_model->setClock([this]() { return m_wall; });
+    m_model->setClock(&m_wall);
 }
 
 void TestPageCamera::init()
@@ -312,7 +315,7 @@ void TestPageCamera::recordingWithAPhotoFollowsTheSubjectAtStop()
     frames(15);
     // A photo during the recording goes into its folder under the time of the capture.
     tick();
-    const QString photoName = TextHelper::DateTimeFileString(m_wall, true) + ".jpg";
+    const QString photoName = TextHelper::DateTimeFileString(m_wall.now(), true) + ".jpg";
     buttonByTip(m_page.get(), "Capture photo")->click();
     frames(21);
     QCOMPARE(pictureInfo(folder + "/" + photoName), QString("JPEG 640 480"));
@@ -414,7 +417,7 @@ void TestPageCamera::photoThatCannotBeWrittenIsNotListed()
     m_page->record();
     QVERIFY(m_page->cameraView()->isRecording());
     tick();
-    QVERIFY(QDir().mkpath(folder + "/" + TextHelper::DateTimeFileString(m_wall, true) + ".jpg"));
+    QVERIFY(QDir().mkpath(folder + "/" + TextHelper::DateTimeFileString(m_wall.now(), true) + ".jpg"));
     m_page->capturePhoto();
     frames(2);
     m_page->stop();

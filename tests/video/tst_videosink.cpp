@@ -1,7 +1,7 @@
+#include "core/clock.h"
 #include "video/camerasettings.h"
 #include "video/customvideosink.h"
 #include "video/myvideosink.h"
-#include "video/videoclock.h"
 #include "video/videoframehelper.h"
 
 #include <QFile>
@@ -17,7 +17,6 @@ class TestVideoSink : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
     void passesEveryFrameWithoutAClock();
     void pacesFramesToTwelvePerSecond_data();
     void pacesFramesToTwelvePerSecond();
@@ -49,19 +48,11 @@ private:
         sink.setVideoFrame(VideoFrameHelper::fromImage(image));
         return images.isEmpty() ? QImage() : images.last().at(0).value<QImage>();
     }
-
-    qint64 m_now = 0;
 };
 
 void TestVideoSink::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    VideoClock::setSource([this]() { return m_now; });
-}
-
-void TestVideoSink::cleanup()
-{
-    m_now = 0;
 }
 
 void TestVideoSink::passesEveryFrameWithoutAClock()
@@ -97,7 +88,9 @@ void TestVideoSink::pacesFramesToTwelvePerSecond()
     QFETCH(int, expected);
     QFETCH(qint64, elapsedMs);
     QFETCH(int, passedAtMost);
+    SteppedClock time;
     MyVideoSink sink;
+    sink.setClock(&time);
     QVideoSink target;
     sink.setVideoSink(&target);
     sink.expectedFrameCount = expected;
@@ -105,7 +98,7 @@ void TestVideoSink::pacesFramesToTwelvePerSecond()
     QSignalSpy images(&sink, &MyVideoSink::newImage);
     if (clock)
         sink.triggerVideoFrameTimeRecording(true);
-    m_now += elapsedMs * 1000000;
+    time.advanceMs(elapsedMs);
     for (int i = 0; i < 20; i++)
         sink.setVideoFrame(VideoFrameHelper::fromImage(coordinates(8, 6)));
     QCOMPARE(passed.size(), passedAtMost);

@@ -1,9 +1,9 @@
+#include "core/clock.h"
 #include "video/networkcameramanagersettings.h"
 #include "video/screensource.h"
 #include "video/simulatedcamera.h"
 #include "video/simulatedvideoinputs.h"
 #include "video/ui/videowidget.h"
-#include "video/videoclock.h"
 #include "videotestutil.h"
 
 #include <QAction>
@@ -112,14 +112,15 @@ private:
     void frames(VideoWidget& view, int count, qint64 stepNs = kFrameNs)
     {
         for (int i = 0; i < count; i++) {
-            m_now += stepNs;
+            m_clock.advanceNs(stepNs);
             if (auto* camera = qobject_cast<SimulatedCamera*>(view.currentCamera()))
                 camera->step();
             pump();
         }
     }
 
-    qint64 m_now = 0;
+    // The recording views pace on it.
+    SteppedClock m_clock;
     std::unique_ptr<SimulatedVideoInputs> m_inputs;
     QTemporaryDir m_dir;
     QString m_previousFolder;
@@ -131,7 +132,6 @@ void TestVideoWidget::initTestCase()
     QVERIFY(m_dir.isValid());
     m_previousFolder = QDir::currentPath();
     QDir::setCurrent(m_dir.path());
-    VideoClock::setSource([this]() { return m_now; });
     ScreenSource::setGrabber([](QScreen* screen) { return SimulatedCamera::testPattern(screen->size(), 7); });
     qRegisterMetaType<QMediaRecorder::RecorderState>();
 }
@@ -416,6 +416,7 @@ void TestVideoWidget::requestedSizeOfZeroIsStored()
 void TestVideoWidget::recordingWaitsForAFrame()
 {
     VideoWidget view;
+    view.setClock(&m_clock);
     QSignalSpy started(&view, &VideoWidget::recordStarted);
     QSignalSpy stopped(&view, &VideoWidget::recordStopped);
     view.stopRecord();
@@ -451,6 +452,7 @@ void TestVideoWidget::recordsAHiddenCameraAtTheClocksPace()
     VIDEO_REQUIRE_FFMPEG();
     const QString path = m_dir.filePath("hidden.mp4");
     VideoWidget view;
+    view.setClock(&m_clock);
     QVERIFY(!view.isVisible());
     QSignalSpy stopped(&view, &VideoWidget::recordStopped);
     QSignalSpy durations(&view, &VideoWidget::recordDurationChanged);
@@ -459,13 +461,13 @@ void TestVideoWidget::recordsAHiddenCameraAtTheClocksPace()
     QCOMPARE(view.currentFrameSize(), QSize(640, 480));
     view.startRecord(path);
     QVERIFY(view.isRecording());
-    const qint64 start = m_now;
+    const qint64 start = m_clock.monotonicNs();
     // One second of frames on time, then the camera stalls for half a second, then another second
     // of frames at twice the rate.
     frames(view, 30);
-    m_now += 500000000;
+    m_clock.advanceMs(500);
     frames(view, 60, kFrameNs / 2);
-    const double wall = (m_now - start) / 1e9;
+    const double wall = (m_clock.monotonicNs() - start) / 1e9;
     view.stopRecord();
     pump();
     QCOMPARE(stopped.size(), 1);
@@ -485,6 +487,7 @@ void TestVideoWidget::recordingThatFailsEndsItself()
     if (!QFile::exists("/dev/full"))
         QSKIP("no /dev/full here");
     VideoWidget view;
+    view.setClock(&m_clock);
     QSignalSpy stopped(&view, &VideoWidget::recordStopped);
     view.checkSource();
     frames(view, 1);
@@ -501,13 +504,14 @@ void TestVideoWidget::recordsTheScreenAtItsRate()
     VIDEO_REQUIRE_FFMPEG();
     const QString path = m_dir.filePath("screen.mp4");
     VideoWidget view("scr1", QSize(-1, -1), false, nullptr);
+    view.setClock(&m_clock);
     view.checkSource();
     ScreenSource* screen = view.currentScreenSource();
     QVERIFY(screen && screen->isActive());
     QCOMPARE(screen->frameRate(), 12.0);
     const auto grab = [&](int count) {
         for (int i = 0; i < count; i++) {
-            m_now += 1000000000LL / 12;
+            m_clock.advanceNs(1000000000LL / 12);
             QVERIFY(screen->grabFrame());
             pump();
         }

@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "widgets/newversionbutton.h"
 #include "widgets/newversionchecker.h"
 #include "widgets/newversionmenuaction.h"
@@ -10,12 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-qint64 fakeNow = 2000000;
-qint64 fakeClock()
-{
-    return fakeNow;
-}
 
 // Stands in for the browser: records what would have been opened.
 class OpenedLinks : public QObject
@@ -49,6 +44,7 @@ private:
 
     StubUpdateServer m_server;
     OpenedLinks m_links;
+    SteppedClock m_clock;
 };
 
 void TestNewVersion::initTestCase()
@@ -56,7 +52,7 @@ void TestNewVersion::initTestCase()
     QCoreApplication::setApplicationName("X");
     QCoreApplication::setApplicationVersion("1.0.0");
     QVERIFY(m_server.start());
-    VersionChecker::setClock(&fakeClock);
+    VersionChecker::Instance()->setClock(&m_clock);
     VersionChecker::baseUrl = m_server.base();
     for (const char* scheme : {"http", "https", "file", "ftp", "javascript", "mailto", "sigmora"})
         QDesktopServices::setUrlHandler(scheme, &m_links, "open");
@@ -75,7 +71,7 @@ void TestNewVersion::init()
 
 void TestNewVersion::answer(const QByteArray& body)
 {
-    fakeNow += 10;
+    m_clock.advanceMs(10000);
     QTRY_VERIFY(VersionChecker::Instance()->isReady());
     m_server.body = body;
     QSignalSpy found(VersionChecker::Instance(), &VersionChecker::versionFound);
@@ -170,7 +166,7 @@ void TestNewVersion::laterNoticeShowsAtOnce()
 {
     answer(R"({"valid":true,"version":"6.0","link":"https://example.org"})");
     const int requests = m_server.requests();
-    fakeNow += 10;
+    m_clock.advanceMs(10000);
     NewVersionButton notice;
     QVERIFY(!notice.button()->isHidden());
     QCOMPARE(notice.button()->text(), QString("X 6.0"));

@@ -1,5 +1,6 @@
 #include "core/abstractsettings.h"
 #include "core/apphelper.h"
+#include "core/clock.h"
 #include "widgets/versionchecker.h"
 
 #include "stubupdateserver.h"
@@ -28,12 +29,6 @@ public:
     }
 };
 
-qint64 fakeNow = 1000000;
-qint64 fakeClock()
-{
-    return fakeNow;
-}
-
 } // namespace
 
 class TestVersionChecker : public QObject
@@ -59,10 +54,11 @@ private slots:
     void zero4Numbers();
 
 private:
-    void advance(qint64 seconds) { fakeNow += seconds; }
+    void advance(qint64 seconds) { m_clock.advanceMs(seconds * 1000); }
     void waitForAnswer(QSignalSpy& spy, int count);
 
     StubUpdateServer m_server;
+    SteppedClock m_clock;
 };
 
 void TestVersionChecker::initTestCase()
@@ -70,7 +66,7 @@ void TestVersionChecker::initTestCase()
     QCoreApplication::setApplicationName("Sigmora Lab");
     QCoreApplication::setApplicationVersion("1.7.25.3");
     QVERIFY(m_server.start());
-    VersionChecker::setClock(&fakeClock);
+    VersionChecker::Instance()->setClock(&m_clock);
     VersionChecker::setRequestTimeout(2000);
 }
 

@@ -1,5 +1,6 @@
 #include "live/ui/abstractgridpage.h"
 
+#include "core/clock.h"
 #include "core/texthelper.h"
 #include "devices/abstractdevice.h"
 #include "pipeline/deviceprocessor.h"
@@ -28,6 +29,7 @@ AbstractGridStudioSettings* gridSettings()
 AbstractGridPage::AbstractGridPage(QStringList excludedReceiverTypes, QWidget* parent)
     : AbstractPage(parent)
     , m_excludedReceiverTypes(std::move(excludedReceiverTypes))
+    , m_clock(Clock::system())
 {
 }
 
@@ -158,6 +160,7 @@ void AbstractGridPage::addReceiver(AbstractReceiver* receiver)
                 return;
             AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
             auto* processor = new DeviceProcessor(device, model ? model->devicesFolder() : QString(), nullptr);
+            processor->setClock(m_clock);
             manageProcessorSettings(processor);
             m_origins.insert(processor, {device->name(), device->receiverId()});
             m_processors.append(processor);
@@ -220,6 +223,13 @@ void AbstractGridPage::rebuildReceivers()
         onAddReceiverManager(panel);
     }
     manageLockYscale();
+}
+
+void AbstractGridPage::setClock(Clock* clock)
+{
+    m_clock = clock ? clock : Clock::system();
+    for (DeviceProcessor* processor : std::as_const(m_processors))
+        processor->setClock(m_clock);
 }
 
 DeviceProcessor* AbstractGridPage::deviceProcessorByName(const QString& name) const

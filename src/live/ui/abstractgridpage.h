@@ -13,6 +13,7 @@
 #include <QStringList>
 
 class AbstractReceiver;
+class Clock;
 class DeviceProcessor;
 class DeviceView;
 class GeneratorReceiver;
@@ -47,6 +48,9 @@ public:
     QMap<GridView, QWidget*> modeWidgets() const { return m_modeWidgets; }
     QMap<QString, QStringList> reconnectMap() const { return m_reconnect; }
     bool isRecording() const { return m_recording; }
+    // The page's clock: its processors, record files and views take it. Not owned.
+    virtual void setClock(Clock* clock);
+    Clock* clock() const { return m_clock; }
 
     void manageDeviceViewSettings(DeviceView* view);
     void manageProcessorSettings(DeviceProcessor* processor);
@@ -98,6 +102,7 @@ protected:
     QList<AbstractReceiver*> m_receivers;
     GeneratorReceiver* m_generator = nullptr;
     QList<DeviceProcessor*> m_processors;
+    Clock* m_clock;
     QMap<QString, DeviceView*> m_deviceViews;
     QMap<GridView, QWidget*> m_modeWidgets;
     QMap<QWidget*, QList<GridView>> m_modeBoundWidgets;

@@ -84,9 +84,9 @@ public:
     QTimer* syncTimer() const { return m_syncTimer; }
     // Between a stop and the end of the camera's file: a second stop is refused then.
     bool isStopping() const { return m_stopping; }
-    // Milliseconds since the epoch, as the recording sees them; tests step it.
-    using Clock = std::function<qint64()>;
-    void setClock(Clock clock);
+    // Also the recording button's and the camera view's.
+    void setClock(Clock* clock) override;
+    // On the clock's monotonic count.
     qint64 recordStart() const { return m_recordStart; }
     IconWidget* recordIndicator() const { return m_recordIndicator; }
     QList<QWidget*> recordingActivatedWidgets() const { return m_recordingActivatedWidgets; }
@@ -190,7 +190,6 @@ protected:
     // the camera writes this experiment's video: the stop waits for the end of its file
     bool m_cameraWriting = false;
     QMetaObject::Connection m_videoStarted;
-    Clock m_clock;
     ConnectionHelper m_connections2;
     QMap<QString, QString> m_deviceSubjectGuids;
     QMap<QString, QString> m_deviceSubjectNames;

@@ -13,7 +13,6 @@
 #include "studio/experimentinfo.h"
 #include "studio/studiocommands.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QPointer>
 
@@ -89,10 +88,9 @@ void PageExG::createCommands()
     };
 
     makeCommand<StartRecord>(this, m_commands, [this](QJsonObject& result, Args&, bool& ok) {
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 started = now();
         ok = startRecord();
-        result.insert(QStringLiteral("preparationMs"), qint64(timer.elapsed()));
+        result.insert(QStringLiteral("preparationMs"), now() - started);
     });
 
     makeCommand<StopRecord>(this, m_commands, [this](QJsonObject&, Args&, bool& ok) { ok = stopRecord(); });

@@ -123,6 +123,7 @@ void PageExG::afterLoad()
 
     // 8. Camera view.
     m_videoWidget = new VideoWidget(nullptr);
+    m_videoWidget->setClock(clock());
     m_videoWidget->allowScreenCapture = true;
     m_videoWidget->setAutoSelectMode(false);
     m_videoWidget->setFixedCameraName(sets->getLastCamera());
@@ -315,6 +316,7 @@ void PageExG::afterLoad()
     });
     if (isSynchronousExperiment()) {
         m_recorder = new RecorderWidget();
+        m_recorder->setClock(clock());
         m_devicesActivatedWidgets.append(m_recorder);
         m_connections << connect(m_recorder, &RecorderWidget::onStartRecord, this, [this] {
             // a refused start must not leave the button showing a recording

@@ -1,6 +1,7 @@
 #include "live/ui/pageexg.h"
 
 #include "core/apphelper.h"
+#include "core/clock.h"
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
 #include "devices/abstractdevice.h"
@@ -20,7 +21,6 @@
 #include "widgets/iconwidget.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -45,14 +45,18 @@ SigmoraDatabase* database()
 
 } // namespace
 
-void PageExG::setClock(Clock clock)
+void PageExG::setClock(Clock* clock)
 {
-    m_clock = std::move(clock);
+    AbstractGridPage::setClock(clock);
+    if (m_recorder)
+        m_recorder->setClock(this->clock());
+    if (m_videoWidget)
+        m_videoWidget->setClock(this->clock());
 }
 
 qint64 PageExG::now() const
 {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+    return clock()->monotonicMs();
 }
 
 bool PageExG::startRecord()

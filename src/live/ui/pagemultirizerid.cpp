@@ -66,6 +66,13 @@ PageMultiRizeRiD::~PageMultiRizeRiD()
         delete m_coherencyTable;
 }
 
+void PageMultiRizeRiD::setClock(Clock* clock)
+{
+    PageVezuVedoExG::setClock(clock);
+    if (m_coherencyTable)
+        m_coherencyTable->table().setClock(this->clock());
+}
+
 void PageMultiRizeRiD::setGroupFolder(const QString& folder)
 {
     m_groupFolder = FileUtilities::FolderSlash(folder);
@@ -191,6 +198,7 @@ bool PageMultiRizeRiD::onVisualSetupLoad()
     bandLayout->addSpacing(4);
 
     m_coherencyTable = new CoherencyTableView();
+    m_coherencyTable->table().setClock(clock());
     m_modeWidgets.insert(AbstractGridSettings::Coherency, m_coherencyTable);
 
     struct Band

@@ -38,6 +38,8 @@ public:
     // Whether a link is drawn at all: both devices have processors and are connected.
     bool linked(const QString& first, const QString& second) const;
     void selectBand(const QString& band);
+    // Also the coherency record's.
+    void setClock(Clock* clock) override;
 
     static inline const QColor AlphaColor = QColor(0x33, 0xAA, 0x11, 204);
     static inline const QColor BetaColor = QColor(0xBB, 0x33, 0x11, 204);

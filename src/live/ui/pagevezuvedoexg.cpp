@@ -22,6 +22,7 @@ void PageVezuVedoExG::onAfterLoad()
                             + QStringLiteral("VezuVedo");
     // no parent: the tools panel takes it as a tab
     m_vezuVedo = new VezuVedoManagerWidget(scripts, nullptr);
+    m_vezuVedo->setClock(clock());
 
     // Queued, so that a recording the panel asks for has started before its stimStarted is handled.
     m_connections << connect(
@@ -41,6 +42,13 @@ void PageVezuVedoExG::onAfterLoad()
     // A start without a current script answers false and leaves the recording alone.
     for (SigmoraCommand* command : m_vezuVedo->createCommands(this))
         m_commands << command;
+}
+
+void PageVezuVedoExG::setClock(Clock* clock)
+{
+    PageExG::setClock(clock);
+    if (m_vezuVedo)
+        m_vezuVedo->setClock(this->clock());
 }
 
 QList<TabRef> PageVezuVedoExG::rightPanelWidgets()

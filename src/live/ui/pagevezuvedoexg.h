@@ -15,6 +15,8 @@ public:
 
     // Null until the page has loaded.
     VezuVedoManagerWidget* stimulusPanel() const { return m_vezuVedo; }
+    // Also the stimulus panel's and its player's.
+    void setClock(Clock* clock) override;
 
 public slots:
     void onAfterLoad() override;

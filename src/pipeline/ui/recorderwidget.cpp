@@ -1,12 +1,12 @@
 #include "pipeline/ui/recorderwidget.h"
 
+#include "core/clock.h"
 #include "core/texthelper.h"
 #include "widgets/npushbutton.h"
 #include "widgets/stylehelper.h"
 #include "widgets/uihelper.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTimer>
@@ -14,6 +14,7 @@
 RecorderWidget::RecorderWidget(QWidget* parent)
     : AbstractDeviceActivatedWidget(parent)
     , m_connections(QString())
+    , m_clock(Clock::system())
 {
     m_startText = QCoreApplication::translate("Generic", "Start record");
     m_stopText = QCoreApplication::translate("Generic", "Stop record");
@@ -47,14 +48,14 @@ RecorderWidget::~RecorderWidget()
     m_connections.clear();
 }
 
-void RecorderWidget::setClock(Clock clock)
+void RecorderWidget::setClock(Clock* clock)
 {
-    m_clock = std::move(clock);
+    m_clock = clock ? clock : Clock::system();
 }
 
 qint64 RecorderWidget::now() const
 {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+    return m_clock->monotonicMs();
 }
 
 void RecorderWidget::onSetDevicesActive(bool active)

@@ -5,8 +5,7 @@
 
 #include <QString>
 
-#include <functional>
-
+class Clock;
 class QPushButton;
 class QTimer;
 
@@ -16,8 +15,6 @@ class RecorderWidget : public AbstractDeviceActivatedWidget
 {
     Q_OBJECT
 public:
-    using Clock = std::function<qint64()>;
-
     explicit RecorderWidget(QWidget* parent = nullptr);
     ~RecorderWidget() override;
 
@@ -30,8 +27,8 @@ public:
 
     QPushButton* button() const { return m_button; }
     QTimer* timer() const { return m_timer; }
-    // Milliseconds since the epoch; tests step it.
-    void setClock(Clock clock);
+    // The running time is read on its monotonic count. Not owned.
+    void setClock(Clock* clock);
 
 public slots:
     void start(bool on, bool emitSignals);
@@ -54,5 +51,5 @@ private:
     ConnectionHelper m_connections;
     QString m_startText;
     QString m_stopText;
-    Clock m_clock;
+    Clock* m_clock;
 };

@@ -105,9 +105,9 @@ VezuVedoItemViewer::~VezuVedoItemViewer()
     }
 }
 
-void VezuVedoItemViewer::setClock(VezuVedoItemTiming::Clock clock)
+void VezuVedoItemViewer::setClock(Clock* clock)
 {
-    m_timing->setClock(std::move(clock));
+    m_timing->setClock(clock);
 }
 
 void VezuVedoItemViewer::setItem(VezuVedoItem* item, bool playback)

@@ -57,7 +57,7 @@ public:
     static bool waitUntil(const std::function<bool()>& done, QObject* notifier, const char* signal, int steps,
                           int stepMs);
 
-    void setClock(VezuVedoItemTiming::Clock clock);
+    void setClock(Clock* clock);
     VezuVedoItemTiming* timing() const { return m_timing; }
     VezuVedoItem* item() const { return m_timing->item(); }
     DrawingMode mode() const { return m_timing->mode(); }

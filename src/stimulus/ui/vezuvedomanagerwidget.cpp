@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -286,14 +285,14 @@ void VezuVedoManagerWidget::onSetDevicesActive(bool active)
     m_playButton->setToolTip(records ? tr("Play script and start recording") : tr("Play script"));
 }
 
-void VezuVedoManagerWidget::setClock(Clock clock)
+void VezuVedoManagerWidget::setClock(Clock* clock)
 {
-    m_clock = std::move(clock);
+    m_clock = clock ? clock : Clock::system();
     if (m_player)
         m_player->setClock(m_clock);
 }
 
 qint64 VezuVedoManagerWidget::now() const
 {
-    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+    return m_clock->monotonicMs();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clock.h"
 #include "core/connectionhelper.h"
 #include "pipeline/ui/abstractdeviceactivatedwidget.h"
 #include "stimulus/vezuvedoscript.h"
@@ -32,7 +33,6 @@ class VezuVedoManagerWidget : public AbstractDeviceActivatedWidget
 {
     Q_OBJECT
 public:
-    using Clock = std::function<qint64()>;
     using ImagePicker = std::function<QStringList(QWidget* parent, const QString& title, const QString& folder,
                                                   const QString& filter)>;
     using Trash = std::function<bool(const QString& path)>;
@@ -79,8 +79,8 @@ public:
     // One 50 ms step of the playback: the first item of a start, the status line, the timed advance.
     void tick();
 
-    // Time in milliseconds since the epoch; tests step their own. The player window takes it too.
-    void setClock(Clock clock);
+    // Playback and frame times run on its monotonic count; the player window takes it too. Not owned.
+    void setClock(Clock* clock);
     qint64 now() const;
     static void setImagePicker(ImagePicker picker);
     static void setTrash(Trash trash);
@@ -153,5 +153,5 @@ private:
     ConnectionHelper m_scriptConnections;
     QString m_framesFolder;
     QList<QPair<QString, QImage>> m_pendingFrames;
-    Clock m_clock;
+    Clock* m_clock = Clock::system();
 };

@@ -129,6 +129,9 @@ void VezuVedoManagerWidget::tick()
     if (!m_playing)
         return;
     if (m_startPending) {
+        // the first item waits its 50 ms on the clock, whatever woke this tick
+        if (now() - m_playbackStart < m_tickTimer->interval())
+            return;
         m_startPending = false;
         nextScriptItem();
         if (!m_playing)

@@ -9,7 +9,6 @@
 #include "video/screensource.h"
 #include "video/ui/networkcameramanager.h"
 #include "video/videocamera.h"
-#include "video/videoclock.h"
 #include "video/videofilewriter.h"
 #include "video/videoinputs.h"
 #include "video/videorecorder.h"
@@ -22,7 +21,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -122,6 +120,7 @@ void VideoWidget::init()
     setContentsMargins(0, 0, 0, 0);
 
     worker = new NBackgroundThread(5000, true);
+    worker->setClock(m_clock);
     workerConnections << connect(worker, &NBackgroundThread::doWork, this, &VideoWidget::checkSource,
                                  Qt::QueuedConnection);
     worker->startWorking();
@@ -184,6 +183,15 @@ void VideoWidget::setVideoTransformation(MyVideoSink::VideoTransformationType ty
     transformation = type;
     if (sink)
         sink->setVideoTransformation(type);
+}
+
+void VideoWidget::setClock(Clock* clock)
+{
+    m_clock = clock ? clock : Clock::system();
+    if (sink)
+        sink->setClock(m_clock);
+    if (worker)
+        worker->setClock(m_clock);
 }
 
 void VideoWidget::setGrayscaleMode(bool on)
@@ -262,8 +270,7 @@ void VideoWidget::selectCam()
 {
     if (m_finished)
         return;
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const qint64 selectStart = m_clock->monotonicMs();
     sourceConnections.clear();
 
     // A recording ends with its source, and says so.
@@ -322,7 +329,7 @@ void VideoWidget::selectCam()
             screenIndex = n - 1;
         }
     } else if (!m_cameraName.isEmpty() || !limitedCameraNames.isEmpty() || autoSelect) {
-        qDebug() << "Camera managed5 in" << elapsed.elapsed() << "ms" << m_cameraName << (autoSelect ? "true" : "false")
+        qDebug() << "Camera managed5 in" << m_clock->monotonicMs() - selectStart << "ms" << m_cameraName << (autoSelect ? "true" : "false")
                  << limitedCameraNames.size();
         for (const VideoInputDevice& candidate : VideoInputs::Instance()->videoInputs()) {
             const QString id = QString::fromUtf8(candidate.id());
@@ -462,7 +469,7 @@ void VideoWidget::watchRecorder(VideoRecorder* watched, bool network)
                                              } else if (state == QMediaRecorder::RecordingState && network && sink
                                                         && guard == recorder) {
                                                  sink->triggerVideoFrameTimeRecording(true);
-                                                 recordStartMs = VideoClock::msecs();
+                                                 recordStartMs = m_clock->monotonicMs();
                                              }
                                          },
                                          Qt::QueuedConnection);
@@ -480,6 +487,7 @@ void VideoWidget::recreate()
         CameraReservations.insert(QString::fromUtf8(device.id()), m_instanceId);
 
     sink = new MyVideoSink(this);
+    sink->setClock(m_clock);
     sink->setVideoTransformation(transformation);
     sink->setGrayscaleMode(grayscale);
     videoWidget = new QVideoWidget(this);
@@ -564,7 +572,7 @@ void VideoWidget::onLocalImage(const QImage& image)
     if (recording && recorder && recorder->recorderState() == QMediaRecorder::RecordingState) {
         // Local sources keep pace with the clock: early frames are left out, late ones repeated.
         const double rate = recorder->videoFrameRate();
-        const qint64 due = qint64(std::floor((VideoClock::msecs() - recordStartMs) * rate / 1000.0)) + 1;
+        const qint64 due = qint64(std::floor((m_clock->monotonicMs() - recordStartMs) * rate / 1000.0)) + 1;
         const qint64 missing = qMin<qint64>(due - m_recordedFrames, qint64(rate * kMaxRepeatSeconds));
         if (missing > 0 && recorder->sendVideoFrame(image, int(missing)))
             m_recordedFrames += missing;
@@ -637,6 +645,7 @@ void VideoWidget::recreateRtsp()
                                  });
 
     sink = new MyVideoSink(this);
+    sink->setClock(m_clock);
     sink->setVideoTransformation(transformation);
     sink->setVideoSink(videoWidget->videoSink());
     player->setVideoSink(sink);
@@ -661,7 +670,7 @@ void VideoWidget::onNetworkImage(const QImage& image)
     // Frames are fed only once the recording clock is set, or a stale start time would repeat
     // the first frame for the whole time since the epoch of the clock.
     if (recorder && recorder->recorderState() == QMediaRecorder::RecordingState && recordStartMs >= 0) {
-        const qint64 lag = VideoClock::msecs() - (recordStartMs + recorder->duration());
+        const qint64 lag = m_clock->monotonicMs() - (recordStartMs + recorder->duration());
         recorder->sendVideoFrame(lastNetworkFrame, networkRepeatCount(lag, networkFrameRate));
     }
     if (labelMode)
@@ -683,7 +692,7 @@ void VideoWidget::startRecord(QString path, QMediaRecorder::Quality quality)
         return;
     if (path.isEmpty())
         path = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation) + QStringLiteral("/")
-               + TextHelper::DateTimeFileString(QDateTime::currentDateTime(), true) + QStringLiteral(".mp4");
+               + TextHelper::DateTimeFileString(m_clock->now(), true) + QStringLiteral(".mp4");
     recordPath = path;
     if (frameSize.width() <= 0 || !recorder)
         return;
@@ -701,7 +710,7 @@ void VideoWidget::startRecord(QString path, QMediaRecorder::Quality quality)
     }
     qDebug() << "START REC" << recorder->videoFrameRate();
     m_recordedFrames = 0;
-    recordStartMs = network ? -1 : VideoClock::msecs();
+    recordStartMs = network ? -1 : m_clock->monotonicMs();
     recorder->record();
     if (recorder->recorderState() != QMediaRecorder::RecordingState)
         return;
@@ -754,12 +763,11 @@ void VideoWidget::stopRecord()
     // The wait runs no events, so nothing can start or stop a recording meanwhile, and it is
     // bounded: an encoder that falls far behind finishes its file after the view has moved on.
     m_stopping = true;
-    QElapsedTimer elapsed;
-    elapsed.start();
+    const qint64 stopStart = m_clock->monotonicMs();
     recorder->stop();
     const bool stopped = recorder->waitForStopped(StopTimeoutMs);
     m_stopping = false;
-    qDebug() << "Waited to stop for" << elapsed.elapsed() << "ms";
+    qDebug() << "Waited to stop for" << m_clock->monotonicMs() - stopStart << "ms";
     qDebug() << "Recorded" << recorder->actualLocation();
     if (!stopped)
         GlobalConsole::writeLine(tr("The video file is still being finished: %1")

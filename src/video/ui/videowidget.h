@@ -82,6 +82,9 @@ public:
     QImage lastNetworkImage() const { return lastNetworkFrame; }
     QString lastRecordPath() const { return recordPath; }
     QAudioDevice audioDevice() const { return m_audioDevice; }
+    // Recording pace, frame times, the source check and file names read it. Not owned.
+    void setClock(Clock* clock);
+
     // The running local camera, for its owner's checks; null for other sources.
     VideoCamera* currentCamera() const { return camera; }
     ScreenSource* currentScreenSource() const { return screenCapture; }
@@ -171,6 +174,7 @@ private:
     bool labelMode = true;
     bool selfContained = false;
     NBackgroundThread* worker = nullptr;
+    Clock* m_clock = Clock::system();
 
     // Frames handed to the recorder in this recording, for the pace of local sources.
     qint64 m_recordedFrames = 0;
