@@ -1,5 +1,6 @@
 #include "core/globalconsole.h"
 
+#include "core/clock.h"
 #include "core/nlogger.h"
 
 #include <QAtomicPointer>
@@ -27,6 +28,7 @@ QString ConsoleEntry::toString() const
 
 GlobalConsole::GlobalConsole()
     : QObject(nullptr)
+    , m_clock(Clock::system())
 {
 }
 
@@ -67,8 +69,9 @@ void GlobalConsole::writeItem(const QString& message, const QString& type, const
         console->_writeItem(message, type, time);
         return;
     }
+    // stamped here: the entry keeps the time it was written, not the time it arrived
     QMetaObject::invokeMethod(console, "_writeItem", Qt::QueuedConnection, Q_ARG(QString, message),
-                              Q_ARG(QString, type), Q_ARG(QDateTime, time));
+                              Q_ARG(QString, type), Q_ARG(QDateTime, console->stamp(time)));
 }
 
 void GlobalConsole::writeLine(const QString& text, const QDateTime& time)
@@ -79,7 +82,17 @@ void GlobalConsole::writeLine(const QString& text, const QDateTime& time)
         return;
     }
     QMetaObject::invokeMethod(console, "_writeLine", Qt::QueuedConnection, Q_ARG(QString, text),
-                              Q_ARG(QDateTime, time));
+                              Q_ARG(QDateTime, console->stamp(time)));
+}
+
+void GlobalConsole::setClock(Clock* clock)
+{
+    Instance()->m_clock = clock ? clock : Clock::system();
+}
+
+QDateTime GlobalConsole::stamp(const QDateTime& time) const
+{
+    return time.isValid() ? time : m_clock.load()->now();
 }
 
 QString GlobalConsole::currentText() { return Instance()->_currentText(); }
@@ -116,7 +129,7 @@ void GlobalConsole::_writeItem(QString message, QString type, QDateTime date)
                 return;
         }
     }
-    auto* entry = new ConsoleEntry{date.toString(QStringLiteral("hh:mm:ss.zzz")), type, message};
+    auto* entry = new ConsoleEntry{stamp(date).toString(QStringLiteral("hh:mm:ss.zzz")), type, message};
     m_entries.append(entry);
     const QString text = entry->toString();
     if (m_logging)

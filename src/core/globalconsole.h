@@ -6,6 +6,10 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
+class Clock;
+
 // One console line: its time as "hh:mm:ss.zzz", the writer's type word (may be empty) and the text.
 struct ConsoleEntry
 {
@@ -35,10 +39,12 @@ public:
     static GlobalConsole* Instance();
     static void freeData();
 
-    // Safe from any thread: calls from other threads are handed to the console's thread.
-    static void writeItem(const QString& message, const QString& type = QString(),
-                          const QDateTime& time = QDateTime::currentDateTime());
-    static void writeLine(const QString& text, const QDateTime& time = QDateTime::currentDateTime());
+    // Safe from any thread: calls from other threads are handed to the console's thread. Without a time the
+    // entry takes the console clock's wall time of the call.
+    static void writeItem(const QString& message, const QString& type = QString(), const QDateTime& time = {});
+    static void writeLine(const QString& text, const QDateTime& time = {});
+    // Not owned; null gives the system clock back.
+    static void setClock(Clock* clock);
 
     static QString currentText();
     static void ClearText();
@@ -69,8 +75,8 @@ public:
     QList<QString> disabledTypes() const { return m_disabledTypes; }
 
 public slots:
-    void _writeItem(QString message, QString type = QString(), QDateTime date = QDateTime::currentDateTime());
-    void _writeLine(QString text, QDateTime date = QDateTime::currentDateTime());
+    void _writeItem(QString message, QString type = QString(), QDateTime date = {});
+    void _writeLine(QString text, QDateTime date = {});
     void _disableType(QString type, bool disabled = true);
 
 signals:
@@ -84,6 +90,7 @@ signals:
 private:
     GlobalConsole();
     ~GlobalConsole() override;
+    QDateTime stamp(const QDateTime& time) const;
 
     QList<ConsoleEntry*> m_entries;
     QMap<QString, AverageCounter> m_averages;
@@ -91,6 +98,7 @@ private:
     QString m_logPath;
     bool m_logging = false;
     QList<QString> m_disabledTypes;
+    std::atomic<Clock*> m_clock;
 };
 
 // Writes one console entry per streamed value: otDebug() << "connected" << 3;

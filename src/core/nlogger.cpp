@@ -1,5 +1,6 @@
 #include "core/nlogger.h"
 
+#include "core/clock.h"
 #include "core/texthelper.h"
 
 #include <QCoreApplication>
@@ -62,10 +63,15 @@ void appendLine(const QString& line, const QString& path)
     QFile file(QString::fromUtf8(file_path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    const QString text = QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz"))
+    const QString text = Clock::system()->now().toString(QStringLiteral("hh:mm:ss.zzz"))
         + QLatin1Char('\t') + line + QStringLiteral("\r\n");
     file.write(text.toUtf8());
     file.close();
+}
+
+QString dayFileName()
+{
+    return Clock::system()->now().date().toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(".log");
 }
 
 QString joined(const QString& type, const QString& text)
@@ -85,7 +91,7 @@ QString NLogger::standardLogFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
         + QCoreApplication::applicationName() + QLatin1Char('_')
-        + TextHelper::DateTimeFileString(QDateTime::currentDateTime(), true) + QStringLiteral(".log");
+        + TextHelper::DateTimeFileString(Clock::system()->now(), true) + QStringLiteral(".log");
 }
 
 void NLogger::LogToFile(QString text, QString path)
@@ -100,12 +106,12 @@ void NLogger::LogToFile(QString type, QString message, QString path)
 
 void NLogger::LogTo(QString text, QString basePath)
 {
-    appendLine(escaped(text), basePath + QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(".log"));
+    appendLine(escaped(text), basePath + dayFileName());
 }
 
 void NLogger::LogTo(QString type, QString text, QString basePath)
 {
-    appendLine(joined(type, text), basePath + QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")) + QStringLiteral(".log"));
+    appendLine(joined(type, text), basePath + dayFileName());
 }
 
 void NLogger::Log(QString text)

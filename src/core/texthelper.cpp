@@ -1,5 +1,7 @@
 #include "core/texthelper.h"
 
+#include "core/clock.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
@@ -274,7 +276,7 @@ QString TextHelper::TimeToText(double seconds, bool withMilliseconds)
 QString TextHelper::DateTimeFileString(QDateTime time, bool withMilliseconds)
 {
     if (!time.isValid())
-        time = QDateTime::currentDateTime();
+        time = Clock::system()->now();
     return time.toString(withMilliseconds ? QStringLiteral("yyyy.MM.dd-hh.mm.ss.zzz")
                                           : QStringLiteral("yyyy.MM.dd-hh.mm.ss"));
 }

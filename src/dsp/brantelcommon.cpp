@@ -31,7 +31,7 @@ QList<RhythmRef> BrantelCommon::StandardRhythms()
 
 QString BrantelCommon::dateTimeFileString(QDateTime time, bool withMilliseconds)
 {
-    return TextHelper::DateTimeFileString(time.isValid() ? time : QDateTime::currentDateTime(), withMilliseconds);
+    return TextHelper::DateTimeFileString(time, withMilliseconds);
 }
 
 QString BrantelCommon::timeToText(double seconds, bool withMilliseconds)

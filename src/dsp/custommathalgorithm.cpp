@@ -1,10 +1,10 @@
 #include "dsp/custommathalgorithm.h"
 
+#include "core/clock.h"
 #include "dsp/formulawatchdog.h"
 #include "dsp/rhythmnormalizer.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QHash>
 #include <QJSEngine>
 #include <QJsonDocument>
@@ -69,6 +69,7 @@ double jsonNumber(const QJsonObject& o, const QString& key, double fallback)
 CustomMathAlgorithm::CustomMathAlgorithm(const QString& name, const QString& color, const QString& formula,
                                          QObject* parent)
     : CustomBCIAlgorithm(parent)
+    , m_clock(Clock::system())
 {
     m_dataType = DataType_Results;
     m_name = name;
@@ -77,6 +78,11 @@ CustomMathAlgorithm::CustomMathAlgorithm(const QString& name, const QString& col
 }
 
 CustomMathAlgorithm::~CustomMathAlgorithm() = default;
+
+void CustomMathAlgorithm::setClock(Clock* clock)
+{
+    m_clock = clock ? clock : Clock::system();
+}
 
 void CustomMathAlgorithm::setFunc(const QString& formula)
 {
@@ -251,7 +257,7 @@ double CustomMathAlgorithm::internalProcessResults(QMap<QString, double>& result
         return 0;
     }
     if (normalizer)
-        return double(normalizer->addValue(float(v), QDateTime::currentMSecsSinceEpoch()));
+        return double(normalizer->addValue(float(v), m_clock->wallMs()));
     if (m_limitTo100 && v > 100)
         v = 100;
     return v;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class Clock;
 class QJSEngine;
 class RhythmNormalizer;
 
@@ -36,6 +37,8 @@ public:
     void manageNorm();
     bool hasNormalizer() const { return bool(normalizer); }
     RhythmNormalizer* getNormalizer() const { return normalizer.get(); }
+    // The normalised values are stamped with its wall time. Not owned.
+    void setClock(Clock* clock);
 
     static QList<QString> valueKeys();
     double val(const QString& key) const;
@@ -81,4 +84,5 @@ private:
     std::unique_ptr<QJSEngine> engine;
     QString m_lastError;
     QString m_lastProgram;
+    Clock* m_clock;
 };

@@ -126,6 +126,10 @@ void DeviceProcessor::finish()
 void DeviceProcessor::setClock(Clock* clock)
 {
     m_clock = clock ? clock : Clock::system();
+    for (CustomBCIAlgorithm* index : std::as_const(m_customAlgs)) {
+        if (auto* math = qobject_cast<CustomMathAlgorithm*>(index))
+            math->setClock(m_clock);
+    }
 }
 
 void DeviceProcessor::setUserName(QString name)
@@ -382,6 +386,8 @@ void DeviceProcessor::addIndex(CustomBCIAlgorithm* index, bool shown)
         customColors.insert(index->name(), index->color());
     if (auto* rhythm = qobject_cast<CustomRhythmAlgorithm*>(index))
         rhythm->updateChannelInfo(m_channelNames);
+    if (auto* math = qobject_cast<CustomMathAlgorithm*>(index))
+        math->setClock(m_clock);
 }
 
 void DeviceProcessor::updateMath()

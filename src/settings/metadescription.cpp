@@ -1,5 +1,6 @@
 #include "settings/metadescription.h"
 
+#include "core/clock.h"
 #include "core/texthelper.h"
 
 #include <QColor>
@@ -230,7 +231,7 @@ void MetaDescription::readDefault()
     if (raw.endsWith(QLatin1String("()"))) {
         const QString call = raw.left(raw.size() - 2);
         if (call == QLatin1String("QDateTime::currentDateTime")) {
-            defaultText = QDateTime::currentDateTime().toString(Qt::TextDate);
+            defaultText = Clock::system()->now().toString(Qt::TextDate);
         } else if (call == QLatin1String("QDateTime") || call == QLatin1String("QDate")) {
             defaultText = QString();
         } else if (object) {

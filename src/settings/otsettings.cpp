@@ -3,6 +3,7 @@
 #include "settings/metadescription.h"
 #include "settings/metadescriptor.h"
 
+#include "core/clock.h"
 #include "core/fileutilities.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,8 @@ void removeStaleTemporaries(const QString& path)
     const QDir folder = target.absoluteDir();
     const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(target.fileName())
                                      + QStringLiteral("\\.(?=[A-Za-z]*[A-Z])(?=[A-Za-z]*[a-z])[A-Za-z]{6}$"));
-    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-60);
+    // against the file system's times: the system's clock, whatever clock the caller runs on
+    const QDateTime cutoff = Clock::system()->now().toUTC().addSecs(-60);
     const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
         if (pattern.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < cutoff

@@ -38,7 +38,8 @@ void AbstractDatabasedStudioModel::loadDatabase()
 ExperimentInfo* AbstractDatabasedStudioModel::genericExperiment(bool withCurrentSubject)
 {
     const QString folder = AbstractGridStudioModel::Instance()->genericExperimentFolder();
-    auto* card = new ExperimentInfo(folder + QStringLiteral("Experiment.") + ExperimentInfo::EXPERIMENT_INFO_EXT);
+    auto* card = new ExperimentInfo(folder + QStringLiteral("Experiment.") + ExperimentInfo::EXPERIMENT_INFO_EXT,
+                                    nullptr, clock());
     if (withCurrentSubject && m_database)
         card->setSubjectGuid(m_database->currentSubjectGuid());
     return card;

@@ -48,9 +48,10 @@ bool anySuffixIn(const QStringList& entries, const QList<QString>& suffixes)
 
 } // namespace
 
-ExperimentInfo::ExperimentInfo(QString path, QObject* parent)
+ExperimentInfo::ExperimentInfo(QString path, QObject* parent, Clock* clock)
     : OTSettings(path, true, parent, OTSettings::XML)
-    , m_created(QDateTime::currentDateTime())
+    , m_clock(clock ? clock : Clock::system())
+    , m_created(m_clock->now())
     , m_DateTime(m_created)
 {
 }
@@ -167,7 +168,7 @@ bool ExperimentInfo::addLog(QString event, QString text, qint64 msecs)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     if (msecs < 0)
-        msecs = QDateTime::currentMSecsSinceEpoch();
+        msecs = m_clock->wallMs();
     QString line = QString::number(msecs) + QLatin1Char('\t') + escapedLogText(event);
     if (!text.isEmpty())
         line += QLatin1Char('\t') + escapedLogText(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clock.h"
 #include "settings/otsettings.h"
 
 #include <QDateTime>
@@ -54,7 +55,8 @@ public:
     static const QString FILE_LIST_SEPARATOR;
     static const QString EXPERIMENT_INFO_EXT;
 
-    explicit ExperimentInfo(QString path = QString(), QObject* parent = nullptr);
+    // The card's date and the log's times are the clock's wall time. Not owned.
+    explicit ExperimentInfo(QString path = QString(), QObject* parent = nullptr, Clock* clock = Clock::system());
 
     QDateTime getDateTime() const { return m_DateTime; }
     double getDuration() const { return m_Duration; }
@@ -121,6 +123,7 @@ signals:
     void changedHasVezuVedo(bool value);
 
 private:
+    Clock* m_clock;
     QDateTime m_created;
     QDateTime m_DateTime;
     double m_Duration = 0;

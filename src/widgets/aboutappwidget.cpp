@@ -1,6 +1,7 @@
 #include "widgets/aboutappwidget.h"
 
 #include "core/apphelper.h"
+#include "core/clock.h"
 #include "core/fileutilities.h"
 #include "core/languagecontext.h"
 #include "widgets/menubutton.h"
@@ -228,7 +229,7 @@ AboutAppWidget::AboutAppWidget(QString company, QList<QString> urls, QString man
                 ? QString::fromUtf8("🎈")
                 : "<img src=\"" + balloon + "\" width=\"10\" height=\"14\" title=\""
                     + QString::fromUtf8("С днём рождения!") + "\" valign=\"middle\">";
-            const QDate today = QDate::currentDate();
+            const QDate today = Clock::system()->now().date();
             QString html;
             for (const QString& name : names) {
                 const QDate birthday = developers.value(name).date();

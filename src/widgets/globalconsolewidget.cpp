@@ -1,5 +1,6 @@
 #include "widgets/globalconsolewidget.h"
 
+#include "core/clock.h"
 #include "core/fileutilities.h"
 #include "core/globalconsole.h"
 #include "core/texthelper.h"
@@ -135,8 +136,8 @@ void GlobalConsoleWidget::saveToFile(QString path)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        GlobalConsole::writeItem(QCoreApplication::translate("Generic", "Cannot save to") + QStringLiteral(": ") + path,
-                                 QString(), QDateTime::currentDateTime());
+        GlobalConsole::writeItem(QCoreApplication::translate("Generic", "Cannot save to") + QStringLiteral(": ")
+                                 + path);
         return;
     }
     file.write(plainText().toUtf8());
@@ -149,7 +150,7 @@ QString GlobalConsoleWidget::standardSaveFilePath()
     FileUtilities::createIfNotExists(folder);
     return folder + QCoreApplication::applicationName() + QStringLiteral("_")
         + QCoreApplication::translate("Generic", "Console") + QStringLiteral("_")
-        + TextHelper::DateTimeFileString(QDateTime::currentDateTime(), true) + QStringLiteral(".txt");
+        + TextHelper::DateTimeFileString(Clock::system()->now(), true) + QStringLiteral(".txt");
 }
 
 void GlobalConsoleWidget::closeEvent(QCloseEvent* event)

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "core/clock.h"
 #include "core/globalconsole.h"
 #include "core/nlogger.h"
 
@@ -30,6 +31,7 @@ class TestConsole : public QObject
 private slots:
     void init();
     void entryTextForm();
+    void entriesWithoutATimeTakeTheConsoleClock();
     void currentTextIsNewestFirst();
     void disabledTypes();
     void markupStaysOutOfDebugOutput();
@@ -64,6 +66,23 @@ void TestConsole::entryTextForm()
     QCOMPARE(spy.at(1).at(0).toString(), QString("21:00:00.007 connected"));
     ConsoleEntry e{"09:05:03.042", "", "x"};
     QCOMPARE(e.toString(), QString("09:05:03.042 x"));
+}
+
+void TestConsole::entriesWithoutATimeTakeTheConsoleClock()
+{
+    SteppedClock clock(at(8, 0, 0, 0));
+    GlobalConsole::setClock(&clock);
+    GlobalConsole::writeLine("here");
+    // another thread's entry keeps the moment it was written, not the one it arrived
+    clock.advanceMs(1500);
+    QThread* writer = QThread::create([] { GlobalConsole::writeItem("there", "T"); });
+    writer->start();
+    QVERIFY(writer->wait(10000));
+    delete writer;
+    clock.advanceMs(1000);
+    QCoreApplication::sendPostedEvents(GlobalConsole::Instance());
+    GlobalConsole::setClock(nullptr);
+    QCOMPARE(GlobalConsole::currentText(), QString("08:00:01.500 T there\n08:00:00.000 here\n"));
 }
 
 void TestConsole::currentTextIsNewestFirst()

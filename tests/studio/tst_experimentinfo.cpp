@@ -1,6 +1,7 @@
 #include "serverfixture.h"
 #include "testfolders.h"
 
+#include "core/clock.h"
 #include "studio/experimentinfo.h"
 
 #include <QDir>
@@ -61,9 +62,9 @@ private slots:
 
     void defaults()
     {
-        const QDateTime before = QDateTime::currentDateTime();
-        ExperimentInfo card;
-        QVERIFY(card.getDateTime() >= before && card.getDateTime() <= QDateTime::currentDateTime());
+        SteppedClock clock(QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0, 250)));
+        ExperimentInfo card(QString(), nullptr, &clock);
+        QCOMPARE(card.getDateTime(), QDateTime(QDate(2024, 5, 1), QTime(10, 0, 0, 250)));
         QCOMPARE(card.getDuration(), 0.0);
         QCOMPARE(card.getMaxDuration(), -1.0);
         QVERIFY(!card.getHasVezuVedo());
@@ -75,7 +76,8 @@ private slots:
     void logLines()
     {
         const QString path = cardPath("log");
-        ExperimentInfo card(path);
+        SteppedClock clock(QDateTime::fromMSecsSinceEpoch(1714550400000));
+        ExperimentInfo card(path, nullptr, &clock);
         QCOMPARE(card.logPath(), dir.filePath("Records/log/Experiment.log"));
         QVERIFY(!QFile::exists(card.logPath()));
 
@@ -86,14 +88,12 @@ private slots:
                                     "0000020       r   e   m   o   t   e  \\r  \\n\n"
                                     "0000031\n"));
 
-        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        clock.advanceMs(1234);
         QVERIFY(card.addLog("Start", QString(), -1));
-        const qint64 after = QDateTime::currentMSecsSinceEpoch();
         const QList<QByteArray> lines = readAll(card.logPath()).split('\n');
         QCOMPARE(lines.size(), 3);
-        QVERIFY(lines.at(1).endsWith("\tStart\r"));
-        const qint64 stamp = lines.at(1).left(lines.at(1).indexOf('\t')).toLongLong();
-        QVERIFY(stamp >= before && stamp <= after);
+        // a line without a time takes the card clock's, in milliseconds since the epoch
+        QCOMPARE(lines.at(1), QByteArray("1714550401234\tStart\r"));
     }
 
     void logTextsCannotForgeFieldsOrLines()

@@ -2,6 +2,7 @@
 
 #include "dsp/brantelcommon.h"
 
+#include "core/clock.h"
 #include "core/texthelper.h"
 #include "core/xlsxhelper.h"
 #include "widgets/confirmdialog.h"
@@ -500,7 +501,7 @@ void BaseSpectrumViewerWidget::exportFile(QString, bool open)
     if (m_data.size() != m_channels.size() || m_step == 0 || m_deviceFrequency == 0)
         return;
     const QString title = generic("Save spectrum");
-    const QString proposed = TextHelper::DateTimeFileString(QDateTime::currentDateTime(), true) + ".xlsx";
+    const QString proposed = TextHelper::DateTimeFileString(Clock::system()->now(), true) + ".xlsx";
     const QString path = saveFileAsker ? saveFileAsker(title, proposed)
                                        : QFileDialog::getSaveFileName(nullptr, title, proposed);
     if (path.isEmpty())

@@ -73,7 +73,7 @@ bool PageExG::startRecord()
         return false;
     }
     m_experiment = new ExperimentInfo(folder + QStringLiteral("Experiment.") + ExperimentInfo::EXPERIMENT_INFO_EXT,
-                                      nullptr);
+                                      nullptr, clock());
     m_cameraWriting = false;
     if (isSingleSubject())
         m_experiment->setSubjectGuid(selectedSubject());
