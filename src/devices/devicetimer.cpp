@@ -131,11 +131,6 @@ SteppedClock* SteppedDeviceTimer::sharedClock()
     return &steppedClock();
 }
 
-qint64 SteppedDeviceTimer::now()
-{
-    return steppedClock().wallMs();
-}
-
 void SteppedDeviceTimer::setNow(qint64 ms)
 {
     steppedClock().setNow(QDateTime::fromMSecsSinceEpoch(ms));

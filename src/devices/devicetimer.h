@@ -70,8 +70,7 @@ public:
     Clock* clock() const override;
 
     static SteppedClock* sharedClock();
-    // The shared clock's wall time in milliseconds since the epoch; setting it moves no timer.
-    static qint64 now();
+    // Sets the shared clock's wall time, in milliseconds since the epoch; no timer moves.
     static void setNow(qint64 ms);
     static void advance(qint64 ms);
     static void block(qint64 ms);
