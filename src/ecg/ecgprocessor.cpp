@@ -44,9 +44,12 @@ float ECGProcessor::process(bool wavelet, QList<float> samples, float samplingRa
         return -1.0f;
 
     if (!wavelet) {
-        const QList<int> peaks = MedianPeakDetector().process(std::move(samples), samplingRate, 30, polarity);
-        const float rate = filterRR(peaks, samplingRate);
-        return rate > MaxHeartRate ? -1.0f : rate;
+        // Searched at the analysis rate, as the wavelet path is: a rodent's faster beats and shorter waves look
+        // like a human ECG at a quarter of the rate.
+        const float rate = rateDivisor > 0.0f && std::isfinite(rateDivisor) ? samplingRate / rateDivisor : samplingRate;
+        const QList<int> peaks = MedianPeakDetector().process(std::move(samples), rate, 30, polarity);
+        const float heart = filterRR(peaks, samplingRate);
+        return heart > MaxHeartRate ? -1.0f : heart;
     }
 
     if (!(rateDivisor > 0.0f) || !std::isfinite(rateDivisor))

@@ -1,5 +1,5 @@
 // R-peak detection on synthetic ECGs whose true R peaks are known: sensitivity and positive predictivity of the
-// wavelet detector under the usual beat-matching rule (a detection within 50 ms of a true beat).
+// wavelet and the median detector under the usual beat-matching rule (a detection within 50 ms of a true beat).
 
 #include "ecg/ecgprocessor.h"
 
@@ -39,6 +39,54 @@ QJsonObject withEctopics(QJsonObject o, int count)
     return o;
 }
 
+// The morphologies that real leads show and clean beats hide, each at every rate and heart rate the detectors
+// must serve: T waves up to 60 % of R, wander with mains hum and muscle noise, an inverted lead, and a record
+// joined from segments, which steps at each join.
+const char* const Cases[] = {"clean", "tallT", "noisy", "inverted", "joined"};
+const double Steps[] = {20.3, 50.7, 81.1};
+
+QJsonObject morphology(const QString& kind, double rate, double bpm)
+{
+    QJsonObject o = withEctopics(record(QString("%1-%2-%3").arg(kind).arg(rate).arg(bpm), rate, bpm, 120), 4);
+    o["seed"] = int(rate + bpm) + 7;
+    if (kind == "tallT") {
+        o["twave"] = 0.6;
+        o["twidth"] = 0.035;
+        o["rwidth"] = 0.012;
+    } else if (kind == "noisy") {
+        o = noisy(o, 20, 100, 500);
+        o["muscle"] = 60;
+        o["mains"] = rate == 360 || rate == 1000 ? 60 : 50;
+        o["twave"] = 0.6;
+    } else if (kind == "inverted") {
+        o = noisy(o, 0, 50, 300);
+        o["inverted"] = true;
+        o["muscle"] = 40;
+        o["twave"] = 0.6;
+    } else if (kind == "joined") {
+        o["steps"] = QJsonArray{Steps[0], Steps[1], Steps[2]};
+        o["muscle"] = 40;
+        o["twave"] = 0.5;
+    }
+    return o;
+}
+
+// True and detected beats away from the joins, where a step may cost the beats within one second of it.
+QList<double> awayFromJoins(const QList<double>& times, bool joined)
+{
+    if (!joined)
+        return times;
+    QList<double> kept;
+    for (double t : times) {
+        bool near = false;
+        for (double s : Steps)
+            near = near || std::abs(t - s * 1000.0) <= 1000.0;
+        if (!near)
+            kept.append(t);
+    }
+    return kept;
+}
+
 QList<float> negated(QList<float> x)
 {
     for (float& v : x)
@@ -56,6 +104,8 @@ private slots:
     void initTestCase();
     void recordDetection_data();
     void recordDetection();
+    void medianDetection_data();
+    void medianDetection();
     void ectopicBeatsAreLabelled();
     void liveWindowsGiveTheHeartRate();
     void rodentTemplateDividesTheRate();
@@ -78,6 +128,10 @@ void TestDetection::initTestCase()
     }
     for (double rate : {250.0, 1000.0})
         list.append(noisy(record(QString("heavy-%1-90").arg(rate), rate, 90, 120), 100, 200, 1000));
+    for (double rate : {250.0, 360.0, 500.0, 1000.0})
+        for (double bpm : {40.0, 75.0, 180.0})
+            for (const char* kind : Cases)
+                list.append(morphology(kind, rate, bpm));
     list.append(record("live-250-80", 250, 80, 60));
     QJsonObject rodent = record("rodent-1000-400", 1000, 400, 30);
     rodent["timescale"] = 4.0;
@@ -142,6 +196,49 @@ void TestDetection::recordDetection()
     }
 }
 
+void TestDetection::medianDetection_data()
+{
+    QTest::addColumn<QString>("name");
+    for (double rate : {250, 360, 500, 1000})
+        for (double bpm : {40, 75, 180})
+            for (const char* kind : Cases) {
+                const QString name = QString("%1-%2-%3").arg(kind).arg(rate).arg(bpm);
+                QTest::newRow(qPrintable(name)) << name;
+            }
+}
+
+void TestDetection::medianDetection()
+{
+    QFETCH(QString, name);
+    const ecgtest::Synthetic& s = records[name];
+    // As the HRV experiment calls it for the "Peak detector": the record negated, polarity 1.
+    ECGProcessor p;
+    QVERIFY(p.process(false, negated(s.samples), float(s.rate), 1.0f, 1.0f) > 0);
+    const bool joined = name.startsWith("joined");
+    const QList<double> truth = awayFromJoins(s.times, joined);
+    const QList<double> detected = awayFromJoins(p.getRRpositions(), joined);
+    const ecgtest::Score sc = ecgtest::score(truth, detected, 50.0, 0.0, 1e12);
+    const QString line = QString("%1: Se %2 (%3 of %4), PPV %5 (%6 detections)")
+                             .arg(name)
+                             .arg(sc.sensitivity() * 100, 0, 'f', 2)
+                             .arg(sc.truePositives)
+                             .arg(sc.truth)
+                             .arg(sc.predictivity() * 100, 0, 'f', 2)
+                             .arg(sc.detected);
+    if (qEnvironmentVariableIsSet("SIGMORA_DETECTION_TABLE"))
+        qInfo().noquote() << line;
+    QVERIFY2(sc.sensitivity() >= 0.99 && sc.predictivity() >= 0.99, qPrintable(line));
+    // Each detection lies on its R wave, within 2.5 samples plus a millisecond.
+    const double tolerance = 2500.0 / s.rate + 1.0;
+    for (double d : detected) {
+        double best = 1e9;
+        for (double t : truth)
+            best = std::min(best, std::abs(d - t));
+        if (best < 50.0)
+            QVERIFY2(best <= tolerance, qPrintable(QString("%1: %2 ms off at %3").arg(name).arg(best).arg(d)));
+    }
+}
+
 void TestDetection::ectopicBeatsAreLabelled()
 {
     // The premature beats of the clean records are relabelled "ECT" and no normal beat is.
@@ -198,6 +295,13 @@ void TestDetection::rodentTemplateDividesTheRate()
     const ecgtest::Score sc = ecgtest::score(s.times, p.getRRpositions(), 50.0 / 4, 0.0, s.times.last() - 1.0);
     QVERIFY2(sc.sensitivity() >= 0.995 && sc.predictivity() >= 0.995,
              qPrintable(QString("%1 %2").arg(sc.sensitivity()).arg(sc.predictivity())));
+
+    // The median detector follows the divisor too.
+    ECGProcessor median;
+    QVERIFY(std::abs(median.process(false, negated(s.samples), float(s.rate), 4.0f, 1.0f) - 400.0f) < 8.0f);
+    const ecgtest::Score ms = ecgtest::score(s.times, median.getRRpositions(), 50.0 / 4, 0.0, 1e12);
+    QVERIFY2(ms.sensitivity() >= 0.99 && ms.predictivity() >= 0.99,
+             qPrintable(QString("%1 %2").arg(ms.sensitivity()).arg(ms.predictivity())));
 
     // Without the divisor the beats are faster than the annotation accepts, and the rate is not read.
     ECGProcessor human;

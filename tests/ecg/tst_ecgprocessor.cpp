@@ -53,9 +53,9 @@ private slots:
     void waveletPolarity();
     void waveletAnnotations();
     void smoothing();
-    void medianDetectorDistances_data();
-    void medianDetectorDistances();
-    void medianDetectorPolarity();
+    void medianDetectorPeaks_data();
+    void medianDetectorPeaks();
+    void medianDetectorEmpty();
 };
 
 void TestEcgProcessor::initialState()
@@ -123,11 +123,11 @@ void TestEcgProcessor::filterRRsTable()
 
 void TestEcgProcessor::windowOfOneSecond()
 {
-    // Three pulses 100 samples apart in one second at 250 Hz: two accepted peaks, one interval of 400 ms.
+    // Three pulses 100 samples apart in one second at 250 Hz: three peaks, two intervals of 400 ms.
     const QList<float> x = pulses(250, {20, 120, 220});
     ECGProcessor p;
     QCOMPARE(p.process(false, x, 250.0f, 1, 1), 150.0f);
-    QCOMPARE(p.getRRpositions(), QList<double>({121 * 4.0, 221 * 4.0}));
+    QCOMPARE(p.getRRpositions(), QList<double>({20 * 4.0, 120 * 4.0, 220 * 4.0}));
     QCOMPARE(p.process(false, x.mid(0, 249), 250.0f, 1, 1), -1.0f);
     QVERIFY(p.getRRpositions().isEmpty());
 }
@@ -198,41 +198,43 @@ void TestEcgProcessor::smoothing()
     QCOMPARE(ECGProcessor::smoothen({1, 2, 3, 4}, 2), QList<float>({1.5f, 2.5f, 3.5f, 3.5f}));
 }
 
-// The distances are counted in samples at any rate. A high rate keeps the slow swing that the 0.5 Hz high-pass
-// leaves after each pulse beyond the end of these short records, where it cannot make peaks of its own.
-constexpr float DetectorRate = 5000.0f;
-
-void TestEcgProcessor::medianDetectorDistances_data()
+void TestEcgProcessor::medianDetectorPeaks_data()
 {
+    // Pulses at 250 Hz; each peak is the top of its pulse.
     QTest::addColumn<QList<int>>("tops");
+    QTest::addColumn<float>("height");
     QTest::addColumn<QList<int>>("peaks");
-    QTest::newRow("90 apart") << QList<int>{300, 390} << QList<int>();
-    QTest::newRow("91 apart") << QList<int>{300, 391} << QList<int>{392};
-    QTest::newRow("209 apart") << QList<int>{300, 509} << QList<int>{510};
-    QTest::newRow("210 apart") << QList<int>{300, 510} << QList<int>();
-    QTest::newRow("train of 150") << QList<int>{100, 250, 400, 550, 700, 850} << QList<int>{251, 401, 551, 701, 851};
-    // A second top within the refractory count after a peak is not seen.
-    QTest::newRow("refractory") << QList<int>{100, 120, 250} << QList<int>{251};
+    QTest::newRow("train of 0.6 s") << QList<int>{100, 250, 400, 550, 700, 850} << 1.0f
+                                    << QList<int>{100, 250, 400, 550, 700, 850};
+    QTest::newRow("downward pulses") << QList<int>{100, 250, 400} << -1.0f << QList<int>{100, 250, 400};
+    // The second of two pulses 80 ms apart falls within the 200 ms in which no beat follows another.
+    QTest::newRow("refractory") << QList<int>{100, 120, 300, 450} << 1.0f << QList<int>{100, 300, 450};
+    // A pulse a tenth as high between two beats is no beat.
+    QTest::newRow("small pulse") << QList<int>{100, 250, 400, 550} << 1.0f << QList<int>{100, 250, 400, 550};
 }
 
-void TestEcgProcessor::medianDetectorDistances()
+void TestEcgProcessor::medianDetectorPeaks()
 {
     QFETCH(QList<int>, tops);
+    QFETCH(float, height);
     QFETCH(QList<int>, peaks);
+    QList<float> x = pulses(tops.last() + 250, tops, height);
+    if (QTest::currentDataTag() == QByteArray("small pulse")) {
+        const QList<float> small = pulses(x.size(), {325}, 0.1f * height);
+        for (qsizetype i = 0; i < x.size(); ++i)
+            x[i] += small[i];
+    }
     MedianPeakDetector d;
-    QCOMPARE(d.process(pulses(tops.last() + 50, tops), DetectorRate, 30, 1.0f), peaks);
+    QCOMPARE(d.process(x, 250.0f, 30, 1.0f), peaks);
 }
 
-void TestEcgProcessor::medianDetectorPolarity()
+void TestEcgProcessor::medianDetectorEmpty()
 {
     MedianPeakDetector d;
-    QVERIFY(d.process({}, DetectorRate, 30, 1.0f).isEmpty());
-    QVERIFY(d.process({1.0f}, DetectorRate, 30, 1.0f).isEmpty());
-    QVERIFY(d.process(QList<float>(1000, 5.0f), DetectorRate, 30, 1.0f).isEmpty());
-    // Polarity -1 finds the minima; polarity 1 does not find the same downward pulses.
-    const QList<float> down = pulses(450, {100, 250, 400}, -1.0f);
-    QCOMPARE(d.process(down, DetectorRate, 30, -1.0f), QList<int>({251, 401}));
-    QVERIFY(!d.process(down, DetectorRate, 30, 1.0f).contains(251));
+    QVERIFY(d.process(QList<float>(), 250.0f, 30, 1.0f).isEmpty());
+    QVERIFY(d.process({1.0f}, 250.0f, 30, 1.0f).isEmpty());
+    QVERIFY(d.process(QList<float>(1000, 5.0f), 250.0f, 30, 1.0f).isEmpty());
+    QVERIFY(d.process(pulses(1000, {500}), 0.0f, 30, 1.0f).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEcgProcessor)
