@@ -3,8 +3,8 @@
 #include "core/apphelper.h"
 #include "core/otmath.h"
 #include "core/texthelper.h"
-#include "dsp/spectrumanalyzer.h"
 #include "ecg/ecgprocessor.h"
+#include "ecg/rrspectrum.h"
 #include "records/edfdataprovider.h"
 #include "records/edfreader.h"
 #include "records/edfreaderdepo.h"
@@ -85,10 +85,6 @@ Experiment::Experiment(QString recordPath, bool autoSave, QObject* parent)
                            &Experiment::applyTemplate);
     applyTemplate();
 
-    spectrumAnalyzer = new SpectrumAnalyzer(this);
-    spectrumAnalyzer->setSmoothingWindowPercent(20);
-    spectrumAnalyzer->setWindowStep(0);
-
     provider = new EDFDataProvider(recordPath, this);
     if (provider->isValid() && provider->getChannelCount() > 0) {
         connections << connect(this, &Experiment::changedHPF, this, &Experiment::applyProviderFilters);
@@ -112,8 +108,6 @@ Experiment::~Experiment()
 {
     delete provider;
     provider = nullptr;
-    delete spectrumAnalyzer;
-    spectrumAnalyzer = nullptr;
     writeAllStringData();
     connections.clear();
 }
@@ -532,34 +526,25 @@ void Experiment::calculateStats()
     calcedValues.insert(pNN10, p10);
     calcedValues.insert(CV, cv);
 
-    // The spectrum of the segment's window, squared intervals in ms².
+    // The spectrum of the segment's window, in ms²/Hz: band powers come out in ms².
     QList<int> S = segmentWindow(rrValid, o);
     if (S.isEmpty())
         return;
     if (spectrumSmoothing)
         S = smoothenVector(S, 5);
-    double duration = 0.0;
-    QList<float> squared;
-    squared.reserve(S.size());
-    for (int v : S) {
-        duration += v / 1000.0;
-        squared.append(float(v * v));
-    }
-    spectrumAnalyzer->setDataFrequency(float(double(S.size()) / duration));
-    spectrumAnalyzer->setWindowSize(float(duration));
-    const float step = spectrumAnalyzer->getFrequencyStep();
+    const RRSpectrum psd = RRSpectrum::of(S);
+    const double step = psd.step;
     QMap<QString, double> bands;
     for (const SpectrumFrequencyRange& r : frequencyRanges)
         bands.insert(r.name, 0.0);
-    if (S.size() >= 3) {
-        spectrum = spectrumAnalyzer->calculateSpectrum(std::move(squared));
-        frequencies = spectrumAnalyzer->getFrequencies();
+    if (!psd.density.isEmpty()) {
+        spectrum = psd.density;
+        frequencies = psd.frequencies;
         for (qsizetype i = 0; i < spectrum.size(); ++i) {
-            const float f = float(i) * step;
-            const double p = double(spectrum[i]) * double(spectrum[i]);
+            const double f = double(i) * step;
             for (const SpectrumFrequencyRange& r : frequencyRanges) {
                 if (r.low <= f && f <= r.high)
-                    bands[r.name] += p;
+                    bands[r.name] += double(spectrum[i]);
             }
         }
     }

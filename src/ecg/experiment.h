@@ -14,7 +14,6 @@
 #include <functional>
 
 class EDFDataProvider;
-class SpectrumAnalyzer;
 class XLSXDocument;
 
 // Percentage of successive differences above the threshold, over the number of values.
@@ -278,6 +277,5 @@ private:
     bool loaded = false;
     TarvelleCommon::DimensionRR templateUnit = TarvelleCommon::BPM;
     EDFDataProvider* provider = nullptr;
-    SpectrumAnalyzer* spectrumAnalyzer = nullptr;
     ConnectionHelper connections;
 };

@@ -225,7 +225,7 @@ void TestDetection::medianDetection()
                              .arg(sc.truth)
                              .arg(sc.predictivity() * 100, 0, 'f', 2)
                              .arg(sc.detected);
-    if (qEnvironmentVariableIsSet("SIGMORA_DETECTION_TABLE"))
+    if (qEnvironmentVariableIsSet("SIGMORA_ECG_REPORT"))
         qInfo().noquote() << line;
     QVERIFY2(sc.sensitivity() >= 0.99 && sc.predictivity() >= 0.99, qPrintable(line));
     // Each detection lies on its R wave, within 2.5 samples plus a millisecond.

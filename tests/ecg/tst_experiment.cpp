@@ -106,6 +106,7 @@ private slots:
     void indicesAgreeWithNumpy();
     void indexRows();
     void fewIntervals();
+    void bandPowers();
     void textValues_data();
     void textValues();
     void pulseRangeFileName_data();
@@ -426,8 +427,9 @@ void TestExperiment::indexRows()
     QVERIFY(tp > 0 && hf > 0 && lf > 0);
     QVERIFY(std::abs(e.stats[21].value - hf * 100 / tp) < 1e-3f * e.stats[21].value);
     QVERIFY(std::abs(e.stats[24].value - lf / hf) < 1e-3f * e.stats[24].value);
-    // 200 intervals: a transform of 256 points, 129 bins.
-    QVERIFY(e.frequencies.size() == 129 && e.spectrum.size() == 129);
+    // 200 intervals of about 0.82 s, resampled at 4 Hz: segments of 512 values, 257 bins up to 2 Hz.
+    QVERIFY(e.frequencies.size() == 257 && e.spectrum.size() == 257);
+    QCOMPARE(e.frequencies.last(), 2.0f);
 
     e.setECGTemplate(TarvelleCommon::Rodent);
     QCOMPARE(e.stats.size(), 26);
@@ -439,6 +441,77 @@ void TestExperiment::indexRows()
     e.setSpectrumSmoothing(false);
     QVERIFY(e.spectrum != smooth);
     QCOMPARE(updated.size(), 3);
+}
+
+void TestExperiment::bandPowers()
+{
+    if (!ecgtest::pythonAvailable())
+        QSKIP("no python3 with numpy and scipy for the reference spectrum");
+    // Five minutes of a heart at 75 beats per minute breathing at 0.25 Hz (HF), with a 0.1 Hz wave (LF), a slow
+    // 0.02 Hz drift (VLF) and beat-to-beat noise; then three more minutes for a second segment.
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise(0.0, 6.0);
+    QList<int> intervals;
+    double t = 0;
+    for (int i = 0; i < 600; ++i) {
+        const double rr = 800 + 35 * std::sin(2 * M_PI * 0.1 * t) + 25 * std::sin(2 * M_PI * 0.25 * t)
+            + 20 * std::sin(2 * M_PI * 0.02 * t) + noise(rng);
+        intervals.append(int(rr));
+        t += rr / 1000.0;
+    }
+    Experiment e(dir.filePath("nothing.edf"), false);
+    e.rrPositions = cumulative(intervals);
+    e.segments = {{"a", 0}, {"b", 170}};
+    const char* const reference =
+        "from scipy.signal import welch, detrend\n"
+        "rr = np.array(inp['rr'], dtype=float)\n"
+        "if inp['smooth']:\n"
+        "    m = [np.trunc(rr[i:i + 5].mean()) for i in range(len(rr) - 4)]\n"
+        "    rr = np.array(m + [m[-1]] * 4)\n"
+        "t = np.cumsum(rr) / 1000.0\n"
+        "x = detrend(np.interp(np.arange(t[0], t[-1] + 1e-9, 0.25), t, rr))\n"
+        "n = min(512, len(x)); nfft = 1 << int(np.ceil(np.log2(n)))\n"
+        "f, p = welch(x, fs=4.0, window='hann', nperseg=n, noverlap=n // 2, nfft=nfft, detrend='constant')\n"
+        "band = lambda lo, hi: float(p[(f >= lo) & (f <= hi)].sum() * (f[1] - f[0]))\n"
+        "out = {'var': float(np.var(x)), 'TP': band(0.003, 0.4), 'VLF': band(0.003, 0.04),\n"
+        "       'LF': band(0.04, 0.15), 'HF': band(0.15, 0.4)}";
+    QMap<bool, double> hf;
+    for (int segment : {0, 1}) {
+        for (bool smooth : {false, true}) {
+            e.currentSegment = segment;
+            e.spectrumSmoothing = smooth;
+            e.recalc(TarvelleCommon::MS);
+            QJsonObject in;
+            in["rr"] = ecgtest::json(Experiment::segmentWindow(e.rrValid, e.getSegmentOffset()));
+            in["smooth"] = smooth;
+            QString error;
+            const QJsonObject ref = ecgtest::numpy(reference, in, &error).toObject();
+            QVERIFY2(!ref.isEmpty(), qPrintable(error));
+            const QString where = QString("segment %1, smoothing %2").arg(segment).arg(smooth);
+            // Parseval: the total power is the variance of the detrended series, less what lies above 0.4 Hz.
+            const double tp = e.stats[17].value;
+            QVERIFY2(std::abs(tp - ref["var"].toDouble()) <= 0.1 * ref["var"].toDouble(),
+                     qPrintable(QString("%1: TP %2 ms², variance %3 ms²").arg(where).arg(tp).arg(ref["var"].toDouble())));
+            for (const auto& [row, key] : {std::pair{17, "TP"}, {18, "HF"}, {19, "LF"}, {20, "VLF"}}) {
+                const double ours = e.stats[row].value;
+                const double theirs = ref[key].toDouble();
+                if (qEnvironmentVariableIsSet("SIGMORA_ECG_REPORT"))
+                    qInfo().noquote() << where << key << ours << "ms², scipy" << theirs << "ms², variance" << ref["var"].toDouble();
+                QVERIFY2(std::abs(ours - theirs) <= 0.02 * theirs,
+                         qPrintable(QString("%1: %2 %3 ms², scipy %4 ms²").arg(where, key).arg(ours).arg(theirs)));
+            }
+            QCOMPARE(e.stats[17].unit, QString("ms2"));
+            // The ratios keep their definitions.
+            QVERIFY(std::abs(e.stats[24].value - e.stats[19].value / e.stats[18].value) <= 1e-3 * e.stats[24].value);
+            QVERIFY(std::abs(e.stats[21].value - 100 * e.stats[18].value / tp) <= 1e-3 * e.stats[21].value);
+            if (segment == 0)
+                hf[smooth] = e.stats[18].value;
+        }
+    }
+    // Breathing at 0.25 Hz is 25 ms of amplitude, about 312 ms² of power (less what the window spreads beyond the
+    // band); the five-beat smoothing removes most of it.
+    QVERIFY2(hf[false] > 200 && hf[false] < 400, qPrintable(QString::number(hf[false])));
+    QVERIFY2(hf[true] < 0.1 * hf[false], qPrintable(QString::number(hf[true])));
 }
 
 void TestExperiment::fewIntervals()
