@@ -458,10 +458,13 @@ QMap<int, int> Experiment::calcDeviations(QList<int> rr, int offset, TarvelleCom
 void Experiment::calculateVisualizedRR()
 {
     rrVisualized.clear();
-    for (int v : rrFilteredInUnit) {
+    rrVisualizedBeats.clear();
+    for (qsizetype i = 0; i < rrFilteredInUnit.size(); ++i) {
+        const int v = rrFilteredInUnit[i];
         if (v < 0 && rhythmogrammMode != Original)
             continue;
         rrVisualized.append(float(v));
+        rrVisualizedBeats.append(int(i));
     }
     if (rhythmogrammMode == Smoothened)
         rrVisualized = smoothenVector(rrVisualized, 5);

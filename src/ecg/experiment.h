@@ -233,6 +233,7 @@ public:
     float minRRInUnit = 0.0f;
     float maxRRInUnit = 0.0f;
     QList<float> rrVisualized;
+    QList<int> rrVisualizedBeats; // for each rhythmogram value, the index in rrPositions of the beat it starts at
     QMap<int, int> deviations;
     float deviationMinCount = 0.0f;
     float deviationMaxCount = 0.0f;
@@ -257,6 +258,14 @@ signals:
     void channelChanged(int index);
 
 private:
+    struct RhythmRow
+    {
+        double start = 0; // milliseconds from the start of the record
+        double end = 0;
+        float rr = 0;     // milliseconds
+    };
+    // The rhythmogram rows of the exports: the positive values of rrVisualized with their beats' times.
+    QList<RhythmRow> rhythmRows() const;
     void onReloaded();
     void applyProviderFilters();
     static QString positionsText(const QList<double>& positions);

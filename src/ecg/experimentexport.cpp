@@ -56,6 +56,29 @@ QString uniqueSheetName(XLSXDocument* document, const QString& wanted)
 
 } // namespace
 
+QList<Experiment::RhythmRow> Experiment::rhythmRows() const
+{
+    QList<RhythmRow> rows;
+    const bool beats = rrVisualizedBeats.size() == rrVisualized.size();
+    // A series set by hand, without its beats, is laid end to end from the segment's first beat.
+    double start = 0.0;
+    if (!beats && !rrPositions.isEmpty())
+        start = rrPositions[std::clamp(getSegmentOffset(), 0, int(rrPositions.size()) - 1)];
+    for (qsizetype k = 0; k < rrVisualized.size(); ++k) {
+        const float v = rrVisualized[k];
+        if (v <= 0)
+            continue;
+        const float rr = TarvelleCommon::convert(v, DATA_DIMENSION, TarvelleCommon::MS);
+        const int beat = beats ? rrVisualizedBeats[k] : -1;
+        if (beat >= 0 && beat < rrPositions.size())
+            start = rrPositions[beat];
+        const double end = beat >= 0 && beat + 1 < rrPositions.size() ? rrPositions[beat + 1] : start + double(rr);
+        rows.append(RhythmRow{start, end, rr});
+        start = end;
+    }
+    return rows;
+}
+
 QString Experiment::recordName() const
 {
     QString name = QFileInfo(getFilepath()).fileName();
@@ -124,33 +147,22 @@ void Experiment::onExport(XLSXDocument* document, TarvelleCommon::ExportListName
     document->addSheet(sheet);
     document->selectSheet(sheet);
 
-    // Rhythmogram rows, from the R peak where the segment starts.
-    const int o = getSegmentOffset();
-    double start = 0.0;
-    if (!rrPositions.isEmpty()) {
-        const int i = std::clamp(o, 0, int(rrPositions.size()) - 1);
-        start = std::trunc(rrPositions[i] / 1000.0 * 1000.0);
-    }
+    // Rhythmogram rows, each at the time of the beat its interval starts at, to the millisecond.
+    const QList<RhythmRow> rows = rhythmRows();
     const QMap<qint64, QString> annotations = edfAnnotations();
     auto next = annotations.begin();
-    qint64 T = qint64(start);
     int r = 2;
     bool labelled = false;
-    for (float v : rrVisualized) {
-        if (v <= 0)
-            continue;
-        const float rr = TarvelleCommon::convert(v, DATA_DIMENSION, TarvelleCommon::MS);
-        document->write(r, 1, T);
-        document->write(r, 2, int(std::trunc(rr)));
-        const double end = double(T) + double(rr);
-        while (next != annotations.end() && next.key() < T)
+    for (const RhythmRow& row : rows) {
+        document->write(r, 1, qint64(std::trunc(row.start)));
+        document->write(r, 2, int(std::trunc(row.rr)));
+        while (next != annotations.end() && double(next.key()) < row.start)
             ++next; // earlier annotations are never written
-        while (next != annotations.end() && double(next.key()) <= end) {
+        while (next != annotations.end() && double(next.key()) <= row.end) {
             document->write(r, 3, next.value());
             labelled = true;
             ++next;
         }
-        T = qint64(std::trunc(end));
         ++r;
     }
     const int lastRhythmRow = r - 1;
@@ -265,15 +277,12 @@ QString Experiment::exportCSV(const QString& separator, const QString& lineEnd)
     };
     auto number = [](double v, int decimals) { return QString::number(v, 'f', decimals); };
 
-    qint64 T = 0;
+    // Times from the first row's beat.
+    const QList<RhythmRow> rhythm = rhythmRows();
     int r = 2;
-    for (float v : rrVisualized) {
-        if (v <= 0)
-            continue;
-        const float rr = TarvelleCommon::convert(v, DATA_DIMENSION, TarvelleCommon::MS);
-        put(r, 1, QString::number(T));
-        put(r, 2, number(rr, 0));
-        T = qint64(std::trunc(double(T) + double(rr)));
+    for (const RhythmRow& row : rhythm) {
+        put(r, 1, QString::number(qint64(std::trunc(row.start - rhythm.first().start))));
+        put(r, 2, number(row.rr, 0));
         ++r;
     }
     put(1, 1, experimentText("RR_TS"));

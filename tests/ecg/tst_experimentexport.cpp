@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -80,6 +81,8 @@ private slots:
     void workbook();
     void allIntervals();
     void text();
+    void rowTimes_data();
+    void rowTimes();
 
 private:
     QTemporaryDir dir;
@@ -270,6 +273,70 @@ void TestExperimentExport::text()
     Experiment bdf(dir.filePath("absent/rec.bdf"), false);
     bdf.segments = {{"a", 0}, {"b", 0}};
     QCOMPARE(bdf.exportCSV(";", "\n").section('\n', 0, 0), QString("rec.bdf.settings"));
+}
+
+void TestExperimentExport::rowTimes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("unit");
+    QTest::newRow("original, ms") << int(Experiment::Original) << int(TarvelleCommon::MS);
+    QTest::newRow("filtered, bpm") << int(Experiment::Filtered) << int(TarvelleCommon::BPM);
+    QTest::newRow("smoothened, ms") << int(Experiment::Smoothened) << int(TarvelleCommon::MS);
+}
+
+void TestExperimentExport::rowTimes()
+{
+    if (!ecgtest::pythonAvailable())
+        QSKIP("no python3 for openpyxl");
+    QFETCH(int, mode);
+    QFETCH(int, unit);
+    // Thirty minutes of beats with fractional times; every 40th interval is split by a false beat, so both its
+    // halves are rejected. Each row carries the time of the beat its interval starts at.
+    std::mt19937 rng(4);
+    std::uniform_real_distribution<double> jitter(-40.0, 40.0);
+    QList<double> peaks = {512.3};
+    QList<double> expected;
+    while (peaks.last() < 30 * 60 * 1000.0) {
+        const double rr = 800.0 + jitter(rng) + 0.37;
+        if (peaks.size() % 40 == 0) {
+            peaks.append(peaks.last() + rr / 2);
+            peaks.append(peaks.last() + rr / 2);
+        } else {
+            expected.append(std::trunc(peaks.last()));
+            peaks.append(peaks.last() + rr);
+        }
+    }
+    Experiment e(dir.filePath("absent/times.edf"), false);
+    e.rrPositions = peaks;
+    e.segments = {{"Segment 1", 0}};
+    e.rhythmogrammMode = Experiment::RhythmogrammMode(mode);
+    const TarvelleCommon::DimensionRR dimension = TarvelleCommon::DimensionRR(unit);
+    const TarvelleCommon::DimensionRR before = Experiment::DATA_DIMENSION;
+    Experiment::DATA_DIMENSION = dimension;
+    e.recalc(dimension);
+    XLSXDocument doc;
+    e.onExport(&doc, TarvelleCommon::ExportList_Filename);
+    const QString text = e.exportCSV(";", "\n");
+    Experiment::DATA_DIMENSION = before;
+    const QString path = dir.filePath("times.xlsx");
+    QVERIFY(doc.saveAs(path));
+    QString error;
+    const QJsonValue times = ecgtest::numpy("import openpyxl\n"
+                                            "ws = openpyxl.load_workbook(inp['path']).active\n"
+                                            "out = [ws.cell(r, 1).value for r in range(2, ws.max_row + 1)]\n"
+                                            "out = [v for v in out if v is not None]",
+                                            QJsonObject{{"path", path}}, &error);
+    QVERIFY2(times.isArray(), qPrintable(error));
+    const QList<double> sheet = ecgtest::doubles(times);
+    QCOMPARE(sheet.size(), expected.size());
+    const QStringList lines = text.split('\n');
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QVERIFY2(sheet[i] == expected[i], qPrintable(QString("row %1: %2, beat at %3").arg(i + 2).arg(sheet[i]).arg(expected[i])));
+        // The text counts from the first row's beat.
+        const double relative = lines[i + 2].section(';', 0, 0).toDouble();
+        QVERIFY2(std::abs(relative - (expected[i] - expected[0])) <= 1.0,
+                 qPrintable(QString("line %1: %2").arg(i + 2).arg(relative)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestExperimentExport)
