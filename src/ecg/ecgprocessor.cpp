@@ -5,7 +5,10 @@
 #include "ecg/ecgannotation.h"
 #include "ecg/medianpeakdetector.h"
 
+#include <QThread>
+
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -13,9 +16,69 @@ namespace {
 
 constexpr float MaxHeartRate = 1000.0f;
 
+// The largest value of d over [i + from, i + to] for every i, by a sliding window.
+std::vector<float> slidingMax(const std::vector<float>& d, qsizetype from, qsizetype to)
+{
+    const qsizetype n = qsizetype(d.size());
+    std::vector<float> out(size_t(n), 0.0f);
+    std::deque<qsizetype> window;
+    qsizetype pushed = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        for (; pushed <= std::min(n - 1, i + to); ++pushed) {
+            while (!window.empty() && d[size_t(window.back())] <= d[size_t(pushed)])
+                window.pop_back();
+            window.push_back(pushed);
+        }
+        while (!window.empty() && window.front() < i + from)
+            window.pop_front();
+        out[size_t(i)] = window.empty() || window.front() > i + to ? 0.0f : d[size_t(window.front())];
+    }
+    return out;
+}
+
+float levelAround(const QList<float>& x, qsizetype from, qsizetype to)
+{
+    from = std::clamp<qsizetype>(from, 0, x.size());
+    to = std::clamp<qsizetype>(to, from, x.size());
+    std::vector<float> v(x.begin() + from, x.begin() + to);
+    if (v.empty())
+        return 0.0f;
+    std::nth_element(v.begin(), v.begin() + qsizetype(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// Joins of recorded segments leave one-sample steps, far steeper than any slope of the ECG within a second of
+// them, after which the signal stays at its new level. The annotation's noise thresholds would take the seconds
+// around such a step for noise; each step is levelled out first.
+void levelSteps(QList<float>& x, double rate)
+{
+    const qsizetype n = x.size();
+    if (n < 8)
+        return;
+    std::vector<float> d(size_t(n - 1));
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        d[size_t(i)] = std::fabs(x[i + 1] - x[i]);
+    const qsizetype reach = std::max<qsizetype>(4, qsizetype(rate));
+    const qsizetype span = std::max<qsizetype>(2, qsizetype(0.2 * rate));
+    const std::vector<float> before = slidingMax(d, -reach, -3);
+    const std::vector<float> after = slidingMax(d, 3, reach);
+    float offset = 0.0f;
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (offset != 0.0f)
+            x[i] -= offset;
+        const float jump = x[i + 1] - offset - x[i];
+        if (!(d[size_t(i)] > 10.0f * std::max(before[size_t(i)], after[size_t(i)])))
+            continue;
+        const float shift = levelAround(x, i + 1, i + 1 + span) - offset - levelAround(x, i + 1 - span, i + 1);
+        if (shift * jump > 0 && std::fabs(shift) > 0.5f * std::fabs(jump))
+            offset += jump;
+    }
+    x[n - 1] -= offset;
+}
+
 } // namespace
 
-ECGProcessor::ECGProcessor(QObject* parent) : QObject(parent)
+ECGProcessor::ECGProcessor(QObject* parent) : QObject(parent), threads(std::max(1, QThread::idealThreadCount()))
 {
 }
 
@@ -39,55 +102,113 @@ void ECGProcessor::reset()
 
 float ECGProcessor::process(bool wavelet, QList<float> samples, float samplingRate, float rateDivisor, float polarity)
 {
+    return processSource(wavelet, SampleSource::of(samples), samplingRate, rateDivisor, polarity);
+}
+
+float ECGProcessor::processSource(bool wavelet, const SampleSource& source, float samplingRate, float rateDivisor,
+                                  float polarity)
+{
     reset();
-    if (!(samplingRate >= 1.0f) || samplingRate > float(samples.size()))
+    if (!(samplingRate >= 1.0f) || samplingRate > float(source.count) || !source.read)
         return -1.0f;
 
     if (!wavelet) {
         // Searched at the analysis rate, as the wavelet path is: a rodent's faster beats and shorter waves look
         // like a human ECG at a quarter of the rate.
         const float rate = rateDivisor > 0.0f && std::isfinite(rateDivisor) ? samplingRate / rateDivisor : samplingRate;
-        const QList<int> peaks = MedianPeakDetector().process(std::move(samples), rate, 30, polarity);
+        MedianPeakDetector detector;
+        detector.setThreadCount(threads);
+        const QList<int> peaks = detector.processSource(source, rate, 30, polarity);
         const float heart = filterRR(peaks, samplingRate);
         return heart > MaxHeartRate ? -1.0f : heart;
     }
 
     if (!(rateDivisor > 0.0f) || !std::isfinite(rateDivisor))
         return -1.0f;
-    QList<float> copy = std::move(samples);
-    if (polarity != -1.0f)
-        multiplyVectorInplace(copy, -polarity);
     const double rate = double(samplingRate / rateDivisor);
-    if (lowPassHz + highPassHz + notchHz > 0.0f)
-        copy = DataFilterTool::process(copy, rate, lowPassHz / rateDivisor, highPassHz / rateDivisor,
-                                       notchHz / rateDivisor);
-
-    const int n = int(copy.size());
-    std::vector<double> data(copy.begin(), copy.end());
-    copy = QList<float>();
     const std::wstring folder = filterFolder().toStdWString();
-    EcgAnnotation annotation;
-    AnnRecord* qrs = annotation.GetQRS(data.data(), n, rate, folder.c_str());
-    if (!qrs)
-        return -1.0f;
-    const int qrsCount = annotation.GetQrsNumber();
-    annotation.GetEctopics(qrs, qrsCount, rate);
-    AnnRecord* list = annotation.GetPTU(data.data(), n, rate, folder.c_str(), qrs, qrsCount);
-    int count = annotation.GetEcgAnnotationSize();
-    if (!list) {
-        list = qrs;
-        count = 2 * qrsCount;
+
+    // A long record is annotated in blocks of five minutes, each with ten seconds of the neighbouring blocks on
+    // either side, so that no complex at a block's edge is cut. A block keeps the beats that start in it; the
+    // blocks are independent, so they are annotated side by side and give the same beats on any number of threads.
+    const qint64 n = source.count;
+    const qint64 core = n <= qint64(330.0 * samplingRate) ? n : qint64(300.0 * samplingRate);
+    const qint64 margin = core == n ? 0 : qint64(10.0 * samplingRate);
+    const int blocks = int((n + core - 1) / core);
+    struct Block
+    {
+        bool annotated = false;
+        std::vector<AnnRecord> annotations;
+        std::vector<int> peaks;
+    };
+    std::vector<Block> results(static_cast<size_t>(blocks));
+    runBlocks(blocks, threads, [&](int b) {
+        const qint64 start = qint64(b) * core;
+        const qint64 end = std::min(n, start + core);
+        const qint64 from = std::max<qint64>(0, start - margin);
+        const qint64 to = std::min(n, end + margin);
+        QList<float> chunk(to - from);
+        source.read(from, to, chunk.data());
+        if (polarity != -1.0f)
+            multiplyVectorInplace(chunk, -polarity);
+        levelSteps(chunk, double(samplingRate));
+        if (lowPassHz + highPassHz + notchHz > 0.0f)
+            chunk = DataFilterTool::process(chunk, rate, lowPassHz / rateDivisor, highPassHz / rateDivisor,
+                                            notchHz / rateDivisor);
+        std::vector<double> data(chunk.begin(), chunk.end());
+        chunk = QList<float>();
+        const int count = int(data.size());
+
+        EcgAnnotation annotation;
+        AnnRecord* qrs = annotation.GetQRS(data.data(), count, rate, folder.c_str());
+        if (!qrs)
+            return;
+        const int qrsCount = annotation.GetQrsNumber();
+        annotation.GetEctopics(qrs, qrsCount, rate);
+        AnnRecord* list = annotation.GetPTU(data.data(), count, rate, folder.c_str(), qrs, qrsCount);
+        int listCount = annotation.GetEcgAnnotationSize();
+        if (!list) {
+            list = qrs;
+            listCount = 2 * qrsCount;
+        }
+        Block& out = results[size_t(b)];
+        out.annotated = true;
+        // The first block keeps what lies before it and the last what lies after it.
+        auto mine = [&](qint64 position) {
+            return (b == 0 || position >= start) && (b == blocks - 1 || position < end);
+        };
+        for (int i = 0; i < listCount; ++i) {
+            if (mine(from + list[i].pos))
+                out.annotations.push_back(AnnRecord{int(from + list[i].pos), list[i].type, list[i].aux});
+        }
+        std::vector<double> rates;
+        std::vector<int> peaks;
+        annotation.GetRRseq(list, listCount, rate, rates, peaks);
+        for (int p : peaks) {
+            if (mine(from + p))
+                out.peaks.push_back(int(from + p));
+        }
+    });
+
+    static const QList<QString> mnemonics = [] {
+        QList<QString> texts;
+        for (const char* code : EcgAnnotation::anncodes)
+            texts.append(QString::fromLatin1(code));
+        return texts;
+    }();
+    bool annotated = false;
+    QList<int> peaks;
+    for (Block& block : results) {
+        annotated = annotated || block.annotated;
+        for (const AnnRecord& a : block.annotations)
+            annotations.insert(a.pos, a.type >= 0 && a.type < mnemonics.size() ? mnemonics[a.type] : QString());
+        for (int p : block.peaks)
+            peaks.append(p);
+        block = Block();
     }
-    for (int i = 0; i < count; ++i) {
-        const int code = list[i].type;
-        annotations.insert(list[i].pos,
-                           code >= 0 && code < 51 ? QString::fromLatin1(EcgAnnotation::anncodes[code]) : QString());
-    }
-    std::vector<double> rates;
-    std::vector<int> peaks;
-    if (!annotation.GetRRseq(list, count, rate, rates, peaks))
+    if (!annotated || peaks.isEmpty())
         return -1.0f;
-    const float result = filterRR(QList<int>(peaks.begin(), peaks.end()), samplingRate);
+    const float result = filterRR(peaks, samplingRate);
     return result > MaxHeartRate ? -1.0f : result;
 }
 

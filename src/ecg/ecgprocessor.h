@@ -1,9 +1,13 @@
 #pragma once
 
+#include "ecg/samplesource.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
+
+#include <algorithm>
 
 // R peaks, RR intervals, the filtered RR series and the heart rate of one window of ECG samples, by the wavelet
 // annotation or by the median detector. Every call of process() replaces the whole state.
@@ -18,6 +22,13 @@ public:
 
     // Beats per minute, or -1 when there is none.
     float process(bool wavelet, QList<float> samples, float samplingRate, float rateDivisor, float polarity);
+    // The same for a record read block by block: a day-long record need not be in memory at once.
+    float processSource(bool wavelet, const SampleSource& source, float samplingRate, float rateDivisor,
+                        float polarity);
+    // Blocks of a long record are analysed on up to this many threads (all cores by default); the peaks do not
+    // depend on it.
+    void setThreadCount(int count) { threads = std::max(1, count); }
+    int threadCount() const { return threads; }
     float filterRR(const QList<int>& peaks, float samplingRate);
     // Each value as it is, or negated when it lies outside [lowFactor, highFactor] times the median.
     static QList<int> filterRRs(QList<int>& rr, float lowFactor, float highFactor);
@@ -54,4 +65,5 @@ private:
     float minRR = 0.0f;
     float maxRR = 0.0f;
     quint8 smoothingWindow = 10;
+    int threads = 1;
 };

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMetaEnum>
+#include <QMutex>
 #include <QSet>
 
 #include <algorithm>
@@ -234,12 +235,24 @@ void Experiment::refillRR()
         return;
     const int channels = provider->getChannelCount();
     const int channel = (getChannelIndex() >= 1 && getChannelIndex() <= channels) ? getChannelIndex() - 1 : 0;
-    QList<float> samples = provider->getSingleChannelDataSamples(unsigned(channel), 0, -1);
-    for (float& v : samples)
-        v = -v;
+    // The channel is read a block at a time as the detector needs it, negated; the reader serves one block at once.
+    QMutex reading;
+    SampleSource source;
+    source.count = provider->getDurationSamples();
+    source.read = [&](qint64 from, qint64 to, float* out) {
+        QList<float> block;
+        {
+            QMutexLocker lock(&reading);
+            block = provider->getSingleChannelDataSamples(unsigned(channel), unsigned(from), int(to));
+        }
+        const qsizetype got = std::min<qsizetype>(block.size(), to - from);
+        for (qsizetype i = 0; i < got; ++i)
+            out[i] = -block[i];
+        std::fill(out + got, out + (to - from), 0.0f);
+    };
     ECGProcessor processor;
-    processor.process(getRRDetector() == ECG, std::move(samples), provider->getSamplingRate(),
-                      getECGTemplate() == TarvelleCommon::Rodent ? 4.0f : 1.0f, 1.0f);
+    processor.processSource(getRRDetector() == ECG, source, provider->getSamplingRate(),
+                            getECGTemplate() == TarvelleCommon::Rodent ? 4.0f : 1.0f, 1.0f);
     rrPositions = processor.getRRpositions();
     setRRData(positionsText(rrPositions));
 }

@@ -11,7 +11,8 @@
 # uV), muscle (muscle noise, uV rms: 20 Hz to 150 Hz noise in bursts), ectopics (count), seed, scale (uV per mV of
 # the wave table), timescale (how many times faster every wave runs: 4 for a rodent), twave (T amplitude as a part
 # of R, 0.3 by default), twidth (T width, s), rwidth (R width, s), inverted (the lead the other way round) and steps
-# (times in seconds where the record jumps by about a millivolt, as at the joins of recorded segments).
+# (times in seconds where the record jumps by about stepsize microvolts, 1000 by default, as at the joins of
+# recorded segments).
 # For each record FOLDER/name.f32 receives float32 samples (microvolts, little-endian) and FOLDER/name.json the
 # true R peaks as sample indices and times in milliseconds, and the indices of the ectopic beats.
 import json
@@ -85,7 +86,7 @@ def make(folder, a):
         envelope = 0.5 + 0.5 * np.abs(np.sin(2 * np.pi * 0.37 * t + rng.uniform(0, 6.28)))
         x += m * envelope * np.sqrt(2.0)
     for s in a.steps:
-        x[int(s * fs):] += 1000.0 * rng.choice([-1.0, 1.0]) * rng.uniform(0.5, 1.5)
+        x[int(s * fs):] += a.stepsize * rng.choice([-1.0, 1.0]) * rng.uniform(0.5, 1.5)
 
     x.astype("<f4").tofile(os.path.join(folder, a.name + ".f32"))
     with open(os.path.join(folder, a.name + ".json"), "w") as f:
@@ -95,6 +96,7 @@ def make(folder, a):
 
 defaults = {"rate": 250.0, "bpm": 70.0, "seconds": 120.0, "noise": 0.0, "hum": 0.0, "wander": 0.0, "ectopics": 0,
             "seed": 1, "scale": 1000.0, "timescale": 1.0, "mains": 50.0, "muscle": 0.0, "twave": 0.30,
-            "twidth": 0.045, "rwidth": 0.010, "inverted": False, "steps": []}
+            "twidth": 0.045, "rwidth": 0.010, "inverted": False, "steps": [],
+            "stepsize": 1000.0}
 for params in json.load(sys.stdin):
     make(sys.argv[1], SimpleNamespace(**{**defaults, **params}))

@@ -104,8 +104,10 @@ private slots:
     void initTestCase();
     void recordDetection_data();
     void recordDetection();
-    void medianDetection_data();
-    void medianDetection();
+    void morphologies_data();
+    void morphologies();
+    void longRecordInBlocks();
+    void threadsGiveTheSamePeaks();
     void ectopicBeatsAreLabelled();
     void liveWindowsGiveTheHeartRate();
     void rodentTemplateDividesTheRate();
@@ -132,6 +134,17 @@ void TestDetection::initTestCase()
         for (double bpm : {40.0, 75.0, 180.0})
             for (const char* kind : Cases)
                 list.append(morphology(kind, rate, bpm));
+    for (double rate : {250.0, 500.0}) {
+        QJsonObject big = morphology("joined", rate, 75);
+        big["name"] = QString("bigsteps-%1-75").arg(rate);
+        big["stepsize"] = 20000.0;
+        list.append(big);
+    }
+    // Long enough to be annotated in blocks: the joins between blocks fall at 300 s and 600 s.
+    QJsonObject day = withEctopics(noisy(record("long-500-75", 500, 75, 720), 20, 50, 300), 30);
+    day["muscle"] = 30;
+    day["steps"] = QJsonArray{299.9, 450.0};
+    list.append(day);
     list.append(record("live-250-80", 250, 80, 60));
     QJsonObject rodent = record("rodent-1000-400", 1000, 400, 30);
     rodent["timescale"] = 4.0;
@@ -196,30 +209,37 @@ void TestDetection::recordDetection()
     }
 }
 
-void TestDetection::medianDetection_data()
+void TestDetection::morphologies_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("wavelet");
     for (double rate : {250, 360, 500, 1000})
         for (double bpm : {40, 75, 180})
             for (const char* kind : Cases) {
                 const QString name = QString("%1-%2-%3").arg(kind).arg(rate).arg(bpm);
-                QTest::newRow(qPrintable(name)) << name;
+                QTest::newRow(qPrintable("median " + name)) << name << false;
             }
+    // A step costs the wavelet detector no more than the beats within a second of it either, however high.
+    for (const char* name : {"joined-250-75", "joined-500-75", "joined-1000-75", "bigsteps-250-75", "bigsteps-500-75"})
+        QTest::newRow(qPrintable(QString("wavelet ") + name)) << QString(name) << true;
+    QTest::newRow("median bigsteps-500-75") << QString("bigsteps-500-75") << false;
 }
 
-void TestDetection::medianDetection()
+void TestDetection::morphologies()
 {
     QFETCH(QString, name);
+    QFETCH(bool, wavelet);
     const ecgtest::Synthetic& s = records[name];
-    // As the HRV experiment calls it for the "Peak detector": the record negated, polarity 1.
+    // As the HRV experiment calls either detector: the record negated, polarity 1.
     ECGProcessor p;
-    QVERIFY(p.process(false, negated(s.samples), float(s.rate), 1.0f, 1.0f) > 0);
-    const bool joined = name.startsWith("joined");
+    QVERIFY(p.process(wavelet, negated(s.samples), float(s.rate), 1.0f, 1.0f) > 0);
+    const bool joined = name.startsWith("joined") || name.startsWith("bigsteps");
     const QList<double> truth = awayFromJoins(s.times, joined);
     const QList<double> detected = awayFromJoins(p.getRRpositions(), joined);
-    const ecgtest::Score sc = ecgtest::score(truth, detected, 50.0, 0.0, 1e12);
-    const QString line = QString("%1: Se %2 (%3 of %4), PPV %5 (%6 detections)")
-                             .arg(name)
+    // The wavelet detector reports the earlier beat of each pair: the record's last beat is not scored.
+    const ecgtest::Score sc = ecgtest::score(truth, detected, 50.0, 0.0, wavelet ? s.times.last() - 1.0 : 1e12);
+    const QString line = QString("%1 %2: Se %3 (%4 of %5), PPV %6 (%7 detections)")
+                             .arg(wavelet ? "wavelet" : "median", name)
                              .arg(sc.sensitivity() * 100, 0, 'f', 2)
                              .arg(sc.truePositives)
                              .arg(sc.truth)
@@ -228,14 +248,56 @@ void TestDetection::medianDetection()
     if (qEnvironmentVariableIsSet("SIGMORA_ECG_REPORT"))
         qInfo().noquote() << line;
     QVERIFY2(sc.sensitivity() >= 0.99 && sc.predictivity() >= 0.99, qPrintable(line));
-    // Each detection lies on its R wave, within 2.5 samples plus a millisecond.
+    // Each of the median detector's peaks lies on its R wave, within 2.5 samples and a millisecond.
     const double tolerance = 2500.0 / s.rate + 1.0;
-    for (double d : detected) {
+    for (double d : wavelet ? QList<double>() : detected) {
         double best = 1e9;
         for (double t : truth)
             best = std::min(best, std::abs(d - t));
         if (best < 50.0)
             QVERIFY2(best <= tolerance, qPrintable(QString("%1: %2 ms off at %3").arg(name).arg(best).arg(d)));
+    }
+}
+
+void TestDetection::longRecordInBlocks()
+{
+    // Twelve minutes, annotated in three blocks: no beat is lost or doubled where they meet.
+    const ecgtest::Synthetic& s = records["long-500-75"];
+    for (bool wavelet : {true, false}) {
+        ECGProcessor p;
+        QVERIFY(p.process(wavelet, negated(s.samples), float(s.rate), 1.0f, 1.0f) > 0);
+        const QList<double> detected = p.getRRpositions();
+        for (qsizetype i = 1; i < detected.size(); ++i)
+            QVERIFY2(detected[i] - detected[i - 1] > 250.0, qPrintable(QString::number(detected[i])));
+        const QList<double> truth = awayFromJoins(s.times, false);
+        const ecgtest::Score sc = ecgtest::score(truth, detected, 50.0, 0.0, s.times.last() - 1.0);
+        QVERIFY2(sc.sensitivity() >= 0.995 && sc.predictivity() >= 0.995,
+                 qPrintable(QString("%1: %2 %3").arg(wavelet).arg(sc.sensitivity()).arg(sc.predictivity())));
+        for (double join : {300000.0, 600000.0}) {
+            const ecgtest::Score near = ecgtest::score(truth, detected, 50.0, join - 5000.0, join + 5000.0);
+            QCOMPARE(near.truePositives, near.truth);
+        }
+    }
+}
+
+void TestDetection::threadsGiveTheSamePeaks()
+{
+    // Every record of the set, on one thread and on eight: the same peaks, the same annotations.
+    for (auto it = records.begin(); it != records.end(); ++it) {
+        const ecgtest::Synthetic& s = it.value();
+        const float divisor = it.key().startsWith("rodent") ? 4.0f : 1.0f;
+        for (bool wavelet : {false, true}) {
+            if (wavelet && s.samples.size() < 200 * s.rate)
+                continue; // one block: nothing to share
+            ECGProcessor one;
+            one.setThreadCount(1);
+            ECGProcessor eight;
+            eight.setThreadCount(8);
+            QCOMPARE(one.process(wavelet, negated(s.samples), float(s.rate), divisor, 1.0f),
+                     eight.process(wavelet, negated(s.samples), float(s.rate), divisor, 1.0f));
+            QVERIFY2(one.getRRpositions() == eight.getRRpositions(), qPrintable(it.key()));
+            QVERIFY2(one.getAnnotations() == eight.getAnnotations(), qPrintable(it.key()));
+        }
     }
 }
 
