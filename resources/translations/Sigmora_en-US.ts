@@ -907,6 +907,26 @@
         <source>No channels!</source>
         <translation>No channels!</translation>
     </message>
+    <message>
+        <source>Computed from the intervals within 0.7-1.3 of the median of the 31 intervals around each; intervals next to ectopic beats that pass this test stay in.</source>
+        <translation>Computed from the intervals within 0.7-1.3 of the median of the 31 intervals around each; intervals next to ectopic beats that pass this test stay in.</translation>
+    </message>
+    <message>
+        <source>Divided by the number of intervals, not by the number of differences.</source>
+        <translation>Divided by the number of intervals, not by the number of differences.</translation>
+    </message>
+    <message>
+        <source>Power of the intervals resampled at 4 Hz, by Welch&apos;s method with Hann segments of 128 s.</source>
+        <translation>Power of the intervals resampled at 4 Hz, by Welch&apos;s method with Hann segments of 128 s.</translation>
+    </message>
+    <message>
+        <source>Spectrum smoothing is on (the default): each interval is first the mean of five beats, which removes most of HF and part of LF.</source>
+        <translation>Spectrum smoothing is on (the default): each interval is first the mean of five beats, which removes most of HF and part of LF.</translation>
+    </message>
+    <message>
+        <source>Spectrum smoothing is off: the intervals are analysed as they are.</source>
+        <translation>Spectrum smoothing is off: the intervals are analysed as they are.</translation>
+    </message>
 </context>
 <context>
     <name>RRAlgorithm</name>

@@ -975,6 +975,26 @@
         <source>No channels!</source>
         <translation>Нет каналов!</translation>
     </message>
+    <message>
+        <source>Computed from the intervals within 0.7-1.3 of the median of the 31 intervals around each; intervals next to ectopic beats that pass this test stay in.</source>
+        <translation>Рассчитывается по интервалам, лежащим в пределах 0,7-1,3 медианы 31 окружающего интервала; интервалы рядом с эктопическими сокращениями, прошедшие эту проверку, остаются.</translation>
+    </message>
+    <message>
+        <source>Divided by the number of intervals, not by the number of differences.</source>
+        <translation>Делится на число интервалов, а не на число разностей.</translation>
+    </message>
+    <message>
+        <source>Power of the intervals resampled at 4 Hz, by Welch&apos;s method with Hann segments of 128 s.</source>
+        <translation>Мощность интервалов, пересчитанных на равномерную сетку 4 Гц, по методу Уэлча с окнами Ханна по 128 с.</translation>
+    </message>
+    <message>
+        <source>Spectrum smoothing is on (the default): each interval is first the mean of five beats, which removes most of HF and part of LF.</source>
+        <translation>Сглаживание спектра включено (по умолчанию): каждый интервал сначала усредняется по пяти сокращениям, что убирает большую часть HF и часть LF.</translation>
+    </message>
+    <message>
+        <source>Spectrum smoothing is off: the intervals are analysed as they are.</source>
+        <translation>Сглаживание спектра выключено: интервалы анализируются без изменений.</translation>
+    </message>
 </context>
 <context>
     <name>RRAlgorithm</name>

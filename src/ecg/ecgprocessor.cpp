@@ -244,13 +244,22 @@ float ECGProcessor::filterRR(const QList<int>& peaks, float samplingRate)
 
 QList<int> ECGProcessor::filterRRs(QList<int>& values, float lowFactor, float highFactor)
 {
-    const int m = median(values);
-    const int low = int(std::trunc(lowFactor * m));
-    const int high = int(std::trunc(m * highFactor));
+    // Each interval is judged against the median of the intervals around it, not of the whole record: a day-long
+    // record holds hours of sleep and of effort whose intervals lie far apart, and all of them are beats.
+    const qsizetype n = values.size();
     QList<int> result;
-    result.reserve(values.size());
-    for (int v : values)
+    result.reserve(n);
+    QList<int> window;
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype from = std::max<qsizetype>(0, i - FilterReach);
+        const qsizetype to = std::min<qsizetype>(n, i + FilterReach + 1);
+        window = values.mid(from, to - from);
+        const int m = median(window);
+        const int low = int(std::trunc(lowFactor * m));
+        const int high = int(std::trunc(m * highFactor));
+        const int v = values[i];
         result.append(v >= low && v <= high ? v : -v);
+    }
     return result;
 }
 

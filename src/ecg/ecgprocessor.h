@@ -30,8 +30,10 @@ public:
     void setThreadCount(int count) { threads = std::max(1, count); }
     int threadCount() const { return threads; }
     float filterRR(const QList<int>& peaks, float samplingRate);
-    // Each value as it is, or negated when it lies outside [lowFactor, highFactor] times the median.
+    // Each value as it is, or negated when it lies outside [lowFactor, highFactor] times the median of the values
+    // around it: the FilterReach values before it, itself and the FilterReach after it (fewer at the ends).
     static QList<int> filterRRs(QList<int>& rr, float lowFactor, float highFactor);
+    static constexpr int FilterReach = 15;
 
     void setSmoothing(quint8 window);
     static QList<float> smoothen(QList<float> values, quint8 window);

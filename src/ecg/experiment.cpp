@@ -605,20 +605,32 @@ void Experiment::calculateStats()
         return QStringLiteral(" ") + QString::number(r.low, 'g', 6) + QStringLiteral("-") + QString::number(r.high, 'g', 6)
             + QStringLiteral(" ") + generic("Hz");
     };
+    // What a reader of the numbers must know follows the description of the rows it concerns.
+    auto note = [](const char* text) { return QStringLiteral(" ") + tr(text); };
+    const QString filtered = note(QT_TR_NOOP("Computed from the intervals within 0.7-1.3 of the median of the 31 "
+                                            "intervals around each; intervals next to ectopic beats that pass this "
+                                            "test stay in."));
+    const QString perInterval = note(QT_TR_NOOP("Divided by the number of intervals, not by the number of "
+                                               "differences."));
+    const QString spectral = QStringLiteral(".") + filtered
+        + note(QT_TR_NOOP("Power of the intervals resampled at 4 Hz, by Welch's method with Hann segments of 128 s."))
+        + (spectrumSmoothing ? note(QT_TR_NOOP("Spectrum smoothing is on (the default): each interval is first the "
+                                               "mean of five beats, which removes most of HF and part of LF."))
+                             : note(QT_TR_NOOP("Spectrum smoothing is off: the intervals are analysed as they are.")));
     stats.clear();
     auto row = [&](CalcType type, float value, const QString& unit, bool integer, const QString& limits = QString()) {
         const char* key = types.valueToKey(type);
         const QString description = QCoreApplication::translate("CalcType", (QByteArray(key) + "Description").constData());
         stats.append(Stat(QCoreApplication::translate("CalcType", key), description + limits, value, unit, integer));
     };
-    row(HeartRate, heartRate, bpm, false);
-    row(RRNN, M, ms, false);
-    row(SDNN, SD, ms, false);
-    row(RMSSD, rmssd, ms, false);
-    row(pNN3, p3, QStringLiteral("%"), false);
-    row(pNN5, p5, QStringLiteral("%"), false);
-    row(pNN10, p10, QStringLiteral("%"), false);
-    row(CV, cv, QStringLiteral("%"), false);
+    row(HeartRate, heartRate, bpm, false, filtered);
+    row(RRNN, M, ms, false, filtered);
+    row(SDNN, SD, ms, false, filtered);
+    row(RMSSD, rmssd, ms, false, filtered);
+    row(pNN3, p3, QStringLiteral("%"), false, filtered + perInterval);
+    row(pNN5, p5, QStringLiteral("%"), false, filtered + perInterval);
+    row(pNN10, p10, QStringLiteral("%"), false, filtered + perInterval);
+    row(CV, cv, QStringLiteral("%"), false, filtered);
     row(Mo, mo, ms, true);
     row(AMo, amo, QString(), true);
     row(Min, mn, ms, true);
@@ -628,10 +640,10 @@ void Experiment::calculateStats()
     row(VegBalanceIndex, vbi, QString(), false);
     row(VegRhythmIndex, vri, QString(), false);
     row(AdaptProcRegIndex, arpi, QString(), false);
-    row(TP, float(tp), ms2, false, band(4));
-    row(HF, float(hf), ms2, false, band(2));
-    row(LF, float(lf), ms2, false, band(1));
-    row(VLF, float(vlf), ms2, false, band(0));
+    row(TP, float(tp), ms2, false, band(4) + spectral);
+    row(HF, float(hf), ms2, false, band(2) + spectral);
+    row(LF, float(lf), ms2, false, band(1) + spectral);
+    row(VLF, float(vlf), ms2, false, band(0) + spectral);
     row(HF_percent, float(hf * 100.0 / tp), QStringLiteral("%"), false);
     row(LF_percent, float(100.0 * lf / tp), QStringLiteral("%"), false);
     row(VLF_percent, float(100.0 * vlf / tp), QStringLiteral("%"), false);

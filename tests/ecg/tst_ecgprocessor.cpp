@@ -112,6 +112,16 @@ void TestEcgProcessor::filterRRsTable_data()
     QTest::newRow("even count") << QList<int>{800, 810, 2000, 790} << QList<int>{800, 810, -2000, 790};
     QTest::newRow("both ends") << QList<int>{500, 1000, 1000, 1000, 1400} << QList<int>{-500, 1000, 1000, 1000, -1400};
     QTest::newRow("on the bounds") << QList<int>{700, 1000, 1300} << QList<int>{700, 1000, 1300};
+    // An hour of rest and an hour of effort: each is judged against its neighbours, so both stay in, and only
+    // the missed beat (twice the interval) and the early one go.
+    QList<int> rest(40, 1000), effort(40, 500), in, out;
+    in << rest << effort;
+    in[20] = 2000;
+    in[60] = 300;
+    out = in;
+    out[20] = -2000;
+    out[60] = -300;
+    QTest::newRow("rest then effort") << in << out;
 }
 
 void TestEcgProcessor::filterRRsTable()

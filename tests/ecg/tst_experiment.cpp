@@ -414,8 +414,14 @@ void TestExperiment::indexRows()
                                  "Min", "Max", "VariableRange", "TensionIndex", "VegBalanceIndex", "VegRhythmIndex",
                                  "AdaptProcRegIndex", "TP", "HF", "LF", "VLF", "HF_percent", "LF_percent",
                                  "VLF_percent", "LFtoHF", "IC"}));
-    QVERIFY(e.stats[18].description.endsWith(" 0.15-0.4 Hz"));
-    QVERIFY(e.stats[17].description.endsWith(" 0.003-0.4 Hz"));
+    QVERIFY(e.stats[18].description.startsWith("HFDescription 0.15-0.4 Hz. "));
+    QVERIFY(e.stats[17].description.startsWith("TPDescription 0.003-0.4 Hz. "));
+    // The conventions come with the rows they concern: the interval filter with every time-domain and spectral
+    // row, pNN's divisor, and whether the spectrum is smoothed, which takes most of HF.
+    for (int r : {0, 1, 2, 3, 7, 17, 20})
+        QVERIFY2(e.stats[r].description.contains("0.7-1.3 of the median of the 31 intervals"), qPrintable(e.stats[r].name));
+    QVERIFY(e.stats[4].description.contains("number of intervals, not by the number of differences"));
+    QVERIFY(e.stats[18].description.contains("Spectrum smoothing is on (the default)"));
     // Histogram rows: Mo is the most frequent whole millisecond, VR the width after trimming.
     QVERIFY(e.stats[8].isInteger && !e.stats[0].isInteger);
     const float mo = e.stats[8].value, amo = e.stats[9].value, vr = e.stats[12].value;
@@ -440,6 +446,7 @@ void TestExperiment::indexRows()
     const QList<float> smooth = e.spectrum;
     e.setSpectrumSmoothing(false);
     QVERIFY(e.spectrum != smooth);
+    QVERIFY(e.stats[18].description.contains("Spectrum smoothing is off"));
     QCOMPARE(updated.size(), 3);
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -83,6 +84,7 @@ private slots:
     void text();
     void rowTimes_data();
     void rowTimes();
+    void conventionsInBothLanguages();
 
 private:
     QTemporaryDir dir;
@@ -337,6 +339,26 @@ void TestExperimentExport::rowTimes()
         QVERIFY2(std::abs(relative - (expected[i] - expected[0])) <= 1.0,
                  qPrintable(QString("line %1: %2").arg(i + 2).arg(relative)));
     }
+}
+
+void TestExperimentExport::conventionsInBothLanguages()
+{
+    // The conventions follow the descriptions of the index rows, which the index table and the definitions of an
+    // export show, in the language of the studio.
+    QList<double> peaks = {0};
+    for (int i = 0; i < 120; ++i)
+        peaks.append(peaks.last() + 800 + (i % 4) * 15);
+    Experiment e(dir.filePath("absent/conventions.edf"), false);
+    fill(e, peaks, {});
+    for (const auto& [language, filter, smoothing] :
+         {std::tuple{"en-US", "within 0.7-1.3 of the median of the 31 intervals", "Spectrum smoothing is on (the default)"},
+          {"ru-RU", "в пределах 0,7-1,3 медианы 31 окружающего интервала", "Сглаживание спектра включено (по умолчанию)"}}) {
+        QCOMPARE(LanguageContext::setLanguage(language), QString(language));
+        e.recalc(TarvelleCommon::MS);
+        QVERIFY2(e.stats[1].description.contains(QString::fromUtf8(filter)), qPrintable(e.stats[1].description));
+        QVERIFY2(e.stats[18].description.contains(QString::fromUtf8(smoothing)), qPrintable(e.stats[18].description));
+    }
+    QCOMPARE(LanguageContext::setLanguage("en-US"), QString("en-US"));
 }
 
 QTEST_GUILESS_MAIN(TestExperimentExport)
