@@ -1,11 +1,17 @@
-// R-peak detection: one live window as the device pipeline runs it once a second, and whole records offline.
+// R-peak detection: one live window as the device pipeline runs it once a second, whole records offline, and the
+// HRV experiment's whole analysis of a Holter record from its file.
 
 #include "ecg/ecgprocessor.h"
 #include "ecg/experiment.h"
+#include "records/edfwriter.h"
 
+#include <QDir>
+#include <QFile>
 #include <QList>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,11 +20,11 @@
 namespace {
 
 // An ECG-like signal in microvolts: Q, R, S and T waves at about 70 beats per minute, a little noise.
-QList<float> ecg(double fs, double seconds)
+QList<float> ecg(double fs, double seconds, unsigned seed = 3)
 {
     const qsizetype n = qsizetype(fs * seconds);
     QList<float> x(n, 0.0f);
-    std::mt19937 rng(3);
+    std::mt19937 rng(seed);
     std::normal_distribution<double> jitter(0.0, 0.015);
     std::normal_distribution<double> noise(0.0, 10.0);
     const struct
@@ -55,6 +61,36 @@ double peakMegabytes()
     }
     std::fclose(f);
     return kb / 1024.0;
+}
+
+// Forgets the peak so far, so that the next reading is the peak of what follows.
+void resetPeak()
+{
+    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A Holter record of that many hours at 500 Hz in the temporary folder, written once, ten minutes at a time.
+QString holterRecord(int hours)
+{
+    const QString path = QDir::temp().filePath(QStringLiteral("sigmora-bench-holter-%1h.edf").arg(hours));
+    if (QFile::exists(path))
+        return path;
+    EDFWriter writer(path, QList<QString>{QStringLiteral("ECG")}, 500);
+    if (!writer.open())
+        return QString();
+    for (int part = 0; part < hours * 6; ++part)
+        writer.writeData(QList<QList<float>>{ecg(500.0, 600.0, unsigned(part + 1))});
+    return writer.close() ? path : QString();
 }
 
 void liveWindow(benchmark::State& state)
@@ -97,7 +133,40 @@ void offlineRecord(benchmark::State& state)
     state.counters["added_MB"] = peakMegabytes() - before;
     state.SetItemsProcessed(state.iterations() * record.size());
 }
-BENCHMARK(offlineRecord)->Arg(1)->Arg(24)->ArgName("hours")->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(offlineRecord)->Arg(1)->Arg(24)->ArgName("hours")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// The whole analysis of a record as the ECG page runs it on opening: read the channel, detect the R peaks, the RR
+// lists and the indices. Wall time, processor time of all threads and the peak memory of the analysis alone.
+void holterAnalysis(benchmark::State& state)
+{
+    Experiment::warn = [](const QString&) {};
+    const int hours = int(state.range(0));
+    const QString path = holterRecord(hours);
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the record");
+        return;
+    }
+    qsizetype peaks = 0;
+    double cpu = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const double before = cpuSeconds();
+        {
+            Experiment e(path, false);
+            e.reload();
+            e.recalc(TarvelleCommon::MS);
+            peaks = e.rrPositions.size();
+        }
+        cpu += cpuSeconds() - before;
+        peak = std::max(peak, peakMegabytes());
+    }
+    state.counters["peaks"] = double(peaks);
+    state.counters["cpu_s"] = cpu / double(state.iterations());
+    state.counters["peak_MB"] = peak;
+    state.counters["threads"] = ECGProcessor().threadCount();
+}
+BENCHMARK(holterAnalysis)->Arg(1)->Arg(24)->ArgName("hours")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 // The experiment's whole recomputation (RR lists, histogram, rhythmogram, indices of a segment) on a day's
 // worth of intervals, as the ECG page runs it when a unit or segment changes.

@@ -245,38 +245,52 @@ void CWT::CwtTransInPlace(double* samples, double frequency, bool mirror, double
 void CWT::buildKernel(double s)
 {
     const int n = length;
+    if (values.kind != wavelet || values.scale != s || values.w0 != W0)
+        values = Values{wavelet, s, W0, {}, {}, {}, {}, -1};
+    auto positive = [&](int j) {
+        while (int(values.re.size()) <= j) {
+            double re = 0.0, im = 0.0;
+            psi(double(values.re.size()) / s, re, im);
+            values.re.push_back(re);
+            values.im.push_back(im);
+        }
+    };
     // Positive side of the kernel, cut once sixteen of its values have become negligible.
-    std::vector<double> posRe;
-    std::vector<double> posIm;
-    posRe.reserve(64);
-    posIm.reserve(64);
-    int small = 0;
     truncated = false;
     L = n;
-    for (int j = 0; j < n; ++j) {
-        double re = 0.0, im = 0.0;
-        psi(double(j) / s, re, im);
-        posRe.push_back(re);
-        posIm.push_back(im);
-        if (std::fabs(re) < 1e-7 && ++small == 16) {
-            L = j;
-            truncated = true;
-            break;
+    if (values.cut >= 0 && values.cut < n) {
+        L = values.cut;
+        truncated = true;
+    } else {
+        int small = 0;
+        for (int j = 0; j < n; ++j) {
+            positive(j);
+            if (std::fabs(values.re[size_t(j)]) < 1e-7 && ++small == 16) {
+                L = j;
+                truncated = true;
+                values.cut = j;
+                break;
+            }
         }
+    }
+    positive(std::max(0, L - 1));
+    while (int(values.negRe.size()) < L) {
+        double re = 0.0, im = 0.0;
+        psi(-double(values.negRe.size()) / s, re, im);
+        values.negRe.push_back(re);
+        values.negIm.push_back(im);
     }
     // The whole kernel, t = -(L - 1) ... L - 1 at index t + L - 1.
     const int K = 2 * L - 1;
     kernelRe.assign(size_t(K), 0.0);
     kernelIm.assign(size_t(K), 0.0);
     for (int t = 0; t < L; ++t) {
-        kernelRe[size_t(L - 1 + t)] = posRe[size_t(t)];
-        kernelIm[size_t(L - 1 + t)] = posIm[size_t(t)];
+        kernelRe[size_t(L - 1 + t)] = values.re[size_t(t)];
+        kernelIm[size_t(L - 1 + t)] = values.im[size_t(t)];
     }
     for (int i = 0; i <= L - 2; ++i) {
-        double re = 0.0, im = 0.0;
-        psi(double(i - L + 1) / s, re, im);
-        kernelRe[size_t(i)] = re;
-        kernelIm[size_t(i)] = im;
+        kernelRe[size_t(i)] = values.negRe[size_t(L - 1 - i)];
+        kernelIm[size_t(i)] = values.negIm[size_t(L - 1 - i)];
     }
 }
 

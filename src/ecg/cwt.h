@@ -65,4 +65,16 @@ private:
     std::vector<double> result;
     int L = 0;
     bool truncated = false;
+
+    // The wavelet's values at j / scale and -j / scale, kept for the next transform of the same wavelet and scale:
+    // the annotation transforms a short window around every beat, and the values cost more than the transform.
+    struct Values
+    {
+        int kind = -1;
+        double scale = 0.0;
+        double w0 = 0.0;
+        std::vector<double> re, im, negRe, negIm;
+        int cut = -1; // where sixteen negligible values end the positive side, once that is known
+    };
+    Values values;
 };

@@ -320,6 +320,9 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
 
     std::vector<Wave> T(static_cast<size_t>(count));
     std::vector<Wave> P(static_cast<size_t>(count));
+    // One transform for the T waves and one for the P waves: they keep their wavelet from beat to beat.
+    CWT tCwt;
+    CWT pCwt;
     size_t noiseStart = 0;
     for (int i = 0; i + 1 < count; ++i) {
         bool noisy = false;
@@ -344,9 +347,8 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
         Wave& t = T[size_t(i)];
         const int tLength = std::min(int(std::trunc(ahdr.maxQtInterval * sr - (end(i) - on(i)))), on(i + 1) - end(i));
         if (tLength >= 3) {
-            CWT cwt;
-            cwt.InitCWT(tLength, ahdr.biphasicT == 1 ? CWT::GAUS : CWT::GAUS1, 0.0, sr);
-            const double* y = cwt.CwtTrans(samples + end(i), ahdr.tFrequency, true);
+            tCwt.InitCWT(tLength, ahdr.biphasicT == 1 ? CWT::GAUS : CWT::GAUS1, 0.0, sr);
+            const double* y = tCwt.CwtTrans(samples + end(i), ahdr.tFrequency, true);
             int lo = 0, hi = 0;
             extremes(y, tLength, lo, hi);
             const int z = crossing(y, tLength, lo);
@@ -390,9 +392,8 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
         if (u <= 0.03 * sr || u < 3)
             continue;
         const int from = on(i + 1) - u;
-        CWT cwt;
-        cwt.InitCWT(u, CWT::GAUS1, 0.0, sr);
-        const double* y = cwt.CwtTrans(samples + from, ahdr.pFrequency, true);
+        pCwt.InitCWT(u, CWT::GAUS1, 0.0, sr);
+        const double* y = pCwt.CwtTrans(samples + from, ahdr.pFrequency, true);
         int lo = 0, hi = 0;
         extremes(y, u, lo, hi);
         const int d = crossing(y, u, lo);

@@ -8,33 +8,12 @@
 #include <QThread>
 
 #include <cmath>
-#include <deque>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr float MaxHeartRate = 1000.0f;
-
-// The largest value of d over [i + from, i + to] for every i, by a sliding window.
-std::vector<float> slidingMax(const std::vector<float>& d, qsizetype from, qsizetype to)
-{
-    const qsizetype n = qsizetype(d.size());
-    std::vector<float> out(size_t(n), 0.0f);
-    std::deque<qsizetype> window;
-    qsizetype pushed = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        for (; pushed <= std::min(n - 1, i + to); ++pushed) {
-            while (!window.empty() && d[size_t(window.back())] <= d[size_t(pushed)])
-                window.pop_back();
-            window.push_back(pushed);
-        }
-        while (!window.empty() && window.front() < i + from)
-            window.pop_front();
-        out[size_t(i)] = window.empty() || window.front() > i + to ? 0.0f : d[size_t(window.front())];
-    }
-    return out;
-}
 
 float levelAround(const QList<float>& x, qsizetype from, qsizetype to)
 {
@@ -55,25 +34,45 @@ void levelSteps(QList<float>& x, double rate)
     const qsizetype n = x.size();
     if (n < 8)
         return;
-    std::vector<float> d(size_t(n - 1));
-    for (qsizetype i = 0; i + 1 < n; ++i)
+    const qsizetype m = n - 1;
+    std::vector<float> d(static_cast<size_t>(m));
+    for (qsizetype i = 0; i < m; ++i)
         d[size_t(i)] = std::fabs(x[i + 1] - x[i]);
-    const qsizetype reach = std::max<qsizetype>(4, qsizetype(rate));
+    // The steepest slope around a sample: of the four quarter seconds on either side, and of its own quarter
+    // second but for the two samples on either side of it.
+    const qsizetype block = std::max<qsizetype>(4, qsizetype(rate / 4.0));
+    const qsizetype blocks = (m + block - 1) / block;
+    std::vector<float> steepest(size_t(blocks), 0.0f);
+    for (qsizetype i = 0; i < m; ++i)
+        steepest[size_t(i / block)] = std::max(steepest[size_t(i / block)], d[size_t(i)]);
+    std::vector<float> around(size_t(blocks), 0.0f);
+    for (qsizetype k = 0; k < blocks; ++k) {
+        for (qsizetype j = std::max<qsizetype>(0, k - 4); j <= std::min(blocks - 1, k + 4); ++j) {
+            if (j != k)
+                around[size_t(k)] = std::max(around[size_t(k)], steepest[size_t(j)]);
+        }
+    }
     const qsizetype span = std::max<qsizetype>(2, qsizetype(0.2 * rate));
-    const std::vector<float> before = slidingMax(d, -reach, -3);
-    const std::vector<float> after = slidingMax(d, 3, reach);
     float offset = 0.0f;
-    for (qsizetype i = 0; i + 1 < n; ++i) {
+    for (qsizetype i = 0; i < m; ++i) {
         if (offset != 0.0f)
             x[i] -= offset;
-        const float jump = x[i + 1] - offset - x[i];
-        if (!(d[size_t(i)] > 10.0f * std::max(before[size_t(i)], after[size_t(i)])))
+        const qsizetype k = i / block;
+        if (!(d[size_t(i)] > 10.0f * around[size_t(k)]))
             continue;
+        float own = 0.0f;
+        for (qsizetype j = k * block; j < std::min(m, (k + 1) * block); ++j) {
+            if (std::abs(j - i) > 2)
+                own = std::max(own, d[size_t(j)]);
+        }
+        if (!(d[size_t(i)] > 10.0f * own))
+            continue;
+        const float jump = x[i + 1] - offset - x[i];
         const float shift = levelAround(x, i + 1, i + 1 + span) - offset - levelAround(x, i + 1 - span, i + 1);
         if (shift * jump > 0 && std::fabs(shift) > 0.5f * std::fabs(jump))
             offset += jump;
     }
-    x[n - 1] -= offset;
+    x[m] -= offset;
 }
 
 } // namespace
