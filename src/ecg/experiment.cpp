@@ -618,10 +618,10 @@ void Experiment::calculateStats()
                                                "mean of five beats, which removes most of HF and part of LF."))
                              : note(QT_TR_NOOP("Spectrum smoothing is off: the intervals are analysed as they are.")));
     stats.clear();
-    auto row = [&](CalcType type, float value, const QString& unit, bool integer, const QString& limits = QString()) {
+    auto row = [&](CalcType type, float value, const QString& unit, bool integer, const QString& more = QString()) {
         const char* key = types.valueToKey(type);
         const QString description = QCoreApplication::translate("CalcType", (QByteArray(key) + "Description").constData());
-        stats.append(Stat(QCoreApplication::translate("CalcType", key), description + limits, value, unit, integer));
+        stats.append(Stat(QCoreApplication::translate("CalcType", key), description + more, value, unit, integer));
     };
     row(HeartRate, heartRate, bpm, false, filtered);
     row(RRNN, M, ms, false, filtered);
