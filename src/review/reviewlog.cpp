@@ -1,0 +1,3 @@
+#include "review/reviewlog.h"
+
+Q_LOGGING_CATEGORY(lcReview, "sigmora.review", QtWarningMsg)
