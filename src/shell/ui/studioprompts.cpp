@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 
 #include <memory>
 
@@ -41,6 +42,23 @@ int StudioPrompts::run(QDialog* dialog)
 QString StudioPrompts::openFileName(QWidget* parent, const QString& caption, const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+}
+
+StudioPrompts::SaveTarget StudioPrompts::saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                                     const QString& filter, const QString& selectedFilter)
+{
+    QString chosen = selectedFilter;
+    const QString path = QFileDialog::getSaveFileName(parent, caption, proposed, filter, &chosen);
+    return {path, path.isEmpty() ? QString() : chosen};
+}
+
+std::optional<QString> StudioPrompts::text(QWidget* parent, const QString& title, const QString& proposed)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, title, QString(), QLineEdit::Normal, proposed, &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer;
 }
 
 StudioPrompts* StudioPrompts::instance()

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QDialog;
 class QWidget;
 
@@ -18,6 +20,17 @@ public:
     // Runs a prepared dialog modally and answers its result.
     virtual int run(QDialog* dialog);
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
+
+    // A save target and the filter it was chosen with; an empty path when the user cancelled.
+    struct SaveTarget
+    {
+        QString path;
+        QString filter;
+    };
+    virtual SaveTarget saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                    const QString& filter, const QString& selectedFilter = QString());
+    // A line of text; nothing when the user cancelled.
+    virtual std::optional<QString> text(QWidget* parent, const QString& title, const QString& proposed);
 
     static StudioPrompts* instance();
     // Takes ownership; null goes back to the real dialogs.

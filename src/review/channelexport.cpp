@@ -1,0 +1,202 @@
+#include "review/channelexport.h"
+
+#include "core/fileutilities.h"
+#include "core/texthelper.h"
+#include "dsp/signalinterpolation.h"
+#include "records/edfreader.h"
+#include "records/edfreaderdepo.h"
+#include "review/reviewlog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QSaveFile>
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+const QString kOwner = QStringLiteral("export");
+
+// A cell may not end its row or the line early.
+QString cellText(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char(';') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+struct Source
+{
+    EDFReader* reader = nullptr;
+    int block = 0;
+    qint64 samples = 0;
+    int channels = 0;
+    int columns = 0;
+    qint64 rows = 0;
+};
+
+} // namespace
+
+qint64 ChannelExport::rowTime(qint64 row, int rate)
+{
+    return qint64(double(row) * (1000.0 / double(rate)));
+}
+
+QByteArray ChannelExport::numberText(double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
+    QByteArray text(buffer, int(result.ptr - buffer));
+    static const QByteArray separator = TextHelper::numDecimalSeparator().toUtf8();
+    if (separator != ".")
+        text.replace('.', separator);
+    return text;
+}
+
+QStringList ChannelExport::headers(const QList<File>& files)
+{
+    QStringList list{QStringLiteral("T, ms")};
+    for (const File& file : files) {
+        for (const QString& channel : file.channels)
+            list.append(cellText(file.name + QLatin1Char('-') + channel));
+    }
+    list.append(QStringLiteral("ANN(T, ms)"));
+    list.append(QStringLiteral("ANN"));
+    return list;
+}
+
+ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, Interpolation interpolation,
+                                           const QString& target)
+{
+    Result result;
+    if (files.isEmpty() || rate <= 0 || target.isEmpty())
+        return result;
+
+    QList<Source> sources;
+    qint64 rows = 0;
+    for (const File& file : files) {
+        Source source;
+        source.columns = int(file.channels.size());
+        EDFReader* reader = EDFReaderDepo::Instance()->reader(file.path, kOwner);
+        if (reader && reader->open() && reader->samplingRate > 0) {
+            source.reader = reader;
+            source.block = int(reader->samplingRate);
+            source.samples = reader->samplesPerChannel;
+            source.channels = qMin(source.columns, int(reader->channelCount));
+            if (source.block > 0) {
+                const qint64 whole = source.samples / source.block;
+                const qint64 rest = source.samples % source.block;
+                source.rows = whole * rate;
+                if (rest > 0)
+                    source.rows += qMax<qint64>(1, qRound64(double(rest) * rate / source.block));
+            }
+        } else {
+            EDFReaderDepo::Instance()->close(file.path, kOwner);
+            source.rows = qint64(file.duration * rate);
+        }
+        rows = qMax(rows, source.rows);
+        sources.append(source);
+    }
+
+    // The first file's annotations, each in the row before the first one that reaches its time.
+    QMap<qint64, std::pair<qint64, QString>> marks;
+    if (sources.first().reader) {
+        const QMap<long long, QString> annotations = sources.first().reader->getAnnotations();
+        qint64 from = 0;
+        for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
+            qint64 r = from;
+            while (r < rows && rowTime(r, rate) < it.key())
+                ++r;
+            if (r >= rows)
+                continue;
+            const qint64 row = r == 0 ? 0 : r - 1;
+            marks.insert(row, {it.key(), cellText(it.value())});
+            from = row;
+        }
+    }
+
+    const QString folder = QFileInfo(target).absolutePath();
+    FileUtilities::createIfNotExists(folder);
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        for (int i = 0; i < sources.size(); ++i) {
+            if (sources.at(i).reader)
+                EDFReaderDepo::Instance()->close(files.at(i).path, kOwner);
+        }
+        return result;
+    }
+
+    QByteArray text;
+    for (const QString& header : headers(files))
+        text += header.toUtf8() + ';';
+    text += '\n';
+
+    int columns = 0;
+    for (const Source& source : sources)
+        columns += source.columns;
+    QList<QList<double>> values(columns);
+    const QByteArray zero = numberText(0);
+    for (qint64 start = 0; start < rows; start += rate) {
+        const qint64 block = start / rate;
+        int column = 0;
+        for (const Source& source : sources) {
+            for (int c = 0; c < source.columns; ++c, ++column) {
+                QList<double>& list = values[column];
+                list.clear();
+                if (!source.reader || c >= source.channels || source.block <= 0)
+                    continue;
+                const qint64 first = block * source.block;
+                if (first >= source.samples)
+                    continue;
+                const qint64 count = qMin<qint64>(source.block, source.samples - first);
+                list = source.reader->getChannelData(unsigned(c), first, count);
+                if (source.block != rate) {
+                    const int wanted = count == source.block
+                                           ? rate
+                                           : int(qMax<qint64>(1, qRound64(double(count) * rate / source.block)));
+                    if (list.size() < 2)
+                        list = QList<double>(wanted, list.value(0));
+                    else if (interpolation == Bilinear)
+                        list = SignalInterpolation::bilinearInterpolation(list, wanted);
+                    else
+                        list = SignalInterpolation::bicubicInterpolation(list, wanted);
+                }
+            }
+        }
+        const qint64 end = qMin(rows, start + rate);
+        for (qint64 row = start; row < end; ++row) {
+            text += QByteArray::number(rowTime(row, rate)) + ';';
+            const qsizetype offset = row - start;
+            for (const QList<double>& list : std::as_const(values))
+                text += (offset < list.size() ? numberText(list.at(offset)) : zero) + ';';
+            const auto mark = marks.constFind(row);
+            if (mark != marks.cend())
+                text += QByteArray::number(mark->first) + ';' + mark->second.toUtf8() + ";\n";
+            else
+                text += ";;\n";
+        }
+        if (text.size() > (1 << 20)) {
+            if (out.write(text) != text.size())
+                break;
+            text.clear();
+        }
+    }
+    const bool tail = out.write(text) == text.size();
+
+    for (int i = 0; i < sources.size(); ++i) {
+        if (sources.at(i).reader)
+            EDFReaderDepo::Instance()->close(files.at(i).path, kOwner);
+    }
+    if (!tail || out.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        qCWarning(lcReview) << "channel export not written";
+        return result;
+    }
+    result.written = out.commit();
+    result.rows = result.written ? rows : 0;
+    return result;
+}

@@ -1,0 +1,250 @@
+#include "records/edfreaderdepo.h"
+#include "review/channelexport.h"
+#include "review/ui/dataexportwidget.h"
+#include "reviewtestutil.h"
+#include "shell/ui/studioprompts.h"
+#include "studio/abstractstudiosettings.h"
+#include "studio/sigmoramodel.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Answers the export's questions and keeps its messages.
+class Prompts : public StudioPrompts
+{
+public:
+    QStringList warnings;
+    QStringList questions;
+    bool answer = true;
+    SaveTarget target;
+    void warning(const QString& text, const QString&) override { warnings << text; }
+    bool confirm(const QString& text, const QString&, const QString&) override
+    {
+        questions << text;
+        return answer;
+    }
+    SaveTarget saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+    {
+        return target;
+    }
+};
+
+// The table as Python's csv module reads it.
+QJsonObject readCsv(const QString& path)
+{
+    const QString code = QStringLiteral(
+        "import csv, json, sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], newline=''), delimiter=';'))\n"
+        "print(json.dumps({'header': rows[0], 'rows': rows[1:]}))\n");
+    return QJsonDocument::fromJson(reviewtest::python({"-c", code, path}).toUtf8()).object();
+}
+
+QList<qint64> column0(const QJsonObject& table, int count)
+{
+    QList<qint64> times;
+    const QJsonArray rows = table.value("rows").toArray();
+    for (int i = 0; i < count && i < rows.size(); ++i)
+        times << rows.at(i).toArray().at(0).toString().toLongLong();
+    return times;
+}
+
+ChannelExport::File file(const QString& path, const QStringList& channels, double duration)
+{
+    return {path, QFileInfo(path).completeBaseName(), channels, duration};
+}
+
+} // namespace
+
+// The channel export writes every row with its own time and only the samples the records hold.
+class TestChannelExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    SigmoraModel* m_model = nullptr;
+    Prompts* m_prompts = nullptr;
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        m_model = new SigmoraModel();
+        m_model->load(false);
+        m_prompts = new Prompts();
+        StudioPrompts::setInstance(m_prompts);
+        m_model->settings()->setExportBehavior(AbstractStudioSettings::OnExportDoNothing);
+    }
+    void cleanupTestCase() { StudioPrompts::setInstance(nullptr); }
+    void init()
+    {
+        m_prompts->warnings.clear();
+        m_prompts->questions.clear();
+        m_prompts->answer = true;
+    }
+
+    void timesAreTruncated_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<QList<qint64>>("times");
+        QTest::newRow("500 Hz") << 500 << QList<qint64>{0, 2, 4, 6};
+        QTest::newRow("300 Hz") << 300 << QList<qint64>{0, 3, 6, 10, 13, 16, 20};
+    }
+    void timesAreTruncated()
+    {
+        QFETCH(int, rate);
+        QFETCH(QList<qint64>, times);
+        for (int i = 0; i < times.size(); ++i)
+            QCOMPARE(ChannelExport::rowTime(i, rate), times.at(i));
+    }
+
+    // Files at 250 and 500 Hz meet at 500 rows a second; the 250 Hz file is resampled second by second.
+    void mixedRatesAgainstNumpy()
+    {
+        const QString a = path("slow.edf");
+        const QString b = path("fast.bdf");
+        QVERIFY(reviewtest::writePythonRecord(a, {"Fp1", "O2"}, 250, 3, 1.0, "0.01:first|0.5:second"));
+        QVERIFY(reviewtest::writePythonRecord(b, {"X"}, 500, 3, 1.0, "1.5:ignored"));
+        const QString target = path("mixed.csv");
+        const auto result = ChannelExport::write({file(a, {"Fp1", "O2"}, 3), file(b, {"X"}, 3)}, 500,
+                                                 ChannelExport::Bilinear, target);
+        QVERIFY(result.written);
+        QCOMPARE(result.rows, 1500);
+        const QJsonObject table = readCsv(target);
+        QCOMPARE(table.value("header").toArray().toVariantList(),
+                 (QVariantList{"T, ms", "slow-Fp1", "slow-O2", "fast-X", "ANN(T, ms)", "ANN", ""}));
+        const QJsonArray rows = table.value("rows").toArray();
+        QCOMPARE(rows.size(), 1500);
+        QCOMPARE(column0(table, 4), (QList<qint64>{0, 2, 4, 6}));
+        QCOMPARE(rows.last().toArray().at(0).toString(), QStringLiteral("2998"));
+
+        const QJsonArray x = reviewtest::readPython(b).value("signals").toObject().value("X").toArray();
+        const QJsonArray fp1 = reviewtest::readPython(a).value("signals").toObject().value("Fp1").toArray();
+        for (int i = 0; i < 1500; i += 53) {
+            const QJsonArray row = rows.at(i).toArray();
+            // The studio reads every writer's samples with the sign its own files are stored with.
+            QVERIFY(std::abs(row.at(3).toString().toDouble() + x.at(i).toDouble()) < 0.01);
+            if (i % 2 == 0)
+                QVERIFY(std::abs(row.at(1).toString().toDouble() + fp1.at(i / 2).toDouble()) < 0.01);
+        }
+        // Only the first file's annotations, each in the row before the first one that reaches it.
+        QStringList texts;
+        for (const QJsonValue& row : rows) {
+            if (!row.toArray().at(5).toString().isEmpty())
+                texts << row.toArray().at(0).toString() + "=" + row.toArray().at(4).toString() + ":"
+                             + row.toArray().at(5).toString();
+        }
+        QCOMPARE(texts, (QStringList{"8=10:first", "498=500:second"}));
+    }
+
+    // With the records' seconds cut by 0.5 s records, the last half second keeps its times and its samples.
+    void partialLastSecond()
+    {
+        const QString a = path("half.edf");
+        QVERIFY(reviewtest::writePythonRecord(a, {"C3"}, 200, 5, 0.5));
+        const QString target = path("half.txt");
+        const auto result = ChannelExport::write({file(a, {"C3"}, 2)}, 200, ChannelExport::Bicubic, target);
+        QVERIFY(result.written);
+        const QJsonObject table = readCsv(target);
+        const QJsonArray rows = table.value("rows").toArray();
+        QCOMPARE(rows.size(), 500);
+        const QJsonArray c3 = reviewtest::readPython(a).value("signals").toObject().value("C3").toArray();
+        for (int i = 400; i < 500; ++i) {
+            QCOMPARE(rows.at(i).toArray().at(0).toString().toLongLong(), qint64(i * 5));
+            QVERIFY(std::abs(rows.at(i).toArray().at(1).toString().toDouble() + c3.at(i).toDouble()) < 0.01);
+        }
+    }
+
+    void annotationRows()
+    {
+        const QString a = path("marks.edf");
+        QVERIFY(reviewtest::writeRecord(a, {"A"}, 250, 2, {},
+                                        {{0, "zero"}, {8, "eight"}, {10, "ten"}, {11, "eleven"}, {5000, "late"}}));
+        const QString target = path("marks.csv");
+        QVERIFY(ChannelExport::write({file(a, {"A"}, 2)}, 250, ChannelExport::Bicubic, target).written);
+        const QJsonArray rows = readCsv(target).value("rows").toArray();
+        QCOMPARE(rows.at(0).toArray().at(3).toString(), QStringLiteral("zero"));
+        QCOMPARE(rows.at(1).toArray().at(3).toString(), QStringLiteral("eight"));
+        // 10 and 11 ms fall in the row of 8 ms: the later one stays.
+        QCOMPARE(rows.at(2).toArray().at(2).toString(), QStringLiteral("11"));
+        QCOMPARE(rows.at(2).toArray().at(3).toString(), QStringLiteral("eleven"));
+        for (const QJsonValue& row : rows)
+            QVERIFY(row.toArray().at(3).toString() != QLatin1String("late"));
+    }
+
+    // A target that cannot be written is reported, and nothing is left half-written.
+    void failureIsReported()
+    {
+        const QString a = path("keep.edf");
+        QVERIFY(reviewtest::writeRecord(a, {"A"}, 100, 1));
+        QFile blocker(path("plain-file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString target = path("plain-file/sub/table.csv");
+        QVERIFY(!ChannelExport::write({file(a, {"A"}, 1)}, 100, ChannelExport::Bicubic, target).written);
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(!EDFReaderDepo::Instance()->openedFiles().contains(a));
+    }
+
+    void widgetOffersOnlyExportableFiles()
+    {
+        const QString good = path("good.edf");
+        QVERIFY(reviewtest::writeRecord(good, {"A", "B"}, 250, 2));
+        DataExportWidget widget;
+        widget.setFiles("Exp", {path("missing.edf")});
+        QVERIFY(widget.files().isEmpty());
+        QCOMPARE(widget.rateBox()->value(), 10);
+        QVERIFY(!widget.exportButton()->isEnabled());
+        bool none = false;
+        for (QWidget* w : widget.tableWidgets())
+            none = none || (qobject_cast<QLabel*>(w) && qobject_cast<QLabel*>(w)->text() == "No files for export");
+        QVERIFY(none);
+
+        m_model->settings()->setTextValue("LastDataExportFilter", "TXT (*.txt)");
+        m_model->settings()->setLastDataExportPath(m_dir.path());
+        widget.setFiles("Exp", {good, path("missing.edf")});
+        QCOMPARE(widget.files().size(), 1);
+        QCOMPARE(widget.rateBox()->value(), 250);
+        QCOMPARE(widget.exportPath(), m_dir.path() + "/Exp.txt");
+        QVERIFY(widget.exportButton()->isEnabled());
+        m_model->settings()->setTextValue("LastDataExportFilter", QString());
+    }
+
+    void widgetAsksBeforeReplacing()
+    {
+        const QString good = path("ask.edf");
+        QVERIFY(reviewtest::writeRecord(good, {"A"}, 100, 2));
+        m_model->settings()->setCloseExportDialogOnSuccess(false);
+        DataExportWidget widget;
+        widget.setFiles("Ask", {good});
+        const QString target = path("ask.csv");
+        m_prompts->target = {target, "CSV (*.csv)"};
+        widget.choosePath();
+        QCOMPARE(widget.exportPath(), target);
+        QSignalSpy closing(&widget, &DataExportWidget::closing);
+        QVERIFY(widget.performExport());
+        QVERIFY(m_prompts->questions.isEmpty());
+        QCOMPARE(closing.count(), 0);
+        QCOMPARE(m_model->settings()->getLastDataExportPath(), m_dir.path());
+        m_prompts->answer = false;
+        QVERIFY(!widget.performExport());
+        QCOMPARE(m_prompts->questions, QStringList{"Replace existing file?"});
+
+        widget.setExportPath("/proc/version", true);
+        QVERIFY(!widget.performExport());
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        QVERIFY(m_prompts->warnings.first().startsWith("Cannot save file\r\n"));
+        m_model->settings()->setCloseExportDialogOnSuccess(true);
+    }
+};
+
+QTEST_MAIN(TestChannelExport)
+#include "tst_channelexport.moc"
