@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-websockets-dev qt6-httpserver-dev qt6-serialport-dev qt6-connectivity-dev
   qt6-multimedia-dev qt6-svg-dev qt6-declarative-dev qt6-5compat-dev qt6-image-formats-plugins
-  libquazip1-qt6-dev libeigen3-dev libxlsxwriter-dev zlib1g-dev libgl-dev
+  libquazip1-qt6-dev libeigen3-dev libxlsxwriter-dev libminizip-dev zlib1g-dev libgl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libbenchmark-dev xvfb xauth
   python3-numpy python3-scipy python3-openpyxl python3-mne unzip openssl poppler-utils

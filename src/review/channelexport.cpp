@@ -193,7 +193,7 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
     }
     if (!tail || out.error() != QFileDevice::NoError) {
         out.cancelWriting();
-        qCWarning(lcReview) << "channel export not written";
+        qCDebug(lcReview) << "channel export not written";
         return result;
     }
     result.written = out.commit();

@@ -19,7 +19,8 @@ namespace reviewtest {
 
 inline QString script(const QString& name)
 {
-    return QStringLiteral(SIGMORA_PYTHON).isEmpty() ? QString() : SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/") + name;
+    // The scripts lie beside this header, also for the tests of other areas that use it.
+    return SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../review/") + name;
 }
 
 inline QString python(const QStringList& arguments, int* code = nullptr)

@@ -1,0 +1,182 @@
+#include "viewer/recordreport.h"
+
+#include "core/xlsxhelper.h"
+#include "pipeline/visualdeviceitem.h"
+#include "pipeline/visualsetup.h"
+#include "records/edfreader.h"
+#include "records/edfreaderdepo.h"
+#include "viewer/recordpaths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+QString generic(const char* text)
+{
+    return QCoreApplication::translate("Generic", text);
+}
+
+} // namespace
+
+RecordExportData RecordReport::timeColumn(int duration, int timeConstant)
+{
+    RecordExportData column;
+    column.title = generic("Device");
+    if (timeConstant <= 0)
+        return column;
+    for (qint64 t = 0; t < duration;) {
+        t += timeConstant;
+        column.series.append(t);
+    }
+    return column;
+}
+
+RecordExportData RecordReport::emgColumn(const QString& record, int duration, int timeConstant, VisualSetup* scene)
+{
+    RecordExportData column;
+    column.title = QFileInfo(record).completeBaseName();
+    const QString owner;
+    EDFReader* reader = EDFReaderDepo::Instance()->reader(record, owner);
+    const bool open = reader && reader->open();
+    const qint64 samples = open ? reader->samplesPerChannel : 0;
+    const double rate = open ? double(reader->samplingRate) : 0;
+    const qint64 window = qint64(timeConstant * rate);
+    double total = 0;
+    qint64 end = 0;
+    for (qint64 t = 0; timeConstant > 0 && t < duration; t += timeConstant) {
+        const qint64 start = qint64(double(t) * rate);
+        const qint64 count = qMin(start + window, samples) - start;
+        double value = 0.0;
+        if (count > 0 && open && reader->channelCount > 0) {
+            const QList<float> values = reader->getChannelDataFloat(0, start, count);
+            double sum = 0;
+            for (float v : values)
+                sum += std::abs(double(v));
+            total += sum;
+            value = values.isEmpty() ? 0.0 : sum / double(values.size());
+        }
+        column.series.append(value);
+        end = t + timeConstant;
+    }
+    // The report holds no reader beyond its own run.
+    if (reader)
+        EDFReaderDepo::Instance()->close(record, owner);
+
+    if (scene) {
+        if (VisualDeviceItem* item = scene->deviceItemByTitle(column.title)) {
+            if (!item->getDesc().isEmpty())
+                column.description = item->getDesc();
+        }
+    }
+    const double average = samples > 0 ? total / double(samples) : 0;
+    const QString uv = generic("uV");
+    column.summary = {generic("Average") + QStringLiteral(", ") + uv, average, QString(),
+                      generic("Instantaneous power") + QStringLiteral(", ") + uv + QLatin1Char('/') + generic("s"),
+                      samples > 0 && end > 0 ? average / double(end) : 0.0};
+    return column;
+}
+
+QList<RecordExportData> RecordReport::indexColumns(const QString& record, int timeConstant)
+{
+    QList<RecordExportData> list;
+    const QString tablePath = RecordPaths::indexTable(record);
+    if (tablePath.isEmpty() || timeConstant <= 0)
+        return list;
+    QFile file(tablePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (lines.size() < 4)
+        return list;
+    const QStringList names = lines.first().split(QLatin1Char(';'));
+    const qsizetype m = names.size();
+    if (m < 2)
+        return list;
+    QList<QStringList> rows;
+    rows.reserve(lines.size() - 1);
+    for (qsizetype r = 1; r < lines.size(); ++r)
+        rows.append(lines.at(r).split(QLatin1Char(';')));
+    const qint64 t0 = rows.first().value(0).toLongLong();
+    const QString title = QFileInfo(record).completeBaseName();
+    for (qsizetype i = 1; i < m; ++i) {
+        const QString name = names.at(i).trimmed();
+        if (name.isEmpty())
+            continue;
+        RecordExportData column;
+        column.title = title;
+        qint64 boundary = qint64(timeConstant) * 1000;
+        QList<float> window;
+        double sum = 0;
+        qint64 count = 0;
+        for (const QStringList& fields : std::as_const(rows)) {
+            if (fields.size() < m)
+                continue;
+            const qint64 t = fields.first().toLongLong();
+            const float v = QString(fields.at(i)).replace(QLatin1Char(','), QLatin1Char('.')).toFloat();
+            window.append(v);
+            sum += double(v);
+            ++count;
+            if (t - t0 >= boundary) {
+                double mean = 0;
+                const float n = float(window.size());
+                for (float w : std::as_const(window))
+                    mean += double(w / n);
+                column.series.append(mean);
+                window.clear();
+                boundary += qint64(timeConstant) * 1000;
+            }
+        }
+        const bool percent = name == QLatin1String("meditation") || name == QLatin1String("concentration");
+        column.summary = {name, generic("Average") + (percent ? QStringLiteral(", %") : QString()),
+                          count > 0 ? sum / double(count) : 0.0};
+        if (name == QLatin1String("meditation"))
+            list.insert(0, column);
+        else if (name == QLatin1String("concentration"))
+            list.insert(qMin<qsizetype>(1, list.size()), column);
+        else
+            list.append(column);
+    }
+    return list;
+}
+
+QList<RecordExportData> RecordReport::columns(const QStringList& records, int duration, int timeConstant,
+                                              VisualSetup* scene)
+{
+    QList<RecordExportData> list{timeColumn(duration, timeConstant)};
+    for (const QString& record : records) {
+        if (record.contains(QLatin1String("EMG")))
+            list.append(emgColumn(record, duration, timeConstant, scene));
+        else
+            list.append(indexColumns(record, timeConstant));
+    }
+    return list;
+}
+
+QList<QList<QVariant>> RecordReport::sheet(const QList<RecordExportData>& columns)
+{
+    qsizetype h = 0;
+    for (const RecordExportData& column : columns)
+        h = qMax(h, column.summary.size());
+    QList<QList<QVariant>> rows;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const RecordExportData& column = columns.at(c);
+        QList<QVariant> row{column.title, column.description, QString()};
+        row.append(column.summary);
+        for (qsizetype i = column.summary.size(); i < h; ++i)
+            row.append(QString());
+        row.append(c == 0 ? QStringLiteral("T, ") + generic("s") : QString());
+        row.append(column.series);
+        rows.append(row);
+    }
+    return XLSXHelper::transpose(rows);
+}
+
+bool RecordReport::write(const QStringList& records, int duration, int timeConstant, VisualSetup* scene,
+                         const QString& path)
+{
+    return XLSXHelper::dataToXLSX(sheet(columns(records, duration, timeConstant, scene)), path, QStringLiteral("Data"));
+}
