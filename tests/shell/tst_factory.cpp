@@ -151,7 +151,7 @@ private slots:
         registerFakePages();
         PageStart full;
         full.load();
-        QCOMPARE(full.gallery()->count(), 4);
+        QCOMPARE(full.gallery()->count(), 5);
     }
 
     void fileTypes()

@@ -1,0 +1,81 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>Generic</name>
+    <message><source>Open</source><translation>Открыть</translation></message>
+    <message><source>Название эксперимента</source><translation>Название эксперимента</translation></message>
+    <message><source>View signals</source><translation>Сигналы</translation></message>
+    <message><source>View visual layout</source><translation>Схема расположения</translation></message>
+    <message><source>Play</source><translation>Воспроизвести</translation></message>
+    <message><source>Pause</source><translation>Пауза</translation></message>
+    <message><source>1 second back</source><translation>На 1 секунду назад</translation></message>
+    <message><source>1 second forward</source><translation>На 1 секунду вперёд</translation></message>
+    <message><source>ECG</source><translation>ЭКГ</translation></message>
+    <message><source>Open ECG analysis</source><translation>Открыть анализ ЭКГ</translation></message>
+    <message><source>Hz</source><translation>Гц</translation></message>
+    <message><source>uV</source><translation>мкВ</translation></message>
+    <message><source>s</source><translation>с</translation></message>
+    <message><source>m-g</source><translation>м-g</translation></message>
+    <message><source>dps</source><translation>°/с</translation></message>
+    <message><source>Show these only</source><translation>Показать только эти</translation></message>
+    <message><source>Hide these only</source><translation>Скрыть только эти</translation></message>
+    <message><source>Open EDF in separate tab</source><translation>Открыть EDF в отдельной вкладке</translation></message>
+    <message><source>Open original BDF in separate tab</source><translation>Открыть исходный BDF в отдельной вкладке</translation></message>
+    <message><source>Show this source only</source><translation>Показать только этот источник</translation></message>
+    <message><source>Show all other sources</source><translation>Показать все остальные источники</translation></message>
+    <message><source>Hide this source</source><translation>Скрыть этот источник</translation></message>
+    <message><source>Show all</source><translation>Показать все</translation></message>
+    <message><source>Rename</source><translation>Переименовать</translation></message>
+    <message><source>File info</source><translation>Информация о файле</translation></message>
+    <message><source>Set title</source><translation>Название</translation></message>
+    <message><source>Name</source><translation>Имя</translation></message>
+    <message><source>Code</source><translation>Код</translation></message>
+    <message><source>Additional</source><translation>Дополнительно</translation></message>
+    <message><source>DOB</source><translation>Дата рождения</translation></message>
+    <message><source>Gender</source><translation>Пол</translation></message>
+    <message><source>Recording info</source><translation>Сведения о записи</translation></message>
+    <message><source>Equipment/device</source><translation>Оборудование/устройство</translation></message>
+    <message><source>Record date</source><translation>Дата записи</translation></message>
+    <message><source>Sampling rate</source><translation>Частота дискретизации</translation></message>
+    <message><source>Channel amount</source><translation>Число каналов</translation></message>
+    <message><source>Channels</source><translation>Каналы</translation></message>
+    <message><source>Duration</source><translation>Длительность</translation></message>
+    <message><source>Location</source><translation>Расположение</translation></message>
+    <message><source>Show containing folder</source><translation>Показать в папке</translation></message>
+    <message><source>Export to spreadsheet</source><translation>Экспорт в таблицу</translation></message>
+    <message><source>Download file</source><translation>Скачать файл</translation></message>
+    <message><source>Download all as .zip</source><translation>Скачать всё в .zip</translation></message>
+    <message><source>Remove record</source><translation>Удалить запись</translation></message>
+    <message><source>Cannot save file</source><translation>Не удалось сохранить файл</translation></message>
+    <message><source>Report</source><translation>Отчёт</translation></message>
+    <message><source>Device</source><translation>Устройство</translation></message>
+    <message><source>Average</source><translation>Среднее</translation></message>
+    <message><source>Instantaneous power</source><translation>Мгновенная мощность</translation></message>
+    <message><source>Time сonstant</source><translation>Временная константа</translation></message>
+    <message><source>Export report</source><translation>Экспорт отчёта</translation></message>
+    <message><source>EMGShowViewedAverage</source><translation>Показывать среднее ЭМГ в окне</translation></message>
+    <message><source>EMGShowTotalAverage</source><translation>Показывать среднее ЭМГ за запись</translation></message>
+    <message><source>VisualEmgLowerLimit</source><translation>Нижний предел ЭМГ</translation></message>
+    <message><source>VisualEmgUpperLimit</source><translation>Верхний предел ЭМГ</translation></message>
+</context>
+<context>
+    <name>PageViewRecord</name>
+    <message><source>Edit experiment title</source><translation>Изменить название эксперимента</translation></message>
+    <message><source>Sources</source><translation>Источники</translation></message>
+    <message><source>Navigator</source><translation>Навигатор</translation></message>
+    <message><source>Signals</source><translation>Сигналы</translation></message>
+    <message><source>Media</source><translation>Медиа</translation></message>
+    <message><source>No annotations</source><translation>Нет аннотаций</translation></message>
+    <message><source>Отчёт</source><translation>Отчёт</translation></message>
+    <message><source>Save zip</source><translation>Сохранить zip</translation></message>
+    <message><source>Zip-archive</source><translation>Zip-архив</translation></message>
+    <message><source>Save report</source><translation>Сохранить отчёт</translation></message>
+</context>
+<context>
+    <name>SubjectGender</name>
+    <message><source>Male</source><translation>Мужской</translation></message>
+    <message><source>Female</source><translation>Женский</translation></message>
+    <message><source>Unspecified</source><translation>Не указан</translation></message>
+</context>
+</TS>

@@ -1,0 +1,394 @@
+#include "viewer/ui/pageviewrecord.h"
+
+#include "core/apphelper.h"
+#include "core/texthelper.h"
+#include "records/edfreader.h"
+#include "records/edfreaderdepo.h"
+#include "review/annotationthinning.h"
+#include "review/ui/dataexportwidget.h"
+#include "shell/ui/abstractdatabasedstudioview.h"
+#include "shell/ui/abstractgridstudioview.h"
+#include "shell/ui/studioprompts.h"
+#include "studio/abstractdatabasedstudiomodel.h"
+#include "studio/abstractstudiomodel.h"
+#include "studio/abstractstudiosettings.h"
+#include "studio/experimentinfo.h"
+#include "viewer/recordfiles.h"
+#include "viewer/recordpaths.h"
+#include "viewer/recordreport.h"
+#include "viewer/viewerlog.h"
+#include "widgets/nscrollviewer.h"
+#include "widgets/stylehelper.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+QString generic(const char* text)
+{
+    return QCoreApplication::translate("Generic", text);
+}
+
+QString local(const char* text)
+{
+    return QCoreApplication::translate("PageViewRecord", text);
+}
+
+QIcon themedIcon(const QString& path)
+{
+    return StyleHelper::ColoredIcon(path, QStringLiteral("#FFF"), QStringLiteral("#303030"));
+}
+
+bool isRecordPath(const QString& path)
+{
+    return path.endsWith(QLatin1String(".edf"), Qt::CaseInsensitive)
+           || path.endsWith(QLatin1String(".bdf"), Qt::CaseInsensitive);
+}
+
+void afterExport(const QString& path)
+{
+    AbstractStudioModel* model = AbstractStudioModel::Instance();
+    AbstractStudioSettings* settings = model ? model->settings() : nullptr;
+    if (!settings)
+        return;
+    switch (settings->getExportBehavior()) {
+    case AbstractStudioSettings::OnExportOpenFolder:
+        AppHelper::showInFolder(path);
+        break;
+    case AbstractStudioSettings::OnExportOpenFile:
+        AppHelper::openExplorer(path);
+        break;
+    case AbstractStudioSettings::OnExportDoNothing:
+        break;
+    }
+}
+
+void cannotSave(const QString& path)
+{
+    StudioPrompts::instance()->warning(generic("Cannot save file") + QStringLiteral("\r\n") + path, QString());
+}
+
+} // namespace
+
+QString PageViewRecord::proposedExperimentExportName()
+{
+    SigmoraDatabase* database = nullptr;
+    if (auto* model = AbstractDatabasedStudioModel::Instance())
+        database = model->database();
+    return RecordPaths::proposedExportName(m_experiment, database, displayName());
+}
+
+QMenu* PageViewRecord::createMenuForRecord(QString path)
+{
+    auto* menu = new QMenu();
+    const bool edf = path.endsWith(QLatin1String(".edf"), Qt::CaseInsensitive);
+    if (edf) {
+        menu->addAction(themedIcon(QStringLiteral(":/resources/icons/file_open.svg")), generic("Open EDF in separate tab"),
+                        this, [path]() {
+                            if (AbstractGridStudioView* view = AbstractGridStudioView::Instance())
+                                view->openRecord(path);
+                        });
+        const QString twin = RecordPaths::bdfTwin(path);
+        if (!twin.isEmpty()) {
+            menu->addAction(themedIcon(QStringLiteral(":/resources/icons/file_open.svg")),
+                            generic("Open original BDF in separate tab"), this, [twin]() {
+                                if (AbstractGridStudioView* view = AbstractGridStudioView::Instance())
+                                    view->openRecord(twin);
+                            });
+        }
+        menu->addSeparator();
+    }
+    if (m_sourceChecks.size() >= 2) {
+        menu->addAction(themedIcon(QStringLiteral(":/resources/icons/show-this-only.svg")), generic("Show this source only"),
+                        this, [this, path]() { showOnlySource(path); });
+        menu->addAction(themedIcon(QStringLiteral(":/resources/icons/show-exclude-this.svg")),
+                        generic("Show all other sources"), this, [this, path]() { showSourcesExcept(path); });
+        menu->addSeparator();
+        menu->addAction(themedIcon(QStringLiteral(":/resources/icons/invisible.svg")), generic("Hide this source"), this,
+                        [this, path]() { hideSource(path); });
+        menu->addSeparator();
+        menu->addAction(themedIcon(QStringLiteral(":/resources/icons/visible-multi.svg")), generic("Show all"), this,
+                        [this]() { showAllSources(); });
+        menu->addSeparator();
+    }
+    menu->addAction(themedIcon(QStringLiteral(":/icons/edit_rename.svg")), generic("Rename"), this,
+                    [this, path]() { renameRecord(path); });
+    if (isRecordPath(path)) {
+        menu->addSeparator();
+        menu->addAction(themedIcon(QStringLiteral(":/resources/icons/information.svg")), generic("File info"), this,
+                        [this, path]() { showFileInfo(path); });
+    }
+    StyleHelper::ShowIconsInMenu(menu);
+    return menu;
+}
+
+void PageViewRecord::openMenuForRecord(QString path)
+{
+    QMenu* menu = createMenuForRecord(path);
+    menu->exec(QCursor::pos());
+    menu->deleteLater();
+}
+
+void PageViewRecord::renameRecord(const QString& source)
+{
+    if (!m_experiment)
+        return;
+    const QString base = QFileInfo(source).completeBaseName();
+    const QStringList entries = m_experiment->getRecords().split(QLatin1Char('\n'));
+    QString proposal;
+    for (const QString& entry : entries) {
+        if (!entry.startsWith(base))
+            continue;
+        const QStringList parts = entry.split(QLatin1Char('|'));
+        if (parts.size() >= 2)
+            proposal = parts.at(1);
+    }
+    const std::optional<QString> answer = StudioPrompts::instance()->text(this, generic("Set title"), proposal);
+    if (!answer)
+        return;
+    QStringList list;
+    for (const QString& entry : entries) {
+        if (entry.isEmpty())
+            continue;
+        if (!entry.startsWith(base)) {
+            list.append(entry);
+            continue;
+        }
+        QStringList parts = entry.split(QLatin1Char('|'));
+        if (parts.size() == 1)
+            parts.append(*answer);
+        else
+            parts[1] = *answer;
+        list.append(parts.join(QLatin1Char('|')));
+    }
+    m_experiment->setRecords(list.join(QLatin1Char('\n')));
+    m_experiment->save();
+    setPath(m_path, true);
+}
+
+void PageViewRecord::showFileInfo(const QString& source)
+{
+    const QString owner = QStringLiteral("info");
+    EDFReader* reader = EDFReaderDepo::Instance()->reader(source, owner);
+    if (!reader || !reader->open()) {
+        qCDebug(lcViewer) << "READER NOT OPEN" << QFileInfo(source).fileName();
+        EDFReaderDepo::Instance()->close(source, owner);
+        return;
+    }
+    const QString keyColour = StyleHelper::ThemeValue(QStringLiteral("--n-sub-text"));
+    QString table = QStringLiteral("<table>");
+    auto row = [&table, &keyColour](const QString& key, QString value) {
+        if (!key.isEmpty() && value.isEmpty())
+            value = QStringLiteral("?");
+        table += QStringLiteral("<tr><td style=\"color: ") + keyColour + QStringLiteral("; padding-right: 10px;\">") + key
+                 + QStringLiteral("</td><td>") + value.toHtmlEscaped() + QStringLiteral("</td></tr>");
+    };
+    const PatientInfo patient = reader->patientInfo();
+    const char* gender = patient.gender == 1 ? "Male" : patient.gender == 0 ? "Female" : "Unspecified";
+    row(generic("Name"), patient.name);
+    row(generic("Code"), patient.code);
+    row(generic("Additional"), patient.additional);
+    row(generic("DOB"), QDate(patient.birthYear, patient.birthMonth, patient.birthDay).toString(Qt::ISODate));
+    row(generic("Gender"), QCoreApplication::translate("SubjectGender", gender));
+    row(QString(), QString());
+    row(generic("Recording info"), patient.recordingAdditional);
+    row(generic("Equipment/device"), patient.equipment);
+    row(generic("Record date"), reader->startDateTime.toString(Qt::ISODate).replace(QLatin1Char('T'), QLatin1Char(' ')));
+    row(generic("Sampling rate"), QString::number(reader->samplingRate, 'g', 6) + QLatin1Char(' ') + generic("Hz"));
+    row(generic("Channel amount"), QString::number(reader->channelCount));
+    row(generic("Channels"), QStringList(reader->getChannelNames()).join(QStringLiteral(", ")));
+    const double seconds = double(qint64(reader->durationSeconds));
+    row(generic("Duration"), TextHelper::TimeToText(seconds, true) + QStringLiteral(" (") + QString::number(seconds, 'g', 6)
+                                 + QLatin1Char(' ') + generic("s") + QLatin1Char(')'));
+    row(QString(), QString());
+    row(generic("Location"), source);
+    table += QStringLiteral("</table>");
+
+    auto* dialog = new QDialog(this);
+    auto* layout = new QHBoxLayout(dialog);
+    auto* column = new QVBoxLayout();
+    auto* label = new QLabel(table, dialog);
+    label->setMaximumWidth(500);
+    label->setWordWrap(true);
+    label->setOpenExternalLinks(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(label);
+    auto* list = new NScrollViewer(Qt::Vertical, dialog);
+    int buttons = 0;
+    const QMap<long long, QString> annotations = reader->getAnnotations();
+    for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
+        if (AnnotationThinning::isSyncMark(it.value()))
+            continue;
+        const double at = it.key() / 1000.0;
+        auto* button = new QPushButton(list);
+        button->setFlat(true);
+        button->setContentsMargins(0, 0, 0, 0);
+        button->setStyleSheet(QStringLiteral("text-align: left"));
+        auto* inner = new QHBoxLayout(button);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->addWidget(new QLabel(QStringLiteral("<span style=\"color: #0CF\">") + TextHelper::TimeToText(at, true)
+                                        + QStringLiteral("</span> ") + it.value().toHtmlEscaped(),
+                                    button));
+        QPointer<QDialog> guarded(dialog);
+        connect(button, &QPushButton::clicked, this, [this, at, guarded]() {
+            setPos(at, true);
+            if (guarded)
+                guarded->close();
+        });
+        list->addWidget(button);
+        ++buttons;
+    }
+    if (buttons > 0) {
+        layout->addLayout(column, 50);
+        layout->addWidget(list, 50);
+    } else {
+        layout->addLayout(column, 100);
+        delete list;
+    }
+    dialog->setWindowTitle(generic("File info") + QStringLiteral(": ") + QFileInfo(source).fileName());
+    StudioPrompts::instance()->run(dialog);
+    delete dialog;
+    EDFReaderDepo::Instance()->close(source, owner);
+}
+
+bool PageViewRecord::downloadFile(const QString& file)
+{
+    const QString name = RecordPaths::shortName(file);
+    const StudioPrompts::SaveTarget target = StudioPrompts::instance()->saveFileName(
+        this, QStringLiteral("Save"), proposedExperimentExportName() + QLatin1Char('-') + name,
+        QStringLiteral("File (*.") + QFileInfo(file).suffix() + QLatin1Char(')'));
+    if (target.path.isEmpty())
+        return false;
+    const bool copied = RecordFiles::copy(file, target.path);
+    if (!copied)
+        cannotSave(target.path);
+    return copied;
+}
+
+bool PageViewRecord::downloadAllAsZip()
+{
+    const StudioPrompts::SaveTarget target =
+        StudioPrompts::instance()->saveFileName(this, local("Save zip"), proposedExperimentExportName() + QStringLiteral(".zip"),
+                                                local("Zip-archive") + QStringLiteral(" (*.zip)"));
+    if (target.path.isEmpty())
+        return false;
+    // Without a record the page's own folder is packed.
+    const QString anchor = m_dataFiles.isEmpty() ? m_path : m_dataFiles.first();
+    const QString folder = QFileInfo(anchor).absolutePath();
+    const bool zipped = RecordFiles::zipFolder(target.path, folder);
+    if (!zipped)
+        cannotSave(target.path);
+    return zipped;
+}
+
+bool PageViewRecord::populateMenu(QMenu* menu)
+{
+    if (!menu)
+        return false;
+    if (m_path.isEmpty() || !QFileInfo::exists(m_path))
+        return true;
+    menu->addAction(themedIcon(QStringLiteral(":/resources/icons/folder_search.svg")), generic("Show containing folder"),
+                    this, [this]() { AppHelper::showInFolder(m_path); });
+    if (!m_dataFiles.isEmpty()) {
+        menu->addAction(themedIcon(QStringLiteral(":/resources/icons/file-report.svg")), local("Отчёт"), this,
+                        &PageViewRecord::generateReport);
+        menu->addAction(themedIcon(QStringLiteral(":/resources/icons/file-table.svg")), generic("Export to spreadsheet"),
+                        this, &PageViewRecord::exportData);
+    }
+    menu->addSeparator();
+    const QStringList files = openedDataFiles() + m_mediaFiles;
+    if (files.size() == 1) {
+        const QString file = files.first();
+        menu->addAction(themedIcon(QStringLiteral(":/icons/download.svg")), generic("Download file"), this,
+                        [this, file]() { downloadFile(file); });
+        menu->addSeparator();
+    } else if (files.size() >= 2) {
+        QMenu* sub = menu->addMenu(themedIcon(QStringLiteral(":/icons/download.svg")), generic("Download file"));
+        for (const QString& file : files) {
+            QString icon = QStringLiteral(":/icons/file-export.svg");
+            const QString suffix = QFileInfo(file).suffix().toLower();
+            if (AppHelper::StandardVideoFileTypes.contains(suffix))
+                icon = QStringLiteral(":/icons/filmstrip.svg");
+            else if (AppHelper::StandardImageFileTypes.contains(suffix))
+                icon = QStringLiteral(":/icons/image.svg");
+            sub->addAction(themedIcon(icon), RecordPaths::shortName(file), this, [this, file]() { downloadFile(file); });
+        }
+        StyleHelper::ShowIconsInMenu(sub);
+        menu->addSeparator();
+        menu->addAction(generic("Download all as .zip"), this, [this]() { downloadAllAsZip(); });
+        menu->addSeparator();
+    }
+    // Only a whole experiment goes to the trash: a single file's folder may hold anything else.
+    if (m_experiment) {
+        menu->addAction(themedIcon(QStringLiteral(":/icons/delete.svg")), generic("Remove record"), this, [this]() {
+            if (AbstractDatabasedStudioView* view = AbstractDatabasedStudioView::Instance())
+                view->removeRecordDialog(m_path, nullptr);
+        });
+        menu->addSeparator();
+    }
+    return true;
+}
+
+bool PageViewRecord::runReport(int timeConstant)
+{
+    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
+                             + generic("Report") + QLatin1Char('-') + proposedExperimentExportName()
+                             + QStringLiteral(".xlsx");
+    const StudioPrompts::SaveTarget target =
+        StudioPrompts::instance()->saveFileName(this, local("Save report"), proposed, QStringLiteral("XLSX (*.xlsx)"));
+    if (target.path.isEmpty())
+        return false;
+    if (!RecordReport::write(m_dataFiles, int(std::ceil(m_duration)), timeConstant, m_scene, target.path)) {
+        cannotSave(target.path);
+        return false;
+    }
+    afterExport(target.path);
+    return true;
+}
+
+void PageViewRecord::generateReport()
+{
+    QDialog dialog;
+    auto* layout = new QHBoxLayout(&dialog);
+    layout->addWidget(new QLabel(generic("Time сonstant"), &dialog));
+    auto* box = new QSpinBox(&dialog);
+    box->setRange(1, 120);
+    box->setValue(5);
+    box->setSuffix(QStringLiteral(" ") + generic("s"));
+    layout->addWidget(box);
+    auto* button = new QPushButton(generic("Export report"), &dialog);
+    layout->addWidget(button);
+    connect(button, &QPushButton::clicked, &dialog, [this, box, &dialog]() {
+        if (runReport(box->value()))
+            dialog.accept();
+    });
+    StudioPrompts::instance()->run(&dialog);
+}
+
+void PageViewRecord::exportData()
+{
+    const QString name = proposedExperimentExportName();
+    if (name.isEmpty())
+        return;
+    QDialog dialog;
+    dialog.setWindowTitle(generic("Export to spreadsheet"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* widget = new DataExportWidget(&dialog);
+    layout->addWidget(widget);
+    connect(widget, &DataExportWidget::closing, &dialog, &QDialog::close);
+    widget->setFiles(name, openedDataFiles());
+    StudioPrompts::instance()->run(&dialog);
+}

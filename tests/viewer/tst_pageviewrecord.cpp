@@ -1,0 +1,536 @@
+#include "core/clock.h"
+#include "pipeline/ui/gridviewwidget.h"
+#include "plots/signalgraphic.h"
+#include "records/edfreaderdepo.h"
+#include "review/ui/dataexportwidget.h"
+#include "review/ui/offlinesignalgraphic.h"
+#include "reviewtestutil.h"
+#include "shell/shelltestmain.h"
+#include "studio/abstractstudiosettings.h"
+#include "studio/experimentinfo.h"
+#include "studio/sigmoradatabase.h"
+#include "studio/sigmoramodel.h"
+#include "studio/subjectinfo.h"
+#include "video/ui/videoplayer.h"
+#include "videotestutil.h"
+#include "viewer/pageviewrecordsettings.h"
+#include "viewer/ui/pageviewrecord.h"
+#include "viewertestutil.h"
+#include "widgets/directjumpslider.h"
+#include "widgets/imagewidget.h"
+#include "widgets/lineeditadapter.h"
+#include "widgets/menubutton.h"
+#include "widgets/npushbutton.h"
+#include "widgets/nscrollviewer.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+QStringList actionTexts(QMenu* menu)
+{
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            texts << "-";
+        else
+            texts << action->text();
+    }
+    return texts;
+}
+
+QStringList buttonTexts(const QMap<NPushButton*, QString>& buttons, const QStringList& order)
+{
+    QStringList texts;
+    for (const QString& path : order) {
+        for (auto it = buttons.cbegin(); it != buttons.cend(); ++it) {
+            if (it.value() == path)
+                texts << it.key()->text();
+        }
+    }
+    return texts;
+}
+
+// Takes the URLs the viewer hands to the desktop, in place of the program that would open them.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+} // namespace
+
+// The record viewer page: what an experiment card or a single file opens into, playback on one time
+// axis, the sources, the menus and the file operations behind them.
+class TestPageViewRecord : public QObject
+{
+    Q_OBJECT
+
+private:
+    SigmoraModel* m_model = nullptr;
+    ViewerPrompts* m_prompts = nullptr;
+    UrlCatcher m_urls;
+    SteppedClock m_clock;
+    QTemporaryDir m_dir;
+    std::unique_ptr<PageViewRecord> m_page;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    void pump()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    PageViewRecord* open(const QString& file)
+    {
+        m_page = std::make_unique<PageViewRecord>(file);
+        m_page->setClock(&m_clock);
+        m_page->resize(1280, 800);
+        m_page->load();
+        pump();
+        return m_page.get();
+    }
+    QString experiment(const QString& name, const QString& records, const QString& media = QString(),
+                       const QString& title = QString(), const QString& guid = QString())
+    {
+        const QString folder = m_model->recordsFolder() + name;
+        QDir().mkpath(folder);
+        ExperimentInfo card(folder + "/Experiment.exml");
+        card.setRecords(records);
+        card.setMedia(media);
+        card.setTitle(title);
+        card.setSubjectGuid(guid);
+        card.save();
+        return card.getFilepath();
+    }
+    QString playTo(PageViewRecord* page, int maxTicks)
+    {
+        int ticks = 0;
+        while (page->isPlaying() && ticks++ < maxTicks) {
+            m_clock.advanceMs(40);
+            page->tick();
+        }
+        return QString::number(ticks);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_model = new SigmoraModel();
+        m_model->load(false);
+        m_prompts = new ViewerPrompts();
+        StudioPrompts::setInstance(m_prompts);
+        QDesktopServices::setUrlHandler("file", &m_urls, "open");
+        m_model->settings()->setExportBehavior(AbstractStudioSettings::OnExportOpenFile);
+    }
+    void cleanupTestCase()
+    {
+        m_page.reset();
+        QDesktopServices::unsetUrlHandler("file");
+        StudioPrompts::setInstance(nullptr);
+    }
+    void init()
+    {
+        m_prompts->warnings.clear();
+        m_prompts->dialogs.clear();
+        m_prompts->onDialog = {};
+        m_urls.urls.clear();
+    }
+    void cleanup()
+    {
+        m_page.reset();
+        pump();
+    }
+
+    // Records of two writers and rates and a video open on one axis as long as the longest source.
+    void experimentOpensOnOneAxis()
+    {
+        VIDEO_REQUIRE_FFMPEG();
+        const QString card = experiment("2024.05.01-10.00.00", "b.edf|B\nA.edf|A\nraw.bdf\nmissing.edf", "clip.mp4\nnone.png");
+        const QString folder = QFileInfo(card).absolutePath() + "/";
+        QVERIFY(reviewtest::writeRecord(folder + "A.edf", {"EMG1", "ECG"}, 250, 6));
+        QVERIFY(reviewtest::writePythonRecord(folder + "b.edf", {"Fp1", "O2"}, 500, 8, 1.0, "1.0:eyes open|1.05:eyes closed"));
+        QVERIFY(reviewtest::writeRecord(folder + "raw.bdf", {"X"}, 1000, 12));
+        QVERIFY(videotest::makeClip(folder + "clip.mp4", 64, 48, 5, 4.0));
+
+        PageViewRecord* page = open(card);
+        QCOMPARE(page->title(), QStringLiteral("2024.05.01-10.00.00"));
+        QCOMPARE(page->tooltip(), card);
+        QCOMPARE(page->tabId(), "PageViewRecord(" + card + ")");
+        QCOMPARE(page->dataFiles(), (QStringList{folder + "A.edf", folder + "b.edf", folder + "raw.bdf"}));
+        QCOMPARE(buttonTexts(page->sourceButtons(), page->dataFiles()), (QStringList{"A|A", "b|B", "raw.bdf"}));
+        QCOMPARE(page->mediaFiles(), QStringList{folder + "clip.mp4"});
+        QCOMPARE(page->durationSeconds(), 12.0);
+        QCOMPARE(page->slider()->maximum(), 12000);
+        QCOMPARE(page->durationLabel()->text(), QStringLiteral("00:12"));
+        QCOMPARE(page->groupHeaders().size(), 2);
+        for (QPushButton* header : page->groupHeaders())
+            QVERIFY(header->isVisibleTo(page));
+        QVERIFY(page->mediaPanel()->isVisibleTo(page));
+        // Only the first record's annotations, the burst thinned to its last mark.
+        QCOMPARE(page->annotations().keys(), QList<qint64>{1050});
+
+        // The video loads and stretches nothing past 12 s; its position reports move the views, not itself.
+        QTRY_VERIFY(page->videos().first()->durationMs() > 0);
+        QCOMPARE(page->durationSeconds(), 12.0);
+        page->playButton()->click();
+        QVERIFY(page->isPlaying());
+        QMetaObject::invokeMethod(page->videos().first(), "positionChanged", Q_ARG(qint64, 2500));
+        pump();
+        QCOMPARE(page->slider()->value(), 2500);
+        for (OfflineSignalGraphic* view : page->signalViews())
+            QCOMPARE(view->positionSeconds(), 2.0);
+        QMetaObject::invokeMethod(page->videos().first(), "videoFinished");
+        QVERIFY(!page->isPlaying());
+        QVERIFY(page->playButton()->isVisibleTo(page));
+    }
+
+    void playbackFollowsTheClock()
+    {
+        const QString file = path("ten.edf");
+        QVERIFY(reviewtest::writeRecord(file, {"C3"}, 100, 10));
+        PageViewRecord* page = open(file);
+        QCOMPARE(page->title(), QStringLiteral("ten.edf"));
+        QCOMPARE(page->durationSeconds(), 10.0);
+        page->play();
+        QVERIFY(!page->isPlaying());
+        page->playButton()->click();
+        QVERIFY(page->isPlaying());
+        QVERIFY(!page->playButton()->isVisibleTo(page));
+        // A late tick makes up for the time it missed.
+        m_clock.advanceMs(1000);
+        page->tick();
+        QCOMPARE(page->slider()->value(), 1000);
+        playTo(page, 1000);
+        QVERIFY(!page->isPlaying());
+        QCOMPARE(page->slider()->value(), 10000);
+        QCOMPARE(page->signalViews().first()->cursorPositionSeconds(), 10.0);
+        page->playButton()->click();
+        m_clock.advanceMs(40);
+        page->tick();
+        QVERIFY(!page->isPlaying());
+
+        // A jump while playing keeps playing from there; the hidden page stops.
+        page->setPos(2);
+        page->playButton()->click();
+        emit page->slider()->sliderJump(5000);
+        QVERIFY(page->isPlaying());
+        QCOMPARE(page->slider()->value(), 5000);
+        page->show();
+        page->hide();
+        QVERIFY(!page->isPlaying());
+        page->pauseButton()->click();
+
+        page->setPos(9.5);
+        page->forwardButton()->click();
+        QCOMPARE(page->positionSeconds(), 10.0);
+        QVERIFY(!page->forwardButton()->isEnabled());
+        page->setPos(0.4);
+        page->backButton()->click();
+        QCOMPARE(page->positionSeconds(), 0.0);
+        QVERIFY(!page->backButton()->isEnabled());
+        page->advanceStep(3);
+        QCOMPARE(page->positionSeconds(), 3.0);
+        QCOMPARE(page->positionLabel()->text(), QStringLiteral("00:03.000"));
+
+        // The same path again: refused without force, rebuilt from 0 with it.
+        QVERIFY(!page->setPath(file, false));
+        QCOMPARE(page->positionSeconds(), 3.0);
+        QVERIFY(page->setPath(file, true));
+        QCOMPARE(page->positionSeconds(), 0.0);
+        QVERIFY(!page->setPath(path("nothing.edf"), true));
+        QVERIFY(!page->setPath(QString(), true));
+    }
+
+    void singleFilesOpenOnTheirOwn()
+    {
+        VIDEO_REQUIRE_FFMPEG();
+        const QString clip = path("solo.MP4");
+        QVERIFY(videotest::makeClip(clip, 64, 48, 5, 2.0));
+        PageViewRecord* page = open(clip);
+        QCOMPARE(page->videos().size(), 1);
+        QVERIFY(page->dataFiles().isEmpty());
+        QVERIFY(!page->grid()->isVisibleTo(page));
+        QTRY_COMPARE(page->durationSeconds(), 2.0);
+
+        const QString picture = path("photo.png");
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture));
+        page = open(picture);
+        QCOMPARE(page->images().size(), 1);
+        QCOMPARE(page->images().first()->image().size(), QSize(32, 24));
+        QCOMPARE(page->title(), QStringLiteral("photo.png"));
+        QVERIFY(page->groupHeaders().isEmpty());
+    }
+
+    void motionFileAndItsScales()
+    {
+        const QString rec = path("move.edf");
+        QVERIFY(reviewtest::writeRecord(rec, {"EMG"}, 100, 3));
+        QVERIFY(reviewtest::writeRecord(path("move-acc.bdf"), {"X", "Y", "Z", "gX", "gY", "gZ"}, 50, 3));
+        AbstractStudioSettings* settings = m_model->settings();
+        settings->setValue("VisualAccYScale", 40.0);
+        settings->setValue("VisualGyroYScale", 2.0);
+        settings->setValue("ShowAccData", true);
+        PageViewRecord* page = open(rec);
+        QCOMPARE(page->openedDataFiles(), (QStringList{rec, path("move-acc.bdf")}));
+        SignalGraphic* sub = page->signalViews().first()->subgraphic();
+        QVERIFY(sub);
+        QCOMPARE(sub->channelVisualScale(0), 0.04);
+        QCOMPARE(sub->channelVisualScale(5), 0.002);
+        QVERIFY(page->accScaleWidget()->isVisibleTo(page) && page->gyroScaleWidget()->isVisibleTo(page));
+        QVERIFY(sub->isVisibleTo(page));
+        settings->setValue("ShowAccData", false);
+        QVERIFY(!sub->isVisibleTo(page));
+        settings->setValue("ShowAccData", true);
+        // An EMG record offers the EMG options.
+        QVERIFY(page->settingsButton()->isVisibleTo(page));
+    }
+
+    void emgMeansAndSceneLevels()
+    {
+        PageViewRecordSettings* settings = PageViewRecord::ViewRecordSettings();
+        settings->setVisualEmgLowerLimit(3);
+        settings->setVisualEmgUpperLimit(25);
+        QCOMPARE(settings->emgLevel(14), 0.5);
+        QCOMPARE(settings->emgLevel(2), 0.0);
+        QCOMPARE(settings->emgLevel(40), 1.0);
+        settings->setVisualEmgLowerLimit(600);
+        QCOMPARE(settings->getVisualEmgLowerLimit(), 500.0);
+        settings->setVisualEmgLowerLimit(3);
+
+        const QString rec = path("Arm-EMG.edf");
+        QVERIFY(reviewtest::writeRecord(rec, {"EMG"}, 100, 4, [](int, qint64 n) { return n < 100 ? 2.f : 10.f; }));
+        settings->setEMGShowViewedAverage(true);
+        settings->setEMGShowTotalAverage(false);
+        PageViewRecord* page = open(rec);
+        OfflineSignalGraphic* view = page->signalViews().first();
+        view->graphic()->setVisibleSeconds(2, true);
+        page->setPos(2);
+        view->redrawData();
+        QVERIFY2(view->firstTitleLabel()->text().startsWith(QStringLiteral("Δ=")), qPrintable(view->firstTitleLabel()->text()));
+        QVERIFY(view->firstTitleLabel()->text().endsWith(QStringLiteral("uV")));
+        settings->setEMGShowTotalAverage(true);
+        view->redrawData();
+        QVERIFY(view->firstTitleLabel()->text().contains(QStringLiteral(" <span style=\"color: #F09\">ΔΣ=")));
+        settings->setEMGShowTotalAverage(false);
+    }
+
+    void visibilityOfSources()
+    {
+        const QString card = experiment("2024.05.02-10.00.00", "one.edf\ntwo.edf");
+        const QString folder = QFileInfo(card).absolutePath() + "/";
+        QVERIFY(reviewtest::writeRecord(folder + "one.edf", {"A"}, 100, 2));
+        QVERIFY(reviewtest::writeRecord(folder + "two.edf", {"A"}, 100, 2));
+        PageViewRecord* page = open(card);
+        // Records only: no visible header, no media panel.
+        QVERIFY(!page->groupHeaders().first()->isVisibleTo(page));
+        QVERIFY(!page->mediaPanel()->isVisibleTo(page));
+        page->showOnlySource(folder + "two.edf");
+        QCOMPARE(page->grid()->shownNames(), QStringList{folder + "two.edf"});
+        page->hideSource(folder + "one.edf");
+        QCOMPARE(page->grid()->shownNames(), QStringList{folder + "two.edf"});
+        page->showSourcesExcept("elsewhere.edf");
+        QCOMPARE(page->grid()->shownNames().size(), 2);
+        // A double click on a name shows that record alone.
+        for (auto it = page->sourceButtons().cbegin(); it != page->sourceButtons().cend(); ++it) {
+            if (it.value() == folder + "one.edf")
+                emit it.key()->doubleClicked();
+        }
+        QCOMPARE(page->grid()->shownNames(), QStringList{folder + "one.edf"});
+        // A click on a box reaches the grid after the box has changed.
+        for (auto it = page->sourceCheckBoxes().cbegin(); it != page->sourceCheckBoxes().cend(); ++it) {
+            if (it.value() == folder + "two.edf")
+                it.key()->click();
+        }
+        QCOMPARE(page->grid()->shownNames().size(), 1);
+        pump();
+        QCOMPARE(page->grid()->shownNames().size(), 2);
+    }
+
+    // The fault mended: a single file's page offers no removal, which would take the whole folder with it.
+    void menusFollowWhatIsOpen()
+    {
+        const QString rec = path("menu.edf");
+        QVERIFY(reviewtest::writeRecord(rec, {"A"}, 100, 2));
+        PageViewRecord* page = open(rec);
+        QMenu menu;
+        QVERIFY(page->populateMenu(&menu));
+        QStringList texts = actionTexts(&menu);
+        QVERIFY(!texts.contains("Remove record"));
+        QVERIFY(texts.contains("Отчёт") && texts.contains("Export to spreadsheet"));
+        QCOMPARE(texts.count("Download file"), 1);
+        QVERIFY(!texts.contains("Download all as .zip"));
+        std::unique_ptr<QMenu> source(page->createMenuForRecord(rec));
+        QCOMPARE(actionTexts(source.get()), (QStringList{"Open EDF in separate tab", "-", "Rename", "-", "File info"}));
+
+        QVERIFY(reviewtest::writeRecord(path("menu-acc.bdf"), {"X"}, 50, 2));
+        QFile::copy(rec, path("menu.bdf"));
+        QVERIFY(page->setPath(rec, true));
+        QMenu second;
+        page->populateMenu(&second);
+        texts = actionTexts(&second);
+        QVERIFY(texts.contains("Download all as .zip"));
+        QMenu* files = nullptr;
+        for (QAction* action : second.actions())
+            if (action->menu())
+                files = action->menu();
+        QVERIFY(files);
+        QCOMPARE(actionTexts(files), (QStringList{"menu.edf", "menu-acc.bdf"}));
+        source.reset(page->createMenuForRecord(rec));
+        QVERIFY(actionTexts(source.get()).contains("Open original BDF in separate tab"));
+
+        const QString card = experiment("2024.05.03-10.00.00", "a.edf");
+        QVERIFY(reviewtest::writeRecord(QFileInfo(card).absolutePath() + "/a.edf", {"A"}, 100, 2));
+        page = open(card);
+        QMenu third;
+        page->populateMenu(&third);
+        QVERIFY(actionTexts(&third).contains("Remove record"));
+        QMenu none;
+        PageViewRecord empty;
+        QVERIFY(empty.populateMenu(&none));
+        QVERIFY(none.actions().isEmpty());
+        QVERIFY(!empty.populateMenu(nullptr));
+    }
+
+    void renameSetsTheTitleOfEveryMatchingEntry()
+    {
+        const QString card = experiment("2024.05.04-10.00.00", "A.edf|old|x\nA1.edf\n\nB.edf|keep");
+        const QString folder = QFileInfo(card).absolutePath() + "/";
+        for (const QString& name : {"A.edf", "A1.edf", "B.edf"})
+            QVERIFY(reviewtest::writeRecord(folder + name, {"A"}, 100, 1));
+        PageViewRecord* page = open(card);
+        m_prompts->textAnswer = QStringLiteral("new title");
+        page->renameRecord(folder + "A.edf");
+        QCOMPARE(m_prompts->lastProposed, QStringLiteral("old"));
+        ExperimentInfo reread(card);
+        reread.reload();
+        QCOMPARE(reread.getRecords(), QStringLiteral("A.edf|new title|x\nA1.edf|new title\nB.edf|keep"));
+        QVERIFY(buttonTexts(page->sourceButtons(), page->dataFiles()).contains("A|new title|x"));
+        m_prompts->textAnswer.reset();
+        page->renameRecord(folder + "A.edf");
+        reread.reload();
+        QCOMPARE(reread.getRecords(), QStringLiteral("A.edf|new title|x\nA1.edf|new title\nB.edf|keep"));
+    }
+
+    void exportNamesAndTitles()
+    {
+        SubjectInfo subject;
+        subject.setGUID(SubjectInfo::NewGuid());
+        subject.setLastName("Ivanova");
+        subject.setFirstName("Anna");
+        subject.setFilepath(m_model->subjectsFolder() + subject.recommendedFolderName() + "/Subject.sxml");
+        subject.save();
+        m_model->database()->rebuild(true, true);
+        const QString card = experiment("2024.05.05-10.00.00", "a.edf", QString(), QString(), subject.getGUID());
+        QVERIFY(reviewtest::writeRecord(QFileInfo(card).absolutePath() + "/a.edf", {"A"}, 100, 1));
+        PageViewRecord* page = open(card);
+        QCOMPARE(page->proposedExperimentExportName(), QStringLiteral("Ivanova Anna-2024.05.05-10.00.00"));
+        QVERIFY(page->subjectButton());
+        QCOMPARE(page->subjectButton()->text(), QStringLiteral("Ivanova Anna"));
+
+        // The title edit stores the trimmed title.
+        page->pencilButton()->click();
+        page->titleEdit()->setText("  Rest  ");
+        emit page->titleEdit()->editingFinished();
+        ExperimentInfo reread(card);
+        reread.reload();
+        QCOMPARE(reread.getTitle(), QStringLiteral("Rest"));
+        QCOMPARE(page->proposedExperimentExportName(), QStringLiteral("Ivanova Anna-Rest-2024.05.05-10.00.00"));
+
+        page = open(path("ten.edf"));
+        QCOMPARE(page->proposedExperimentExportName(), QStringLiteral("ten.edf"));
+    }
+
+    // Copies refuse the record itself and say when they fail; the zip holds the folder.
+    void downloadsAndArchive()
+    {
+        const QString card = experiment("2024.05.06-10.00.00", "d.edf");
+        const QString folder = QFileInfo(card).absolutePath() + "/";
+        QVERIFY(reviewtest::writeRecord(folder + "d.edf", {"A"}, 100, 3));
+        const qint64 size = QFileInfo(folder + "d.edf").size();
+        PageViewRecord* page = open(card);
+        m_prompts->saveAnswer = {folder + "d.edf", QString()};
+        QVERIFY(!page->downloadFile(folder + "d.edf"));
+        QCOMPARE(QFileInfo(folder + "d.edf").size(), size);
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        QVERIFY(m_prompts->warnings.first().startsWith("Cannot save file"));
+        m_prompts->saveAnswer = {path("copy.edf"), QString()};
+        QVERIFY(page->downloadFile(folder + "d.edf"));
+        QCOMPARE(m_prompts->lastProposed, QStringLiteral("2024.05.06-10.00.00-d.edf"));
+        QCOMPARE(QProcess::execute("cmp", {folder + "d.edf", path("copy.edf")}), 0);
+
+        m_prompts->saveAnswer = {path("all.zip"), QString()};
+        QVERIFY(page->downloadAllAsZip());
+        QProcess unzip;
+        unzip.start("unzip", {"-l", path("all.zip")});
+        unzip.waitForFinished();
+        const QString listing = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY(listing.contains("d.edf") && listing.contains("Experiment.exml"));
+    }
+
+    // The report is written, or said not to be, and only a written one is shown.
+    void reportIsCheckedBeforeItIsShown()
+    {
+        const QString card = experiment("2024.05.07-10.00.00", "Arm-EMG.edf");
+        const QString folder = QFileInfo(card).absolutePath() + "/";
+        QVERIFY(reviewtest::writeRecord(folder + "Arm-EMG.edf", {"EMG"}, 100, 12));
+        PageViewRecord* page = open(card);
+        QFile blocker(path("report-blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        m_prompts->saveAnswer = {path("report-blocker/r.xlsx"), QString()};
+        QVERIFY(!page->runReport(5));
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        QVERIFY(m_urls.urls.isEmpty());
+        m_prompts->saveAnswer = {path("report.xlsx"), QString()};
+        QVERIFY(page->runReport(5));
+        QVERIFY(m_prompts->lastProposed.endsWith("/Report-2024.05.07-10.00.00.xlsx"));
+        QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(path("report.xlsx"))});
+
+        // The export dialog gets the page's files under the proposed name.
+        m_prompts->onDialog = [](QDialog* dialog) {
+            auto* widget = dialog->findChild<DataExportWidget*>();
+            return widget && widget->files().size() == 1 && widget->exportPath().endsWith("2024.05.07-10.00.00.csv") ? 1 : 0;
+        };
+        page->exportData();
+        QCOMPARE(m_prompts->dialogs, QStringList{"Export to spreadsheet"});
+    }
+
+    void fileInfoListsTheAnnotations()
+    {
+        const QString rec = path("info.edf");
+        QVERIFY(reviewtest::writePythonRecord(rec, {"Fp1"}, 100, 3, 1.0, "0.5:Sync 1|1.5:look <here>"));
+        PageViewRecord* page = open(rec);
+        QStringList shown;
+        m_prompts->onDialog = [&shown](QDialog* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                shown << label->text();
+            return 0;
+        };
+        page->showFileInfo(rec);
+        QCOMPARE(m_prompts->dialogs, QStringList{"File info: info.edf"});
+        const QString all = shown.join("\n");
+        QVERIFY(all.contains("00:01.500</span> look &lt;here&gt;"));
+        QVERIFY(!all.contains("Sync"));
+        QVERIFY(all.contains("Fp1"));
+        QVERIFY(!EDFReaderDepo::Instance()->openedFiles().contains(rec) || page->dataFiles().contains(rec));
+    }
+};
+
+SIGMORA_SHELL_TEST_MAIN(TestPageViewRecord)
+#include "tst_pageviewrecord.moc"

@@ -1,0 +1,137 @@
+#include "review/ui/offlinesignalgraphic.h"
+#include "reviewtestutil.h"
+#include "shell/shelltestmain.h"
+#include "shell/ui/gallerywidget.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/pagestart.h"
+#include "shell/ui/sigmoraview.h"
+#include "shell/studiopagetypes.h"
+#include "studio/experimentinfo.h"
+#include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
+#include "viewer/ui/pageviewrecord.h"
+#include "viewertestutil.h"
+
+#include <QMenu>
+#include <QTabWidget>
+
+// The studio's roads into the record viewer: menus, the start page, "Open file", drops, the database's
+// experiments and the saved session.
+class TestViewerOpening : public QObject
+{
+    Q_OBJECT
+
+private:
+    SigmoraModel* m_model = nullptr;
+    MainWindow* m_window = nullptr;
+    SigmoraView* m_view = nullptr;
+    ViewerPrompts* m_prompts = nullptr;
+    QTemporaryDir m_dir;
+
+    QString record(const QString& name)
+    {
+        const QString path = m_dir.filePath(name);
+        if (!QFileInfo::exists(path))
+            reviewtest::writeRecord(path, {"Fp1", "O2"}, 100, 3);
+        return path;
+    }
+    PageViewRecord* viewer(const QString& path) const
+    {
+        return qobject_cast<PageViewRecord*>(m_view->pageByType(SG_PAGE_VIEWRECORD, path));
+    }
+    void start()
+    {
+        m_window = new MainWindow();
+        m_view = new SigmoraView();
+        m_view->load(m_model, m_window);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_model = new SigmoraModel();
+        m_model->load(false);
+        m_model->sets()->setShowMaximized(false);
+        m_model->sets()->setFramelessWindow(false);
+        m_model->sets()->setStartupBehaviorAction(AbstractStudioSettings::Startup_ShowStartPage);
+        SigmoraView::registerPageType(SG_PAGE_VIEWRECORD, [](const QString& path) { return new PageViewRecord(path); });
+        m_prompts = new ViewerPrompts();
+        StudioPrompts::setInstance(m_prompts);
+    }
+    void init() { start(); }
+    void cleanup()
+    {
+        delete m_view;
+        delete m_window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void cleanupTestCase() { StudioPrompts::setInstance(nullptr); }
+
+    void menusAndStartPageOfferTheViewer()
+    {
+        QMenu* menu = m_window->buildPopupMenu();
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        delete menu;
+        QVERIFY(texts.contains("Open file"));
+        QVERIFY(texts.contains("Record view") || texts.contains("PageViewRecord"));
+        PageStart page;
+        page.load();
+        // The database and the record viewer; the live and camera pages are not registered here.
+        QCOMPARE(page.gallery()->count(), 2);
+    }
+
+    void filesOpenIntoTheViewer()
+    {
+        const QString edf = record("dropped.edf");
+        const QString other = record("other.edf");
+        emit m_window->onFilesDropped({edf, m_dir.filePath("notes.txt")});
+        PageViewRecord* page = viewer(edf);
+        QVERIFY(page);
+        QCOMPARE(page->dataFiles(), QStringList{edf});
+        QCOMPARE(page->signalViews().first()->durationSeconds(), 3);
+
+        m_prompts->openAnswer = other;
+        QVERIFY(m_view->openRecordPrompt(nullptr));
+        QVERIFY(viewer(other));
+        // From inside a viewer the chosen file replaces what it shows.
+        m_prompts->openAnswer = edf;
+        QVERIFY(m_view->openRecordPrompt(viewer(other)));
+        QCOMPARE(viewer(edf)->dataFiles(), QStringList{edf});
+    }
+
+    void experimentsOpenFromTheDatabase()
+    {
+        const QString folder = m_model->recordsFolder() + "2024.06.01-09.00.00";
+        QDir().mkpath(folder);
+        reviewtest::writeRecord(folder + "/Device-1.edf", {"C3"}, 100, 2);
+        ExperimentInfo card(folder + "/Experiment.exml");
+        card.setRecords("Device-1.edf");
+        card.save();
+        QVERIFY(m_view->openRecord(card.getFilepath()));
+        PageViewRecord* page = viewer(card.getFilepath());
+        QVERIFY(page);
+        QCOMPARE(page->title(), QStringLiteral("2024.06.01-09.00.00"));
+        QCOMPARE(page->dataFiles(), QStringList{folder + "/Device-1.edf"});
+    }
+
+    void savedTabsComeBack()
+    {
+        const QString edf = record("session.edf");
+        m_view->openRecord(edf);
+        m_window->close();
+        const QString tabs = m_model->sets()->getTabs();
+        QVERIFY2(tabs.contains("PageViewRecord(" + edf + ")"), qPrintable(tabs));
+        cleanup();
+        m_model->sets()->setStartupBehaviorAction(AbstractStudioSettings::Startup_ShowPreviousSession);
+        start();
+        m_model->sets()->setStartupBehaviorAction(AbstractStudioSettings::Startup_ShowStartPage);
+        PageViewRecord* page = viewer(edf);
+        QVERIFY(page);
+        QCOMPARE(page->dataFiles(), QStringList{edf});
+    }
+};
+
+SIGMORA_SHELL_TEST_MAIN(TestViewerOpening)
+#include "tst_vieweropening.moc"
