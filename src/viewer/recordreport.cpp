@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -18,6 +19,24 @@ namespace {
 QString generic(const char* text)
 {
     return QCoreApplication::translate("Generic", text);
+}
+
+// A decimal number written with either separator; 0 when the text is no number.
+float decimal(QStringView text)
+{
+    text = text.trimmed();
+    char buffer[64];
+    if (text.isEmpty() || text.size() >= qsizetype(sizeof(buffer)))
+        return 0;
+    qsizetype n = 0;
+    for (QChar c : text)
+        buffer[n++] = c == QLatin1Char(',') ? '.' : c.unicode() < 128 ? char(c.unicode()) : '?';
+    const char* first = buffer[0] == '+' ? buffer + 1 : buffer;
+    float value = 0;
+    const auto result = std::from_chars(first, buffer + n, value);
+    if (result.ec != std::errc() || result.ptr != buffer + n)
+        return 0;
+    return value;
 }
 
 } // namespace
@@ -96,11 +115,22 @@ QList<RecordExportData> RecordReport::indexColumns(const QString& record, int ti
     const qsizetype m = names.size();
     if (m < 2)
         return list;
-    QList<QStringList> rows;
-    rows.reserve(lines.size() - 1);
-    for (qsizetype r = 1; r < lines.size(); ++r)
-        rows.append(lines.at(r).split(QLatin1Char(';')));
-    const qint64 t0 = rows.first().value(0).toLongLong();
+    // Each line is read once: its time and every value, "," read as ".", lines too short left out.
+    QList<qint64> times;
+    QList<QList<float>> values;
+    times.reserve(lines.size());
+    values.reserve(lines.size());
+    for (qsizetype r = 1; r < lines.size(); ++r) {
+        const QList<QStringView> fields = QStringView(lines.at(r)).split(QLatin1Char(';'));
+        if (fields.size() < m)
+            continue;
+        times.append(fields.first().toLongLong());
+        QList<float> row(m);
+        for (qsizetype i = 1; i < m; ++i)
+            row[i] = decimal(fields.at(i));
+        values.append(row);
+    }
+    const qint64 t0 = QStringView(lines.at(1)).split(QLatin1Char(';')).value(0).toLongLong();
     const QString title = QFileInfo(record).completeBaseName();
     for (qsizetype i = 1; i < m; ++i) {
         const QString name = names.at(i).trimmed();
@@ -112,11 +142,9 @@ QList<RecordExportData> RecordReport::indexColumns(const QString& record, int ti
         QList<float> window;
         double sum = 0;
         qint64 count = 0;
-        for (const QStringList& fields : std::as_const(rows)) {
-            if (fields.size() < m)
-                continue;
-            const qint64 t = fields.first().toLongLong();
-            const float v = QString(fields.at(i)).replace(QLatin1Char(','), QLatin1Char('.')).toFloat();
+        for (qsizetype r = 0; r < values.size(); ++r) {
+            const qint64 t = times.at(r);
+            const float v = values.at(r).at(i);
             window.append(v);
             sum += double(v);
             ++count;

@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -92,6 +93,11 @@ DataExportWidget::DataExportWidget(QWidget* parent)
     connect(m_pathButton, &QPushButton::clicked, this, &DataExportWidget::choosePath);
 
     m_viewer = new NScrollViewer(Qt::Vertical, this);
+    QPointer<NScrollViewer> viewer(m_viewer);
+    StyleHelper::Link(m_viewer, [viewer]() {
+        if (viewer)
+            viewer->setBackground(StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::white));
+    }, true);
     auto* tableHost = new QWidget(m_viewer);
     m_table = new QGridLayout(tableHost);
     m_table->setContentsMargins(0, 0, 0, 0);

@@ -283,6 +283,12 @@ void PageViewRecord::buildWidgets()
         auto* viewer = new NScrollViewer(Qt::Vertical, m_tabs);
         viewer->setMinimumWidth(100);
         viewer->setSpacing(0);
+        // The scroll area keeps the light palette of the platform unless told the theme's colour.
+        QPointer<NScrollViewer> guarded(viewer);
+        StyleHelper::Link(viewer, [guarded]() {
+            if (guarded)
+                guarded->setBackground(StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::white));
+        }, true);
         return viewer;
     };
     m_sources = list();
@@ -308,7 +314,8 @@ void PageViewRecord::buildWidgets()
     m_slider = new DirectJumpSlider(Qt::Horizontal, this);
     layout->addWidget(m_slider, 0);
 
-    auto* controls = new QHBoxLayout();
+    m_controls = new QWidget(this);
+    auto* controls = new QHBoxLayout(m_controls);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(2);
     auto control = [this](const char* icon, const char* name) {
@@ -347,7 +354,11 @@ void PageViewRecord::buildWidgets()
     controls->addWidget(m_positionLabel, 0, Qt::AlignTop);
     controls->addWidget(slash, 0, Qt::AlignTop);
     controls->addWidget(m_durationLabel, 0, Qt::AlignTop);
-    layout->addLayout(controls);
+    layout->addWidget(m_controls);
+    // Until something is opened the page is its top bar with the "Open" button.
+    m_stack->hide();
+    m_slider->hide();
+    m_controls->hide();
 
     connect(m_viewSignals, &QPushButton::clicked, this, [this]() {
         m_stack->setCurrentWidget(m_splitter);
@@ -488,6 +499,9 @@ bool PageViewRecord::setPath(QString path, bool force)
 
     m_path = path;
     m_openButton->hide();
+    m_stack->show();
+    m_slider->show();
+    m_controls->show();
     setArgument(path);
 
     const QFileInfo info(path);
@@ -578,8 +592,8 @@ void PageViewRecord::openExperiment(const QString& path, bool* emgSeen)
             if (item) {
                 const QString desc = item->getDesc();
                 OfflineSignalGraphic* view = m_views.value(data);
-                if (!desc.isEmpty() && view && !view->title().contains(desc))
-                    view->setTitle(view->title() + QLatin1Char('|') + desc);
+                if (!desc.isEmpty() && view && !view->title().contains(desc.toHtmlEscaped()))
+                    view->setTitle(view->title() + QLatin1Char('|') + desc.toHtmlEscaped());
             } else if (m_scene->deviceItems) {
                 qCDebug(lcViewer) << "NOT FOUND" << base;
                 auto* added = new VisualDeviceItem();
@@ -641,7 +655,7 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
     addSourceRow(path, title, icon);
 
     auto* view = new OfflineSignalGraphic(false, nullptr);
-    view->setTitle(title);
+    view->setTitle(title.toHtmlEscaped());
     if (hasECG) {
         auto* ecg = new QPushButton(generic("ECG"), view);
         ecg->setToolTip(generic("Open ECG analysis"));
@@ -667,7 +681,8 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
         view->openSubFile(motion, m_path, 1.0);
         m_subFiles.append(motion);
     }
-    view->setTitle(base + QStringLiteral(" <span style=\"color: #777\">")
+    // The label shows rich text; a file name is only ever text.
+    view->setTitle(base.toHtmlEscaped() + QStringLiteral(" <span style=\"color: #777\">")
                    + TextHelper::TimeToText(view->durationSeconds(), false) + QStringLiteral("</span>"));
     view->setMmPerUv(m_scale->yscale(), false);
     view->setSecondsInMM(m_scale->xscale());

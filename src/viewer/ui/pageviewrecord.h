@@ -203,6 +203,7 @@ private:
     QPushButton* m_forwardButton = nullptr;
     QLabel* m_positionLabel = nullptr;
     QLabel* m_durationLabel = nullptr;
+    QWidget* m_controls = nullptr;
 
     ConnectionHelper m_sourceBag;
     ConnectionHelper m_playbackBag;

@@ -1,0 +1,233 @@
+// The record viewer on an hour of 32 channels at 1 kHz: opening the record and drawing its first window
+// (time, peak memory added, bytes read), one playback step of a page with four records and a video, the
+// channel export of the hour (rows/s, peak memory added) and the record report on an index table of 100
+// columns and 36,000 lines.
+
+#include "core/clock.h"
+#include "records/edfreaderdepo.h"
+#include "records/edfwriter.h"
+#include "review/channelexport.h"
+#include "review/ui/offlinesignalgraphic.h"
+#include "plots/signalgraphic.h"
+#include "studio/experimentinfo.h"
+#include "studio/sigmoramodel.h"
+#include "viewer/recordreport.h"
+#include "viewer/ui/pageviewrecord.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int kChannels = 32;
+constexpr int kRate = 1000;
+constexpr int kSeconds = 3600;
+
+QTemporaryDir& dir()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
+long procValue(const char* file, const char* key)
+{
+    std::ifstream status(file);
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return 0;
+}
+
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+QStringList labels(int channels)
+{
+    QStringList list;
+    for (int c = 0; c < channels; ++c)
+        list << QStringLiteral("E%1").arg(c + 1);
+    return list;
+}
+
+QString writeRecord(const QString& path, int channels, int rate, int seconds)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    EDFWriter writer(path, labels(channels), rate);
+    writer.open();
+    QList<float> block(qsizetype(channels) * rate);
+    for (qsizetype i = 0; i < block.size(); ++i)
+        block[i] = float(80.0 * std::sin(0.02 * double(i)));
+    for (int s = 0; s < seconds; ++s) {
+        if (s % 10 == 0)
+            writer.addAnnotation(QStringLiteral("mark %1").arg(s), s * 1000);
+        writer.writeData(rate, block.constData());
+    }
+    writer.close(true);
+    return path;
+}
+
+const QString& hourRecord()
+{
+    static const QString path = writeRecord(dir().filePath("hour.edf"), kChannels, kRate, kSeconds);
+    return path;
+}
+
+void BM_OpenHourAndDrawFirstWindow(benchmark::State& state)
+{
+    const QString& path = hourRecord();
+    long added = 0;
+    long readKb = 0;
+    long openKb = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long before = procValue("/proc/self/status", "VmRSS");
+        const long rchar = procValue("/proc/self/io", "rchar");
+        const auto start = std::chrono::steady_clock::now();
+        OfflineSignalGraphic view;
+        view.resize(1600, 900);
+        view.graphic()->resize(1600, 900);
+        view.graphic()->setVisibleSeconds(10, true);
+        view.openFile(path, QStringLiteral("bench"));
+        const long opened = procValue("/proc/self/io", "rchar");
+        view.redrawData();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        openKb = (opened - rchar) / 1024;
+        if (view.viewedData().size() != kChannels || view.viewedData().first().size() != 10 * kRate)
+            state.SkipWithError("first window not drawn");
+        added = std::max(added, procValue("/proc/self/status", "VmHWM") - before);
+        readKb = (procValue("/proc/self/io", "rchar") - rchar) / 1024;
+    }
+    state.counters["peak_added_MB"] = double(added) / 1024.0;
+    state.counters["read_MB"] = double(readKb) / 1024.0;
+    state.counters["open_read_MB"] = double(openKb) / 1024.0;
+    state.counters["record_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(BM_OpenHourAndDrawFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Four records of a quarter of the hour each and a video on one page: one 40 ms step moves every view,
+// and the four redraws follow.
+void BM_PlaybackTickFourViewsAndVideo(benchmark::State& state)
+{
+    const QString folder = dir().filePath("experiment") + "/";
+    QDir().mkpath(folder);
+    QStringList records;
+    for (int i = 0; i < 4; ++i) {
+        writeRecord(folder + QStringLiteral("Device-%1.edf").arg(i + 1), 8, 1000, 900);
+        records << QStringLiteral("Device-%1.edf").arg(i + 1);
+    }
+    QProcess::execute("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-t", "60",
+                                 "-pix_fmt", "yuv420p", folder + "video.mp4"});
+    ExperimentInfo card(folder + "Experiment.exml");
+    card.setRecords(records.join('\n'));
+    card.setMedia(QFileInfo::exists(folder + "video.mp4") ? QStringLiteral("video.mp4") : QString());
+    card.save();
+
+    SteppedClock clock;
+    PageViewRecord page(card.getFilepath());
+    page.setClock(&clock);
+    page.resize(1600, 1000);
+    page.load();
+    page.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        clock.advanceMs(40);
+        double at = page.positionSeconds() + 0.04;
+        if (at > 800)
+            at = 0;
+        page.setPos(at, true);
+        for (OfflineSignalGraphic* view : page.signalViews())
+            view->redrawData();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["views"] = double(page.signalViews().size());
+    state.counters["videos"] = double(page.videos().size());
+}
+BENCHMARK(BM_PlaybackTickFourViewsAndVideo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_ChannelExportHour(benchmark::State& state)
+{
+    const QString& path = hourRecord();
+    const QString target = dir().filePath("hour.csv");
+    long added = 0;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long before = procValue("/proc/self/status", "VmRSS");
+        const auto result = ChannelExport::write({{path, "hour", labels(kChannels), double(kSeconds)}}, kRate,
+                                                 ChannelExport::Bicubic, target);
+        added = std::max(added, procValue("/proc/self/status", "VmHWM") - before);
+        rows = result.rows;
+        if (!result.written)
+            state.SkipWithError("export failed");
+    }
+    state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["peak_added_MB"] = double(added) / 1024.0;
+    state.counters["table_MB"] = double(QFileInfo(target).size()) / 1e6;
+    QFile::remove(target);
+}
+BENCHMARK(BM_ChannelExportHour)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+void BM_RecordReportIndexTable(benchmark::State& state)
+{
+    const QString record = dir().filePath("Headset.edf");
+    const QString table = dir().filePath("Headset.ard");
+    if (!QFileInfo::exists(table)) {
+        QFile file(table);
+        file.open(QIODevice::WriteOnly);
+        QByteArray line = "timestamp;";
+        for (int c = 1; c < 100; ++c)
+            line += (c == 1 ? QByteArray("meditation") : c == 2 ? QByteArray("concentration") : "col" + QByteArray::number(c)) + ";";
+        file.write(line + "\n");
+        for (int r = 0; r < 36000; ++r) {
+            line = QByteArray::number(1700000000000LL + r * 100) + ";";
+            for (int c = 1; c < 100; ++c)
+                line += QByteArray::number((r * 7 + c) % 1000) + "," + QByteArray::number(c % 10) + ";";
+            file.write(line + "\n");
+        }
+    }
+    const QString target = dir().filePath("report.xlsx");
+    for (auto _ : state) {
+        if (!RecordReport::write({record}, 3600, 5, nullptr, target))
+            state.SkipWithError("report not written");
+    }
+    state.counters["lines/s"] = benchmark::Counter(36000.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_RecordReportIndexTable)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The page reads the studio settings: a model of its own, in a home of its own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/share").toLocal8Bit());
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("BenchViewer");
+    auto* model = new SigmoraModel();
+    model->load(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    EDFReaderDepo::Instance()->closeAll();
+    model->finish();
+    return 0;
+}
