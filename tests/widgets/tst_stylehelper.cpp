@@ -90,7 +90,7 @@ private slots:
         const auto light = s->currentThemeValues();
         s->selectTheme("dark");
         const auto dark = s->currentThemeValues();
-        QCOMPARE(light.size(), 32);
+        QCOMPARE(light.size(), 34);
         QCOMPARE(light.keys(), dark.keys());
         QCOMPARE(light.value("--n-accent"), QString("#7AC"));
         QCOMPARE(dark.value("--n-chevron-up"), QString("\":/icons/chevron-up-dark.svg\""));

@@ -355,6 +355,8 @@ void PageViewRecord::buildWidgets()
     controls->addWidget(slash, 0, Qt::AlignTop);
     controls->addWidget(m_durationLabel, 0, Qt::AlignTop);
     layout->addWidget(m_controls);
+    // Takes the room of the hidden parts while nothing is open, none once the views have it.
+    layout->addStretch(0);
     // Until something is opened the page is its top bar with the "Open" button.
     m_stack->hide();
     m_slider->hide();
