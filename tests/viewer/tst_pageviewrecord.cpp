@@ -3,7 +3,9 @@
 #include "plots/signalgraphic.h"
 #include "records/edfreaderdepo.h"
 #include "review/ui/dataexportwidget.h"
+#include "review/recordspectralexportsettings.h"
 #include "review/ui/offlinesignalgraphic.h"
+#include "review/ui/recordspectralexportdialog.h"
 #include "reviewtestutil.h"
 #include "shell/shelltestmain.h"
 #include "studio/abstractstudiosettings.h"
@@ -373,6 +375,7 @@ private slots:
         QStringList texts = actionTexts(&menu);
         QVERIFY(!texts.contains("Remove record"));
         QVERIFY(texts.contains("Отчёт") && texts.contains("Export to spreadsheet"));
+        QVERIFY(texts.contains("Отчёт по спектральным показателям"));
         QCOMPARE(texts.count("Download file"), 1);
         QVERIFY(!texts.contains("Download all as .zip"));
         std::unique_ptr<QMenu> source(page->createMenuForRecord(rec));
@@ -509,6 +512,20 @@ private slots:
         };
         page->exportData();
         QCOMPARE(m_prompts->dialogs, QStringList{"Export to spreadsheet"});
+
+        // The spectral report's dialog gets the records alone, windows of the shortest one.
+        int windows = -1;
+        m_prompts->onDialog = [&windows](QDialog* dialog) {
+            if (auto* spectral = qobject_cast<RecordSpectralExportDialog*>(dialog)) {
+                spectral->settings()->setBetweenAnnotations(false);
+                spectral->settings()->setDataWindowSeconds(5);
+                windows = int(spectral->periods().size());
+            }
+            return 0;
+        };
+        page->spectralReport();
+        QCOMPARE(m_prompts->dialogs.last(), QStringLiteral("Отчёт по спектральным показателям"));
+        QCOMPARE(windows, 3);
     }
 
     void fileInfoListsTheAnnotations()

@@ -14,7 +14,43 @@
 </context>
 <context>
     <name>Generic</name>
+    <message><source>Alpha</source><translation>Alpha</translation></message>
+    <message><source>Beta</source><translation>Beta</translation></message>
+    <message><source>Gamma</source><translation>Gamma</translation></message>
+    <message><source>Delta</source><translation>Delta</translation></message>
+    <message><source>Theta</source><translation>Theta</translation></message>
+    <message><source>PowerIndex</source><translation>Power index, %</translation></message>
+    <message><source>PowerSum</source><translation>Power, uV²/Hz</translation></message>
+    <message><source>SumQuad</source><translation>Sum of Power, uV²</translation></message>
+    <message><source>Percent</source><translation>Percentage, %</translation></message>
+    <message><source>Dominant</source><translation>Dominant frequency, Hz</translation></message>
+    <message><source>Sum</source><translation>Sum, uV</translation></message>
+    <message><source>Avg</source><translation>Average, uV</translation></message>
+    <message><source>Amplitude</source><translation>Amplitude, uV</translation></message>
+    <message><source>MaxAmplitude</source><translation>Max amplitude, uV</translation></message>
+    <message><source>BetweenAnnotations</source><translation>By labels (annotations)</translation></message>
+    <message><source>ExportARDValues</source><translation>Export ARD values</translation></message>
+    <message><source>AnnotationIntervalGlueMs</source><translation>Label interval glue</translation></message>
+    <message><source>DataWindowSeconds</source><translation>Data window</translation></message>
+    <message><source>RemoveArtifacts</source><translation>Remove artifacts</translation></message>
+    <message><source>JoinChannels</source><translation>Average over symmeric channels</translation></message>
+    <message><source>Decimals</source><translation>Decimal places</translation></message>
+    <message><source>ARDIndexes</source><translation>ARD indexes</translation></message>
+    <message><source>1.General</source><translation>1.General</translation></message>
+    <message><source>2.EEGRhythms</source><translation>2.EEGRhythms</translation></message>
+    <message><source>3.EEGIndexes</source><translation>3.EEGIndexes</translation></message>
+    <message><source>4. ARD values</source><translation>4. ARD values</translation></message>
+    <message><source>Create</source><translation>Create</translation></message>
+    <message><source>meditation</source><translation>Meditation</translation></message>
+    <message><source>concentration</source><translation>Concentration</translation></message>
+    <message><source>attention</source><translation>Attention</translation></message>
+    <message><source>smr</source><translation>SMR</translation></message>
     <message><source>Export</source><translation>Export</translation></message>
     <message><source>Sampling rate</source><translation>Sampling rate</translation></message>
+</context>
+<context>
+    <name>RecordSpectralExportDialog</name>
+    <message><source>Периодов</source><translation>Periods</translation></message>
+    <message><source>Current settings for current file&lt;br&gt;give no periods for analysis</source><translation>Current settings for current file&lt;br&gt;give no periods for analysis</translation></message>
 </context>
 </TS>

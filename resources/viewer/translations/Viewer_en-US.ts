@@ -61,6 +61,7 @@
 </context>
 <context>
     <name>PageViewRecord</name>
+    <message><source>Отчёт по спектральным показателям</source><translation>Spectral values report</translation></message>
     <message><source>Edit experiment title</source><translation>Edit experiment title</translation></message>
     <message><source>Sources</source><translation>Sources</translation></message>
     <message><source>Navigator</source><translation>Navigator</translation></message>

@@ -61,6 +61,7 @@
 </context>
 <context>
     <name>PageViewRecord</name>
+    <message><source>Отчёт по спектральным показателям</source><translation>Отчёт по спектральным показателям</translation></message>
     <message><source>Edit experiment title</source><translation>Изменить название эксперимента</translation></message>
     <message><source>Sources</source><translation>Источники</translation></message>
     <message><source>Navigator</source><translation>Навигатор</translation></message>

@@ -130,6 +130,8 @@ public slots:
     void manageVisualSettings();
     void generateReport();
     void exportData();
+    // The spectral values report's dialog over the page's records.
+    void spectralReport();
     // One step of playback without videos; the 40 ms timer runs it.
     void tick();
 

@@ -6,6 +6,7 @@
 #include "records/edfreaderdepo.h"
 #include "review/annotationthinning.h"
 #include "review/ui/dataexportwidget.h"
+#include "review/ui/recordspectralexportdialog.h"
 #include "shell/ui/abstractdatabasedstudioview.h"
 #include "shell/ui/abstractgridstudioview.h"
 #include "shell/ui/studioprompts.h"
@@ -307,6 +308,8 @@ bool PageViewRecord::populateMenu(QMenu* menu)
                         &PageViewRecord::generateReport);
         menu->addAction(themedIcon(QStringLiteral(":/resources/icons/file-table.svg")), generic("Export to spreadsheet"),
                         this, &PageViewRecord::exportData);
+        menu->addAction(themedIcon(QStringLiteral(":/resources/icons/file-report.svg")),
+                        local("Отчёт по спектральным показателям"), this, &PageViewRecord::spectralReport);
     }
     menu->addSeparator();
     const QStringList files = openedDataFiles() + m_mediaFiles;
@@ -375,6 +378,15 @@ void PageViewRecord::generateReport()
         if (runReport(box->value()))
             dialog.accept();
     });
+    StudioPrompts::instance()->run(&dialog);
+}
+
+void PageViewRecord::spectralReport()
+{
+    AbstractStudioModel* model = AbstractStudioModel::Instance();
+    RecordSpectralExportDialog dialog(model ? model->appFolder() : QString(), m_dataFiles, this);
+    dialog.setWindowIcon(QIcon(QStringLiteral(":/resources/icons/file-report.svg")));
+    dialog.setWindowTitle(local("Отчёт по спектральным показателям"));
     StudioPrompts::instance()->run(&dialog);
 }
 

@@ -9,6 +9,8 @@
 #include "studio/sigmoradatabase.h"
 #include "studio/sigmoramodel.h"
 #include "studio/subjectinfo.h"
+#include "review/ui/dataexportwidget.h"
+#include "review/ui/recordspectralexportdialog.h"
 #include "viewer/ui/pageviewrecord.h"
 #include "widgets/stylehelper.h"
 
@@ -140,6 +142,19 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
             window.grab().save(out + "/" + language + "-" + theme + "-navigator.png");
             page->listsTab()->setCurrentIndex(0);
+            {
+                DataExportWidget exporter;
+                exporter.setFiles(page->proposedExperimentExportName(), page->openedDataFiles());
+                exporter.resize(700, 500);
+                exporter.show();
+                QCoreApplication::processEvents();
+                exporter.grab().save(out + "/" + language + "-" + theme + "-export.png");
+                RecordSpectralExportDialog spectral(model->appFolder(), page->dataFiles());
+                spectral.resize(900, 620);
+                spectral.show();
+                QCoreApplication::processEvents();
+                spectral.grab().save(out + "/" + language + "-" + theme + "-spectral.png");
+            }
             style->selectTheme("dark");
             break;
         }

@@ -1,0 +1,230 @@
+#include "review/ui/recordspectralexportdialog.h"
+
+#include "core/fileutilities.h"
+#include "core/texthelper.h"
+#include "records/edfreader.h"
+#include "records/edfreaderdepo.h"
+#include "review/annotationthinning.h"
+#include "review/recordspectralexportsettings.h"
+#include "settings/ui/propertylistcontrol.h"
+#include "widgets/nscrollviewer.h"
+#include "widgets/stylehelper.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kOwner = QStringLiteral("rsed");
+
+QString generic(const char* text)
+{
+    return QCoreApplication::translate("Generic", text);
+}
+
+QString local(const char* text)
+{
+    return QCoreApplication::translate("RecordSpectralExportDialog", text);
+}
+
+QString indexTablePath(const QString& record)
+{
+    return QString(record).replace(QLatin1String(".edf"), QLatin1String(".ard")).replace(QLatin1String(".bdf"), QLatin1String(".ard"));
+}
+
+} // namespace
+
+const QStringList RecordSpectralExportDialog::m_rhythms{"α", "β", "θ", "δ", "γ"};
+const QStringList RecordSpectralExportDialog::m_indexes{"PI", "P", "SP", "%", "dom", "sum", "avg", "amp", "ampMax"};
+
+const QStringList& RecordSpectralExportDialog::skipHeadersContaining()
+{
+    static const QStringList list{"timestamp", "alpha_", "beta_", "gamma_", "delta_", "theta_", "spectrum_power",
+                                  "_thr_min", "_thr_max", "smr1", "beta1", "theta1", "Q_"};
+    return list;
+}
+
+RecordSpectralExportDialog::RecordSpectralExportDialog(QString folder, QList<QString> records, QWidget* parent)
+    : QDialog(parent)
+{
+    m_settings = new RecordSpectralExportSettings(FileUtilities::FolderSlash(folder) + QStringLiteral("RecordSpectralExport.xml"));
+    m_settings->reload();
+
+    auto* layout = new QHBoxLayout(this);
+    m_properties = new PropertyListControl(m_settings, QString(), PropertyListControl::ViewAll, this);
+    m_properties->setMinimumSize(320, 500);
+    m_ardSection = new QWidget(m_properties);
+    m_ardLayout = new QVBoxLayout(m_ardSection);
+    m_ardLayout->setContentsMargins(0, 8, 0, 0);
+    auto* title = new QLabel(generic("4. ARD values"), m_ardSection);
+    title->setObjectName(QStringLiteral("propertyCategoryLabel"));
+    title->setStyleSheet(QStringLiteral("font-weight: bold"));
+    m_ardLayout->addWidget(title);
+    QGridLayout* grid = m_properties->getLayout();
+    grid->addWidget(m_ardSection, grid->rowCount(), 0, 1, 2, Qt::AlignTop);
+    m_ardSection->setVisible(m_settings->getExportARDValues());
+    layout->addWidget(m_properties);
+
+    auto* right = new QVBoxLayout();
+    right->setContentsMargins(0, 0, 0, 0);
+    m_previewViewer = new NScrollViewer(Qt::Vertical, this);
+    QPointer<NScrollViewer> viewer(m_previewViewer);
+    StyleHelper::Link(m_previewViewer, [viewer]() {
+        if (viewer)
+            viewer->setBackground(StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::white));
+    }, true);
+    m_preview = new QLabel(m_previewViewer);
+    m_preview->setMinimumWidth(300);
+    m_preview->setTextFormat(Qt::RichText);
+    m_previewViewer->addWidget(m_preview);
+    right->addWidget(m_previewViewer, 100);
+    m_create = new QPushButton(generic("Create"), this);
+    m_create->setObjectName(QStringLiteral("positive"));
+    // The report's computation is not part of the studio yet: the dialog keeps its settings and shows the
+    // periods it would cut.
+    m_create->hide();
+    right->addWidget(m_create, 0, Qt::AlignRight);
+    layout->addLayout(right, 50);
+
+    connect(m_settings, &AbstractSettings::propertyChanged, this, [this](QString name) {
+        if (name == QLatin1String("AnnotationIntervalGlueMs") || name == QLatin1String("BetweenAnnotations")
+            || name == QLatin1String("DataWindowSeconds"))
+            reduceAnns();
+        else if (name == QLatin1String("ExportARDValues"))
+            m_ardSection->setVisible(m_settings->getExportARDValues());
+    });
+    setRecords(records);
+}
+
+RecordSpectralExportDialog::~RecordSpectralExportDialog()
+{
+    for (const QString& record : std::as_const(m_records))
+        EDFReaderDepo::Instance()->close(record, kOwner);
+    m_readers.clear();
+    m_settings->deleteLater();
+}
+
+QMap<qint64, QString> RecordSpectralExportDialog::reduceMap(const QMap<qint64, QString>& map, qint64 gap)
+{
+    return AnnotationThinning::reduceMap(map, gap);
+}
+
+QString RecordSpectralExportDialog::channelLetter(QString name)
+{
+    name.remove(QRegularExpression(QStringLiteral("[0-9]")));
+    return name;
+}
+
+QString RecordSpectralExportDialog::recordKind(const QList<QString>& channels)
+{
+    if (channels.contains(QLatin1String("ECG")))
+        return QStringLiteral("ECG");
+    if (channels.contains(QLatin1String("EMG")))
+        return QStringLiteral("EMG");
+    if (channels.contains(QLatin1String("O1")) || channels.contains(QLatin1String("Fp1")))
+        return QStringLiteral("EEG");
+    return {};
+}
+
+void RecordSpectralExportDialog::setRecords(QList<QString> records)
+{
+    m_records = records;
+    m_annotations.clear();
+    for (const QString& path : std::as_const(records)) {
+        EDFReader* reader = EDFReaderDepo::Instance()->reader(path, kOwner);
+        // The viewer holds its records open; a reader opened here is let go with the dialog.
+        reader->open();
+        const QString kind = recordKind(reader->getChannelNames());
+        if (!kind.isEmpty())
+            reader->setObjectName(kind);
+        m_readers.append(reader);
+        const double duration = double(qint64(reader->durationSeconds));
+        if (m_minDuration == 0 || duration < m_minDuration)
+            m_minDuration = duration;
+        if (m_annotations.isEmpty())
+            m_annotations = AnnotationThinning::withoutSyncMarks(reader->getAnnotations());
+        if (m_ardHeaders.isEmpty()) {
+            QFile table(indexTablePath(path));
+            if (indexTablePath(path) != path && table.open(QIODevice::ReadOnly)) {
+                const QStringList parts = TextHelper::splitAndTrim(QString::fromUtf8(table.readLine()), QStringLiteral(";"));
+                for (const QString& part : parts) {
+                    if (!TextHelper::stringContainsListItem(part, skipHeadersContaining(), Qt::CaseSensitive))
+                        m_ardHeaders.append(part);
+                }
+                for (const QString& header : std::as_const(m_ardHeaders))
+                    addArdBox(header);
+            }
+        }
+    }
+    reduceAnns();
+}
+
+void RecordSpectralExportDialog::addArdBox(const QString& header)
+{
+    const QByteArray key = header.toUtf8();
+    auto* box = new QCheckBox(QCoreApplication::translate("Generic", key.constData()), m_ardSection);
+    const QStringList chosen = TextHelper::splitAndTrim(m_settings->getARDIndexes(), QStringLiteral(";"));
+    box->setChecked(TextHelper::stringContainsListItem(header, chosen, Qt::CaseInsensitive));
+    connect(box, &QCheckBox::toggled, this, [this, header](bool on) {
+        QStringList list = TextHelper::splitAndTrim(m_settings->getARDIndexes(), QStringLiteral(";"));
+        const QStringList before = list;
+        if (on && !list.contains(header))
+            list.append(header);
+        else if (!on)
+            list.removeOne(header);
+        if (list != before)
+            m_settings->setARDIndexes(list.join(QLatin1Char(';')));
+    });
+    m_ardBoxes.append(box);
+    m_ardLayout->addWidget(box);
+}
+
+void RecordSpectralExportDialog::reduceAnns()
+{
+    m_periods.clear();
+    m_reducedAnnotations = reduceMap(m_annotations, m_settings->getAnnotationIntervalGlueMs());
+    const QString accent = StyleHelper::Instance()->getThemeValue(QStringLiteral("--n-accent"), QStringLiteral("#0CF"));
+    if (m_settings->getBetweenAnnotations()) {
+        m_betweenAnnotations = true;
+        double previous = 0.0;
+        for (auto it = m_reducedAnnotations.cbegin(); it != m_reducedAnnotations.cend(); ++it) {
+            const double end = it.key() / 1000.0;
+            m_periods.append({previous, end, it.value()});
+            previous = end;
+        }
+    } else {
+        m_betweenAnnotations = false;
+        const double window = m_settings->getDataWindowSeconds();
+        for (double start = 0; window > 0 && m_minDuration > start; start += window) {
+            const double end = std::min(start + window, m_minDuration);
+            m_periods.append({start, end, QString()});
+            if (end >= m_minDuration)
+                break;
+        }
+    }
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\"><tr><td colspan=\"4\"><b>")
+                   + local("Периодов") + QStringLiteral(": ") + QString::number(m_periods.size())
+                   + QStringLiteral("</b></td></tr>");
+    for (const JPeriod& period : std::as_const(m_periods)) {
+        html += QStringLiteral("<tr><td style=\"color: ") + accent + QStringLiteral("\">")
+                + TextHelper::TimeToText(period.start, true) + QStringLiteral("</td><td>→</td><td style=\"color: ")
+                + accent + QStringLiteral("\">") + TextHelper::TimeToText(period.end, true)
+                + QStringLiteral("</td><td> ") + period.name.toHtmlEscaped() + QStringLiteral("</td></tr>");
+    }
+    if (m_periods.isEmpty()) {
+        html += QStringLiteral("<tr><td colspan=\"4\" style=\"color: #777\">")
+                + local("Current settings for current file<br>give no periods for analysis") + QStringLiteral("</td></tr>");
+    }
+    html += QStringLiteral("</table>");
+    m_preview->setText(html);
+    m_create->setEnabled(!m_periods.isEmpty());
+}
