@@ -1,5 +1,7 @@
 #include "review/ui/offlinesignalgraphic.h"
+#include "fixtures.h"
 #include "reviewtestutil.h"
+#include "studio/sigmoradatabase.h"
 #include "shell/shelltestmain.h"
 #include "shell/ui/gallerywidget.h"
 #include "shell/ui/mainwindow.h"
@@ -114,6 +116,58 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->title(), QStringLiteral("2024.06.01-09.00.00"));
         QCOMPARE(page->dataFiles(), QStringList{folder + "/Device-1.edf"});
+    }
+
+    // An experiment's page removes its folder to the system trash and closes; the folder is there whole.
+    void removalGoesToTheTrash()
+    {
+        const QString folder = m_model->recordsFolder() + "2024.06.02-09.00.00";
+        QDir().mkpath(folder);
+        reviewtest::writeRecord(folder + "/Device-1.edf", {"C3"}, 100, 2);
+        ExperimentInfo card(folder + "/Experiment.exml");
+        card.setRecords("Device-1.edf");
+        card.save();
+        const QByteArray record = [&]() {
+            QFile f(folder + "/Device-1.edf");
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        m_model->database()->rebuild(true, true);
+        QVERIFY(m_view->openRecord(card.getFilepath()));
+        PageViewRecord* page = viewer(card.getFilepath());
+        QMenu menu;
+        page->populateMenu(&menu);
+        QAction* remove = nullptr;
+        for (QAction* action : menu.actions())
+            if (action->text() == "Remove record")
+                remove = action;
+        QVERIFY(remove);
+        m_prompts->confirmAnswer = true;
+        remove->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(!viewer(card.getFilepath()));
+        const QString trashed = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                                + "/Trash/files/2024.06.02-09.00.00/Device-1.edf";
+        QFile f(trashed);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(trashed));
+        QCOMPARE(f.readAll(), record);
+    }
+
+    void fixturesOpenAsPages()
+    {
+        const QString fixtures = sigmoratest::fixturesDir();
+        if (fixtures.isEmpty())
+            QSKIP(sigmoratest::missingFixturesLine().constData());
+        const QDir dir(fixtures + "/records");
+        for (const QString& name : dir.entryList({"*.edf", "*.bdf"}, QDir::Files)) {
+            QVERIFY2(m_view->openRecord(dir.filePath(name)), qPrintable(name));
+            PageViewRecord* page = viewer(dir.filePath(name));
+            QVERIFY2(page && page->dataFiles() == QStringList{dir.filePath(name)}, qPrintable(name));
+            QVERIFY2(page->title() == name, qPrintable(name));
+            if (!page->signalViews().first()->channelNames().isEmpty())
+                QVERIFY2(page->durationSeconds() > 0, qPrintable(name));
+        }
     }
 
     void savedTabsComeBack()
