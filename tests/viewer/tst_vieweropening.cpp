@@ -15,7 +15,28 @@
 #include "viewertestutil.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
+
+namespace {
+
+// The ECG analysis page, as far as the viewer's button needs one.
+class EcgPage : public AbstractPage
+{
+public:
+    explicit EcgPage(const QString& path) { m_argument = path; }
+    QString pageType() const override { return SG_PAGE_ECG; }
+};
+
+QPushButton* ecgButton(PageViewRecord* page)
+{
+    for (QPushButton* button : page->findChildren<QPushButton*>())
+        if (button->text() == "ECG")
+            return button;
+    return nullptr;
+}
+
+} // namespace
 
 // The studio's roads into the record viewer: menus, the start page, "Open file", drops, the database's
 // experiments and the saved session.
@@ -168,6 +189,21 @@ private slots:
             if (!page->signalViews().first()->channelNames().isEmpty())
                 QVERIFY2(page->durationSeconds() > 0, qPrintable(name));
         }
+    }
+
+    void ecgButtonOnlyWithTheEcgPage()
+    {
+        const QString path = m_dir.filePath("heart.edf");
+        reviewtest::writeRecord(path, {"ECG"}, 100, 2);
+        QVERIFY(m_view->openRecord(path));
+        QVERIFY(!ecgButton(viewer(path)));
+        SigmoraView::registerPageType(SG_PAGE_ECG, [](const QString& p) { return new EcgPage(p); });
+        QVERIFY(viewer(path)->setPath(path, true));
+        QPushButton* button = ecgButton(viewer(path));
+        QVERIFY(button);
+        button->click();
+        QVERIFY(m_view->pageByType(SG_PAGE_ECG, path));
+        SigmoraView::unregisterPageType(SG_PAGE_ECG);
     }
 
     void savedTabsComeBack()

@@ -658,7 +658,9 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
 
     auto* view = new OfflineSignalGraphic(false, nullptr);
     view->setTitle(title.toHtmlEscaped());
-    if (hasECG) {
+    // Offered once the ECG analysis page is there to open.
+    AbstractGridStudioView* studioView = AbstractGridStudioView::Instance();
+    if (hasECG && studioView && studioView->pageTypeAvailable(SG_PAGE_ECG)) {
         auto* ecg = new QPushButton(generic("ECG"), view);
         ecg->setToolTip(generic("Open ECG analysis"));
         ecg->setCursor(Qt::PointingHandCursor);
