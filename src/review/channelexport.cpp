@@ -46,14 +46,46 @@ qint64 ChannelExport::rowTime(qint64 row, int rate)
     return qint64(double(row) * (1000.0 / double(rate)));
 }
 
-QByteArray ChannelExport::numberText(double value)
+namespace {
+
+// A cell of the table, written where the row grows: no text is made for it on the way.
+void appendNumber(QByteArray& out, double value)
 {
+    static const QByteArray separator = TextHelper::numDecimalSeparator().toUtf8();
+    static const bool point = separator == ".";
+    // A negative zero reads "0" in every other table of the studio.
+    if (value == 0)
+        value = 0;
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 6);
-    QByteArray text(buffer, int(result.ptr - buffer));
-    static const QByteArray separator = TextHelper::numDecimalSeparator().toUtf8();
-    if (separator != ".")
-        text.replace('.', separator);
+    if (point) {
+        out.append(buffer, result.ptr - buffer);
+    } else {
+        for (const char* c = buffer; c < result.ptr; ++c) {
+            if (*c == '.')
+                out.append(separator);
+            else
+                out.append(*c);
+        }
+    }
+    out.append(';');
+}
+
+void appendInteger(QByteArray& out, qint64 value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    out.append(buffer, result.ptr - buffer);
+    out.append(';');
+}
+
+} // namespace
+
+QByteArray ChannelExport::numberText(double value)
+{
+    QByteArray text;
+    appendNumber(text, value);
+    text.chop(1);
     return text;
 }
 
@@ -131,6 +163,7 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
     }
 
     QByteArray text;
+    text.reserve(2 << 20);
     for (const QString& header : headers(files))
         text += header.toUtf8() + ';';
     text += '\n';
@@ -139,7 +172,6 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
     for (const Source& source : sources)
         columns += source.columns;
     QList<QList<double>> values(columns);
-    const QByteArray zero = numberText(0);
     for (qint64 start = 0; start < rows; start += rate) {
         const qint64 block = start / rate;
         int column = 0;
@@ -169,15 +201,18 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
         }
         const qint64 end = qMin(rows, start + rate);
         for (qint64 row = start; row < end; ++row) {
-            text += QByteArray::number(rowTime(row, rate)) + ';';
+            appendInteger(text, rowTime(row, rate));
             const qsizetype offset = row - start;
             for (const QList<double>& list : std::as_const(values))
-                text += (offset < list.size() ? numberText(list.at(offset)) : zero) + ';';
+                appendNumber(text, offset < list.size() ? list.at(offset) : 0.0);
             const auto mark = marks.constFind(row);
-            if (mark != marks.cend())
-                text += QByteArray::number(mark->first) + ';' + mark->second.toUtf8() + ";\n";
-            else
+            if (mark != marks.cend()) {
+                appendInteger(text, mark->first);
+                text += mark->second.toUtf8();
+                text += ";\n";
+            } else {
                 text += ";;\n";
+            }
         }
         if (text.size() > (1 << 20)) {
             if (out.write(text) != text.size())

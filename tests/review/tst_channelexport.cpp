@@ -1,4 +1,5 @@
 #include "records/edfreaderdepo.h"
+#include "core/texthelper.h"
 #include "review/channelexport.h"
 #include "review/ui/dataexportwidget.h"
 #include "reviewtestutil.h"
@@ -104,6 +105,13 @@ private slots:
         QFETCH(QList<qint64>, times);
         for (int i = 0; i < times.size(); ++i)
             QCOMPARE(ChannelExport::rowTime(i, rate), times.at(i));
+    }
+
+    // The table's numbers read as the studio's other ";" tables write them: six significant digits.
+    void numbersAsTheStudioWritesThem()
+    {
+        for (double v : {0.0, -0.0, 1.0, -12.5, 123456.0, 1234567.0, 0.000123456789, 1e-7, 3.14159265, -2000.0, 99999.95})
+            QCOMPARE(ChannelExport::numberText(v), TextHelper::numToStr(v, -1, false).toUtf8());
     }
 
     // Files at 250 and 500 Hz meet at 500 rows a second; the 250 Hz file is resampled second by second.
