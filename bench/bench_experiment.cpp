@@ -18,6 +18,7 @@
 #include "receivers/abstractreceiver.h"
 #include "studio/experimentinfo.h"
 #include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Experiment"));
     auto* model = new SigmoraModel();
     model->load(false);
-    AbstractGridPage::UseVirtualDevices = false;
+    model->sets()->setEnableVirtualDevices(false);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,7 @@
 // The studio settings' road: one setter call until "Settings.xml" is replaced on disk, a reload of the whole
-// file, and the time from a change of a processing key to the class-wide defaults holding the new value.
+// file, and the time from a change of a processing key to a live page's processing defaults holding the new value.
 
-#include "studio/deviceprocessordefaults.h"
+#include "live/studioprocessingdefaults.h"
 #include "studio/sigmoramodel.h"
 #include "studio/sigmorasettings.h"
 
@@ -53,18 +53,23 @@ static void BM_ReloadWholeFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReloadWholeFile)->Unit(benchmark::kMicrosecond);
 
-// The copy runs inside the setter, before the save: with saving off this is the change-to-defaults time.
+// The page's copy runs inside the setter, before the save: with saving off this is the change-to-defaults time.
 static void BM_TriggerToProcessingDefaults(benchmark::State& state)
 {
     SigmoraSettings* settings = model()->sets();
     settings->setAutoSave(state.range(0) != 0);
+    ProcessingDefaults defaults;
+    const QMetaObject::Connection page =
+        QObject::connect(model(), &AbstractGridStudioModel::globalDeviceSettingsChanged,
+                         [&] { defaults = studioProcessingDefaults(*settings, defaults); });
     double value = 1.0;
     for (auto _ : state) {
         value = value == 1.0 ? 2.0 : 1.0;
         settings->setEEG_HPF(value);
-        if (DeviceProcessorDefaults::DefaultEEGHPF != value)
+        if (defaults.DefaultEEGHPF != value)
             state.SkipWithError("the default did not follow");
     }
+    QObject::disconnect(page);
     settings->setAutoSave(true);
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// Class-wide options of the headset driver, exposed as ArdenaDevice::UseLatestFirmwareOptions by inheritance.
-// The studio settings binding is their only writer.
+// Options of the headset driver, handed to it as a value when it starts a headset; the tier that sees the studio
+// settings fills them. ArdenaDevice inherits them, so the driver names them UseLatestFirmwareOptions.
 struct ArdenaDeviceDefaults
 {
     // Headsets with firmware 1003 or later start in the newer exchange mode while set.
-    static inline bool UseLatestFirmwareOptions = true;
+    bool UseLatestFirmwareOptions = true;
 };

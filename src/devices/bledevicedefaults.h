@@ -1,9 +1,9 @@
 #pragma once
 
-// Class-wide options of every BLE device, exposed as AbstractBleDevice::AskRSSI by inheritance. The studio
-// settings binding is their only writer; the drivers read them on the GUI thread.
+// Options of every BLE device, handed to the driver as a value; the tier that sees the studio settings fills
+// them. AbstractBleDevice inherits them, so the driver names them AskRSSI.
 struct BleDeviceDefaults
 {
     // Each tick of the connection watch reads the signal strength while set.
-    static inline bool AskRSSI = false;
+    bool AskRSSI = false;
 };

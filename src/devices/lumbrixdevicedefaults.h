@@ -4,9 +4,9 @@
 #include <QObject>
 
 // Rates, motion ranges and the envelope window that the belt and sensor driver requests from its devices,
-// with their enumerations. LumbrixDevice inherits it, so these are LumbrixDevice::DefaultLX2Frequency and so
-// on; the studio settings store the enumerations by name, and the settings binding is the only writer of the
-// statics.
+// with their enumerations. The driver takes them as a value when it builds a device; LumbrixDevice inherits
+// them, so the driver names them DefaultLX2Frequency and so on. The studio settings store the enumerations by
+// name, and the tier that sees the studio settings fills the values.
 class LumbrixDeviceDefaults
 {
     Q_GADGET
@@ -41,16 +41,16 @@ public:
     enum ExG_Gyro { ExG_Gyro_pm125 = 0, ExG_Gyro_pm250 = 1, ExG_Gyro_pm500 = 2, ExG_Gyro_pm1000 = 3, ExG_Gyro_pm2000 = 4 };
     Q_ENUM(ExG_Gyro)
 
-    static inline int DefaultLX2Frequency = LX2_Frequency_250Hz;
-    static inline int DefaultEmgKoraFrequency = EmgKora_Frequency_1000Hz;
-    static inline int DefaultEcgKoraFrequency = EcgKora_Frequency_1000Hz;
+    int DefaultLX2Frequency = LX2_Frequency_250Hz;
+    int DefaultEmgKoraFrequency = EmgKora_Frequency_1000Hz;
+    int DefaultEcgKoraFrequency = EcgKora_Frequency_1000Hz;
 
     static constexpr quint8 EmgKora_AveragingWindowEMG_min = 10;
     static constexpr quint8 EmgKora_AveragingWindowEMG_max = 100;
     // Milliseconds; starts at the maximum.
-    static inline quint8 EmgKora_AveragingWindowEMG = EmgKora_AveragingWindowEMG_max;
+    quint8 EmgKora_AveragingWindowEMG = EmgKora_AveragingWindowEMG_max;
 
-    static inline int EmgKora_AccelerometerRange = ExG_Accelerometer_pm2;
-    static inline int EmgKora_GyroRange = ExG_Gyro_pm1000;
-    static inline int EcgKora_AccelerometerRange = ExG_Accelerometer_pm2;
+    int EmgKora_AccelerometerRange = ExG_Accelerometer_pm2;
+    int EmgKora_GyroRange = ExG_Gyro_pm1000;
+    int EcgKora_AccelerometerRange = ExG_Accelerometer_pm2;
 };

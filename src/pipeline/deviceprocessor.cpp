@@ -85,7 +85,14 @@ DeviceProcessor::ChannelKind DeviceProcessor::channelKind(const QString& name)
 }
 
 DeviceProcessor::DeviceProcessor(AbstractDevice* device, QString devicesFolder, QObject* parent)
+    : DeviceProcessor(device, std::move(devicesFolder), ProcessingDefaults(), parent)
+{
+}
+
+DeviceProcessor::DeviceProcessor(AbstractDevice* device, QString devicesFolder, const ProcessingDefaults& defaults,
+                                 QObject* parent)
     : QObject(parent)
+    , m_defaults(defaults)
     , m_clock(Clock::system())
 {
     if (!device)
@@ -161,29 +168,30 @@ QList<AbstractFilter*> DeviceProcessor::filterChain(int channel) const
 
 void DeviceProcessor::addFilters(QList<AbstractFilter*>& chain, ChannelKind kind, const QString& name)
 {
+    const ProcessingDefaults& d = m_defaults;
     double hp = 0, lp = 0, notch = 0;
-    bool repeat = DefaultEEGBSFSequence;
+    bool repeat = d.DefaultEEGBSFSequence;
     switch (kind) {
     case ECGChannel:
-        hp = DefaultECGHPF, lp = DefaultECGLPF, notch = DefaultECGBSF, repeat = DefaultECGBSFSequence;
+        hp = d.DefaultECGHPF, lp = d.DefaultECGLPF, notch = d.DefaultECGBSF, repeat = d.DefaultECGBSFSequence;
         break;
     case EMGChannel:
-        hp = DefaultEMGHPF, lp = DefaultEMGLPF, notch = DefaultEMGBSF;
+        hp = d.DefaultEMGHPF, lp = d.DefaultEMGLPF, notch = d.DefaultEMGBSF;
         break;
     case PPGChannel:
-        hp = DefaultPPGHPF, lp = DefaultPPGLPF, notch = DefaultPPGBSF;
+        hp = d.DefaultPPGHPF, lp = d.DefaultPPGLPF, notch = d.DefaultPPGBSF;
         break;
     case GSRChannel:
-        hp = DefaultGSRHPF, lp = DefaultGSRLPF, notch = DefaultGSRBSF;
+        hp = d.DefaultGSRHPF, lp = d.DefaultGSRLPF, notch = d.DefaultGSRBSF;
         break;
     case RespChannel:
-        hp = DefaultRespHPF, lp = DefaultRespLPF, notch = DefaultRespBSF;
+        hp = d.DefaultRespHPF, lp = d.DefaultRespLPF, notch = d.DefaultRespBSF;
         break;
     case AuxChannel:
-        hp = 0.1, lp = DefaultEEGLPF, notch = 50;
+        hp = 0.1, lp = d.DefaultEEGLPF, notch = 50;
         break;
     case EEGChannel:
-        hp = DefaultEEGHPF, lp = DefaultEEGLPF, notch = DefaultEEGBSF;
+        hp = d.DefaultEEGHPF, lp = d.DefaultEEGLPF, notch = d.DefaultEEGBSF;
         break;
     case EEMGChannel:
     case MotionChannel:
@@ -204,8 +212,8 @@ void DeviceProcessor::addFilters(QList<AbstractFilter*>& chain, ChannelKind kind
                 break;
         }
     }
-    if (name.startsWith(QLatin1String("EMG"), Qt::CaseInsensitive) && !DefaultEMGRaw) {
-        auto* envelope = new SavitzkyGolayFilter(int(DefaultEEMGSmoothing));
+    if (name.startsWith(QLatin1String("EMG"), Qt::CaseInsensitive) && !d.DefaultEMGRaw) {
+        auto* envelope = new SavitzkyGolayFilter(int(d.DefaultEEMGSmoothing));
         envelope->useAbs(true);
         chain << envelope;
     }
@@ -238,7 +246,7 @@ void DeviceProcessor::updateDevice()
         return;
     }
     m_eeg = true;
-    m_recordRaw = DefaultRecordRawBDF;
+    m_recordRaw = m_defaults.DefaultRecordRawBDF;
     m_ecgChannel = -1;
     {
         QMutexLocker lock(m_bufferMutex.get());
@@ -288,9 +296,9 @@ void DeviceProcessor::updateDevice()
     m_deviceConnections << connect(m_device, &AbstractDevice::accelerometerDataReady, this,
                                    &DeviceProcessor::processAccelerometerSamples, Qt::QueuedConnection);
 
-    m_spectrumWindow = float(DefaultSpectrumWindow);
-    m_spectrumStep = float(DefaultSpectrumStep);
-    m_hanningPercent = float(DefaultHanningPercent);
+    m_spectrumWindow = float(m_defaults.DefaultSpectrumWindow);
+    m_spectrumStep = float(m_defaults.DefaultSpectrumStep);
+    m_hanningPercent = float(m_defaults.DefaultHanningPercent);
     for (int i = 0; i < m_channelCount; ++i) {
         auto* a = new SpectrumAnalyzer();
         a->setChannelName(m_channelNames[i]);
@@ -401,6 +409,7 @@ void DeviceProcessor::updateMath()
     customColors.clear();
 
     if (m_device && m_eeg) {
+        const ProcessingDefaults& d = m_defaults;
         const auto record = [this](const QString& name, const QString& channels, float low, float top, int lowHistory,
                                    int topHistory, int smoothing, bool limit) {
             auto* m = new MetaIndex();
@@ -412,12 +421,12 @@ void DeviceProcessor::updateMath()
         };
         m_metaIndexes << record(QStringLiteral("meditation"), QStringLiteral("O1,O2"),
                                 m_settings->getMeditationLowThreshold(), m_settings->getMeditationTopThreshold(),
-                                DefaultEEGMeditationLowHistory, DefaultEEGMeditationTopHistory,
-                                DefaultEEGMeditationSmoothing, DefaultEEGMeditationLimitTo100);
+                                d.DefaultEEGMeditationLowHistory, d.DefaultEEGMeditationTopHistory,
+                                d.DefaultEEGMeditationSmoothing, d.DefaultEEGMeditationLimitTo100);
         m_metaIndexes << record(QStringLiteral("concentration"), QStringLiteral("Fp1,Fp2,F3,F4"),
                                 m_settings->getConcentrationLowThreshold(), m_settings->getConcentrationTopThreshold(),
-                                DefaultEEGConcentrationLowHistory, DefaultEEGConcentrationTopHistory,
-                                DefaultEEGConcentrationSmoothing, DefaultEEGConcentrationLimitTo100);
+                                d.DefaultEEGConcentrationLowHistory, d.DefaultEEGConcentrationTopHistory,
+                                d.DefaultEEGConcentrationSmoothing, d.DefaultEEGConcentrationLimitTo100);
 
         const QString comma = QStringLiteral(",");
         addIndex(new CustomRhythmAlgorithm(SMR1_NAME, QStringLiteral("#FFF"), 12.5, 15, SMR_CHANNELS.join(comma),
@@ -525,8 +534,8 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
         i += group;
     }
 
-    if (m_emg && (EMG_USE_CONSTANT || EMG_MIN_FILTER)) {
-        if (EMG_MIN_FILTER && !filtered.isEmpty()) {
+    if (m_emg && (m_defaults.EMG_USE_CONSTANT || m_defaults.EMG_MIN_FILTER)) {
+        if (m_defaults.EMG_MIN_FILTER && !filtered.isEmpty()) {
             m_emgHistory.append(filtered.first());
             if (m_emgHistory.size() >= qsizetype(5 * m_samplingRate)) {
                 float lowest = 2250;
@@ -540,7 +549,7 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
                     m_emgHistory.remove(0, m_emgHistory.size() - keep);
             }
         }
-        const float baseline = float(EMG_USE_CONSTANT ? m_settings->getConstantValue() : m_emgBaseline);
+        const float baseline = float(m_defaults.EMG_USE_CONSTANT ? m_settings->getConstantValue() : m_emgBaseline);
         if (baseline != 0) {
             for (QList<float>& channel : filtered) {
                 for (float& v : channel)
@@ -638,7 +647,7 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
         updateHeartRate(filtered[m_ecgChannel]);
 
     const bool ledDue = m_lastLedTime < 0 || tick - m_lastLedTime >= kLedInterval;
-    if (m_emg && EMG_LED_FEEDBACK && !filtered.isEmpty() && ledDue)
+    if (m_emg && m_defaults.EMG_LED_FEEDBACK && !filtered.isEmpty() && ledDue)
         sendLedFeedback(filtered, tick);
 
     if (m_recording && m_mainWriter)
@@ -685,7 +694,8 @@ void DeviceProcessor::updateHeartRate(const QList<float>& samples)
     const qsizetype window = qsizetype(10 * m_samplingRate);
     if (m_ecgBuffer.size() <= window)
         return;
-    m_lastHeartRate = m_ecgProcessor->process(true, m_ecgBuffer, m_samplingRate, float(ECG_SAMPLING_RATE_COEFF), 1.0f);
+    m_lastHeartRate =
+        m_ecgProcessor->process(true, m_ecgBuffer, m_samplingRate, float(m_defaults.ECG_SAMPLING_RATE_COEFF), 1.0f);
     m_ecgBuffer.remove(0, std::min(m_ecgBuffer.size(), qsizetype(m_samplingRate)));
     emit heartRateUpdated(m_lastHeartRate);
 }
@@ -696,11 +706,12 @@ void DeviceProcessor::sendLedFeedback(const QList<QList<float>>& filtered, qint6
     if (filtered.first().isEmpty() || !std::isfinite(filtered.first().last()))
         return;
     const double raw = filtered.first().last();
+    const double minimum = m_defaults.EMG_MIN, maximum = m_defaults.EMG_MAX;
     int level = 10;
-    if (EMG_MAX > EMG_MIN) {
-        const double v = std::clamp(raw, EMG_MIN, EMG_MAX);
-        level = int(std::floor((v - EMG_MIN) * 245.0 / (EMG_MAX - EMG_MIN) + 10.0));
-    } else if (raw > EMG_MIN) {
+    if (maximum > minimum) {
+        const double v = std::clamp(raw, minimum, maximum);
+        level = int(std::floor((v - minimum) * 245.0 / (maximum - minimum) + 10.0));
+    } else if (raw > minimum) {
         // an empty (or reversed) range is a threshold: dim up to its minimum, full above
         level = 255;
     }

@@ -3,8 +3,8 @@
 #include "core/connectionhelper.h"
 #include "dsp/rhythmnormalizer.h"
 #include "dsp/standardrhythmsample.h"
+#include "pipeline/processingdefaults.h"
 #include "pipeline/stringkeylist.h"
-#include "studio/deviceprocessordefaults.h"
 
 #include <QList>
 #include <QMap>
@@ -31,17 +31,10 @@ class SpectrumAnalyzer;
 // The pipeline of one connected device: every block it delivers is filtered channel by channel, turned into
 // spectra, rhythm shares, signal quality and indices, measured for heart rate, answered with LED feedback,
 // written to the record files while a recording runs, and handed on to the views.
-class DeviceProcessor : public QObject, public DeviceProcessorDefaults
+class DeviceProcessor : public QObject
 {
     Q_OBJECT
 public:
-    // The class-wide processing defaults come from DeviceProcessorDefaults, which the studio settings
-    // binding writes at load and on every change. No setting writes the raw-file switch; the EMG page sets
-    // the range.
-    static inline bool DefaultRecordRawBDF = false;
-    static inline double EMG_MIN = 3.0;
-    static inline double EMG_MAX = 15.0;
-
     // The kinds a channel name is sorted into; the first matching rule wins.
     enum ChannelKind { ECGChannel, EMGChannel, EEMGChannel, PPGChannel, GSRChannel, RespChannel, MotionChannel,
                        AuxChannel, ServiceChannel, EEGChannel };
@@ -52,7 +45,14 @@ public:
     static int signalQualityOf(float amplitude);
 
     DeviceProcessor(AbstractDevice* device, QString devicesFolder, QObject* parent = nullptr);
+    DeviceProcessor(AbstractDevice* device, QString devicesFolder, const ProcessingDefaults& defaults,
+                    QObject* parent = nullptr);
     ~DeviceProcessor() override;
+
+    // New defaults take effect where they are read: the filters, spectra and indices at the next
+    // updateDevice(), the EMG and ECG options with the next block.
+    const ProcessingDefaults& defaults() const { return m_defaults; }
+    void setDefaults(const ProcessingDefaults& defaults) { m_defaults = defaults; }
 
     void updateDevice();
     void finish();
@@ -155,6 +155,7 @@ private:
     void closeWriters();
     void connectWriter(EDFWriter* writer, bool main);
 
+    ProcessingDefaults m_defaults;
     // a device may go before its processor: nothing then reaches through a dangling pointer
     QPointer<AbstractDevice> m_device;
     DeviceSettings* m_settings = nullptr;

@@ -2,10 +2,7 @@
 
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
-#include "devices/lumbrixdevicedefaults.h"
 #include "studio/abstractgridstudiosettings.h"
-#include "studio/deviceprocessordefaults.h"
-#include "studio/gridpagedefaults.h"
 
 AbstractGridStudioModel::AbstractGridStudioModel(QObject* parent)
     : AbstractStudioModel(parent)
@@ -39,8 +36,8 @@ AbstractGridStudioSettings* AbstractGridStudioModel::gridSettings() const
     return qobject_cast<AbstractGridStudioSettings*>(m_settings);
 }
 
-// The copies run on the settings object's thread: a change made from another thread is copied once it
-// arrives there, so the pipeline, which reads these statics on the GUI thread, never sees them torn.
+// The announcements run on the settings object's thread: a change made from another thread reaches the pages
+// once it arrives there, the thread their processors run on.
 void AbstractGridStudioModel::afterSettingsLoad()
 {
     AbstractGridStudioSettings* s = gridSettings();
@@ -48,10 +45,9 @@ void AbstractGridStudioModel::afterSettingsLoad()
         return;
     using S = AbstractGridStudioSettings;
 
-    copyVirtualDevices(s);
-    m_connections << connect(s, &S::changedEnableVirtualDevices, s, [this, s] { copyVirtualDevices(s); });
-
-    const auto processing = [this, s] { copyProcessing(s); };
+    // The pages read the keys themselves; some of these keys (the channel lists, the index bands) change no
+    // default yet still rebuild every device's processing.
+    const auto processing = [this] { emit globalDeviceSettingsChanged(); };
     m_connections << connect(s, &S::changedEMG_HPF, s, processing);
     m_connections << connect(s, &S::changedEMG_LPF, s, processing);
     m_connections << connect(s, &S::changedEMG_BSF, s, processing);
@@ -94,10 +90,7 @@ void AbstractGridStudioModel::afterSettingsLoad()
     m_connections << connect(s, &S::changedConcentrationLimitTo100, s, processing);
     m_connections << connect(s, &S::changedConcentrationMinFrequency, s, processing);
     m_connections << connect(s, &S::changedConcentrationMaxFrequency, s, processing);
-    copyProcessing(s);
-
-    copyLedFeedback(s);
-    m_connections << connect(s, &S::changedEMG_LedFeedback, s, [this, s] { copyLedFeedback(s); });
+    emit globalDeviceSettingsChanged();
 
     // The driver reads the rates and ranges when it builds a device: they follow on the next event-loop pass.
     const auto belt = [this, s] { copyBeltFrequencies(s); };
@@ -114,75 +107,24 @@ void AbstractGridStudioModel::afterSettingsLoad()
     copySensorRanges(s);
 }
 
-void AbstractGridStudioModel::copyVirtualDevices(AbstractGridStudioSettings* s)
-{
-    GridPageDefaults::UseVirtualDevices = s->getEnableVirtualDevices();
-}
-
-void AbstractGridStudioModel::copyProcessing(AbstractGridStudioSettings* s)
-{
-    using D = DeviceProcessorDefaults;
-    D::DefaultECGHPF = s->getECG_HPF();
-    D::DefaultECGLPF = s->getECG_LPF();
-    D::DefaultECGBSF = s->getECG_BSF();
-    D::DefaultECGBSFSequence = s->getECG_BSF_Sequence();
-    D::DefaultPPGHPF = s->getPPG_HPF();
-    D::DefaultPPGLPF = s->getPPG_LPF();
-    D::DefaultPPGBSF = s->getPPG_BSF();
-    D::DefaultGSRHPF = s->getGSR_HPF();
-    D::DefaultGSRLPF = s->getGSR_LPF();
-    D::DefaultGSRBSF = s->getGSR_BSF();
-    D::DefaultRespHPF = s->getResp_HPF();
-    D::DefaultRespLPF = s->getResp_LPF();
-    D::DefaultRespBSF = s->getResp_BSF();
-    D::ECG_SAMPLING_RATE_COEFF = s->getECGTemplate() == TarvelleCommon::Human ? 1.0 : 4.0;
-    D::DefaultEEGHPF = s->getEEG_HPF();
-    D::DefaultEEGLPF = s->getEEG_LPF();
-    D::DefaultEEGBSF = s->getEEG_BSF();
-    D::DefaultEEGBSFSequence = s->getEEG_BSF_Sequence();
-    D::DefaultSpectrumWindow = s->getSpectrumWindowSizeSeconds();
-    D::DefaultSpectrumStep = s->getSpectrumWindowOverlapSeconds();
-    D::DefaultHanningPercent = s->getSpectrumHammingWindowPercent();
-    D::DefaultEEGMeditationTopHistory = s->getMeditationTopThresholdHistory();
-    D::DefaultEEGMeditationLowHistory = s->getMeditationLowThresholdHistory();
-    D::DefaultEEGMeditationSmoothing = s->getMeditationSmoothing();
-    D::DefaultEEGMeditationLimitTo100 = s->getMeditationLimitTo100();
-    D::DefaultEEGConcentrationTopHistory = s->getConcentrationTopThresholdHistory();
-    D::DefaultEEGConcentrationLowHistory = s->getConcentrationLowThresholdHistory();
-    D::DefaultEEGConcentrationSmoothing = s->getConcentrationSmoothing();
-    D::DefaultEEGConcentrationLimitTo100 = s->getConcentrationLimitTo100();
-    D::DefaultEMGHPF = s->getEMG_HPF();
-    D::DefaultEMGLPF = s->getEMG_LPF();
-    D::DefaultEMGBSF = s->getEMG_BSF();
-    D::DefaultEEMGSmoothing = double(s->getEEMG_SavitskyGolay());
-    D::DefaultEMGRaw = !s->getEnvelopedEMG();
-    D::EMG_MIN_FILTER = s->getEMGMinFilter();
-    D::EMG_USE_CONSTANT = s->getEMGUseConstant();
-    emit globalDeviceSettingsChanged();
-}
-
-void AbstractGridStudioModel::copyLedFeedback(AbstractGridStudioSettings* s)
-{
-    DeviceProcessorDefaults::EMG_LED_FEEDBACK = s->getEMG_LedFeedback();
-}
-
 void AbstractGridStudioModel::copyBeltFrequencies(AbstractGridStudioSettings* s)
 {
-    LumbrixDeviceDefaults::DefaultLX2Frequency = int(s->getLX2_Frequency());
-    LumbrixDeviceDefaults::DefaultEmgKoraFrequency = int(s->getEmgKora_Frequency());
-    LumbrixDeviceDefaults::DefaultEcgKoraFrequency = int(s->getEcgKora_Frequency());
+    m_lumbrixDefaults.DefaultLX2Frequency = int(s->getLX2_Frequency());
+    m_lumbrixDefaults.DefaultEmgKoraFrequency = int(s->getEmgKora_Frequency());
+    m_lumbrixDefaults.DefaultEcgKoraFrequency = int(s->getEcgKora_Frequency());
 }
 
 void AbstractGridStudioModel::copySensorRanges(AbstractGridStudioSettings* s)
 {
     using L = LumbrixDeviceDefaults;
-    L::EmgKora_GyroRange = int(s->getEmgKora_GyroRange());
-    L::EmgKora_AccelerometerRange = int(s->getEmgKora_AccelerometerRange());
-    L::EcgKora_AccelerometerRange = int(s->getEcgKora_AccelerometerRange());
+    L& l = m_lumbrixDefaults;
+    l.EmgKora_GyroRange = int(s->getEmgKora_GyroRange());
+    l.EmgKora_AccelerometerRange = int(s->getEmgKora_AccelerometerRange());
+    l.EcgKora_AccelerometerRange = int(s->getEcgKora_AccelerometerRange());
     int window = s->getEmsKora_eEMG_AveragingWindow();
     if (window > L::EmgKora_AveragingWindowEMG_max)
         window = L::EmgKora_AveragingWindowEMG_max;
     if (window < L::EmgKora_AveragingWindowEMG_min)
         window = L::EmgKora_AveragingWindowEMG_min;
-    L::EmgKora_AveragingWindowEMG = quint8(window);
+    l.EmgKora_AveragingWindowEMG = quint8(window);
 }

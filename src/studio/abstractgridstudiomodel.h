@@ -1,5 +1,8 @@
 #pragma once
 
+#include "devices/ardenadevicedefaults.h"
+#include "devices/bledevicedefaults.h"
+#include "devices/lumbrixdevicedefaults.h"
 #include "studio/abstractstudiomodel.h"
 
 #include "core/clock.h"
@@ -10,8 +13,8 @@
 class AbstractGridStudioSettings;
 
 // The model level of the acquisition side: records and devices folders, new experiment folders, and the
-// settings binding that copies studio keys into the class-wide defaults of the pipeline, the drivers and
-// the live pages.
+// settings binding: it announces every change of the processing keys, on which the live pages hand their
+// processors new defaults, and keeps the drivers' options as the values a driver is built with.
 class AbstractGridStudioModel : public AbstractStudioModel
 {
     Q_OBJECT
@@ -33,22 +36,28 @@ public:
 
     AbstractGridStudioSettings* gridSettings() const;
 
-    // Binds the keys to the class-wide defaults and makes the first copies. Called once, after the settings
-    // were reloaded: a second call would bind everything twice.
+    // Binds the keys and makes the first copies. Called once, after the settings were reloaded: a second call
+    // would bind everything twice.
     void afterSettingsLoad();
 
+    // The drivers' options as the stored settings give them.
+    BleDeviceDefaults bleDeviceDefaults() const { return m_bleDefaults; }
+    ArdenaDeviceDefaults ardenaDeviceDefaults() const { return m_ardenaDefaults; }
+    LumbrixDeviceDefaults lumbrixDeviceDefaults() const { return m_lumbrixDefaults; }
+
 signals:
-    // After every copy of the processing keys; grid pages rebuild the processing of their devices on it.
+    // At load and after every change of a processing key; grid pages rebuild the processing of their devices
+    // on it.
     void globalDeviceSettingsChanged();
 
 protected:
     QString m_recordsFolder;
     QString m_devicesFolder;
+    BleDeviceDefaults m_bleDefaults;
+    ArdenaDeviceDefaults m_ardenaDefaults;
+    LumbrixDeviceDefaults m_lumbrixDefaults;
 
 private:
-    void copyVirtualDevices(AbstractGridStudioSettings* settings);
-    void copyProcessing(AbstractGridStudioSettings* settings);
-    void copyLedFeedback(AbstractGridStudioSettings* settings);
     void copyBeltFrequencies(AbstractGridStudioSettings* settings);
     void copySensorRanges(AbstractGridStudioSettings* settings);
 

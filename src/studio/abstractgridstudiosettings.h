@@ -10,7 +10,7 @@
 
 // The acquisition keys of the studio settings: command server ports, device options, the filters, spectra
 // and indices of every device pipeline, EMG options, display scales, and the ECG and HRV view options and
-// bands. The settings binding of the model copies the processing keys into the class-wide defaults.
+// bands. The live pages build the processing defaults of their devices from the processing keys.
 class AbstractGridStudioSettings : public AbstractStudioSettings
 {
     Q_OBJECT

@@ -1,7 +1,5 @@
 #include "studio/sigmoramodel.h"
 
-#include "devices/ardenadevicedefaults.h"
-#include "devices/bledevicedefaults.h"
 #include "studio/abstractstudioserver.h"
 #include "studio/sigmorasettings.h"
 #include "studio/studiocommands.h"
@@ -31,10 +29,10 @@ void SigmoraModel::setSettings()
 
     SigmoraSettings* s = m_sets;
     connect(s, &SigmoraSettings::changedArdenaUseLatestFirmwareOptions, s,
-            [s] { ArdenaDeviceDefaults::UseLatestFirmwareOptions = s->getArdenaUseLatestFirmwareOptions(); });
-    ArdenaDeviceDefaults::UseLatestFirmwareOptions = s->getArdenaUseLatestFirmwareOptions();
-    connect(s, &SigmoraSettings::changedShowRSSI, s, [s] { BleDeviceDefaults::AskRSSI = s->getShowRSSI(); });
-    BleDeviceDefaults::AskRSSI = s->getShowRSSI();
+            [this, s] { m_ardenaDefaults.UseLatestFirmwareOptions = s->getArdenaUseLatestFirmwareOptions(); });
+    m_ardenaDefaults.UseLatestFirmwareOptions = s->getArdenaUseLatestFirmwareOptions();
+    connect(s, &SigmoraSettings::changedShowRSSI, s, [this, s] { m_bleDefaults.AskRSSI = s->getShowRSSI(); });
+    m_bleDefaults.AskRSSI = s->getShowRSSI();
 
     afterSettingsLoad();
     loadDatabase();

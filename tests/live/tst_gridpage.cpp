@@ -72,7 +72,7 @@ private slots:
     void init()
     {
         removePageFiles();
-        AbstractGridPage::UseVirtualDevices = true;
+        model->sets()->setEnableVirtualDevices(true);
     }
 
     void cleanupTestCase()
@@ -83,14 +83,14 @@ private slots:
 
     void theGeneratorIsBoundOnlyWhenVirtualDevicesAreOn()
     {
-        AbstractGridPage::UseVirtualDevices = false;
+        model->sets()->setEnableVirtualDevices(false);
         PageRizeRiD without;
         without.load();
         QVERIFY(without.receivers().isEmpty());
         QVERIFY(without.receiverManagers().isEmpty());
 
         // the switch counts for pages loaded after it
-        AbstractGridPage::UseVirtualDevices = true;
+        model->sets()->setEnableVirtualDevices(true);
         QVERIFY(without.receivers().isEmpty());
         PageRizeRiD with;
         QSignalSpy updated(&with, &AbstractGridPage::receiversUpdated);
@@ -144,6 +144,43 @@ private slots:
         QVERIFY(page.processors().isEmpty());
         QVERIFY(page.deviceViews().isEmpty());
         QCOMPARE(page.deviceSelector()->count(), 0);
+    }
+
+    // The page's processors are built with the studio's processing keys; a change reaches every one of them and
+    // rebuilds it before the setter returns, the LED switch and the page's EMG range without a rebuild.
+    void processingKeysReachThePagesProcessors()
+    {
+        SigmoraSettings* studio = model->sets();
+        studio->setEEG_HPF(1.5);
+        PageRizeRiD page;
+        page.load();
+        connectGenerator(page);
+        DeviceProcessor* processor = page.deviceProcessorByName(GeneratorVirtualDevice::deviceName);
+        QVERIFY(processor);
+        QCOMPARE(processor->defaults().DefaultEEGHPF, 1.5);
+        QCOMPARE(processor->defaults().EMG_MIN, page.processingDefaults().EMG_MIN);
+
+        QSignalSpy rebuilt(processor, &DeviceProcessor::deviceUpdated);
+        studio->setECG_LPF(70);
+        QCOMPARE(rebuilt.count(), 1);
+        QCOMPARE(processor->defaults().DefaultECGLPF, 70.0);
+        // a key that changes no default still rebuilds
+        const ProcessingDefaults before = processor->defaults();
+        studio->setMeditationChannels("O1");
+        QCOMPARE(rebuilt.count(), 2);
+        QCOMPARE(processor->defaults(), before);
+
+        studio->setEMG_LedFeedback(true);
+        QCOMPARE(processor->defaults().EMG_LED_FEEDBACK, true);
+        page.settings()->setVisualEmgLowerLimit(4);
+        QCOMPARE(processor->defaults().EMG_MIN, 4.0);
+        QCOMPARE(rebuilt.count(), 2);
+
+        studio->resetEEG_HPF();
+        studio->resetECG_LPF();
+        studio->resetMeditationChannels();
+        studio->resetEMG_LedFeedback();
+        page.finish();
     }
 
     void clearingOneReceiverLeavesTheOthersDevices()

@@ -16,6 +16,7 @@
 #include "studio/experimentinfo.h"
 #include "studio/sigmoradatabase.h"
 #include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
 #include "studio/subjectinfo.h"
 #include "pipeline/ui/deviceview.h"
 #include "pipeline/ui/receivermanager.h"
@@ -102,7 +103,7 @@ private slots:
     {
         model = new SigmoraModel();
         model->load(false);
-        AbstractGridPage::UseVirtualDevices = false;
+        model->sets()->setEnableVirtualDevices(false);
     }
 
     void init()

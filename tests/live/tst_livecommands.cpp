@@ -164,7 +164,7 @@ private slots:
             QSKIP("curl is not installed (make deps installs it)");
         model = new SigmoraModel();
         model->load(false);
-        AbstractGridPage::UseVirtualDevices = false;
+        model->sets()->setEnableVirtualDevices(false);
         port = serverfixture::freePortPair();
         QVERIFY(port > 0);
         server = new HTWSServer(port + 1000, port, model->httpFolder(), "test", this);
@@ -398,9 +398,10 @@ private slots:
         QCOMPARE(spectrum.value("spectrum").toArray().size(), 3);
         QCOMPARE(spectrum.value("sn").toString(), QString("Alpha"));
         QCOMPARE(spectrum.value("deviceFrequencyHz").toDouble(), 250.0);
-        QCOMPARE(spectrum.value("windowSeconds").toDouble(), double(float(DeviceProcessor::DefaultSpectrumWindow)));
-        QCOMPARE(spectrum.value("windowStepSeconds").toDouble(), double(float(DeviceProcessor::DefaultSpectrumStep)));
-        QCOMPARE(spectrum.value("hanningPercent").toDouble(), double(float(DeviceProcessor::DefaultHanningPercent)));
+        // the spectrum settings of the studio settings, untouched: 4 s, 0.2 s and 20 %
+        QCOMPARE(spectrum.value("windowSeconds").toDouble(), 4.0);
+        QCOMPARE(spectrum.value("windowStepSeconds").toDouble(), double(0.2f));
+        QCOMPARE(spectrum.value("hanningPercent").toDouble(), 20.0);
         QVERIFY(spectrum.value("frequencyStepHz").isDouble());
         QCOMPARE(ownKeys(ask("lastspectrum", {{"noextras", QString()}})), QStringList{"spectrum"});
         QCOMPARE(ownKeys(ask("lastspectrum", {{"noextras", ""}})), QStringList{"spectrum"});

@@ -17,6 +17,7 @@
 #include "receivers/generatorreceiver.h"
 #include "studio/abstractgridstudiosettings.h"
 #include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
 #include "widgets/nscrollviewer.h"
 #include "widgets/stylehelper.h"
 
@@ -103,7 +104,7 @@ private slots:
     void init()
     {
         removePageFiles();
-        AbstractGridPage::UseVirtualDevices = false;
+        model->sets()->setEnableVirtualDevices(false);
         StyleHelper::Instance()->selectTheme("light");
     }
 

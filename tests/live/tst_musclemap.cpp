@@ -12,6 +12,7 @@
 #include "pipeline/visualsetup.h"
 #include "settings/ui/propertylistcontrol.h"
 #include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
 
 #include <QFile>
 #include <QImage>
@@ -33,14 +34,12 @@ private slots:
     {
         model = new SigmoraModel();
         model->load(false);
-        AbstractGridPage::UseVirtualDevices = false;
+        model->sets()->setEnableVirtualDevices(false);
     }
 
     void init()
     {
         removePageFiles();
-        DeviceProcessor::EMG_MIN = 3;
-        DeviceProcessor::EMG_MAX = 15;
     }
 
     void cleanupTestCase()
@@ -169,28 +168,28 @@ private slots:
         PageRizeRiD page;
         page.load();
         // the page's defaults are in force from the start
-        QCOMPARE(DeviceProcessor::EMG_MIN, 3.0);
-        QCOMPARE(DeviceProcessor::EMG_MAX, 25.0);
+        QCOMPARE(page.processingDefaults().EMG_MIN, 3.0);
+        QCOMPARE(page.processingDefaults().EMG_MAX, 25.0);
         AbstractGridSettings* sets = page.settings();
         sets->setVisualEmgLowerLimit(5);
-        QCOMPARE(DeviceProcessor::EMG_MIN, 5.0);
+        QCOMPARE(page.processingDefaults().EMG_MIN, 5.0);
         sets->setVisualEmgUpperLimit(40);
-        QCOMPARE(DeviceProcessor::EMG_MAX, 40.0);
+        QCOMPARE(page.processingDefaults().EMG_MAX, 40.0);
         QVERIFY(page.emgLimitsValid());
 
         // equal and inverted ranges would divide the LED level by zero or turn it round
         sets->setVisualEmgLowerLimit(40);
         QVERIFY(!page.emgLimitsValid());
-        QCOMPARE(DeviceProcessor::EMG_MIN, 5.0);
+        QCOMPARE(page.processingDefaults().EMG_MIN, 5.0);
         QVERIFY(!page.emgLimitWidgets()[1]->toolTip().isEmpty());
         sets->setVisualEmgUpperLimit(10);
-        QCOMPARE(DeviceProcessor::EMG_MAX, 40.0);
+        QCOMPARE(page.processingDefaults().EMG_MAX, 40.0);
         QVERIFY(!page.emgLimitsValid());
         // mended, the pair applies at once
         sets->setVisualEmgUpperLimit(60);
         QVERIFY(page.emgLimitsValid());
-        QCOMPARE(DeviceProcessor::EMG_MIN, 40.0);
-        QCOMPARE(DeviceProcessor::EMG_MAX, 60.0);
+        QCOMPARE(page.processingDefaults().EMG_MIN, 40.0);
+        QCOMPARE(page.processingDefaults().EMG_MAX, 60.0);
         QVERIFY(page.emgLimitWidgets()[1]->toolTip().isEmpty());
         page.finish();
     }

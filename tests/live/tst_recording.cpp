@@ -157,7 +157,7 @@ private slots:
         model = new SigmoraModel();
         model->load(false);
         model->setClock(&wall);
-        AbstractGridPage::UseVirtualDevices = false;
+        model->sets()->setEnableVirtualDevices(false);
     }
 
     void init()

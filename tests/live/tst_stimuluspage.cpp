@@ -185,7 +185,7 @@ private slots:
         model = new SigmoraModel();
         model->load(false);
         model->setClock(&g_clock);
-        AbstractGridPage::UseVirtualDevices = false;
+        model->sets()->setEnableVirtualDevices(false);
     }
 
     void cleanupTestCase()

@@ -16,19 +16,6 @@ using pipetest::ScriptedDevice;
 
 namespace {
 
-template<typename T>
-struct Restore
-{
-    explicit Restore(T& value)
-        : ref(value)
-        , old(value)
-    {
-    }
-    ~Restore() { ref = old; }
-    T& ref;
-    T old;
-};
-
 // A chain as text: "HP 2", "LP 40", "N 50", "ENV 100".
 QStringList describe(const QList<AbstractFilter*>& chain, float fs)
 {
@@ -128,47 +115,60 @@ private slots:
     {
         QFETCH(float, fs);
         QFETCH(QStringList, chain);
-        Restore r(DeviceProcessor::DefaultEEGBSFSequence);
-        DeviceProcessor::DefaultEEGBSFSequence = true;
+        ProcessingDefaults defaults;
+        defaults.DefaultEEGBSFSequence = true;
         ScriptedDevice d("Seq", {"O1"}, fs);
-        DeviceProcessor p(&d, m_dir.path());
+        DeviceProcessor p(&d, m_dir.path(), defaults);
         QCOMPARE(describe(p.filterChain(0), fs), chain);
     }
 
     void zeroLeavesFilterOut()
     {
-        Restore hp(DeviceProcessor::DefaultEEGHPF), lp(DeviceProcessor::DefaultEEGLPF),
-            bsf(DeviceProcessor::DefaultEEGBSF);
-        DeviceProcessor::DefaultEEGHPF = 0;
+        ProcessingDefaults defaults;
+        defaults.DefaultEEGHPF = 0;
         ScriptedDevice d("Z", {"O1"}, 250);
         {
-            DeviceProcessor p(&d, m_dir.path());
+            DeviceProcessor p(&d, m_dir.path(), defaults);
             QCOMPARE(describe(p.filterChain(0), 250), (QStringList{"LP 40", "N 50"}));
         }
-        DeviceProcessor::DefaultEEGHPF = 1;
-        DeviceProcessor::DefaultEEGLPF = 0;
-        DeviceProcessor::DefaultEEGBSF = 0;
-        DeviceProcessor p(&d, m_dir.path());
+        defaults.DefaultEEGHPF = 1;
+        defaults.DefaultEEGLPF = 0;
+        defaults.DefaultEEGBSF = 0;
+        DeviceProcessor p(&d, m_dir.path(), defaults);
         QCOMPARE(describe(p.filterChain(0), 250), (QStringList{"HP 1", "HP 1"}));
     }
 
-    // The studio settings binding writes the defaults under their own struct: processors built afterwards use them.
-    void studioDefaultsReachTheProcessor()
+    // A processor builds with the defaults it is given; new ones take effect at the next configuration, and
+    // another processor keeps its own.
+    void givenDefaultsReachTheProcessor()
     {
-        Restore lp(DeviceProcessorDefaults::DefaultEEGLPF), window(DeviceProcessorDefaults::DefaultSpectrumWindow);
-        DeviceProcessorDefaults::DefaultEEGLPF = 30;
-        DeviceProcessorDefaults::DefaultSpectrumWindow = 2;
+        ProcessingDefaults defaults;
+        defaults.DefaultEEGLPF = 30;
+        defaults.DefaultSpectrumWindow = 2;
         ScriptedDevice d("S", {"O1"}, 250);
-        DeviceProcessor p(&d, m_dir.path());
+        DeviceProcessor p(&d, m_dir.path(), defaults);
+        DeviceProcessor other(&d, m_dir.path());
         QCOMPARE(describe(p.filterChain(0), 250), (QStringList{"HP 2", "HP 2", "LP 30", "N 50"}));
         QCOMPARE(p.getSpectrumWindowSeconds(), 2.0);
+
+        defaults.DefaultEEGHPF = 1;
+        defaults.DefaultSpectrumWindow = 8;
+        p.setDefaults(defaults);
+        QCOMPARE(p.defaults(), defaults);
+        QCOMPARE(p.getSpectrumWindowSeconds(), 2.0);
+        p.updateDevice();
+        QCOMPARE(describe(p.filterChain(0), 250), (QStringList{"HP 1", "HP 1", "LP 30", "N 50"}));
+        QCOMPARE(p.getSpectrumWindowSeconds(), 8.0);
+        QCOMPARE(describe(other.filterChain(0), 250), (QStringList{"HP 2", "HP 2", "LP 40", "N 50"}));
+        QCOMPARE(other.getSpectrumWindowSeconds(), 4.0);
     }
 
     void everyKindGetsItsChain()
     {
         ScriptedDevice d("Belt", {"ECG", "PPG", "GSR", "Resp", "A1", "EP", "AccX", "AccY", "AccZ"}, 250);
         DeviceProcessor p(&d, m_dir.path());
-        QCOMPARE(describe(p.filterChain(0), 250), (QStringList{"HP 0.5", "HP 0.5", "LP 30", "N 50"}));
+        // ECG: 0.1 Hz high-pass, no low-pass.
+        QCOMPARE(describe(p.filterChain(0), 250), (QStringList{"HP 0.1", "HP 0.1", "N 50"}));
         for (int c = 1; c <= 3; ++c)
             QCOMPARE(describe(p.filterChain(c), 250), (QStringList{"HP 0.05", "HP 0.05", "LP 15", "N 50"}));
         QCOMPARE(describe(p.filterChain(4), 250), (QStringList{"HP 0.1", "HP 0.1", "LP 40", "N 50"}));
@@ -200,15 +200,13 @@ private slots:
         QVERIFY(p.isEMG());
         QVERIFY(!p.isEEG());
 
-        Restore raw(DeviceProcessor::DefaultEMGRaw);
-        Restore bsf(DeviceProcessor::DefaultEMGBSF);
-        Restore seq(DeviceProcessor::DefaultEEGBSFSequence);
-        DeviceProcessor::DefaultEMGRaw = true;
-        DeviceProcessor::DefaultEMGBSF = 50;
-        DeviceProcessor q(&d, m_dir.path());
+        ProcessingDefaults defaults;
+        defaults.DefaultEMGRaw = true;
+        defaults.DefaultEMGBSF = 50;
+        DeviceProcessor q(&d, m_dir.path(), defaults);
         QCOMPARE(describe(q.filterChain(0), 1000), (QStringList{"HP 2", "HP 2", "N 50"}));
-        DeviceProcessor::DefaultEEGBSFSequence = true;
-        DeviceProcessor r(&d, m_dir.path());
+        defaults.DefaultEEGBSFSequence = true;
+        DeviceProcessor r(&d, m_dir.path(), defaults);
         QCOMPARE(describe(r.filterChain(0), 1000).size(), 2 + 9);
     }
 
@@ -264,7 +262,7 @@ private slots:
         QCOMPARE(math.count(), 1);
         QCOMPARE(p.getSamplingRateHz(), 500.0);
         QCOMPARE(p.channelNames(), QList<QString>{"ECG"});
-        QCOMPARE(describe(p.filterChain(0), 500), (QStringList{"HP 0.5", "HP 0.5", "LP 30", "N 50"}));
+        QCOMPARE(describe(p.filterChain(0), 500), (QStringList{"HP 0.1", "HP 0.1", "N 50"}));
         QVERIFY(p.isECG());
 
         // an ECG channel gone leaves no heart rate on the channel now in its place

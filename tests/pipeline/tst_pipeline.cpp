@@ -18,19 +18,6 @@ using pipetest::ScriptedDevice;
 
 namespace {
 
-template<typename T>
-struct Restore
-{
-    explicit Restore(T& value)
-        : ref(value)
-        , old(value)
-    {
-    }
-    ~Restore() { ref = old; }
-    T& ref;
-    T old;
-};
-
 constexpr qint64 kStart = 1700000000000;
 
 // A stepped clock shared by a test and its processor.
@@ -38,6 +25,16 @@ struct StepClock : SteppedClock
 {
     StepClock() : SteppedClock(QDateTime::fromMSecsSinceEpoch(kStart)) {}
 };
+
+// An EMG channel left as it comes (no filter, no envelope) and answered with LED feedback.
+ProcessingDefaults rawEmgWithLed()
+{
+    ProcessingDefaults d;
+    d.DefaultEMGHPF = 0;
+    d.DefaultEMGRaw = true;
+    d.EMG_LED_FEEDBACK = true;
+    return d;
+}
 
 // n samples of a sine on every channel, continuing from sample offset.
 QList<QList<float>> sineBlock(int channels, int n, float fs, double amplitude, double hz, int offset)
@@ -289,11 +286,14 @@ private slots:
     void emgConstantOffset()
     {
         QTemporaryDir devices;
+        ProcessingDefaults constant;
+        constant.EMG_USE_CONSTANT = true;
+        constant.EMG_MIN_FILTER = false;
         ScriptedDevice d("EMG-KORA", {"EMG1"}, 1000);
-        DeviceProcessor shifted(&d, devices.path());
+        DeviceProcessor shifted(&d, devices.path(), constant);
         shifted.deviceSettings()->setConstantValue(5);
         ScriptedDevice twin("EMG-KORA twin", {"EMG1"}, 1000);
-        DeviceProcessor plain(&twin, devices.path());
+        DeviceProcessor plain(&twin, devices.path(), constant);
         QSignalSpy a(&shifted, &DeviceProcessor::dataReady);
         QSignalSpy b(&plain, &DeviceProcessor::dataReady);
         const auto block = sineBlock(1, 500, 1000, 80, 60, 0);
@@ -310,15 +310,11 @@ private slots:
     // value below 2250 of the last 5 s, over a history cut to 4.5 s each time.
     void emgLearnedBaseline()
     {
-        Restore a(DeviceProcessor::EMG_MIN_FILTER), b(DeviceProcessor::EMG_USE_CONSTANT);
-        Restore c(DeviceProcessor::DefaultEMGHPF);
-        Restore e(DeviceProcessor::DefaultEMGRaw);
-        DeviceProcessor::EMG_MIN_FILTER = true;
-        DeviceProcessor::EMG_USE_CONSTANT = false;
-        DeviceProcessor::DefaultEMGHPF = 0;
-        DeviceProcessor::DefaultEMGRaw = true;
+        ProcessingDefaults learned = rawEmgWithLed();
+        learned.EMG_MIN_FILTER = true;
+        learned.EMG_USE_CONSTANT = false;
         ScriptedDevice d("EMG-KORA", {"EMG1"}, 1000);
-        DeviceProcessor p(&d, m_dir.path());
+        DeviceProcessor p(&d, m_dir.path(), learned);
         QVERIFY(p.filterChain(0).isEmpty());
         QSignalSpy data(&p, &DeviceProcessor::dataReady);
         const auto block = [](int index) {
@@ -371,16 +367,13 @@ private slots:
         QFETCH(double, maximum);
         QFETCH(float, last);
         QFETCH(QString, command);
-        Restore lo(DeviceProcessor::EMG_MIN), hi(DeviceProcessor::EMG_MAX), hp(DeviceProcessor::DefaultEMGHPF);
-        Restore raw(DeviceProcessor::DefaultEMGRaw);
-        DeviceProcessor::EMG_MIN = minimum;
-        DeviceProcessor::EMG_MAX = maximum;
-        DeviceProcessor::DefaultEMGHPF = 0;
-        DeviceProcessor::DefaultEMGRaw = true;
+        ProcessingDefaults range = rawEmgWithLed();
+        range.EMG_MIN = minimum;
+        range.EMG_MAX = maximum;
         StepClock clock;
         QTemporaryDir devices;
         ScriptedDevice d("EMG-KORA", {"EMG1"}, 1000);
-        DeviceProcessor p(&d, devices.path());
+        DeviceProcessor p(&d, devices.path(), range);
         p.setClock(&clock);
         d.push({{1, 2, last}});
         pipetest::deliver();
@@ -389,13 +382,9 @@ private slots:
 
     void ledPace()
     {
-        Restore hp(DeviceProcessor::DefaultEMGHPF);
-        Restore raw(DeviceProcessor::DefaultEMGRaw);
-        DeviceProcessor::DefaultEMGHPF = 0;
-        DeviceProcessor::DefaultEMGRaw = true;
         StepClock clock;
         ScriptedDevice d("EMG-KORA", {"EMG1"}, 1000);
-        DeviceProcessor p(&d, m_dir.path());
+        DeviceProcessor p(&d, m_dir.path(), rawEmgWithLed());
         p.setClock(&clock);
         d.push({{9}});
         pipetest::deliver();
@@ -414,14 +403,14 @@ private slots:
         d.push({{9}});
         pipetest::deliver();
         QCOMPARE(d.commands.size(), 3);
-        {
-            Restore off(DeviceProcessor::EMG_LED_FEEDBACK);
-            DeviceProcessor::EMG_LED_FEEDBACK = false;
-            clock.advanceMs(1000);
-            d.push({{9}});
-            pipetest::deliver();
-            QCOMPARE(d.commands.size(), 3);
-        }
+        // switched off, it holds from the next block on without a rebuild
+        ProcessingDefaults off = p.defaults();
+        off.EMG_LED_FEEDBACK = false;
+        p.setDefaults(off);
+        clock.advanceMs(1000);
+        d.push({{9}});
+        pipetest::deliver();
+        QCOMPARE(d.commands.size(), 3);
     }
 
     // Heart rate at 250 Hz: nothing until the buffer holds more than 10 s, then one result per second.

@@ -82,9 +82,13 @@ private slots:
         eeg.setClock(SteppedDeviceTimer::sharedClock());
 
         // a sensor at 1000 Hz: bursts of a 60 Hz tone, and a slow swing on three motion axes at 100 Hz
+        // its baseline the device's constant value (0), as the reference takes it
         ScriptedDevice sensor("EMG-KORA 7", {"EMG1"}, 1000);
         sensor.accelerometer = true;
-        DeviceProcessor emg(&sensor, dir.filePath("devices"));
+        ProcessingDefaults constantBaseline;
+        constantBaseline.EMG_USE_CONSTANT = true;
+        constantBaseline.EMG_MIN_FILTER = false;
+        DeviceProcessor emg(&sensor, dir.filePath("devices"), constantBaseline);
         emg.setClock(SteppedDeviceTimer::sharedClock());
         QList<QList<float>> emgInput, motionInput;
 

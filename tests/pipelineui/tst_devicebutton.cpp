@@ -1,4 +1,3 @@
-#include "devices/bledevicedefaults.h"
 #include "fakes.h"
 #include "pipeline/ui/abstractdevicebutton.h"
 #include "studio/sigmoramodel.h"
@@ -66,9 +65,10 @@ private slots:
         full.setBattery(true, 80);
         full.rssi = true;
         full.setRssi(-67);
-        BleDeviceDefaults::AskRSSI = true;
+        // the strength is listed while the studio shows it
+        m_model->sets()->setShowRSSI(true);
         button.setDevice(&full);
-        BleDeviceDefaults::AskRSSI = false;
+        m_model->sets()->setShowRSSI(false);
         QCOMPARE(button.toolTip(), QStringLiteral("Full<br>Model: Model 1<br>Firmware: 2.0<br>Battery: 80%<br>RSSI: -67dB"));
     }
 

@@ -1,13 +1,8 @@
 #include "studiotestmain.h"
 
 #include "core/clock.h"
-#include "studio/deviceprocessordefaults.h"
-#include "studio/gridpagedefaults.h"
 #include "studio/sigmoramodel.h"
 #include "studio/sigmorasettings.h"
-#include "devices/ardenadevicedefaults.h"
-#include "devices/bledevicedefaults.h"
-#include "devices/lumbrixdevicedefaults.h"
 #include "widgets/stylehelper.h"
 
 #include <QDir>
@@ -86,10 +81,8 @@ void TestStudioModel::experimentFoldersByMillisecond()
 
 void TestStudioModel::loadWithoutSettingsFile()
 {
-    // Start values the drivers and the pipeline hold before the settings are bound.
-    QCOMPARE(DeviceProcessorDefaults::DefaultECGHPF, 0.5);
-    QCOMPARE(DeviceProcessorDefaults::EMG_LED_FEEDBACK, true);
-    QCOMPARE(ArdenaDeviceDefaults::UseLatestFirmwareOptions, true);
+    // The driver's own start value, before the settings are bound.
+    QCOMPARE(m_model->ardenaDeviceDefaults().UseLatestFirmwareOptions, true);
 
     QSignalSpy bound(m_model, &AbstractGridStudioModel::globalDeviceSettingsChanged);
     m_model->load(false);
@@ -101,17 +94,10 @@ void TestStudioModel::loadWithoutSettingsFile()
     QVERIFY(!m_model->server());
     QCOMPARE(m_model->sets()->getServerPort2(), 2336);
 
-    // Every processing default now holds the stored (here: default) setting.
-    QCOMPARE(DeviceProcessorDefaults::DefaultECGHPF, 0.1);
-    QCOMPARE(DeviceProcessorDefaults::DefaultECGLPF, 0.0);
-    QCOMPARE(DeviceProcessorDefaults::EMG_LED_FEEDBACK, false);
-    QCOMPARE(DeviceProcessorDefaults::EMG_USE_CONSTANT, false);
-    QCOMPARE(DeviceProcessorDefaults::EMG_MIN_FILTER, true);
-    QCOMPARE(DeviceProcessorDefaults::ECG_SAMPLING_RATE_COEFF, 1.0);
-    QCOMPARE(ArdenaDeviceDefaults::UseLatestFirmwareOptions, false);
-    QCOMPARE(BleDeviceDefaults::AskRSSI, false);
-    QCOMPARE(GridPageDefaults::UseVirtualDevices, false);
-    QCOMPARE(LumbrixDeviceDefaults::EmgKora_GyroRange, int(LumbrixDeviceDefaults::ExG_Gyro_pm1000));
+    // Every driver option now holds the stored (here: default) setting.
+    QCOMPARE(m_model->ardenaDeviceDefaults().UseLatestFirmwareOptions, false);
+    QCOMPARE(m_model->bleDeviceDefaults().AskRSSI, false);
+    QCOMPARE(m_model->lumbrixDeviceDefaults().EmgKora_GyroRange, int(LumbrixDeviceDefaults::ExG_Gyro_pm1000));
 
     // Loading changed nothing, so nothing was written.
     QVERIFY(!QFileInfo::exists(m_model->appFolder() + "Settings.xml"));

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/texthelper.h"
 #include "devices/abstractdevice.h"
+#include "live/studioprocessingdefaults.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/deviceview.h"
 #include "pipeline/ui/receivermanager.h"
@@ -46,6 +47,9 @@ AbstractGridPage::~AbstractGridPage()
 
 void AbstractGridPage::load()
 {
+    AbstractGridStudioSettings* studio = gridSettings();
+    if (studio)
+        m_processingDefaults = studioProcessingDefaults(*studio, m_processingDefaults);
     preload();
     m_modeStack = new QStackedLayout();
     AbstractGridSettings* sets = settings();
@@ -67,7 +71,6 @@ void AbstractGridPage::load()
     m_connections << connect(sets, &AbstractGridSettings::changedLockVerticalScale, this,
                              &AbstractGridPage::manageLockYscale);
 
-    AbstractGridStudioSettings* studio = gridSettings();
     if (studio) {
         m_connections << connect(studio, &AbstractGridStudioSettings::changedShowEMGFilled, this,
                                  &AbstractGridPage::applyScale);
@@ -81,13 +84,21 @@ void AbstractGridPage::load()
     afterLoad();
     setViewMode(sets->getViewMode());
 
-    if (AbstractGridStudioModel* model = AbstractGridStudioModel::Instance()) {
-        m_connections << connect(model, &AbstractGridStudioModel::globalDeviceSettingsChanged, this, [this] {
-            for (DeviceProcessor* processor : std::as_const(m_processors))
-                processor->updateDevice();
-        });
+    AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+    if (model && studio) {
+        m_connections << connect(model, &AbstractGridStudioModel::globalDeviceSettingsChanged, this,
+                                 [this, studio] {
+                                     setProcessingDefaults(studioProcessingDefaults(*studio, m_processingDefaults),
+                                                           true);
+                                 });
     }
     if (studio) {
+        // The LED switch takes effect with the next block: nothing to rebuild.
+        m_connections << connect(studio, &AbstractGridStudioSettings::changedEMG_LedFeedback, this, [this](bool on) {
+            ProcessingDefaults defaults = m_processingDefaults;
+            defaults.EMG_LED_FEEDBACK = on;
+            setProcessingDefaults(defaults, false);
+        });
         auto customMath = [this, studio] {
             for (DeviceProcessor* processor : std::as_const(m_processors))
                 processor->setCustomAlgs(QStringLiteral("EEG"), studio->getEEGCustomMath(), true);
@@ -108,15 +119,17 @@ void AbstractGridPage::updateReceivers()
 {
     if (!m_generator)
         m_generator = new GeneratorReceiver(this);
+    AbstractGridStudioSettings* studio = gridSettings();
+    const bool virtualDevices = studio && studio->getEnableVirtualDevices();
     bool changed = false;
     QList<AbstractReceiver*> queued;
     if (m_receivers.contains(m_generator)) {
-        if (!UseVirtualDevices) {
+        if (!virtualDevices) {
             m_generator->disconnectDevices();
             m_receivers.removeAll(m_generator);
             changed = true;
         }
-    } else if (UseVirtualDevices) {
+    } else if (virtualDevices) {
         queued.append(m_generator);
     }
     // The BLE adapters and the grid receiver are process-wide; this build has neither, so the excluded types
@@ -159,7 +172,8 @@ void AbstractGridPage::addReceiver(AbstractReceiver* receiver)
             if (!device)
                 return;
             AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
-            auto* processor = new DeviceProcessor(device, model ? model->devicesFolder() : QString(), nullptr);
+            auto* processor = new DeviceProcessor(device, model ? model->devicesFolder() : QString(),
+                                                  m_processingDefaults, nullptr);
             processor->setClock(m_clock);
             manageProcessorSettings(processor);
             m_origins.insert(processor, {device->name(), device->receiverId()});
@@ -257,6 +271,16 @@ void AbstractGridPage::manageDeviceViewSettings(DeviceView* view)
     if (!view || !studio)
         return;
     view->setAlgsOptions(studio->getAlgsVisibleSeconds(), 1.0 / studio->getSpectrumWindowOverlapSeconds());
+}
+
+void AbstractGridPage::setProcessingDefaults(const ProcessingDefaults& defaults, bool rebuild)
+{
+    m_processingDefaults = defaults;
+    for (DeviceProcessor* processor : std::as_const(m_processors)) {
+        processor->setDefaults(defaults);
+        if (rebuild)
+            processor->updateDevice();
+    }
 }
 
 void AbstractGridPage::manageProcessorSettings(DeviceProcessor* processor)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "live/abstractgridsettings.h"
+#include "pipeline/processingdefaults.h"
 #include "shell/ui/abstractpage.h"
-#include "studio/gridpagedefaults.h"
 
 #include <QHash>
 #include <QList>
@@ -24,7 +24,7 @@ class VisualSetup;
 // Base of the live acquisition pages: the receivers the page binds and their reconnect lists, one processor per
 // connected device, the device views, the page's scale editors, the view modes and the fan-out of annotations
 // to every recorder. The levels above customise the load sequence through the hooks.
-class AbstractGridPage : public AbstractPage, public GridPageDefaults
+class AbstractGridPage : public AbstractPage
 {
     Q_OBJECT
 public:
@@ -51,6 +51,12 @@ public:
     // The page's clock: its processors, record files and views take it. Not owned.
     virtual void setClock(Clock* clock);
     Clock* clock() const { return m_clock; }
+    // What the page's processors are built with: the studio settings' processing keys, and the page's own
+    // EMG range.
+    const ProcessingDefaults& processingDefaults() const { return m_processingDefaults; }
+    // Hands every processor of the page the new defaults; with rebuild their filters, spectra and indices are
+    // built anew from them.
+    void setProcessingDefaults(const ProcessingDefaults& defaults, bool rebuild);
 
     void manageDeviceViewSettings(DeviceView* view);
     void manageProcessorSettings(DeviceProcessor* processor);
@@ -114,6 +120,7 @@ protected:
     QMap<QString, QStringList> m_reconnect;
     VisualSetup* m_visualSetup = nullptr;
     bool m_recording = false;
+    ProcessingDefaults m_processingDefaults;
 
 private:
     // Who a processor's device was: a receiver may dispose of the device before its removal reaches the page,

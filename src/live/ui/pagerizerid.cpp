@@ -205,8 +205,10 @@ void PageRizeRiD::applyEmgLimits()
     if (!m_emgLimitsValid)
         return;
     m_visualSetupWidget->setEMGminMax(lower, upper);
-    DeviceProcessor::EMG_MIN = lower;
-    DeviceProcessor::EMG_MAX = upper;
+    ProcessingDefaults defaults = processingDefaults();
+    defaults.EMG_MIN = lower;
+    defaults.EMG_MAX = upper;
+    setProcessingDefaults(defaults, false);
 }
 
 void PageRizeRiD::updateEMGsettingsVisibility()

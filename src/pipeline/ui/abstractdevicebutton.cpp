@@ -1,6 +1,5 @@
 #include "pipeline/ui/abstractdevicebutton.h"
 
-#include "devices/bledevicedefaults.h"
 #include "studio/abstractgridstudiomodel.h"
 #include "studio/abstractgridstudiosettings.h"
 
@@ -47,13 +46,20 @@ AbstractDeviceButton::AbstractDeviceButton(QWidget* parent)
 
     AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
     AbstractGridStudioSettings* settings = model ? model->gridSettings() : nullptr;
+    // The strength is shown, in the label and the tooltip, while the devices are asked for it.
     if (settings) {
         m_settingsConnections << connect(settings, &AbstractGridStudioSettings::changedShowRSSI, this,
-                                         [this, settings]() { m_rssiLabel->setVisible(settings->getShowRSSI()); });
-        m_rssiLabel->setVisible(settings->getShowRSSI());
+                                         [this](bool on) { showRssi(on); });
+        showRssi(settings->getShowRSSI());
     } else {
-        m_rssiLabel->setVisible(false);
+        showRssi(false);
     }
+}
+
+void AbstractDeviceButton::showRssi(bool on)
+{
+    m_showRssi = on;
+    m_rssiLabel->setVisible(on);
 }
 
 AbstractDeviceButton::~AbstractDeviceButton()
@@ -129,7 +135,7 @@ void AbstractDeviceButton::updateTooltip()
         if (m_device->hasBattery())
             lines << QCoreApplication::translate("Generic", "Battery") + QStringLiteral(": ")
                          + QString::number(m_device->batteryLevel()) + QStringLiteral("%");
-        if (m_device->hasRssi() && BleDeviceDefaults::AskRSSI)
+        if (m_device->hasRssi() && m_showRssi)
             lines << QCoreApplication::translate("Generic", "RSSI") + QStringLiteral(": ")
                          + QString::number(m_device->getRssi()) + QStringLiteral("dB");
     }

@@ -38,12 +38,14 @@ public slots:
 
 private:
     void updateRssi();
+    void showRssi(bool on);
 
     QString m_name;
     QPointer<AbstractDevice> m_device;
     ConnectionHelper m_deviceConnections;
     ConnectionHelper m_settingsConnections;
     QLabel* m_rssiLabel = nullptr;
+    bool m_showRssi = false;
     QLabel* m_nameLabel = nullptr;
     QString m_stateIcon;
 };

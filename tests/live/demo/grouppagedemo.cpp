@@ -16,6 +16,7 @@
 #include "receivers/abstractreceiver.h"
 #include "studio/sigmoradatabase.h"
 #include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
 #include "studio/subjectinfo.h"
 #include "widgets/stylehelper.h"
 
@@ -93,7 +94,7 @@ int main(int argc, char** argv)
 
     auto* model = new SigmoraModel();
     model->load(false);
-    AbstractGridPage::UseVirtualDevices = false;
+    model->sets()->setEnableVirtualDevices(false);
 
     const bool single = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("PageRizeRiD");
     PageExG* page = single ? static_cast<PageExG*>(new PageRizeRiD()) : new PageMultiRizeRiD();

@@ -14,6 +14,7 @@
 #include "stimulus/vezuvedoitemtextorimage.h"
 #include "stimulus/vezuvedoscript.h"
 #include "studio/sigmoramodel.h"
+#include "studio/sigmorasettings.h"
 #include "widgets/stylehelper.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
 
     auto* model = new SigmoraModel();
     model->load(false);
-    AbstractGridPage::UseVirtualDevices = withDevices;
+    model->sets()->setEnableVirtualDevices(withDevices);
     if (tab == 2) {
         const QString scripts = FileUtilities::FolderSlash(model->appFolder()) + "VezuVedo";
         QDir().mkpath(scripts);
