@@ -18,14 +18,6 @@ QString VirtualDevicesSettings::tr_GeneratorChannelNames;
 QString VirtualDevicesSettings::tr_EDFPath;
 QString VirtualDevicesSettings::tr_bpm;
 
-// Numbers are stored only when they differ; the clamp comes first, the maximum before the minimum.
-#define STORE_SETTING(X)                                                                                               \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 namespace {
 
 double clamp(double value, double minimum, double maximum)
@@ -67,74 +59,79 @@ void VirtualDevicesSettings::retranslate()
 
 void VirtualDevicesSettings::setIsEnabled(bool value)
 {
-    STORE_SETTING(IsEnabled)
+    store(m_IsEnabled, value, &VirtualDevicesSettings::changedIsEnabled, "IsEnabled");
 }
 
 void VirtualDevicesSettings::setSignalType(GeneratorVirtualDevice::GeneratorType value)
 {
-    STORE_SETTING(SignalType)
+    store(m_SignalType, value, &VirtualDevicesSettings::changedSignalType, "SignalType");
 }
 
 void VirtualDevicesSettings::setGeneratorECGbpm(double value)
 {
     value = clamp(value, 1.0, 800.0);
-    STORE_SETTING(GeneratorECGbpm)
+    store(m_GeneratorECGbpm, value, &VirtualDevicesSettings::changedGeneratorECGbpm, "GeneratorECGbpm");
 }
 
 void VirtualDevicesSettings::setGeneratorECGHRV(double value)
 {
     value = clamp(value, 1.0, 2.0);
-    STORE_SETTING(GeneratorECGHRV)
+    store(m_GeneratorECGHRV, value, &VirtualDevicesSettings::changedGeneratorECGHRV, "GeneratorECGHRV");
 }
 
 void VirtualDevicesSettings::setGeneratorSamplingRate(int value)
 {
     value = qMax(10, qMin(value, 2000));
-    STORE_SETTING(GeneratorSamplingRate)
+    store(m_GeneratorSamplingRate, value, &VirtualDevicesSettings::changedGeneratorSamplingRate,
+          "GeneratorSamplingRate");
 }
 
 void VirtualDevicesSettings::setGeneratorBaseFrequency(double value)
 {
     value = clamp(value, 0.0, 100.0);
-    STORE_SETTING(GeneratorBaseFrequency)
+    store(m_GeneratorBaseFrequency, value, &VirtualDevicesSettings::changedGeneratorBaseFrequency,
+          "GeneratorBaseFrequency");
 }
 
 void VirtualDevicesSettings::setGeneratorSecondFrequency(double value)
 {
     value = clamp(value, 0.0, 100.0);
-    STORE_SETTING(GeneratorSecondFrequency)
+    store(m_GeneratorSecondFrequency, value, &VirtualDevicesSettings::changedGeneratorSecondFrequency,
+          "GeneratorSecondFrequency");
 }
 
 void VirtualDevicesSettings::setGeneratorAmplitude(double value)
 {
     value = clamp(value, 1.0, 10000.0);
-    STORE_SETTING(GeneratorAmplitude)
+    store(m_GeneratorAmplitude, value, &VirtualDevicesSettings::changedGeneratorAmplitude, "GeneratorAmplitude");
 }
 
 void VirtualDevicesSettings::setGeneratorFrequencyIncrement(double value)
 {
     value = clamp(value, 0.0, 100.0);
-    STORE_SETTING(GeneratorFrequencyIncrement)
+    store(m_GeneratorFrequencyIncrement, value, &VirtualDevicesSettings::changedGeneratorFrequencyIncrement,
+          "GeneratorFrequencyIncrement");
 }
 
 void VirtualDevicesSettings::setWhiteNoiseAmplitude(double value)
 {
     value = clamp(value, 0.0, 1000.0);
-    STORE_SETTING(WhiteNoiseAmplitude)
+    store(m_WhiteNoiseAmplitude, value, &VirtualDevicesSettings::changedWhiteNoiseAmplitude, "WhiteNoiseAmplitude");
 }
 
 void VirtualDevicesSettings::setAmplitude50Hz(double value)
 {
     value = clamp(value, 0.0, 1000.0);
-    STORE_SETTING(Amplitude50Hz)
+    store(m_Amplitude50Hz, value, &VirtualDevicesSettings::changedAmplitude50Hz, "Amplitude50Hz");
 }
 
 void VirtualDevicesSettings::setGeneratorChannelNames(QString value)
 {
-    STORE_SETTING(GeneratorChannelNames)
+    store(m_GeneratorChannelNames, value, &VirtualDevicesSettings::changedGeneratorChannelNames,
+          "GeneratorChannelNames");
 }
 
 void VirtualDevicesSettings::setEDFPath(QString value)
 {
-    STORE_SETTING(EDFPath)
+    store(m_EDFPath, value, &VirtualDevicesSettings::changedEDFPath, "EDFPath");
 }

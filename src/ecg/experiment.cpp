@@ -43,13 +43,6 @@ namespace {
 
 constexpr int SegmentLength = 300;
 
-#define STORE_SETTING(X)                                                                                               \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 QString generic(const char* text)
 {
     return QCoreApplication::translate("Generic", text);
@@ -116,46 +109,46 @@ Experiment::~Experiment()
 void Experiment::setChannelIndex(int value)
 {
     value = int(bounded(1, value, 100));
-    STORE_SETTING(ChannelIndex)
+    store(m_ChannelIndex, value, &Experiment::changedChannelIndex, "ChannelIndex");
 }
 
 void Experiment::setHPF(float value)
 {
     value = float(bounded(0, value, 200));
-    STORE_SETTING(HPF)
+    store(m_HPF, value, &Experiment::changedHPF, "HPF");
 }
 
 void Experiment::setLPF(float value)
 {
     value = float(bounded(0, value, 200));
-    STORE_SETTING(LPF)
+    store(m_LPF, value, &Experiment::changedLPF, "LPF");
 }
 
 void Experiment::setBSF(float value)
 {
     value = float(bounded(0, value, 200));
-    STORE_SETTING(BSF)
+    store(m_BSF, value, &Experiment::changedBSF, "BSF");
 }
 
 void Experiment::setScale(float value)
 {
     value = float(bounded(-100, value, 200));
-    STORE_SETTING(Scale)
+    store(m_Scale, value, &Experiment::changedScale, "Scale");
 }
 
 void Experiment::setRRDetector(RRAlgorithm value)
 {
-    STORE_SETTING(RRDetector)
+    store(m_RRDetector, value, &Experiment::changedRRDetector, "RRDetector");
 }
 
 void Experiment::setRRData(QString value)
 {
-    STORE_SETTING(RRData)
+    store(m_RRData, value, &Experiment::changedRRData, "RRData");
 }
 
 void Experiment::setSegmentsData(QString value)
 {
-    STORE_SETTING(SegmentsData)
+    store(m_SegmentsData, value, &Experiment::changedSegmentsData, "SegmentsData");
 }
 
 void Experiment::applyProviderFilters()

@@ -7,13 +7,6 @@ QString ExperimentBase::tr_PatientName = QT_TRANSLATE_NOOP("Generic", "PatientNa
 QString ExperimentBase::tr_PatientComment = QT_TRANSLATE_NOOP("Generic", "PatientComment");
 QString ExperimentBase::tr_ECGTemplate = QT_TRANSLATE_NOOP("Generic", "ECGTemplate");
 
-#define STORE_SETTING(X)                                                                                               \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 ExperimentBase::ExperimentBase(QString path, bool autoSave, QObject* parent)
     : OTSettings(path, autoSave, parent, OTSettings::XML)
 {
@@ -21,17 +14,17 @@ ExperimentBase::ExperimentBase(QString path, bool autoSave, QObject* parent)
 
 void ExperimentBase::setPatientName(QString value)
 {
-    STORE_SETTING(PatientName)
+    store(m_PatientName, value, &ExperimentBase::changedPatientName, "PatientName");
 }
 
 void ExperimentBase::setPatientComment(QString value)
 {
-    STORE_SETTING(PatientComment)
+    store(m_PatientComment, value, &ExperimentBase::changedPatientComment, "PatientComment");
 }
 
 void ExperimentBase::setECGTemplate(TarvelleCommon::ECGProcessingTemplate value)
 {
-    STORE_SETTING(ECGTemplate)
+    store(m_ECGTemplate, value, &ExperimentBase::changedECGTemplate, "ECGTemplate");
 }
 
 bool ExperimentBase::saveAsExperiment()

@@ -16,14 +16,6 @@ QString AbstractGridSettings::tr_VisualGyroYScale;
 QString AbstractGridSettings::tr_VisualAccYScaleDescription;
 QString AbstractGridSettings::tr_VisualGyroYScaleDescription;
 
-// An equal value changes nothing and writes nothing; numbers are clamped before they are compared.
-#define STORE_SETTING(X)                                                                                               \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 AbstractGridSettings::AbstractGridSettings(QString path, QObject* parent)
     : OTSettings(path, true, parent, OTSettings::XML)
 {
@@ -94,96 +86,96 @@ QString AbstractGridSettings::deviceUsersText(const QMap<QString, QString>& map)
 
 void AbstractGridSettings::setReceiversSettings(QString value)
 {
-    STORE_SETTING(ReceiversSettings)
+    store(m_ReceiversSettings, value, &AbstractGridSettings::changedReceiversSettings, "ReceiversSettings");
 }
 
 void AbstractGridSettings::setVisualYScale(double value)
 {
     value = bounded(0.1, value, 10000);
-    STORE_SETTING(VisualYScale)
+    store(m_VisualYScale, value, &AbstractGridSettings::changedVisualYScale, "VisualYScale");
 }
 
 void AbstractGridSettings::setVisualXSeconds(double value)
 {
     value = bounded(5, value, 1000);
-    STORE_SETTING(VisualXSeconds)
+    store(m_VisualXSeconds, value, &AbstractGridSettings::changedVisualXSeconds, "VisualXSeconds");
 }
 
 void AbstractGridSettings::setVisualEmgLowerLimit(double value)
 {
     value = bounded(0, value, 500);
-    STORE_SETTING(VisualEmgLowerLimit)
+    store(m_VisualEmgLowerLimit, value, &AbstractGridSettings::changedVisualEmgLowerLimit, "VisualEmgLowerLimit");
 }
 
 void AbstractGridSettings::setVisualEmgUpperLimit(double value)
 {
     value = bounded(0, value, 500);
-    STORE_SETTING(VisualEmgUpperLimit)
+    store(m_VisualEmgUpperLimit, value, &AbstractGridSettings::changedVisualEmgUpperLimit, "VisualEmgUpperLimit");
 }
 
 void AbstractGridSettings::setViewMode(GridView value)
 {
-    STORE_SETTING(ViewMode)
+    store(m_ViewMode, value, &AbstractGridSettings::changedViewMode, "ViewMode");
 }
 
 void AbstractGridSettings::setLeftWidgetOpen(bool value)
 {
-    STORE_SETTING(LeftWidgetOpen)
+    store(m_LeftWidgetOpen, value, &AbstractGridSettings::changedLeftWidgetOpen, "LeftWidgetOpen");
 }
 
 void AbstractGridSettings::setRightWidgetOpen(bool value)
 {
-    STORE_SETTING(RightWidgetOpen)
+    store(m_RightWidgetOpen, value, &AbstractGridSettings::changedRightWidgetOpen, "RightWidgetOpen");
 }
 
 void AbstractGridSettings::setSelectedSubject(QString value)
 {
-    STORE_SETTING(SelectedSubject)
+    store(m_SelectedSubject, value, &AbstractGridSettings::changedSelectedSubject, "SelectedSubject");
 }
 
 void AbstractGridSettings::setDeviceViewModes(QString value)
 {
-    STORE_SETTING(DeviceViewModes)
+    store(m_DeviceViewModes, value, &AbstractGridSettings::changedDeviceViewModes, "DeviceViewModes");
 }
 
 void AbstractGridSettings::setRecordFromCamera(bool value)
 {
-    STORE_SETTING(RecordFromCamera)
+    store(m_RecordFromCamera, value, &AbstractGridSettings::changedRecordFromCamera, "RecordFromCamera");
 }
 
 void AbstractGridSettings::setLastCamera(QString value)
 {
-    STORE_SETTING(LastCamera)
+    store(m_LastCamera, value, &AbstractGridSettings::changedLastCamera, "LastCamera");
 }
 
 void AbstractGridSettings::setLastRightTab(QString value)
 {
-    STORE_SETTING(LastRightTab)
+    store(m_LastRightTab, value, &AbstractGridSettings::changedLastRightTab, "LastRightTab");
 }
 
 void AbstractGridSettings::setLockVerticalScale(bool value)
 {
-    STORE_SETTING(LockVerticalScale)
+    store(m_LockVerticalScale, value, &AbstractGridSettings::changedLockVerticalScale, "LockVerticalScale");
 }
 
 void AbstractGridSettings::setShowAccData(bool value)
 {
-    STORE_SETTING(ShowAccData)
+    store(m_ShowAccData, value, &AbstractGridSettings::changedShowAccData, "ShowAccData");
 }
 
 void AbstractGridSettings::setVisualAccYScale(double value)
 {
     value = bounded(1, value, 5000);
-    STORE_SETTING(VisualAccYScale)
+    store(m_VisualAccYScale, value, &AbstractGridSettings::changedVisualAccYScale, "VisualAccYScale");
 }
 
 void AbstractGridSettings::setVisualGyroYScale(double value)
 {
     value = bounded(0.1, value, 10);
-    STORE_SETTING(VisualGyroYScale)
+    store(m_VisualGyroYScale, value, &AbstractGridSettings::changedVisualGyroYScale, "VisualGyroYScale");
 }
 
 void AbstractGridSettings::setDeviceNameToUserGuid(QString value)
 {
-    STORE_SETTING(DeviceNameToUserGuid)
+    store(m_DeviceNameToUserGuid, value, &AbstractGridSettings::changedDeviceNameToUserGuid, "DeviceNameToUserGuid");
 }

@@ -12,14 +12,6 @@ QString DeviceSettings::tr_uVmm;
 QString DeviceSettings::tr_s;
 QString DeviceSettings::tr_mms;
 
-// The clamp comes first; an equal value changes nothing and saves nothing.
-#define STORE_SETTING(X)                                                                                               \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 DeviceSettings::DeviceSettings(QString filePath, QObject* parent)
     : OTSettings(filePath, true, parent, OTSettings::XML)
 {
@@ -70,51 +62,53 @@ void DeviceSettings::retranslate()
 void DeviceSettings::setVisualYScale(double value)
 {
     value = bounded(0.1, value, 10000);
-    STORE_SETTING(VisualYScale)
+    store(m_VisualYScale, value, &DeviceSettings::changedVisualYScale, "VisualYScale");
 }
 
 void DeviceSettings::setVisualXSeconds(double value)
 {
     value = bounded(5, value, 1000);
-    STORE_SETTING(VisualXSeconds)
+    store(m_VisualXSeconds, value, &DeviceSettings::changedVisualXSeconds, "VisualXSeconds");
 }
 
 void DeviceSettings::setTitle(QString value)
 {
-    STORE_SETTING(Title)
+    store(m_Title, value, &DeviceSettings::changedTitle, "Title");
 }
 
 void DeviceSettings::setConstantValue(double value)
 {
     value = bounded(-1000, value, 1000);
-    STORE_SETTING(ConstantValue)
+    store(m_ConstantValue, value, &DeviceSettings::changedConstantValue, "ConstantValue");
 }
 
 void DeviceSettings::setSelectedVariant(QString value)
 {
-    STORE_SETTING(SelectedVariant)
+    store(m_SelectedVariant, value, &DeviceSettings::changedSelectedVariant, "SelectedVariant");
 }
 
 void DeviceSettings::setMeditationLowThreshold(float value)
 {
     value = float(bounded(0, value, 100));
-    STORE_SETTING(MeditationLowThreshold)
+    store(m_MeditationLowThreshold, value, &DeviceSettings::changedMeditationLowThreshold, "MeditationLowThreshold");
 }
 
 void DeviceSettings::setMeditationTopThreshold(float value)
 {
     value = float(bounded(0, value, 100));
-    STORE_SETTING(MeditationTopThreshold)
+    store(m_MeditationTopThreshold, value, &DeviceSettings::changedMeditationTopThreshold, "MeditationTopThreshold");
 }
 
 void DeviceSettings::setConcentrationLowThreshold(float value)
 {
     value = float(bounded(0, value, 100));
-    STORE_SETTING(ConcentrationLowThreshold)
+    store(m_ConcentrationLowThreshold, value, &DeviceSettings::changedConcentrationLowThreshold,
+          "ConcentrationLowThreshold");
 }
 
 void DeviceSettings::setConcentrationTopThreshold(float value)
 {
     value = float(bounded(0, value, 100));
-    STORE_SETTING(ConcentrationTopThreshold)
+    store(m_ConcentrationTopThreshold, value, &DeviceSettings::changedConcentrationTopThreshold,
+          "ConcentrationTopThreshold");
 }

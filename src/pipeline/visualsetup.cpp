@@ -6,13 +6,6 @@ QString VisualSetup::tr_BackgroundImage;
 QString VisualSetup::tr_AspectRatio;
 QString VisualSetup::tr_SubtitleColor;
 
-#define STORE_SETTING(X)                                                                                               \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 VisualSetup::VisualSetup(QString filePath, QObject* parent)
     : OTSettings(filePath, true, parent, OTSettings::XML)
     , deviceItems(new OTSettingsCollection<VisualDeviceItem>())
@@ -37,22 +30,22 @@ void VisualSetup::retranslate()
 
 void VisualSetup::setTitle(QString value)
 {
-    STORE_SETTING(Title)
+    store(m_Title, value, &VisualSetup::changedTitle, "Title");
 }
 
 void VisualSetup::setBackgroundImage(QString value)
 {
-    STORE_SETTING(BackgroundImage)
+    store(m_BackgroundImage, value, &VisualSetup::changedBackgroundImage, "BackgroundImage");
 }
 
 void VisualSetup::setAspectRatio(QString value)
 {
-    STORE_SETTING(AspectRatio)
+    store(m_AspectRatio, value, &VisualSetup::changedAspectRatio, "AspectRatio");
 }
 
 void VisualSetup::setSubtitleColor(QColor value)
 {
-    STORE_SETTING(SubtitleColor)
+    store(m_SubtitleColor, value, &VisualSetup::changedSubtitleColor, "SubtitleColor");
 }
 
 QString VisualSetup::getDeviceItems() const

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <type_traits>
 
 class AbstractMetaDescription;
 class MetaDescription;
@@ -126,6 +127,19 @@ protected slots:
     void changedProperty(QString name);
 
 protected:
+    // The tail of every setter: an equal value changes nothing; anything else is stored, announced with the
+    // property's change signal and saved. False when nothing changed.
+    template<typename T, typename Owner, typename Arg>
+    bool store(T& member, const std::type_identity_t<T>& value, void (Owner::*changed)(Arg), const char* name)
+    {
+        if (member == value)
+            return false;
+        member = value;
+        Q_EMIT(static_cast<Owner*>(this)->*changed)(member);
+        changedProperty(QString::fromLatin1(name));
+        return true;
+    }
+
     QString filepath;
     bool autoSave = false;
     bool reloading = false;

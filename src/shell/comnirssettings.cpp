@@ -5,24 +5,17 @@ ComNIRSSettings::ComNIRSSettings(QString fileName, QObject* parent)
 {
 }
 
-#define STORE_SETTING(X)                                                                                               \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 void ComNIRSSettings::setLastPort(QString value)
 {
-    STORE_SETTING(LastPort)
+    store(m_LastPort, value, &ComNIRSSettings::changedLastPort, "LastPort");
 }
 
 void ComNIRSSettings::setChannels(QString value)
 {
-    STORE_SETTING(Channels)
+    store(m_Channels, value, &ComNIRSSettings::changedChannels, "Channels");
 }
 
 void ComNIRSSettings::setGraphics(QString value)
 {
-    STORE_SETTING(Graphics)
+    store(m_Graphics, value, &ComNIRSSettings::changedGraphics, "Graphics");
 }

@@ -2,13 +2,6 @@
 
 #include <QCoreApplication>
 
-#define STORE_SETTING(X)                                                                                               \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 QString VezuVedoSettings::tr_StartRecordOnPlay;
 
 VezuVedoSettings::VezuVedoSettings(QString path, QObject* parent)
@@ -19,22 +12,22 @@ VezuVedoSettings::VezuVedoSettings(QString path, QObject* parent)
 
 void VezuVedoSettings::setLastScript(QString value)
 {
-    STORE_SETTING(LastScript)
+    store(m_LastScript, value, &VezuVedoSettings::changedLastScript, "LastScript");
 }
 
 void VezuVedoSettings::setLastFileFolder(QString value)
 {
-    STORE_SETTING(LastFileFolder)
+    store(m_LastFileFolder, value, &VezuVedoSettings::changedLastFileFolder, "LastFileFolder");
 }
 
 void VezuVedoSettings::setStartRecordOnPlay(bool value)
 {
-    STORE_SETTING(StartRecordOnPlay)
+    store(m_StartRecordOnPlay, value, &VezuVedoSettings::changedStartRecordOnPlay, "StartRecordOnPlay");
 }
 
 void VezuVedoSettings::setScreenIndex(int value)
 {
-    STORE_SETTING(ScreenIndex)
+    store(m_ScreenIndex, value, &VezuVedoSettings::changedScreenIndex, "ScreenIndex");
 }
 
 void VezuVedoSettings::retranslate()

@@ -1,19 +1,11 @@
 #include "studio/abstractdatabasedstudiosettings.h"
 
-// The tail of every setter: an equal value changes nothing, anything else is stored, announced and saved.
-#define STUDIO_STORE(X)                                                                                                \
-    if (m_##X.value == value)                                                                                          \
-        return;                                                                                                        \
-    m_##X.value = value;                                                                                               \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 AbstractDatabasedStudioSettings::AbstractDatabasedStudioSettings(QString path, QObject* parent)
     : AbstractGridStudioSettings(path, parent)
 {
 }
 
-void AbstractDatabasedStudioSettings::setSelectedSubject(const QString& value)
-{
-    STUDIO_STORE(SelectedSubject)
-}
+// The setters and the label texts of the keys.
+#define STUDIO_KEY_CLASS AbstractDatabasedStudioSettings
+STUDIO_KEY_DEFINITIONS(STUDIO_DATABASE_KEYS)
+#undef STUDIO_KEY_CLASS

@@ -4,29 +4,27 @@
 
 #include <QString>
 
+// The key of this level.
+// clang-format off
+#define STUDIO_DATABASE_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                       \
+    KEY(QString, SelectedSubject, "")                                                                                 \
+        INFO(SelectedSubject, NotVisible, "true")
+// clang-format on
+
 // The studio settings with the subject chosen for recording, which the card database follows.
 class AbstractDatabasedStudioSettings : public AbstractGridStudioSettings
 {
     Q_OBJECT
-
-    Q_PROPERTY(QString SelectedSubject READ getSelectedSubject WRITE setSelectedSubject RESET resetSelectedSubject
-                   NOTIFY changedSelectedSubject)
-    Q_CLASSINFO("SelectedSubjectEditable", "true")
-    Q_CLASSINFO("SelectedSubjectDefault", "\"\"")
-    Q_CLASSINFO("SelectedSubjectNotVisible", "true")
+    STUDIO_KEY_PROPERTIES(STUDIO_DATABASE_KEYS)
 
 public:
     explicit AbstractDatabasedStudioSettings(QString path, QObject* parent = nullptr);
 
-    QString getSelectedSubject() const { return m_SelectedSubject.value; }
-
-    void setSelectedSubject(const QString& value);
-
-    void resetSelectedSubject() { setSelectedSubject(m_SelectedSubject.Default); }
+    STUDIO_KEY_INTERFACE(STUDIO_DATABASE_KEYS)
 
 signals:
-    void changedSelectedSubject(QString value);
+    STUDIO_KEY_SIGNALS(STUDIO_DATABASE_KEYS)
 
 private:
-    StudioKey<QString> m_SelectedSubject{QString(), QString()};
+    STUDIO_KEY_MEMBERS(STUDIO_DATABASE_KEYS)
 };

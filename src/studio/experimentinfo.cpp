@@ -9,13 +9,6 @@
 const QString ExperimentInfo::FILE_LIST_SEPARATOR = QStringLiteral("\n");
 const QString ExperimentInfo::EXPERIMENT_INFO_EXT = QStringLiteral("exml");
 
-#define STORE_CARD_VALUE(X)                                                                                            \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 namespace {
 
 QStringList listOf(const QString& text)
@@ -58,47 +51,47 @@ ExperimentInfo::ExperimentInfo(QString path, QObject* parent, Clock* clock)
 
 void ExperimentInfo::setDateTime(QDateTime value)
 {
-    STORE_CARD_VALUE(DateTime)
+    store(m_DateTime, value, &ExperimentInfo::changedDateTime, "DateTime");
 }
 
 void ExperimentInfo::setDuration(double value)
 {
-    STORE_CARD_VALUE(Duration)
+    store(m_Duration, value, &ExperimentInfo::changedDuration, "Duration");
 }
 
 void ExperimentInfo::setMaxDuration(double value)
 {
-    STORE_CARD_VALUE(MaxDuration)
+    store(m_MaxDuration, value, &ExperimentInfo::changedMaxDuration, "MaxDuration");
 }
 
 void ExperimentInfo::setTitle(QString value)
 {
-    STORE_CARD_VALUE(Title)
+    store(m_Title, value, &ExperimentInfo::changedTitle, "Title");
 }
 
 void ExperimentInfo::setComment(QString value)
 {
-    STORE_CARD_VALUE(Comment)
+    store(m_Comment, value, &ExperimentInfo::changedComment, "Comment");
 }
 
 void ExperimentInfo::setSubjectGuid(QString value)
 {
-    STORE_CARD_VALUE(SubjectGuid)
+    store(m_SubjectGuid, value, &ExperimentInfo::changedSubjectGuid, "SubjectGuid");
 }
 
 void ExperimentInfo::setRecords(QString value)
 {
-    STORE_CARD_VALUE(Records)
+    store(m_Records, value, &ExperimentInfo::changedRecords, "Records");
 }
 
 void ExperimentInfo::setMedia(QString value)
 {
-    STORE_CARD_VALUE(Media)
+    store(m_Media, value, &ExperimentInfo::changedMedia, "Media");
 }
 
 void ExperimentInfo::setHasVezuVedo(bool value)
 {
-    STORE_CARD_VALUE(HasVezuVedo)
+    store(m_HasVezuVedo, value, &ExperimentInfo::changedHasVezuVedo, "HasVezuVedo");
 }
 
 QStringList ExperimentInfo::records() const

@@ -6,13 +6,6 @@
 const QString SubjectInfo::SUBJECT_INFO_SEPARATOR = QStringLiteral("\n");
 const QString SubjectInfo::SUBJECT_INFO_EXT = QStringLiteral("sxml");
 
-#define STORE_CARD_VALUE(X)                                                                                            \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
-
 namespace {
 
 QStringList listOf(const QString& text, const QString& separator)
@@ -62,52 +55,52 @@ QDateTime SubjectInfo::defaultDOB()
 
 void SubjectInfo::setGUID(QString value)
 {
-    STORE_CARD_VALUE(GUID)
+    store(m_GUID, value, &SubjectInfo::changedGUID, "GUID");
 }
 
 void SubjectInfo::setLastName(QString value)
 {
-    STORE_CARD_VALUE(LastName)
+    store(m_LastName, value, &SubjectInfo::changedLastName, "LastName");
 }
 
 void SubjectInfo::setFirstName(QString value)
 {
-    STORE_CARD_VALUE(FirstName)
+    store(m_FirstName, value, &SubjectInfo::changedFirstName, "FirstName");
 }
 
 void SubjectInfo::setMiddleName(QString value)
 {
-    STORE_CARD_VALUE(MiddleName)
+    store(m_MiddleName, value, &SubjectInfo::changedMiddleName, "MiddleName");
 }
 
 void SubjectInfo::setDOB(QDateTime value)
 {
-    STORE_CARD_VALUE(DOB)
+    store(m_DOB, value, &SubjectInfo::changedDOB, "DOB");
 }
 
 void SubjectInfo::setGender(SubjectGender value)
 {
-    STORE_CARD_VALUE(Gender)
+    store(m_Gender, value, &SubjectInfo::changedGender, "Gender");
 }
 
 void SubjectInfo::setComment(QString value)
 {
-    STORE_CARD_VALUE(Comment)
+    store(m_Comment, value, &SubjectInfo::changedComment, "Comment");
 }
 
 void SubjectInfo::setTags(QString value)
 {
-    STORE_CARD_VALUE(Tags)
+    store(m_Tags, value, &SubjectInfo::changedTags, "Tags");
 }
 
 void SubjectInfo::setCategories(QString value)
 {
-    STORE_CARD_VALUE(Categories)
+    store(m_Categories, value, &SubjectInfo::changedCategories, "Categories");
 }
 
 void SubjectInfo::setCustomFields(QString value)
 {
-    STORE_CARD_VALUE(CustomFields)
+    store(m_CustomFields, value, &SubjectInfo::changedCustomFields, "CustomFields");
 }
 
 QStringList SubjectInfo::tags() const

@@ -15,15 +15,12 @@
 #include <QSize>
 #include <QStringList>
 
+#include <type_traits>
+
 using StringMap = QMap<QString, QString>;
 
-// Store, announce, autosave: the common tail of every setter.
-#define SETTING_STORE(X)                                                                                               \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
+// Store, announce, autosave: the common tail of every setter, the settings' own.
+#define SETTING_STORE(X) store(m_##X, value, &std::remove_pointer_t<decltype(this)>::changed##X, #X);
 
 #define SETTING_PLAIN(T, X, DEF)                                                                                       \
 public:                                                                                                                \
