@@ -29,6 +29,8 @@ AbstractStudioSettings::AbstractStudioSettings(QString path, QObject* parent)
     qRegisterMetaType<ExportActionBehavior>();
     qRegisterMetaType<InterpolationVariant>();
     qRegisterMetaType<StudioLanguage>();
+    qRegisterMetaType<ColorThemeEnum>();
+    qRegisterMetaType<Quality>();
 }
 
 bool AbstractStudioSettings::setValue(QString name, QVariant value)

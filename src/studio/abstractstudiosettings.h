@@ -2,9 +2,7 @@
 
 #include "settings/otsettings.h"
 #include "studio/studiokey.h"
-#include "widgets/stylehelper.h"
 
-#include <QMediaRecorder>
 #include <QString>
 
 // The general keys, in the order the editors list them and the file keeps them.
@@ -15,7 +13,7 @@
         INFO(Language, Icon, ":/icons/translate.svg")                                                                 \
         INFO(Language, NoDefault, "true")                                                                             \
         LABEL(Language)                                                                                               \
-    KEY(StyleHelper::ColorThemeEnum, ColorTheme, StyleHelper::ColorThemeEnum::System)                                 \
+    KEY_TEXT(ColorThemeEnum, ColorTheme, ColorThemeEnum::System, "StyleHelper::ColorThemeEnum::System")               \
         INFO(ColorTheme, Category, "1.Common")                                                                        \
         INFO(ColorTheme, Icon, ":/icons/brightness.svg")                                                              \
         LABEL(ColorTheme)                                                                                             \
@@ -34,7 +32,7 @@
         INFO(LastTab, NotVisible, "true")                                                                             \
     KEY(QString, LastUserGuid, "")                                                                                    \
         INFO(LastUserGuid, NotVisible, "true")                                                                        \
-    KEY(QMediaRecorder::Quality, VideoRecordingQuality, QMediaRecorder::Quality::LowQuality)                          \
+    KEY_TEXT(Quality, VideoRecordingQuality, Quality::LowQuality, "QMediaRecorder::Quality::LowQuality")              \
         INFO(VideoRecordingQuality, Category, "1.Common")                                                             \
         LABEL(VideoRecordingQuality)                                                                                  \
     KEY(bool, Antialiasing, false)                                                                                    \
@@ -86,6 +84,12 @@ public:
     Q_ENUM(ExportActionBehavior)
     enum InterpolationVariant { Bicubic = 0, Bilinear = 1 };
     Q_ENUM(InterpolationVariant)
+    // The theme and the video quality by the names and numbers of the widget toolkit's and Qt Multimedia's
+    // enumerations, so the file and the editors keep them while the settings need neither library.
+    enum class ColorThemeEnum { System = 0, Light = 1, Dark = 2 };
+    Q_ENUM(ColorThemeEnum)
+    enum Quality { VeryLowQuality = 0, LowQuality = 1, NormalQuality = 2, HighQuality = 3, VeryHighQuality = 4 };
+    Q_ENUM(Quality)
 
     explicit AbstractStudioSettings(QString path, QObject* parent = nullptr);
 

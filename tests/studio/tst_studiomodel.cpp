@@ -108,9 +108,9 @@ void TestStudioModel::themeFollowsTheSetting()
     StyleHelper* style = StyleHelper::Instance();
     style->addThemeFile(":/themes/light.css", "light");
     style->addThemeFile(":/themes/dark.css", "dark");
-    m_model->sets()->setColorTheme(StyleHelper::ColorThemeEnum::Dark);
+    m_model->sets()->setColorTheme(AbstractStudioSettings::ColorThemeEnum::Dark);
     QCOMPARE(style->currentTheme(), QString("dark"));
-    m_model->sets()->setColorTheme(StyleHelper::ColorThemeEnum::Light);
+    m_model->sets()->setColorTheme(AbstractStudioSettings::ColorThemeEnum::Light);
     QCOMPARE(style->currentTheme(), QString("light"));
 }
 

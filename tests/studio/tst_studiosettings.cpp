@@ -114,8 +114,8 @@ void TestStudioSettings::defaultsOnFirstStart()
     QCOMPARE(s.getFilepath(), QString("Settings.xml"));
     QVERIFY(s.reload());
     QCOMPARE(s.getLanguage(), AbstractStudioSettings::ru_RU);
-    QCOMPARE(s.getColorTheme(), StyleHelper::ColorThemeEnum::System);
-    QCOMPARE(s.getVideoRecordingQuality(), QMediaRecorder::LowQuality);
+    QCOMPARE(s.getColorTheme(), AbstractStudioSettings::ColorThemeEnum::System);
+    QCOMPARE(s.getVideoRecordingQuality(), AbstractStudioSettings::LowQuality);
     QCOMPARE(s.getServerPort(), 1336);
     QCOMPARE(s.getServerPort2(), 2336);
     QCOMPARE(s.getECG_HPF(), 0.1);
@@ -353,8 +353,8 @@ void TestStudioSettings::fileIsReadBack()
     SigmoraSettings s;
     QVERIFY(s.reload());
     QCOMPARE(s.getLanguage(), AbstractStudioSettings::en_US);
-    QCOMPARE(s.getColorTheme(), StyleHelper::ColorThemeEnum::Dark);
-    QCOMPARE(s.getVideoRecordingQuality(), QMediaRecorder::HighQuality);
+    QCOMPARE(s.getColorTheme(), AbstractStudioSettings::ColorThemeEnum::Dark);
+    QCOMPARE(s.getVideoRecordingQuality(), AbstractStudioSettings::HighQuality);
     QCOMPARE(s.getEEG_HPF(), 1000.0);
     QCOMPARE(s.getEEG_LPF(), 0.0);
     QCOMPARE(s.getSpectrumWindowSizeSeconds(), 8.5);
@@ -386,7 +386,7 @@ void TestStudioSettings::fileIsCheckedByPython()
     s.setHumanLF(QPointF(0.05, 0.2));
     s.setDimensionRR(TarvelleCommon::MS);
     s.setEmgKora_AccelerometerRange(LumbrixDeviceDefaults::ExG_Accelerometer_pm16);
-    s.setColorTheme(StyleHelper::ColorThemeEnum::Dark);
+    s.setColorTheme(AbstractStudioSettings::ColorThemeEnum::Dark);
     s.setMeditationChannels("O1 & <O2>");
     s.setServerPort(80);
     QCOMPARE(check({"HumanLF=0.05;0.2", "DimensionRR=MS", "EmgKora_AccelerometerRange=ExG_Accelerometer_pm16",

@@ -11,6 +11,7 @@
 #include "video/ui/pagecamera.h"
 #include "video/ui/videowidget.h"
 #include "videotestutil.h"
+#include "widgets/stylehelper.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +21,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMediaRecorder>
 #include <QMenu>
+#include <QMetaEnum>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -106,6 +109,7 @@ private slots:
     void photoThatCannotBeWrittenIsNotListed();
     void closingWhileRecordingLeavesTheExperimentInRecords();
     void englishCatalogueNamesTheRussianTooltips();
+    void settingsEnumerationsAreTheToolkits();
 
 private:
     void pump()
@@ -450,6 +454,23 @@ void TestPageCamera::englishCatalogueNamesTheRussianTooltips()
     QCoreApplication::removeTranslator(&english);
     QVERIFY(buttonByTip(m_page.get(), "Record"));
     QVERIFY(buttonByTip(m_page.get(), "Stop"));
+}
+
+// The studio settings keep the video quality and the theme in enumerations of their own: the same names (stored in
+// the file, translated in the enumeration's context) and the same numbers as Qt Multimedia's and the widget
+// toolkit's, so a value passes from one to the other as it is.
+void TestPageCamera::settingsEnumerationsAreTheToolkits()
+{
+    const auto keys = [](const QMetaEnum& e) {
+        QStringList list{QString::fromLatin1(e.name())};
+        for (int i = 0; i < e.keyCount(); ++i)
+            list << QString("%1=%2").arg(e.key(i)).arg(e.value(i));
+        return list;
+    };
+    QCOMPARE(keys(QMetaEnum::fromType<AbstractStudioSettings::Quality>()),
+             keys(QMetaEnum::fromType<QMediaRecorder::Quality>()));
+    QCOMPARE(keys(QMetaEnum::fromType<AbstractStudioSettings::ColorThemeEnum>()),
+             keys(QMetaEnum::fromType<StyleHelper::ColorThemeEnum>()));
 }
 
 int main(int argc, char** argv)

@@ -131,8 +131,9 @@ bool PageExG::startRecord()
             }
         });
         AbstractStudioSettings* studio = model->settings();
-        m_videoWidget->startRecord(videoPath,
-                                   studio ? studio->getVideoRecordingQuality() : QMediaRecorder::LowQuality);
+        // the setting's values are Qt Multimedia's
+        m_videoWidget->startRecord(videoPath, studio ? QMediaRecorder::Quality(studio->getVideoRecordingQuality())
+                                                     : QMediaRecorder::LowQuality);
     }
     onStartRecord(folder);
 

@@ -172,8 +172,9 @@ void PageCamera::record()
     if (!m_camera || !model || m_current || m_camera->isRecording())
         return;
     AbstractStudioSettings* settings = model->settings();
+    // the setting's values are Qt Multimedia's
     const QMediaRecorder::Quality quality =
-        settings ? settings->getVideoRecordingQuality() : QMediaRecorder::LowQuality;
+        settings ? QMediaRecorder::Quality(settings->getVideoRecordingQuality()) : QMediaRecorder::LowQuality;
     m_durationMs = 0;
     m_durationLabel->setText(QStringLiteral("00:00"));
     m_current = model->genericExperiment(true);
