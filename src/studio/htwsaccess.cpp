@@ -1,5 +1,6 @@
 #include "studio/htwsaccess.h"
 
+#include <QHostInfo>
 #include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -97,13 +98,37 @@ bool HTWSAccess::originAllowed(const QString& origin) const
     return m_origins.contains(o) || ownOrigins().contains(o);
 }
 
-bool HTWSAccess::hostAllowed(const QString& hostHeader) const
+bool HTWSAccess::hostAllowed(const QString& hostHeader, const QHostAddress& peer) const
 {
-    if (!loopbackOnly())
+    if (tokenRequired(peer))
         return true;
-    const QString host = hostOfHeader(hostHeader);
+    QString host = hostOfHeader(hostHeader).toLower();
+    if (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
     // HTTP/1.0 clients may send none; browsers always do.
-    return host.isEmpty() || isLoopbackHost(host);
+    return host.isEmpty() || isLoopbackHost(host) || isOwnHost(host);
+}
+
+bool HTWSAccess::isOwnHost(const QString& host) const
+{
+    for (const QString& origin : m_origins) {
+        if (QUrl(origin).host().compare(host, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    const QString name = QHostInfo::localHostName().toLower();
+    const QString domain = QHostInfo::localDomainName().toLower();
+    if (!name.isEmpty() && (host == name || (!domain.isEmpty() && host == name + QLatin1Char('.') + domain)))
+        return true;
+    QHostAddress address;
+    if (!address.setAddress(host))
+        return false;
+    const QList<QHostAddress> own = QNetworkInterface::allAddresses();
+    for (QHostAddress mine : own) {
+        mine.setScopeId(QString());
+        if (mine.isEqual(address, QHostAddress::TolerantConversion))
+            return true;
+    }
+    return false;
 }
 
 bool HTWSAccess::fetchSiteAllowed(const QString& secFetchSite, const QString& origin) const

@@ -37,8 +37,11 @@ public:
 
     // An absent Origin (scripts, curl) is allowed; a present one must be ours or listed.
     bool originAllowed(const QString& origin) const;
-    // On loopback the Host header must name a loopback host, against DNS rebinding.
-    bool hostAllowed(const QString& hostHeader) const;
+    // A peer on this computer must name this computer in its Host header, whatever the listen address:
+    // a loopback or own name or address, or the host of an allowed origin. A page that had a name of
+    // its own resolved to this computer (DNS rebinding) sends its own name and is refused. Peers from
+    // elsewhere show the token instead.
+    bool hostAllowed(const QString& hostHeader, const QHostAddress& peer) const;
     // Browsers mark requests another site started; without an allowed Origin they are refused.
     bool fetchSiteAllowed(const QString& secFetchSite, const QString& origin) const;
     bool tokenRequired(const QHostAddress& peer) const;
@@ -57,6 +60,7 @@ public:
 
 private:
     QStringList ownOrigins() const;
+    bool isOwnHost(const QString& host) const;
 
     QString m_listenText;
     QHostAddress m_address;

@@ -354,7 +354,7 @@ void HTWSServer::admitSocket(QWebSocket* socket)
 {
     const QNetworkRequest handshake = socket->request();
     QString refusedBecause;
-    if (!m_access.hostAllowed(QString::fromUtf8(handshake.rawHeader("Host")))) {
+    if (!m_access.hostAllowed(QString::fromUtf8(handshake.rawHeader("Host")), socket->peerAddress())) {
         refusedBecause = QStringLiteral("Host not allowed");
     } else if (m_access.tokenRequired(socket->peerAddress())) {
         QString token = HTWSAccess::bearerToken(handshake.rawHeader("Authorization"));
@@ -476,7 +476,7 @@ void HTWSServer::answerHttp(const QHttpServerRequest& request, QHttpServerRespon
     const QByteArray originHeader = request.value("Origin").trimmed();
     const QString origin = QString::fromUtf8(originHeader);
 
-    if (!m_access.hostAllowed(QString::fromUtf8(request.value("Host")))) {
+    if (!m_access.hostAllowed(QString::fromUtf8(request.value("Host")), request.remoteAddress())) {
         writeJson(responder, Status::Forbidden, refusal(QStringLiteral("Refused: the Host header does not name this computer")),
                   false, {}, withBody);
         return;

@@ -73,7 +73,7 @@ inline bool feed(const QByteArray& bytes)
     const HTWSAccess& access = fixture.server.access();
     const QString host = HTWSAccess::hostOfHeader(text);
     HTWSAccess::isLoopbackHost(host);
-    access.hostAllowed(text);
+    access.hostAllowed(text, QHostAddress(QHostAddress::LocalHost));
     access.originAllowed(text);
     access.fetchSiteAllowed(text, text);
     ok = ok && !(access.tokenMatches(text) && text != QLatin1String("token"));

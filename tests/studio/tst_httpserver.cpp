@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -359,6 +360,35 @@ private slots:
             QVERIFY(!other.isStarted());
             QVERIFY(other.startError().contains(busy ? "HTTP" : "WebSocket"));
         }
+    }
+
+    // Listening on every address changes nothing for a peer on this computer: its Host must name this
+    // computer, or a page whose own name was resolved here (DNS rebinding) could start a recording.
+    void rebindingIsRefusedOnEveryAddress()
+    {
+        const int free = serverfixture::freePortPair();
+        HTWSServer open(free + 1000, free, web, "test");
+        open.access().setListenAddress("any");
+        open.access().setAccessToken("s3cret-token");
+        open.access().setAllowedOrigins({"http://lab-tablet:8080"});
+        StartRecord start;
+        int starts = 0;
+        connect(&start, &SigmoraCommand::action, this, [&starts](QJsonObject&, QMap<QString, QString>&, bool&) { ++starts; });
+        open.commands.append(&start);
+        open.updateCommandReference();
+        QVERIFY(open.start());
+        const int saved = port;
+        port = free;
+        const QString hostPort = QStringLiteral(":%1").arg(free + 1000);
+        for (const QString& foreign : QStringList{"evil.example" + hostPort, "evil.example", "127.0.0.1.evil.example" + hostPort})
+            QCOMPARE(get("/startrecord", {"-H", "Host: " + foreign}).status, 403);
+        QCOMPARE(starts, 0);
+        const QString name = QHostInfo::localHostName();
+        for (const QString& own : QStringList{"127.0.0.1" + hostPort, "localhost" + hostPort, "[::1]" + hostPort,
+                                   name + hostPort, "lab-tablet:8080"})
+            QVERIFY2(get("/startrecord", {"-H", "Host: " + own}).status == 200, qPrintable(own));
+        QCOMPARE(starts, 5);
+        port = saved;
     }
 
     void remotePeersNeedTheToken()

@@ -4,6 +4,7 @@
 #include "studio/htwsserver.h"
 #include "studio/studiocommands.h"
 
+#include <QHostInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +17,7 @@ class TestWebSocket : public QObject
 
     HTWSServer* server = nullptr;
     HTWSServer* open = nullptr;
+    HTWSServer* any = nullptr;
     int port = 0;
     ListDevices listDevices;
     QList<QJsonObject> answers;
@@ -57,10 +59,20 @@ private slots:
         open->updateCommandReference();
         QVERIFY(open->start());
 
+        // Open to the network, asked from this computer: no token, but the Host is checked.
+        const int anyPort = serverfixture::freePortPair();
+        any = new HTWSServer(anyPort + 1000, anyPort, QString(), "test", this);
+        any->access().setListenAddress("any");
+        any->access().setAccessToken("tok-123");
+        any->commands.append(&listDevices);
+        any->updateCommandReference();
+        QVERIFY(any->start());
+
         const serverfixture::Run run = serverfixture::run(
             QStringLiteral(SIGMORA_PYTHON),
             {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/wsclient.py"), "all", QString::number(port),
-             QStringLiteral("http://127.0.0.1:%1").arg(port + 1000), QString::number(openPort), "tok-123"},
+             QStringLiteral("http://127.0.0.1:%1").arg(port + 1000), QString::number(openPort), "tok-123",
+             QString::number(anyPort), QHostInfo::localHostName()},
             {}, 120000);
         if (!run.finished || run.exitCode != 0)
             qWarning().noquote() << "client failed:" << run.err.right(2000);
@@ -121,6 +133,14 @@ private slots:
         QCOMPARE(replies.at(1).value("refused").toBool(true), false);
         QCOMPARE(replies.at(2), (QJsonObject{{"refused", true}, {"close", 1008}}));
         QCOMPARE(replies.at(3).value("refused").toBool(true), false);
+    }
+
+    void rebindingIsRefusedOnEveryAddress()
+    {
+        const QList<QJsonObject> replies = client("rebinding");
+        QCOMPARE(replies.size(), 2);
+        QCOMPARE(replies.at(0), (QJsonObject{{"refused", true}, {"close", 1008}}));
+        QCOMPARE(replies.at(1).value("refused").toBool(true), false);
     }
 
     void remotePeersNeedTheToken()

@@ -1,7 +1,7 @@
 """WebSocket client for the command-server tests, written on Python's websockets package.
 
 usage: wsclient.py SCENARIO PORT [ARG]
-       wsclient.py all PORT OWN_ORIGIN TOKEN_PORT TOKEN
+       wsclient.py all PORT OWN_ORIGIN TOKEN_PORT TOKEN ANY_PORT HOSTNAME
 Prints one JSON object per line with what the server answered, each tagged with its scenario;
 exits 0 when the scenarios ran.
 """
@@ -78,6 +78,13 @@ async def origins(port, own):
     say(**await refused(websockets.connect(f"ws://localhost:{port}/")))
 
 
+async def rebinding(port, hostname):
+    # A server on every address: a foreign Host from this computer is still refused, its own name is not.
+    for host in ("evil.example", hostname):
+        sock = socket.create_connection(("127.0.0.1", port))
+        say(**await refused(websockets.connect(f"ws://{host}:{port}/", sock=sock)))
+
+
 async def token(port, value):
     say(**await refused(websockets.connect(f"ws://127.0.0.1:{port}/")))
     say(**await refused(websockets.connect(f"ws://127.0.0.1:{port}/?token=wrong")))
@@ -99,7 +106,7 @@ async def flood(port, count):
         say(times=times)
 
 
-SCENARIOS = {f.__name__: f for f in (commands, binary, big, leave, origins, token, flood)}
+SCENARIOS = {f.__name__: f for f in (commands, binary, big, leave, origins, rebinding, token, flood)}
 
 
 async def run(steps):
@@ -113,7 +120,8 @@ if __name__ == "__main__":
     if scenario == "all":
         # One interpreter start for the whole test program.
         steps = [(name, port, "") for name in ("commands", "binary", "big", "leave")]
-        steps += [("origins", port, sys.argv[3]), ("token", int(sys.argv[4]), sys.argv[5])]
+        steps += [("origins", port, sys.argv[3]), ("token", int(sys.argv[4]), sys.argv[5]),
+                  ("rebinding", int(sys.argv[6]), sys.argv[7])]
     else:
         steps = [(scenario, port, sys.argv[3] if len(sys.argv) > 3 else "")]
     asyncio.run(asyncio.wait_for(run(steps), timeout=120))
