@@ -877,17 +877,19 @@ void DeviceProcessor::stopRecord()
     m_recordingConnections.clear();
 }
 
-void DeviceProcessor::addAnnotation(QString text, qint64 from, qint64 to)
+bool DeviceProcessor::addAnnotation(QString text, qint64 from, qint64 to)
 {
     Q_UNUSED(from)
     Q_UNUSED(to)
     if (!m_recording) {
         qDebug() << "Not recording";
-        return;
+        return false;
     }
+    bool stored = true;
     for (EDFWriter* w : {m_mainWriter, m_motionWriter, m_rawWriter}) {
-        if (w)
-            w->addAnnotation(text, -1, -1);
+        if (w && w->addAnnotation(text, -1, -1) < 0)
+            stored = false;
     }
     emit onAddAnnotation(text);
+    return stored;
 }

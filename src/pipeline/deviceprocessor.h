@@ -103,7 +103,8 @@ public:
     // opened; then no file of the set stays open.
     bool startRecord(QString path);
     void stopRecord();
-    void addAnnotation(QString text, qint64 from = -1, qint64 to = -1);
+    // True when every open file of the recording took the text.
+    bool addAnnotation(QString text, qint64 from = -1, qint64 to = -1);
     bool isRecording() const { return m_recording; }
     QString lastRecordError() const { return m_recordError; }
     EDFWriter* edfWriter() const { return m_mainWriter; }

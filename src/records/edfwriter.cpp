@@ -406,18 +406,27 @@ bool EDFWriter::queueAnnotation(const QString& text, qint64 onsetMs, qint64 dura
         m_lastError = tr("the annotation \"%1\" was not stored: the file is not open").arg(text);
         return false;
     }
-    const QByteArray bytes = text.toUtf8();
-    if (bytes.size() > MaxAnnotationBytes) {
-        m_lastError = tr("the annotation of %1 bytes was not stored: at most %2 bytes fit")
-                          .arg(bytes.size())
-                          .arg(MaxAnnotationBytes);
+    const QString problem = annotationProblem(text);
+    if (!problem.isEmpty()) {
+        m_lastError = problem;
         return false;
     }
+    const QByteArray bytes = text.toUtf8();
     if (edfwrite_annotation_utf8(m_handle, onsetMs * 10, duration01ms, bytes.constData()) != 0) {
         m_lastError = tr("the annotation \"%1\" was not stored").arg(text);
         return false;
     }
     return true;
+}
+
+QString EDFWriter::annotationProblem(const QString& text)
+{
+    if (text.contains(QChar(0)))
+        return tr("the annotation was not stored: it holds a NUL character");
+    const qsizetype bytes = text.toUtf8().size();
+    if (bytes > MaxAnnotationBytes)
+        return tr("the annotation of %1 bytes was not stored: at most %2 bytes fit").arg(bytes).arg(MaxAnnotationBytes);
+    return QString();
 }
 
 int EDFWriter::addAnnotation(const QString& text, int onset, int duration)

@@ -42,6 +42,9 @@ class EDFWriter : public QObject
 public:
     // Longest annotation text in bytes of UTF-8; a longer one is refused, never cut.
     static constexpr int MaxAnnotationBytes = 256;
+    // Why the text cannot be stored whole as one annotation (longer than MaxAnnotationBytes, or holding a
+    // NUL, which would end it early in the file); empty when it can.
+    static QString annotationProblem(const QString& text);
 
     EDFWriter();
     EDFWriter(const QString& path, QList<QString> labels, int samplingRate,

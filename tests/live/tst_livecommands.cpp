@@ -638,6 +638,59 @@ private slots:
         page.finish();
     }
 
+    // An annotation reaches the record files whole or the reply says why not: the limit counts the bytes of
+    // the text as the file keeps it (Cyrillic is transliterated, emoji stay four bytes), and a NUL would cut it.
+    void annotationsAreKeptWholeOrRefused()
+    {
+        QDir(model->recordsFolder()).removeRecursively();
+        QDir().mkpath(model->recordsFolder());
+        model->databasedSettings()->setSelectedSubject(QString());
+        ProbePage page;
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice cap("Cap", {"O1"}, 250);
+        fake.add(&cap);
+        settle();
+        serve(page);
+        QCOMPARE(ask("startrecord").value("result").toBool(), true);
+        const QString folder = model->recordsFolder()
+                               + QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0) + "/";
+
+        const QString smile = QString::fromUtf8("\xf0\x9f\x98\x80");
+        const QString shcha = QString::fromUtf8("\xd1\x89"); // two bytes sent, "sch" in the file
+        struct Case { QString text; bool kept; };
+        const QList<Case> cases{{QString(256, 'a'), true},
+                                {QString(257, 'b'), false},
+                                {smile.repeated(64), true},
+                                {smile.repeated(65), false},
+                                {shcha.repeated(85), true},
+                                {shcha.repeated(86), false},
+                                {QString("before") + QChar(0) + "after", false}};
+        for (const Case& c : cases) {
+            const QJsonObject reply = ask("addedfannotation", {{"text", c.text}});
+            QVERIFY2(reply.value("result").toBool() == c.kept, qPrintable(c.text.left(8)));
+            QCOMPARE(reply.contains("error"), !c.kept);
+        }
+        cap.emitSample(block(1, 250, 5.0f));
+        cap.emitSample(block(1, 250, 5.0f));
+        settle();
+        QCOMPARE(ask("stoprecord").value("result").toBool(), true);
+        settle();
+
+        QStringList kept;
+        const QJsonObject record = edfCheck(folder + "Cap.edf");
+        for (const QString& text : annotationOnsets(record).keys())
+            if (!text.startsWith("Sync"))
+                kept << text;
+        const QStringList expected{QString(256, 'a'), smile.repeated(64), QString("sch").repeated(85)};
+        QCOMPARE(QSet<QString>(kept.begin(), kept.end()), QSet<QString>(expected.begin(), expected.end()));
+        // the log holds what the files hold, nothing refused
+        const QString log = QString::fromUtf8(readAll(folder + "Experiment.log"));
+        QVERIFY(log.contains(QString(256, 'a')) && !log.contains(QString(257, 'b')) && !log.contains("before"));
+        page.finish();
+    }
+
     void aWebSocketClientGetsTheSameAnswers()
     {
         if (QProcess::execute(SIGMORA_PYTHON, {"-c", "import websockets"}) != 0)

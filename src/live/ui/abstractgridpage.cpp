@@ -425,19 +425,27 @@ void AbstractGridPage::checkMenusVisibility()
     }
 }
 
-void AbstractGridPage::addAnnotation(const QString& text, bool toFiles, qint64 from, qint64 to)
+QString AbstractGridPage::annotationFileText(const QString& text)
+{
+    return TextHelper::replaceAllContinuous(TextHelper::translit(text), QStringLiteral("  "), QStringLiteral(" "));
+}
+
+bool AbstractGridPage::addAnnotation(const QString& text, bool toFiles, qint64 from, qint64 to)
 {
     if (!m_recording) {
         qDebug() << "Cannot add ann: not recording" << text;
-        return;
+        return false;
     }
+    bool stored = true;
     if (toFiles) {
-        const QString clean = TextHelper::replaceAllContinuous(TextHelper::translit(text), QStringLiteral("  "),
-                                                               QStringLiteral(" "));
-        for (DeviceProcessor* processor : std::as_const(m_processors))
-            processor->addAnnotation(clean, from, to);
+        const QString clean = annotationFileText(text);
+        for (DeviceProcessor* processor : std::as_const(m_processors)) {
+            if (processor->isRecording() && !processor->addAnnotation(clean, from, to))
+                stored = false;
+        }
     }
     onAddAnnotation(text);
+    return stored;
 }
 
 void AbstractGridPage::internalFinish()

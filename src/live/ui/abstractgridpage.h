@@ -63,7 +63,10 @@ public:
     void setViewMode(AbstractGridSettings::GridView mode);
     void checkMenusVisibility();
     // Outside a recording nothing is written; with toFiles the cleaned text goes into every open file.
-    void addAnnotation(const QString& text, bool toFiles, qint64 from = -1, qint64 to = -1);
+    // True when the recording took it: every recording device's files, when asked.
+    bool addAnnotation(const QString& text, bool toFiles, qint64 from = -1, qint64 to = -1);
+    // The text as the record files keep it: Latin letters, single blanks.
+    static QString annotationFileText(const QString& text);
     // Widgets shown only in the listed modes.
     void bindToModes(QWidget* widget, QList<AbstractGridSettings::GridView> modes);
 

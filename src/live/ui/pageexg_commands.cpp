@@ -5,6 +5,7 @@
 #include "live/jsonseries.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/devicesettings.h"
+#include "records/edfwriter.h"
 #include "settings/abstractmetadescription.h"
 #include "settings/abstractmetadescriptor.h"
 #include "studio/abstractgridstudiomodel.h"
@@ -121,8 +122,15 @@ void PageExG::createCommands()
         const auto it = args.constFind(kText);
         if (it == args.cend())
             return;
-        addAnnotation(it.value(), true, -1, -1);
-        ok = true;
+        // refused whole rather than cut or lost in the files while the reply says it was kept
+        const QString problem = EDFWriter::annotationProblem(annotationFileText(it.value()));
+        if (!problem.isEmpty()) {
+            result.insert(kError, problem);
+            return;
+        }
+        ok = addAnnotation(it.value(), true, -1, -1);
+        if (!ok)
+            result.insert(kError, QStringLiteral("The annotation was not written into every record file"));
     });
 
     makeCommand<ControlOptions>(this, m_commands, [this](QJsonObject& result, Args&, bool& ok) {
