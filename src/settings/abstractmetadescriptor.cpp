@@ -152,11 +152,15 @@ void readProperty(QXmlStreamReader& reader, AbstractMetaDescription* d)
 
 } // namespace
 
-bool saveFileContent(QString path, QString text)
+bool saveFileContent(QString path, QString text, QFileDevice::Permissions permissions)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    if (permissions && !file.setPermissions(permissions)) {
+        file.cancelWriting();
+        return false;
+    }
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -71,6 +72,7 @@ private:
 };
 
 // Writes the text as UTF-8 through a temporary file that replaces the target only when every
-// byte is on disk; false (and the old file untouched) when anything fails.
-bool saveFileContent(QString path, QString text);
+// byte is on disk; false (and the old file untouched) when anything fails. Permissions, when given,
+// are the file's from its first byte on.
+bool saveFileContent(QString path, QString text, QFileDevice::Permissions permissions = {});
 void ReadDouble(QString text, double& x, double& y, QString separator);

@@ -171,7 +171,10 @@ bool OTSettings::saveAs(QString path)
         if (damagedFileInPlace)
             return false;
     }
-    const bool written = format == JSON ? metaDescriptor()->saveToJsonFile(path) : metaDescriptor()->save(path);
+    const bool written = saveFileContent(path,
+                                         format == JSON ? metaDescriptor()->saveToJsonString(QJsonDocument::Compact)
+                                                        : metaDescriptor()->saveAsXmlString(),
+                                         ownerOnlyPermissions());
     if (written && !sameFile(path, sweptPath)) {
         sweptPath = path;
         removeStaleTemporaries(path);
@@ -179,10 +182,18 @@ bool OTSettings::saveAs(QString path)
     return written;
 }
 
+QFileDevice::Permissions OTSettings::ownerOnlyPermissions() const
+{
+    return ownerOnly ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : QFileDevice::Permissions();
+}
+
 bool OTSettings::reload()
 {
     if (filepath.isEmpty())
         return false;
+    // a file an earlier version wrote readable by everyone
+    if (ownerOnly && QFileInfo(filepath).isFile() && QFile::permissions(filepath) != ownerOnlyPermissions())
+        QFile::setPermissions(filepath, ownerOnlyPermissions());
     reloading = true;
     const FileState state = readFile();
     reloading = false;

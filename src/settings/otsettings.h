@@ -2,6 +2,7 @@
 
 #include "core/abstractsettings.h"
 
+#include <QFileDevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,6 +52,8 @@ public:
     bool getAutoSave() const;
     void setFormat(OTSettingsFormat value);
     OTSettingsFormat getFormat() const;
+    // For a file that holds a secret: written, and at a reload tightened, readable by its owner only.
+    void setOwnerOnly(bool value) { ownerOnly = value; }
 
     void updateMetaDescriptor();
 
@@ -169,6 +172,8 @@ private:
     // Set while the file at filepath could not be read and could not be moved aside: saving then
     // refuses to overwrite it.
     bool damagedFileInPlace = false;
+    QFileDevice::Permissions ownerOnlyPermissions() const;
     // The file whose leftover temporaries this object has already looked for.
     QString sweptPath;
+    bool ownerOnly = false;
 };

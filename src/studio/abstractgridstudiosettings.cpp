@@ -43,6 +43,8 @@ const QString AbstractGridStudioSettings::tr_HumanTPDesc = generic("HumanTPDescr
 AbstractGridStudioSettings::AbstractGridStudioSettings(QString path, QObject* parent)
     : AbstractStudioSettings(path, parent)
 {
+    // the server's access token is kept here
+    setOwnerOnly(true);
     qRegisterMetaType<LumbrixDeviceDefaults::LX2_Frequency>();
     qRegisterMetaType<LumbrixDeviceDefaults::EmgKora_Frequency>();
     qRegisterMetaType<LumbrixDeviceDefaults::EcgKora_Frequency>();

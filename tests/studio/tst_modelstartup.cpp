@@ -147,6 +147,11 @@ private slots:
         QCOMPARE(values.value("ServerAccessToken").toString(), token);
         QCOMPARE(values.value("ServerListenAddress").toString(), QString("localhost"));
         QVERIFY(model->server()->access().loopbackOnly());
+        // It holds the token: readable by its owner only, though the test wrote it readable by all.
+        const serverfixture::Run mode = serverfixture::run(
+            QStringLiteral(SIGMORA_PYTHON),
+            {"-c", "import os, sys; print(oct(os.stat(sys.argv[1]).st_mode & 0o777))", model->appFolder() + "Settings.xml"});
+        QCOMPARE(mode.out.trimmed(), QByteArray("0o600"));
 
         for (const char* origin : {"http://lab-tablet:8080", "http://lab-pc:9000"}) {
             const serverfixture::Run run = serverfixture::run(
