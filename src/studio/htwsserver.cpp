@@ -523,6 +523,12 @@ void HTWSServer::answerHttp(const QHttpServerRequest& request, QHttpServerRespon
         filePath = QStringLiteral("index.html");
     if (!filePath.isEmpty() && answerFile(request, responder, filePath, cors))
         return;
+    // a file that is not there, or not ours to send, is not a command either
+    if (nameKey.contains(QLatin1Char('.')) && !m_commandReference.value(nameKey)) {
+        writeJson(responder, Status::NotFound,
+                  refusal(QStringLiteral("No file '%1'").arg(HTWSRequest::httpPathPart(text))), false, cors, withBody);
+        return;
+    }
 
     QJsonObject reply;
     const bool less = args.contains(kLess);

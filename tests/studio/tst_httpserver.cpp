@@ -235,11 +235,12 @@ private slots:
         QCOMPARE(reply.body.size(), 1000);
     }
 
-    void missingFileIsACommandRequest()
+    void missingFileIsNotFound()
     {
-        const Reply reply = get("/page.js");
-        QCOMPARE(reply.status, 200);
-        QCOMPARE(reply.json().value("error").toString(), "Unsupported command 'page.js" + kUnsupported);
+        const Reply reply = get("/js/page.js?v=2");
+        QCOMPARE(reply.status, 404);
+        QCOMPARE(reply.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
+        QCOMPARE(reply.json(), (QJsonObject{{"result", false}, {"error", "No file 'js/page.js'"}}));
     }
 
     void nothingOutsideTheWebFolder()
@@ -257,8 +258,10 @@ private slots:
         for (int i = 0; i < paths.size(); ++i) {
             const Reply& reply = replies.at(i);
             QVERIFY2(!reply.body.contains("TOP SECRET"), qPrintable(paths.at(i)));
+            // refused as if missing, so nothing tells what lies outside
+            QVERIFY2(reply.status == 404, qPrintable(paths.at(i)));
             QVERIFY2(reply.header("Content-Type") == "application/json; charset=UTF-8", qPrintable(paths.at(i)));
-            QVERIFY(reply.json().value("error").toString().startsWith("Unsupported command '"));
+            QVERIFY(reply.json().value("error").toString().startsWith("No file '"));
             QCOMPARE(reply.json().value("result").toBool(true), false);
         }
     }
