@@ -152,6 +152,22 @@
         <translation>Port (HTTP)</translation>
     </message>
     <message>
+        <source>ServerIdleTimeoutSeconds</source>
+        <translation>Idle connection time-out</translation>
+    </message>
+    <message>
+        <source>ServerMaxConnections</source>
+        <translation>Connections at most</translation>
+    </message>
+    <message>
+        <source>ServerBodyLimitMB</source>
+        <translation>Largest request</translation>
+    </message>
+    <message>
+        <source>ServerQueueLimitMB</source>
+        <translation>Unread replies per client at most</translation>
+    </message>
+    <message>
         <source>EnableVirtualDevices</source>
         <translation>Virtual devices</translation>
     </message>
@@ -1391,6 +1407,17 @@ the right mouse button</translation>
     <message>
         <source>The photo could not be saved: %1</source>
         <translation>The photo could not be saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>HTWSGuard</name>
+    <message>
+        <source>The command server takes no new connections: the studio has no file descriptors left</source>
+        <translation>The command server takes no new connections: the studio has no file descriptors left</translation>
+    </message>
+    <message>
+        <source>The command server takes new connections again</source>
+        <translation>The command server takes new connections again</translation>
     </message>
 </context>
 </TS>

@@ -152,6 +152,22 @@
         <translation>Порт (HTTP)</translation>
     </message>
     <message>
+        <source>ServerIdleTimeoutSeconds</source>
+        <translation>Время ожидания неактивного соединения</translation>
+    </message>
+    <message>
+        <source>ServerMaxConnections</source>
+        <translation>Наибольшее число соединений</translation>
+    </message>
+    <message>
+        <source>ServerBodyLimitMB</source>
+        <translation>Наибольший размер запроса</translation>
+    </message>
+    <message>
+        <source>ServerQueueLimitMB</source>
+        <translation>Непрочитанные ответы клиента, не более</translation>
+    </message>
+    <message>
         <source>EnableVirtualDevices</source>
         <translation>Виртуальные устройства</translation>
     </message>
@@ -1458,6 +1474,17 @@
     <message>
         <source>The photo could not be saved: %1</source>
         <translation>Не удалось сохранить фото: %1</translation>
+    </message>
+</context>
+<context>
+    <name>HTWSGuard</name>
+    <message>
+        <source>The command server takes no new connections: the studio has no file descriptors left</source>
+        <translation>Сервер команд не принимает новые соединения: у студии не осталось файловых дескрипторов</translation>
+    </message>
+    <message>
+        <source>The command server takes new connections again</source>
+        <translation>Сервер команд снова принимает новые соединения</translation>
     </message>
 </context>
 </TS>

@@ -34,6 +34,24 @@
     RANGE(int, ServerFileLimitMB, 512, 1, 16384, 1)                                                                   \
         INFO(ServerFileLimitMB, Category, "1.Common")                                                                 \
         LABEL(ServerFileLimitMB)                                                                                      \
+    /* What one client may hold of the command server: a connection quiet for the time-out is closed, */              \
+    /* connections past the cap are refused, bodies and WebSocket messages past the limit too, and a */               \
+    /* WebSocket client whose unread replies pass the queue limit is dropped. */                                      \
+    RANGE(int, ServerIdleTimeoutSeconds, 30, 5, 3600, 1)                                                              \
+        INFO(ServerIdleTimeoutSeconds, Suffix, " s")                                                                  \
+        INFO(ServerIdleTimeoutSeconds, Category, "1.Common")                                                          \
+        LABEL(ServerIdleTimeoutSeconds)                                                                               \
+    RANGE(int, ServerMaxConnections, 256, 8, 16384, 1)                                                                \
+        INFO(ServerMaxConnections, Category, "1.Common")                                                              \
+        LABEL(ServerMaxConnections)                                                                                   \
+    RANGE(int, ServerBodyLimitMB, 16, 1, 16384, 1)                                                                    \
+        INFO(ServerBodyLimitMB, Suffix, " MB")                                                                        \
+        INFO(ServerBodyLimitMB, Category, "1.Common")                                                                 \
+        LABEL(ServerBodyLimitMB)                                                                                      \
+    RANGE(int, ServerQueueLimitMB, 16, 1, 4096, 1)                                                                    \
+        INFO(ServerQueueLimitMB, Suffix, " MB")                                                                       \
+        INFO(ServerQueueLimitMB, Category, "1.Common")                                                                \
+        LABEL(ServerQueueLimitMB)                                                                                     \
     KEY(bool, EnableVirtualDevices, false)                                                                            \
         INFO(EnableVirtualDevices, Category, "2.Devices")                                                             \
         LABEL(EnableVirtualDevices)                                                                                   \

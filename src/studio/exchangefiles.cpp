@@ -117,6 +117,8 @@ qint64 ExchangeFiles::modelLimitBytes()
 
 void ExchangeFiles::attach(ExistingFiles* command)
 {
+    // a file's bytes come as the request body
+    command->setBodyLimit(m_limitBytes);
     connect(command, &ExistingFiles::action, this,
             [this](QJsonObject& result, QMap<QString, QString>& args, bool& ok) { ok = handle(result, args); },
             Qt::DirectConnection);

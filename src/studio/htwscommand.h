@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // Where a request came from: the HTTP side, or a WebSocket client (and requests run in-process).
 enum class Referrer { Http = 0, WebSocket = 1 };
 
@@ -54,6 +56,10 @@ public:
                                                   QMap<QString, QString>& args);
     static QMap<QString, QString> createArgs(QList<ArgumentInfo>&& list);
 
+    // The largest request body this command takes, where that is not the server's limit (-1).
+    void setBodyLimit(std::function<qint64()> limit) { m_bodyLimit = std::move(limit); }
+    qint64 bodyLimit() const { return m_bodyLimit ? m_bodyLimit() : -1; }
+
 public slots:
     virtual QString name();
     virtual bool isSecret();
@@ -69,4 +75,5 @@ public slots:
 private:
     HTWSCommandCategory* m_category = nullptr;
     QList<QString> m_aliases;
+    std::function<qint64()> m_bodyLimit;
 };

@@ -2,6 +2,7 @@
 
 #include "studio/htwsrequest.h"
 
+#include "core/clock.h"
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
 #include "widgets/httphelper.h"
@@ -44,8 +45,15 @@ protected:
     {
         if (!hooked)
             return false;
-        QHttpServerResponder responder = makeResponder(request, socket);
-        m_owner->answerHttp(request, responder);
+        HTWSGuard* guard = m_owner->m_guard;
+        if (guard->isClosing(socket))
+            return true;
+        const bool close = guard->answering(socket, request.value("Connection"));
+        {
+            QHttpServerResponder responder = makeResponder(request, socket);
+            m_owner->answerHttp(request, responder, close);
+        }
+        guard->answered(socket, close);
         return true;
     }
 
@@ -144,8 +152,11 @@ HTWSServer::HTWSServer(int httpPort, int webSocketPort, QString webFolder, QStri
     , m_httpPort(httpPort)
     , m_webFolder(FileUtilities::FolderSlash(webFolder))
     , m_serverName(serverName)
+    , m_clock(Clock::system())
 {
     m_access.setHttpPort(httpPort);
+    m_guard = new HTWSGuard(this);
+    m_guard->setBodyLimit([this](const QString& nameKey) { return bodyLimitFor(nameKey); });
     m_http = new HTWSHttpListener(this);
 }
 
@@ -162,6 +173,19 @@ HTWSServer::~HTWSServer()
 void HTWSServer::setClock(Clock* clock)
 {
     m_clock = clock ? clock : Clock::system();
+    m_guard->setClock(m_clock);
+}
+
+void HTWSServer::setLimits(const HTWSLimits& limits)
+{
+    m_guard->setLimits(limits);
+}
+
+qint64 HTWSServer::bodyLimitFor(const QString& nameKey) const
+{
+    const HTWSCommand* command = m_commandReference.value(nameKey);
+    const qint64 own = command ? command->bodyLimit() : -1;
+    return own >= 0 ? own : m_guard->limits().bodyLimitBytes;
 }
 
 QString HTWSServer::timeText() const
@@ -175,7 +199,7 @@ bool HTWSServer::openHttp()
         return true;
     const QList<QHostAddress> addresses = m_access.listenAddresses();
     for (int i = 0; i < addresses.size(); ++i) {
-        auto* tcp = new QTcpServer(m_http);
+        QTcpServer* tcp = m_guard->createListener(HTWSGuard::Kind::Http, m_http);
         if (!tcp->listen(addresses.at(i), quint16(m_httpPort))) {
             qDebug().noquote() << "BAD LINK TCP" << m_httpPort << tcp->errorString();
             delete tcp;
@@ -196,17 +220,24 @@ bool HTWSServer::openHttp()
 
 bool HTWSServer::openWebSockets()
 {
-    if (m_webSockets.isEmpty()) {
-        for (int i = 0; i < m_access.listenAddresses().size(); ++i) {
-            auto* listener = new QWebSocketServer(m_serverName, QWebSocketServer::NonSecureMode, this);
-            listener->setHandshakeTimeout(-1);
-            m_webSockets.append(listener);
+    const QList<QHostAddress> addresses = m_access.listenAddresses();
+    if (!m_webSocket) {
+        // The handshakes run here; the guard's listeners take the connections and its time-outs
+        // stand for the handshake time-out.
+        m_webSocket = new QWebSocketServer(m_serverName, QWebSocketServer::NonSecureMode, this);
+        m_webSocket->setHandshakeTimeout(-1);
+        for (int i = 0; i < addresses.size(); ++i) {
+            QTcpServer* tcp = m_guard->createListener(HTWSGuard::Kind::WebSocket, this);
+            connect(tcp, &QTcpServer::newConnection, this, [this, tcp] {
+                while (QTcpSocket* socket = tcp->nextPendingConnection())
+                    m_webSocket->handleConnection(socket);
+            });
+            m_webSocketTcp.append(tcp);
         }
     }
-    const QList<QHostAddress> addresses = m_access.listenAddresses();
     bool opened = true;
-    for (int i = 0; i < m_webSockets.size() && i < addresses.size(); ++i) {
-        QWebSocketServer* listener = m_webSockets.at(i);
+    for (int i = 0; i < m_webSocketTcp.size() && i < addresses.size(); ++i) {
+        QTcpServer* listener = m_webSocketTcp.at(i);
         if (listener->isListening())
             continue;
         if (!listener->listen(addresses.at(i), quint16(m_webSocketPort))) {
@@ -228,15 +259,13 @@ bool HTWSServer::start()
         connect(m_queueTimer, &QTimer::timeout, this, &HTWSServer::drainQueue);
     }
     m_queueTimer->start();
-    for (QWebSocketServer* listener : std::as_const(m_webSockets)) {
-        listener->disconnect(this);
-        connect(listener, &QWebSocketServer::newConnection, this, &HTWSServer::onNewConnection);
-        connect(listener, &QWebSocketServer::sslErrors, this, &HTWSServer::onSslErrors);
-        connect(listener, &QWebSocketServer::originAuthenticationRequired, this,
-                [this](QWebSocketCorsAuthenticator* authenticator) {
-                    authenticator->setAllowed(m_access.originAllowed(authenticator->origin()));
-                });
-    }
+    m_webSocket->disconnect(this);
+    connect(m_webSocket, &QWebSocketServer::newConnection, this, &HTWSServer::onNewConnection);
+    connect(m_webSocket, &QWebSocketServer::sslErrors, this, &HTWSServer::onSslErrors);
+    connect(m_webSocket, &QWebSocketServer::originAuthenticationRequired, this,
+            [this](QWebSocketCorsAuthenticator* authenticator) {
+                authenticator->setAllowed(m_access.originAllowed(authenticator->origin()));
+            });
     const bool httpOpen = openHttp();
     m_http->hooked = true;
     if (!webSocketOpen)
@@ -249,10 +278,10 @@ bool HTWSServer::start()
 
 void HTWSServer::stop()
 {
-    for (QWebSocketServer* listener : std::as_const(m_webSockets)) {
+    for (QTcpServer* listener : std::as_const(m_webSocketTcp))
         listener->close();
-        listener->disconnect(this);
-    }
+    if (m_webSocket)
+        m_webSocket->disconnect(this);
     started = false;
 }
 
@@ -368,10 +397,30 @@ void HTWSServer::admitSocket(QWebSocket* socket)
         socket->close(QWebSocketProtocol::CloseCodePolicyViolated, refusedBecause);
         return;
     }
+    // refused by its size before it is gathered
+    const quint64 limit = quint64(m_guard->limits().bodyLimitBytes);
+    socket->setMaxAllowedIncomingMessageSize(limit);
+    socket->setMaxAllowedIncomingFrameSize(limit);
     connect(socket, &QWebSocket::textMessageReceived, this, &HTWSServer::processTextMessage);
     connect(socket, &QWebSocket::binaryMessageReceived, this, &HTWSServer::processBinaryMessage);
     connect(socket, &QWebSocket::disconnected, this, &HTWSServer::socketDisconnected);
     clients.append(socket);
+    m_guard->upgraded(socket);
+}
+
+bool HTWSServer::sendWithin(QWebSocket* socket, qint64 size, const std::function<void()>& send)
+{
+    const qint64 unread = socket->bytesToWrite();
+    if (unread > 0 && unread + size > m_guard->limits().queueLimitBytes) {
+        // a client that does not read its replies does not get the studio's memory for them
+        clients.removeAll(socket);
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+        return false;
+    }
+    send();
+    return true;
 }
 
 void HTWSServer::onSslErrors(const QList<QSslError>& errors)
@@ -402,7 +451,7 @@ void HTWSServer::processBinaryMessage(QByteArray message)
 {
     auto* socket = qobject_cast<QWebSocket*>(QObject::sender());
     if (socket && clients.contains(socket))
-        socket->sendBinaryMessage(message);
+        sendWithin(socket, message.size(), [socket, &message] { socket->sendBinaryMessage(message); });
 }
 
 void HTWSServer::drainQueue()
@@ -412,8 +461,11 @@ void HTWSServer::drainQueue()
         if (!clients.contains(record.socket))
             continue;
         const QJsonObject reply = processAnyMessage(record.message, QByteArray(), record.socket);
-        if (clients.contains(record.socket))
-            record.socket->sendTextMessage(QString::fromUtf8(jsonBytes(reply, false)));
+        if (!clients.contains(record.socket))
+            continue;
+        const QByteArray bytes = jsonBytes(reply, false);
+        QWebSocket* socket = record.socket;
+        sendWithin(socket, bytes.size(), [socket, &bytes] { socket->sendTextMessage(QString::fromUtf8(bytes)); });
     }
 }
 
@@ -443,7 +495,7 @@ QString HTWSServer::fileInsideFolder(const QString& folder, const QString& encod
 }
 
 bool HTWSServer::answerFile(const QHttpServerRequest& request, QHttpServerResponder& responder,
-                            const QString& path, const HeaderList& cors)
+                            const QString& path, const HeaderList& cors, bool close)
 {
     const QString real = fileInsideFolder(m_webFolder, path);
     if (real.isEmpty())
@@ -459,8 +511,13 @@ bool HTWSServer::answerFile(const QHttpServerRequest& request, QHttpServerRespon
     add(headers, "Content-Type", type.toUtf8());
     add(headers, "Content-Length", QByteArray::number(bytes.size()));
     add(headers, "Accept-Ranges", "bytes");
-    add(headers, "Connection", "keep-alive");
-    add(headers, "Keep-Alive", "timeout=30, max=1000");
+    if (close) {
+        add(headers, "Connection", "close");
+    } else {
+        add(headers, "Connection", "keep-alive");
+        add(headers, "Keep-Alive",
+                "timeout=" + QByteArray::number(m_guard->limits().idleTimeoutSeconds) + ", max=1000");
+    }
     if (type.endsWith(QLatin1String("mp4")) || type.endsWith(QLatin1String("webm"))) {
         const QByteArray size = QByteArray::number(bytes.size());
         add(headers, "Content-Range", "bytes 0-" + QByteArray::number(qMax<qsizetype>(0, bytes.size() - 1)) + '/' + size);
@@ -470,25 +527,27 @@ bool HTWSServer::answerFile(const QHttpServerRequest& request, QHttpServerRespon
     return true;
 }
 
-void HTWSServer::answerHttp(const QHttpServerRequest& request, QHttpServerResponder& responder)
+void HTWSServer::answerHttp(const QHttpServerRequest& request, QHttpServerResponder& responder, bool close)
 {
     const bool withBody = request.method() != QHttpServerRequest::Method::Head;
+    // HTTP/1.0 and "Connection: close": the reply says so, and the guard closes after it
+    const HeaderList ending = close ? HeaderList{{"Connection", "close"}} : HeaderList{};
     const QByteArray originHeader = request.value("Origin").trimmed();
     const QString origin = QString::fromUtf8(originHeader);
 
     if (!m_access.hostAllowed(QString::fromUtf8(request.value("Host")), request.remoteAddress())) {
         writeJson(responder, Status::Forbidden, refusal(QStringLiteral("Refused: the Host header does not name this computer")),
-                  false, {}, withBody);
+                  false, ending, withBody);
         return;
     }
     if (!m_access.originAllowed(origin)
         || !m_access.fetchSiteAllowed(QString::fromUtf8(request.value("Sec-Fetch-Site")), origin)) {
         writeJson(responder, Status::Forbidden,
                   refusal(QStringLiteral("Refused: requests from the web page at '%1' are not allowed").arg(origin)),
-                  false, {}, withBody);
+                  false, ending, withBody);
         return;
     }
-    const HeaderList cors = corsHeaders(originHeader);
+    const HeaderList cors = corsHeaders(originHeader) + ending;
     if (request.method() == QHttpServerRequest::Method::Options) {
         // A browser's preflight asks only whether it may; the command runs with the request that follows.
         HeaderList headers = cors;
@@ -521,7 +580,7 @@ void HTWSServer::answerHttp(const QHttpServerRequest& request, QHttpServerRespon
         filePath = request.url().path(QUrl::FullyEncoded).mid(1);
     else if (nameKey.isEmpty() && QFileInfo(m_webFolder + QStringLiteral("index.html")).isFile())
         filePath = QStringLiteral("index.html");
-    if (!filePath.isEmpty() && answerFile(request, responder, filePath, cors))
+    if (!filePath.isEmpty() && answerFile(request, responder, filePath, corsHeaders(originHeader), close))
         return;
     // a file that is not there, or not ours to send, is not a command either
     if (nameKey.contains(QLatin1Char('.')) && !m_commandReference.value(nameKey)) {

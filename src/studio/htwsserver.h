@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "studio/htwsaccess.h"
 #include "studio/htwscommand.h"
+#include "studio/htwsguard.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -12,6 +13,9 @@
 #include <QPointer>
 #include <QSslError>
 #include <QString>
+
+
+#include <functional>
 
 class QHttpServerRequest;
 class QHttpServerResponder;
@@ -47,6 +51,11 @@ public:
 
     // Who may connect; set before start.
     HTWSAccess& access() { return m_access; }
+    // What each client may hold: connections, idle time, body and queue sizes; in force from the next
+    // connection, message or request on.
+    void setLimits(const HTWSLimits& limits);
+    const HTWSLimits& limits() const { return m_guard->limits(); }
+    HTWSGuard* guard() const { return m_guard; }
 
     // Opens both listeners; true only when both are open.
     bool start();
@@ -65,7 +74,7 @@ public:
     void updateCommandReference();
     QMap<QString, HTWSCommand*> commandReference() const;
 
-    // Replies are stamped with its wall time. Not owned.
+    // Replies are stamped with its wall time, and the time-outs run on it. Not owned.
     void setClock(Clock* clock);
 
 public slots:
@@ -94,11 +103,15 @@ private:
     bool openHttp();
     bool openWebSockets();
     void admitSocket(QWebSocket* socket);
-    void answerHttp(const QHttpServerRequest& request, QHttpServerResponder& responder);
+    // Sends unless the client's unread replies would pass the queue limit with it; such a client is dropped.
+    bool sendWithin(QWebSocket* socket, qint64 size, const std::function<void()>& send);
+    qint64 bodyLimitFor(const QString& nameKey) const;
+    void answerHttp(const QHttpServerRequest& request, QHttpServerResponder& responder, bool close);
     bool answerFile(const QHttpServerRequest& request, QHttpServerResponder& responder, const QString& path,
-                    const QList<QPair<QByteArray, QByteArray>>& cors);
+                    const QList<QPair<QByteArray, QByteArray>>& cors, bool close);
 
-    QList<QWebSocketServer*> m_webSockets;
+    QWebSocketServer* m_webSocket = nullptr;
+    QList<QTcpServer*> m_webSocketTcp;
     QList<QWebSocket*> clients;
     QList<Mess> messageQueue;
     QTimer* m_queueTimer = nullptr;
@@ -114,5 +127,6 @@ private:
     bool m_hooked = false;
     QString m_startError;
     HTWSAccess m_access;
+    HTWSGuard* m_guard = nullptr;
     Clock* m_clock = Clock::system();
 };

@@ -52,6 +52,20 @@ void SigmoraModel::setServer()
         server->access().setAccessToken(s->getServerAccessToken().trimmed());
         static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
         server->access().setAllowedOrigins(s->getServerAllowedOrigins().split(separators, Qt::SkipEmptyParts));
+        auto limits = [server, s] {
+            HTWSLimits limits = server->limits();
+            limits.idleTimeoutSeconds = s->getServerIdleTimeoutSeconds();
+            limits.maxConnections = s->getServerMaxConnections();
+            limits.bodyLimitBytes = qint64(s->getServerBodyLimitMB()) * 1024 * 1024;
+            limits.queueLimitBytes = qint64(s->getServerQueueLimitMB()) * 1024 * 1024;
+            server->setLimits(limits);
+        };
+        limits();
+        for (auto changed : {&AbstractGridStudioSettings::changedServerIdleTimeoutSeconds,
+                             &AbstractGridStudioSettings::changedServerMaxConnections,
+                             &AbstractGridStudioSettings::changedServerBodyLimitMB,
+                             &AbstractGridStudioSettings::changedServerQueueLimitMB})
+            connect(s, changed, server, limits);
     }
     server->start();
 

@@ -3,6 +3,7 @@
 // One pass of everything the command server does with an untrusted request text, for the fuzzer
 // and its replay test. Answers false when a reply or a file lookup breaks its promise.
 
+#include "studio/htwsframing.h"
 #include "studio/htwsrequest.h"
 #include "studio/htwsserver.h"
 #include "studio/studiocommands.h"
@@ -78,6 +79,18 @@ inline bool feed(const QByteArray& bytes)
     access.fetchSiteAllowed(text, text);
     ok = ok && !(access.tokenMatches(text) && text != QLatin1String("token"));
     HTWSAccess::bearerToken(bytes);
+
+    // The same bytes as a connection's stream, whole and split: the heads found agree.
+    const auto limit = [](const HTWSFraming::Head&) { return qint64(1024); };
+    HTWSFraming whole(4096, limit);
+    HTWSFraming split(4096, limit);
+    QList<HTWSFraming::Head> wholeHeads;
+    QList<HTWSFraming::Head> splitHeads;
+    whole.feed(bytes.constData(), bytes.size(), wholeHeads);
+    const qsizetype half = bytes.size() / 2;
+    split.feed(bytes.constData(), half, splitHeads);
+    split.feed(bytes.constData() + half, bytes.size() - half, splitHeads);
+    ok = ok && whole.fault() == split.fault() && wholeHeads.size() == splitHeads.size();
     return ok;
 }
 

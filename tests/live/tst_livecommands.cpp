@@ -560,6 +560,9 @@ private slots:
         QCOMPARE(ask("setsettings", {{"key", "serveraccesstoken"}}, "known").value("result").toBool(), false);
         QCOMPARE(ask("setsettings", {{"key", "ServerAllowedOrigins"}, {"value", "http://evil"}}).value("result").toBool(),
                  false);
+        for (const char* bound : {"ServerIdleTimeoutSeconds", "ServerMaxConnections", "ServerBodyLimitMB", "ServerQueueLimitMB"})
+            QCOMPARE(ask("setsettings", {{"key", bound}, {"value", "16384"}}).value("result").toBool(), false);
+        QCOMPARE(sets->getServerMaxConnections(), 256);
         QCOMPARE(sets->getServerListenAddress(), listen);
         QCOMPARE(sets->getServerAccessToken(), QString("s3cret-token"));
         QVERIFY(sets->getServerAllowedOrigins().isEmpty());

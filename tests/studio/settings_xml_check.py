@@ -17,6 +17,7 @@ DEFAULTS = {
     'CloseExportDialogOnSuccess': 'true', 'VisualYScale': 10, 'VisualXSeconds': 30, 'LastCamera': '',
     'ServerPort': 1336, 'ServerPort2': 2336,
     'ServerListenAddress': 'localhost', 'ServerAccessToken': '', 'ServerAllowedOrigins': '', 'ServerFileLimitMB': 512,
+    'ServerIdleTimeoutSeconds': 30, 'ServerMaxConnections': 256, 'ServerBodyLimitMB': 16, 'ServerQueueLimitMB': 16,
     'EnableVirtualDevices': 'false', 'ShowLostPackets': 'false',
     'EEG_HPF': 2, 'EEG_LPF': 40, 'EEG_BSF': 50, 'EEG_BSF_Sequence': 'false',
     'SpectrumWindowSizeSeconds': 4, 'SpectrumWindowOverlapSeconds': 0.2, 'SpectrumHammingWindowPercent': 20,

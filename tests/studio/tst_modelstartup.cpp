@@ -161,6 +161,25 @@ private slots:
         }
     }
 
+    // The server's bounds are studio settings, in force as they change.
+    void serverLimitsFollowTheSettings()
+    {
+        const HTWSLimits limits = model->server()->limits();
+        QCOMPARE(limits.idleTimeoutSeconds, 30);
+        QCOMPARE(limits.maxConnections, 256);
+        QCOMPARE(limits.bodyLimitBytes, 16 * 1024 * 1024);
+        QCOMPARE(limits.queueLimitBytes, 16 * 1024 * 1024);
+        model->sets()->setServerBodyLimitMB(1);
+        QCOMPARE(model->server()->limits().bodyLimitBytes, 1024 * 1024);
+        const serverfixture::Run run = serverfixture::run(
+            "curl", {"-s", "-o", "/dev/null", "-w", "%{http_code}", "--data-binary", "@-", "-H", "Expect:",
+                     QStringLiteral("http://127.0.0.1:%1/version").arg(port + 1000)},
+            QByteArray(2 * 1024 * 1024, 'x'));
+        QCOMPARE(run.out, QByteArray("413"));
+        model->sets()->resetServerBodyLimitMB();
+        QCOMPARE(model->server()->limits().bodyLimitBytes, 16 * 1024 * 1024);
+    }
+
     void databaseFollowsTheSelectedSubject()
     {
         SigmoraDatabase* database = model->database();

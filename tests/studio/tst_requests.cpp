@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "studio/htwsframing.h"
 #include "studio/htwsrequest.h"
 #include "studio/htwsserver.h"
 #include "studio/studiocommands.h"
@@ -179,6 +180,54 @@ private slots:
         const QString made = HTWSRequest::httpRequestText(QUrl(url));
         QCOMPARE(made, text);
         QCOMPARE(HTWSRequest::httpNameKey(made), nameKey);
+    }
+
+    // The heads of a connection's stream, however the bytes are split, with bodies stepped over; one byte
+    // at a time and all at once must agree.
+    void framingFollowsRequestByRequest_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QStringList>("heads");
+        QTest::addColumn<int>("fault");
+        using F = HTWSFraming::Fault;
+        QTest::newRow("two with bodies") << QByteArray("POST /a HTTP/1.1\r\nContent-Length: 5\r\n\r\nhelloPOST /c HTTP/1.0\r\n"
+                                                        "content-length:2\r\n\r\nxyGET /d HTTP/1.1\r\n\r\n")
+                                          << QStringList{"POST /a keep", "POST /c close", "GET /d keep"} << int(F::None);
+        QTest::newRow("chunked, extensions, trailer")
+            << QByteArray("POST /e HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n4;x=1\r\nGET \r\n0\r\nT: 1\r\n\r\n"
+                          "GET /f HTTP/1.1\r\nConnection: keep-alive, Close\r\n\r\n")
+            << QStringList{"POST /e keep", "GET /f close"} << int(F::None);
+        QTest::newRow("bare line feeds, blank lines before") << QByteArray("\r\n\nGET /g HTTP/1.0\nConnection: keep-alive\n\n")
+                                                             << QStringList{"GET /g keep"} << int(F::None);
+        QTest::newRow("length past the limit") << QByteArray("POST /h HTTP/1.1\r\nContent-Length: 101\r\n\r\n")
+                                               << QStringList() << int(F::BodyTooLarge);
+        QTest::newRow("chunks past the limit") << QByteArray("POST /i HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                                             "40\r\n") + QByteArray(64, 'x') + "\r\n30\r\n"
+                                               << QStringList{"POST /i keep"} << int(F::BodyTooLarge);
+        QTest::newRow("two lengths") << QByteArray("POST /j HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n")
+                                     << QStringList() << int(F::Malformed);
+        QTest::newRow("folded header") << QByteArray("GET /k HTTP/1.1\r\nX: a\r\n b\r\n\r\n") << QStringList()
+                                       << int(F::Malformed);
+        QTest::newRow("unknown version") << QByteArray("GET /l HTTP/2.0\r\n\r\n") << QStringList() << int(F::Malformed);
+        QTest::newRow("endless head") << QByteArray("GET /m HTTP/1.1\r\nX: ") + QByteArray(300, 'h') << QStringList()
+                                      << int(F::HeadTooLarge);
+    }
+    void framingFollowsRequestByRequest()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QStringList, heads);
+        QFETCH(int, fault);
+        for (int step : {1, int(stream.size())}) {
+            HTWSFraming framing(256, [](const HTWSFraming::Head&) { return qint64(100); });
+            QList<HTWSFraming::Head> seen;
+            for (qsizetype at = 0; at < stream.size(); at += step)
+                framing.feed(stream.constData() + at, std::min<qsizetype>(step, stream.size() - at), seen);
+            QStringList texts;
+            for (const HTWSFraming::Head& head : std::as_const(seen))
+                texts << QString::fromLatin1(head.method + ' ' + head.target + (head.close ? " close" : " keep"));
+            QCOMPARE(texts, heads);
+            QCOMPARE(int(framing.fault()), fault);
+        }
     }
 };
 

@@ -206,7 +206,7 @@ void TestStudioSettings::everyNumberClampsToItsDescribedLimits()
         QVERIFY(p.reset(&s));
         QVERIFY2(s.getValue(name).toDouble() == def, qPrintable(name));
     }
-    QCOMPARE(numbers, 46);
+    QCOMPARE(numbers, 50);
 }
 
 void TestStudioSettings::equalValueChangesNothing()
@@ -418,7 +418,7 @@ void TestStudioSettings::descriptionsForTheEditors()
         if (info(qPrintable(name + "Editable")) == "true")
             ++editable;
     }
-    QCOMPARE(editable, 105);
+    QCOMPARE(editable, 109);
 }
 
 // A file saved with every key changed, compared byte for byte with one saved by an earlier build: sessions keep

@@ -109,13 +109,15 @@ private slots:
         QVERIFY(replies.first().value("same").toBool());
     }
 
-    void tenMegabyteFrameAndTheServerStaysUp()
+    void tenMegabytesAreServedAndSeventeenRefused()
     {
         const QList<QJsonObject> replies = client("big");
-        QCOMPARE(replies.size(), 2);
+        QCOMPARE(replies.size(), 3);
         QCOMPARE(replies.at(0).value("result").toBool(true), false);
         QCOMPARE(replies.at(0).value("commandSize").toInt(), 10 * 1024 * 1024);
         QCOMPARE(replies.at(1).value("reply").toObject().value("result").toBool(), true);
+        // past the 16 MB limit: 1009, "message too big"
+        QCOMPARE(replies.at(2), (QJsonObject{{"closed", true}, {"code", 1009}}));
     }
 
     void aClientThatLeavesGetsNothing()

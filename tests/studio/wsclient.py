@@ -45,6 +45,14 @@ async def big(port, _):
         say(result=reply["result"], errorSize=len(reply["error"]), commandSize=len(reply["command"]))
         await ws.send('{"command":"listdevices","less":1}')
         say(reply=json.loads(await ws.recv()))
+    # Past the message limit the server closes at once, gathering nothing, and serves the next client.
+    async with websockets.connect(f"ws://127.0.0.1:{port}/", max_size=None) as ws:
+        try:
+            await ws.send("q" * (17 * 1024 * 1024))
+            await ws.recv()
+            say(closed=False)
+        except websockets.exceptions.ConnectionClosed as error:
+            say(closed=True, code=error.code)
 
 
 async def leave(port, _):

@@ -29,10 +29,13 @@ const QString kNoExtras = QStringLiteral("noextras");
 const QString kError = QStringLiteral("error");
 
 // The server's own access keys stay with the user: a program that may talk to the studio from this computer
-// must not read the token that guards it from the network, nor open it to the network.
+// must not read the token that guards it from the network, nor open it to the network, nor lift the bounds
+// that keep its clients from taking the studio's descriptors and memory.
 const QStringList kUnreadableKeys{QStringLiteral("ServerAccessToken")};
-const QStringList kUnwritableKeys{QStringLiteral("ServerAccessToken"), QStringLiteral("ServerListenAddress"),
-                                  QStringLiteral("ServerAllowedOrigins")};
+const QStringList kUnwritableKeys{QStringLiteral("ServerAccessToken"),    QStringLiteral("ServerListenAddress"),
+                                  QStringLiteral("ServerAllowedOrigins"), QStringLiteral("ServerIdleTimeoutSeconds"),
+                                  QStringLiteral("ServerMaxConnections"), QStringLiteral("ServerBodyLimitMB"),
+                                  QStringLiteral("ServerQueueLimitMB")};
 
 // Absent, or not a decimal 32-bit integer, is the first device.
 int nodeIndex(const Args& args)

@@ -1,0 +1,367 @@
+#include "studio/htwsguard.h"
+
+#include "studio/htwsrequest.h"
+
+#include "core/clock.h"
+#include "core/globalconsole.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSweepMs = 250;
+// Descriptors that must stay free for accepting to go on, and to come back after it stopped.
+constexpr int kLowDescriptors = 16;
+constexpr int kEnoughDescriptors = 32;
+
+QByteArray reason(int status)
+{
+    switch (status) {
+    case 400: return "Bad Request";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 431: return "Request Header Fields Too Large";
+    default: return "Service Unavailable";
+    }
+}
+
+QByteArray refusalBytes(int status, const QString& text)
+{
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("result"), false}, {QStringLiteral("error"), text}})
+                                .toJson(QJsonDocument::Compact);
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status)
+           + "\r\nContent-Type: application/json; charset=UTF-8\r\nContent-Length: " + QByteArray::number(body.size())
+           + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Whether the process could open this many more descriptors now.
+bool descriptorsFree(int probe, int wanted)
+{
+    int taken[kEnoughDescriptors];
+    int count = 0;
+    while (count < wanted && count < kEnoughDescriptors) {
+        const int fd = ::fcntl(probe, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        taken[count++] = fd;
+    }
+    for (int i = 0; i < count; ++i)
+        ::close(taken[i]);
+    return count == wanted;
+}
+
+} // namespace
+
+class HTWSGuard::Listener : public QTcpServer
+{
+public:
+    Listener(HTWSGuard* guard, Kind kind, QObject* parent)
+        : QTcpServer(parent)
+        , m_guard(guard)
+        , m_kind(kind)
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (m_guard)
+            m_guard->incoming(descriptor, m_kind, this);
+        else
+            ::close(int(descriptor));
+    }
+
+public:
+    using QTcpServer::addPendingConnection;
+
+private:
+    QPointer<HTWSGuard> m_guard;
+    Kind m_kind;
+};
+
+HTWSGuard::HTWSGuard(QObject* parent)
+    : QObject(parent)
+    , m_clock(Clock::system())
+{
+}
+
+HTWSGuard::~HTWSGuard()
+{
+    qDeleteAll(m_connections);
+}
+
+void HTWSGuard::setClock(Clock* clock)
+{
+    m_clock = clock ? clock : Clock::system();
+}
+
+void HTWSGuard::setLimits(const HTWSLimits& limits)
+{
+    m_limits = limits;
+}
+
+qint64 HTWSGuard::nowNs() const
+{
+    return m_clock->monotonicNs();
+}
+
+int HTWSGuard::connectionCap() const
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return m_limits.maxConnections;
+    // the rest is the studio's own: record files, devices, libraries
+    const qint64 room = qint64(limit.rlim_cur) * 3 / 4;
+    return int(qBound(qint64(1), room, qint64(m_limits.maxConnections)));
+}
+
+QTcpServer* HTWSGuard::createListener(Kind kind, QObject* parent)
+{
+    auto* listener = new Listener(this, kind, parent);
+    m_listeners.append(listener);
+    if (!m_timer) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(kSweepMs);
+        connect(m_timer, &QTimer::timeout, this, &HTWSGuard::sweep);
+        m_timer->start();
+    }
+    return listener;
+}
+
+HTWSGuard::Connection* HTWSGuard::find(QTcpSocket* socket)
+{
+    return m_connections.value(socket, nullptr);
+}
+
+const HTWSGuard::Connection* HTWSGuard::find(QTcpSocket* socket) const
+{
+    return m_connections.value(socket, nullptr);
+}
+
+void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
+{
+    auto* listener = static_cast<Listener*>(server);
+    auto* socket = new QTcpSocket(listener);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        ::close(int(descriptor));
+        return;
+    }
+    if (connectionCount() >= connectionCap()) {
+        // told at once, not left waiting in a queue
+        socket->write(refusalBytes(503, QStringLiteral("Too many connections")));
+        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
+        socket->disconnectFromHost();
+        return;
+    }
+    auto* connection = new Connection{kind, socket, nullptr,
+                                      HTWSFraming(m_limits.headLimitBytes,
+                                                  [this](const HTWSFraming::Head& head) {
+                                                      const QString text = HTWSRequest::httpRequestText(
+                                                          QUrl(QString::fromLatin1(head.target)));
+                                                      const QString key = HTWSRequest::httpNameKey(text);
+                                                      return m_bodyLimit ? m_bodyLimit(key) : m_limits.bodyLimitBytes;
+                                                  }),
+                                      {}, nowNs()};
+    m_connections.insert(socket, connection);
+    // before the HTTP library's own: the head is judged before it reads the body
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket); });
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { delete m_connections.take(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { delete m_connections.take(socket); });
+    listener->addPendingConnection(socket);
+}
+
+void HTWSGuard::received(QTcpSocket* socket)
+{
+    Connection* c = find(socket);
+    if (!c || c->closingSinceNs >= 0)
+        return;
+    const qint64 now = nowNs();
+    c->lastActivityNs = now;
+    c->pinged = false;
+    if (c->webSocket)
+        return;
+    const qint64 available = socket->bytesAvailable();
+    if (c->kind == Kind::WebSocket) {
+        if (available > m_limits.headLimitBytes)
+            refuse(*c, 431, QStringLiteral("The request head is larger than %1 bytes").arg(m_limits.headLimitBytes));
+        else if (c->headStartNs < 0)
+            c->headStartNs = now;
+        return;
+    }
+    // The HTTP library reads all a socket holds each time it is told of new bytes, so what waits
+    // here now is what came since the last time.
+    const QByteArray bytes = socket->peek(available);
+    QList<HTWSFraming::Head> heads;
+    switch (c->framing.feed(bytes.constData(), bytes.size(), heads)) {
+    case HTWSFraming::Fault::None:
+        break;
+    case HTWSFraming::Fault::Malformed:
+        refuse(*c, 400, QStringLiteral("Malformed request"));
+        return;
+    case HTWSFraming::Fault::HeadTooLarge:
+        refuse(*c, 431, QStringLiteral("The request head is larger than %1 bytes").arg(m_limits.headLimitBytes));
+        return;
+    case HTWSFraming::Fault::BodyTooLarge:
+        refuse(*c, 413, QStringLiteral("The request body is larger than %1 bytes").arg(c->framing.bodyLimit()));
+        return;
+    }
+    for (const HTWSFraming::Head& head : std::as_const(heads))
+        c->closeAfter.append(head.close);
+    if (!c->framing.inHead())
+        c->headStartNs = -1;
+    else if (c->headStartNs < 0)
+        c->headStartNs = now;
+}
+
+void HTWSGuard::refuse(Connection& connection, int status, const QString& text)
+{
+    if (connection.socket && connection.socket->state() == QAbstractSocket::ConnectedState)
+        connection.socket->write(refusalBytes(status, text));
+    closeNow(connection, true);
+}
+
+void HTWSGuard::closeNow(Connection& connection, bool graceful)
+{
+    connection.closingSinceNs = nowNs();
+    if (connection.webSocket) {
+        connection.webSocket->abort();
+        return;
+    }
+    if (!connection.socket)
+        return;
+    // no more reading: what the client still sends is not kept
+    if (graceful)
+        connection.socket->disconnectFromHost();
+    else
+        connection.socket->abort();
+}
+
+bool HTWSGuard::answering(QTcpSocket* socket, const QByteArray& connectionHeader)
+{
+    Connection* c = find(socket);
+    if (c && !c->closeAfter.isEmpty())
+        return c->closeAfter.takeFirst();
+    for (const QByteArray& token : connectionHeader.split(','))
+        if (token.trimmed().compare("close", Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void HTWSGuard::answered(QTcpSocket* socket, bool close)
+{
+    Connection* c = find(socket);
+    if (c)
+        c->lastActivityNs = nowNs();
+    if (!close)
+        return;
+    if (c)
+        closeNow(*c, true);
+    else if (socket)
+        socket->disconnectFromHost();
+}
+
+bool HTWSGuard::isClosing(QTcpSocket* socket) const
+{
+    const Connection* c = find(socket);
+    return c && c->closingSinceNs >= 0;
+}
+
+void HTWSGuard::upgraded(QWebSocket* webSocket)
+{
+    for (Connection* c : std::as_const(m_connections)) {
+        if (c->kind != Kind::WebSocket || c->webSocket || !c->socket)
+            continue;
+        if (c->socket->peerPort() != webSocket->peerPort() || c->socket->localPort() != webSocket->localPort()
+            || c->socket->peerAddress() != webSocket->peerAddress())
+            continue;
+        c->webSocket = webSocket;
+        c->headStartNs = -1;
+        c->lastActivityNs = nowNs();
+        auto active = [this, socket = c->socket.data()] {
+            if (Connection* found = find(socket)) {
+                found->lastActivityNs = nowNs();
+                found->pinged = false;
+            }
+        };
+        connect(webSocket, &QWebSocket::textMessageReceived, this, active);
+        connect(webSocket, &QWebSocket::binaryMessageReceived, this, active);
+        connect(webSocket, &QWebSocket::pong, this, active);
+        return;
+    }
+}
+
+void HTWSGuard::sweep()
+{
+    const qint64 now = nowNs();
+    const qint64 timeout = qint64(m_limits.idleTimeoutSeconds) * 1000000000;
+    const QList<Connection*> connections = m_connections.values();
+    for (Connection* c : connections) {
+        if (!c->socket)
+            continue;
+        if (c->closingSinceNs >= 0) {
+            // a client that reads nothing does not keep even a closing socket
+            if (now - c->closingSinceNs > timeout)
+                c->webSocket ? c->webSocket->abort() : c->socket->abort();
+            continue;
+        }
+        if (c->headStartNs >= 0 && now - c->headStartNs > timeout) {
+            if (c->kind == Kind::Http)
+                refuse(*c, 408, QStringLiteral("The request did not arrive in time"));
+            else
+                closeNow(*c, false);
+            continue;
+        }
+        const qint64 idle = now - c->lastActivityNs;
+        if (idle > timeout)
+            closeNow(*c, c->kind == Kind::Http);
+        else if (c->webSocket && !c->pinged && idle > timeout / 2) {
+            // a client that still reads answers, and stays
+            c->webSocket->ping();
+            c->pinged = true;
+        }
+    }
+
+    int probe = -1;
+    for (const QPointer<QTcpServer>& listener : std::as_const(m_listeners)) {
+        if (listener && listener->isListening()) {
+            probe = int(listener->socketDescriptor());
+            break;
+        }
+    }
+    if (probe < 0)
+        return;
+    // Out of descriptors, the listeners' accepting fails and is retried at once, for ever: they wait instead.
+    if (!m_paused && !descriptorsFree(probe, kLowDescriptors)) {
+        setAccepting(false);
+        GlobalConsole::writeItem(tr("The command server takes no new connections: the studio has no file "
+                                    "descriptors left"),
+                                 QStringLiteral("Server"));
+    } else if (m_paused && descriptorsFree(probe, kEnoughDescriptors)) {
+        setAccepting(true);
+        GlobalConsole::writeItem(tr("The command server takes new connections again"), QStringLiteral("Server"));
+    }
+}
+
+void HTWSGuard::setAccepting(bool on)
+{
+    m_paused = !on;
+    for (const QPointer<QTcpServer>& listener : std::as_const(m_listeners)) {
+        if (!listener)
+            continue;
+        if (on)
+            listener->resumeAccepting();
+        else
+            listener->pauseAccepting();
+    }
+}

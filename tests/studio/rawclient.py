@@ -1,0 +1,278 @@
+"""Careless and hostile HTTP and WebSocket clients for the command-server tests, on plain sockets.
+
+usage: rawclient.py closing PORT
+       rawclient.py body PORT
+       rawclient.py crowd PORT COUNT
+       rawclient.py flood WS_PORT COUNT
+       rawclient.py idle HTTP_PORT WS_PORT      (then reads "report" and "quit" lines on stdin)
+Prints one JSON object per line; every wait is bounded.
+"""
+import asyncio
+import base64
+import json
+import os
+import resource
+import select
+import socket
+import sys
+import time
+
+import websockets
+
+
+def say(**fields):
+    print(json.dumps(fields), flush=True)
+
+
+def connect(port):
+    sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+    sock.settimeout(10)
+    return sock
+
+
+def read_reply(sock):
+    """One reply: status, headers (lower-case names) and body by its Content-Length."""
+    data = b""
+    while b"\r\n\r\n" not in data:
+        chunk = sock.recv(65536)
+        if not chunk:
+            return None
+        data += chunk
+    head, rest = data.split(b"\r\n\r\n", 1)
+    lines = head.decode("latin-1").split("\r\n")
+    headers = {}
+    for line in lines[1:]:
+        name, _, value = line.partition(":")
+        headers[name.strip().lower()] = value.strip()
+    length = int(headers.get("content-length", "0"))
+    while len(rest) < length:
+        chunk = sock.recv(65536)
+        if not chunk:
+            break
+        rest += chunk
+    return {"status": int(lines[0].split()[1]), "headers": headers, "body": rest[:length].decode("utf-8", "replace")}
+
+
+def ends(sock, seconds=5):
+    """Whether the server ends the stream within the time; reading to the end is what such clients do."""
+    sock.settimeout(seconds)
+    try:
+        while True:
+            if not sock.recv(65536):
+                return True
+    except ConnectionResetError:
+        return True
+    except socket.timeout:
+        return False
+
+
+def request(path, version="1.1", headers=(), body=b""):
+    lines = [f"{'POST' if body else 'GET'} {path} HTTP/{version}", "Host: 127.0.0.1"]
+    lines += list(headers)
+    if body:
+        lines.append(f"Content-Length: {len(body)}")
+    return ("\r\n".join(lines) + "\r\n\r\n").encode() + body
+
+
+def closing(port):
+    cases = [("1.0", [], True), ("1.1", ["Connection: close"], True), ("1.0", ["Connection: keep-alive"], False),
+             ("1.1", [], False)]
+    for version, headers, closes in cases:
+        sock = connect(port)
+        sock.sendall(request("/version?less", version, headers))
+        reply = read_reply(sock)
+        result = {"version": version, "headers": headers, "status": reply and reply["status"],
+                  "connection": reply and reply["headers"].get("connection", "")}
+        if closes:
+            result["eof"] = ends(sock)
+        else:
+            sock.sendall(request("/version?less", version, headers))
+            second = read_reply(sock)
+            result["second"] = second and second["status"]
+        say(**result)
+        sock.close()
+
+
+def body(port):
+    # A head that announces more than the limit is answered before any of the body is sent.
+    sock = connect(port)
+    sock.sendall(b"POST /version HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000000\r\n\r\n")
+    reply = read_reply(sock)
+    say(case="announced", status=reply and reply["status"], body=reply and reply["body"], eof=ends(sock))
+    # A chunked body has no length up front: it is stopped once it passes the limit.
+    sock = connect(port)
+    sock.sendall(b"POST /version HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n")
+    status = None
+    try:
+        for _ in range(64):
+            sock.sendall(b"10000\r\n" + b"x" * 0x10000 + b"\r\n")
+    except (BrokenPipeError, ConnectionResetError):
+        pass
+    try:
+        reply = read_reply(sock)
+        status = reply and reply["status"]
+    except ConnectionResetError:
+        pass
+    say(case="chunked", status=status, eof=ends(sock))
+    # Within the limit, and past it for a command that takes files.
+    for path, size in (("/setsettings", 100000), ("/existingfiles", 3000000), ("/setsettings", 3000000)):
+        sock = connect(port)
+        try:
+            sock.sendall(request(path, body=b"y" * size))
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        reply = read_reply(sock)
+        say(case=f"{path} {size}", status=reply and reply["status"])
+        sock.close()
+    # Heads that two readers could take apart differently, and one without end.
+    for head in (b"POST /version HTTP/1.1\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n",
+                 b"GET /version HTTP/1.1\r\nX: " + b"h" * 70000 + b"\r\n\r\n"):
+        sock = connect(port)
+        sock.sendall(head)
+        reply = read_reply(sock)
+        say(case="head", status=reply and reply["status"], eof=ends(sock))
+
+
+def crowd(port, count):
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+    socks = [connect(port) for _ in range(count)]
+    # Those past the cap are told at once; the others wait for a request and hear nothing.
+    refused = set()
+    deadline = time.monotonic() + 2
+    while len(refused) < count and time.monotonic() < deadline:
+        ready, _, _ = select.select([s for s in socks if s not in refused], [], [], 0.2)
+        for sock in ready:
+            try:
+                sock.recv(65536)
+            except ConnectionResetError:
+                pass
+            refused.add(sock)
+    silent = count - len(refused)
+    refused = len(refused)
+    say(refused=refused, silent=silent)
+    sys.stdin.readline()
+    for sock in socks:
+        sock.close()
+
+
+def ws_handshake(port):
+    sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+    key = base64.b64encode(os.urandom(16)).decode()
+    sock.sendall((f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n").encode())
+    handshake = b""
+    while b"\r\n\r\n" not in handshake:
+        handshake += sock.recv(4096)
+    return sock, handshake.split(b"\r\n")[0].decode()
+
+
+def text_frame(text):
+    payload = text.encode()
+    mask = os.urandom(4)
+    masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
+    return bytes([0x81, 0x80 | len(payload)]) + mask + masked
+
+
+def flood(port, count):
+    """Asks and asks and never reads a reply; says whether the server dropped it."""
+    sock, handshake = ws_handshake(port)
+    batch = text_frame('{"command":"listdevices"}') * 100
+    sent = 0
+    dropped = False
+    try:
+        while sent < count:
+            sock.sendall(batch)
+            sent += 100
+    except (BrokenPipeError, ConnectionResetError, socket.timeout):
+        dropped = True
+    if not dropped:
+        # the replies were queued; the drop comes as the end of the stream after them
+        sock.settimeout(20)
+        try:
+            while sock.recv(1 << 20):
+                pass
+            dropped = True
+        except ConnectionResetError:
+            dropped = True
+        except socket.timeout:
+            pass
+    say(handshake=handshake, dropped=dropped, sent=sent)
+
+
+async def idle(http_port, ws_port):
+    loop = asyncio.get_running_loop()
+    closed = {}
+
+    async def watch(name, reader):
+        closed[name] = False
+        try:
+            while await reader.read(65536):
+                pass
+        except ConnectionError:
+            pass
+        closed[name] = True
+
+    async def open_raw(name, port, first=b""):
+        reader, writer = await asyncio.open_connection("127.0.0.1", port)
+        if first:
+            writer.write(first)
+        return reader, writer
+
+    keep = []
+    reader, writer = await open_raw("silent", http_port)
+    keep.append(writer)
+    asyncio.ensure_future(watch("silent", reader))
+    # A head that never ends, one byte now and then.
+    reader, writer = await open_raw("trickle", http_port, b"GET /vers")
+    keep.append(writer)
+    asyncio.ensure_future(watch("trickle", reader))
+    # Served once, then quiet on its kept-alive connection.
+    reader, writer = await open_raw("kept", http_port, request("/version?less"))
+    keep.append(writer)
+    await reader.readuntil(b"\r\n\r\n")
+    asyncio.ensure_future(watch("kept", reader))
+    # Connected, upgraded, and never reads again: it answers no ping.
+    sock, handshake = ws_handshake(ws_port)
+    sock.setblocking(False)
+    closed["deaf"] = False
+    # A client that reads and answers pings, with nothing to say.
+    ws = await websockets.connect(f"ws://127.0.0.1:{ws_port}/", ping_interval=None)
+    closed["listening"] = False
+
+    def deaf_closed():
+        try:
+            while True:
+                if not sock.recv(65536):
+                    return True
+        except BlockingIOError:
+            return False
+        except ConnectionError:
+            return True
+
+    say(open=sorted(closed), handshake=handshake)
+    while True:
+        line = (await loop.run_in_executor(None, sys.stdin.readline)).strip()
+        if line != "report":
+            break
+        # what the server did has come through loopback by now
+        await asyncio.sleep(0.3)
+        closed["deaf"] = closed["deaf"] or deaf_closed()
+        closed["listening"] = ws.closed
+        say(closed=sorted(name for name, done in closed.items() if done))
+    await ws.close()
+    sock.close()
+
+
+if __name__ == "__main__":
+    scenario, port = sys.argv[1], int(sys.argv[2])
+    if scenario == "closing":
+        closing(port)
+    elif scenario == "body":
+        body(port)
+    elif scenario == "crowd":
+        crowd(port, int(sys.argv[3]))
+    elif scenario == "flood":
+        flood(port, int(sys.argv[3]))
+    elif scenario == "idle":
+        asyncio.run(asyncio.wait_for(idle(port, int(sys.argv[3])), timeout=120))

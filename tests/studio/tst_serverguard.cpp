@@ -1,0 +1,259 @@
+#include "serverfixture.h"
+#include "testfolders.h"
+
+#include "core/clock.h"
+#include "core/globalconsole.h"
+#include "studio/htwsserver.h"
+#include "studio/studiocommands.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 kMB = 1024 * 1024;
+
+QList<QJsonObject> lines(const QByteArray& out)
+{
+    QList<QJsonObject> list;
+    for (const QByteArray& line : out.split('\n')) {
+        if (!line.trimmed().isEmpty())
+            list.append(QJsonDocument::fromJson(line).object());
+    }
+    return list;
+}
+
+// A client process spoken to line by line while this thread's event loop serves it.
+struct Talk
+{
+    QProcess process;
+    QByteArray pending;
+
+    bool start(const QStringList& arguments)
+    {
+        process.start(QStringLiteral(SIGMORA_PYTHON), arguments);
+        return process.waitForStarted(10000);
+    }
+    QJsonObject next(int timeoutMs = 30000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!pending.contains('\n') && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            pending += process.readAllStandardOutput();
+        }
+        pending += process.readAllStandardOutput();
+        const qsizetype end = pending.indexOf('\n');
+        if (end < 0) {
+            qWarning().noquote() << "client said nothing:" << process.readAllStandardError().right(2000);
+            return {};
+        }
+        const QByteArray line = pending.left(end);
+        pending.remove(0, end + 1);
+        return QJsonDocument::fromJson(line).object();
+    }
+    void say(const QByteArray& line) { process.write(line + '\n'); }
+    void finish()
+    {
+        process.closeWriteChannel();
+        QDeadlineTimer deadline(20000);
+        while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        if (process.state() != QProcess::NotRunning)
+            process.kill();
+        process.waitForFinished(2000);
+    }
+};
+
+QStringList names(const QJsonValue& value)
+{
+    QStringList list;
+    for (const QJsonValue& name : value.toArray())
+        list.append(name.toString());
+    return list;
+}
+
+} // namespace
+
+// The command server under careless and hostile clients on plain sockets: connections that end with the
+// reply, bodies past the limit, crowds past the cap, and clients that go quiet.
+class TestServerGuard : public QObject
+{
+    Q_OBJECT
+
+    SteppedClock clock;
+    HTWSServer* server = nullptr;
+    int port = 0;
+    Version version;
+    SetSettings setSettings;
+    ExistingFiles existingFiles;
+    ListDevices listDevices;
+    int bodies = 0;
+
+    serverfixture::Run client(const QStringList& arguments)
+    {
+        return serverfixture::run(QStringLiteral(SIGMORA_PYTHON),
+                                  QStringList{SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py")} + arguments,
+                                  {}, 60000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The descriptor limit of many desktops; the server's cap must stay below it.
+        rlimit limit{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
+        limit.rlim_cur = std::min<rlim_t>(256, limit.rlim_max);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &limit) == 0);
+
+        port = serverfixture::freePortPair();
+        QVERIFY(port > 0);
+        server = new HTWSServer(port + 1000, port, QString(), "test", this);
+        server->setClock(&clock);
+        HTWSLimits limits;
+        limits.maxConnections = 1000;
+        limits.bodyLimitBytes = 1 * kMB;
+        limits.queueLimitBytes = 1 * kMB;
+        server->setLimits(limits);
+        connect(&setSettings, &SigmoraBodyCommand::bodyAction, this,
+                [this](QJsonObject&, QMap<QString, QString>&, QByteArray&, bool&) { ++bodies; });
+        connect(&existingFiles, &SigmoraBodyCommand::bodyAction, this,
+                [this](QJsonObject&, QMap<QString, QString>&, QByteArray&, bool&) { ++bodies; });
+        existingFiles.setBodyLimit([] { return 4 * kMB; });
+        connect(&listDevices, &SigmoraCommand::action, this,
+                [](QJsonObject& r, QMap<QString, QString>&, bool&) { r.insert("devices", QString(10000, 'd')); });
+        server->commands = {&version, &setSettings, &existingFiles, &listDevices};
+        server->updateCommandReference();
+        QVERIFY(server->start());
+    }
+
+    // Clients that read to the end of the stream get their end after the reply.
+    void http10AndConnectionCloseEndTheConnection()
+    {
+        const serverfixture::Run run = client({"closing", QString::number(port + 1000)});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
+        const QList<QJsonObject> cases = lines(run.out);
+        QCOMPARE(cases.size(), 4);
+        for (int i : {0, 1}) {
+            QCOMPARE(cases.at(i).value("status").toInt(), 200);
+            QCOMPARE(cases.at(i).value("connection").toString(), QString("close"));
+            QVERIFY2(cases.at(i).value("eof").toBool(), qPrintable(cases.at(i).value("version").toString()));
+        }
+        // asked to stay, they stay
+        for (int i : {2, 3}) {
+            QCOMPARE(cases.at(i).value("connection").toString(), QString());
+            QCOMPARE(cases.at(i).value("second").toInt(), 200);
+        }
+    }
+
+    void bodiesPastTheLimitAreRefusedBeforeTheyAreRead()
+    {
+        bodies = 0;
+        const serverfixture::Run run = client({"body", QString::number(port + 1000)});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
+        const QList<QJsonObject> cases = lines(run.out);
+        QCOMPARE(cases.size(), 7);
+        QCOMPARE(cases.at(0).value("status").toInt(), 413);
+        QVERIFY(cases.at(0).value("eof").toBool());
+        QCOMPARE(QJsonDocument::fromJson(cases.at(0).value("body").toString().toUtf8()).object(),
+                 (QJsonObject{{"result", false}, {"error", "The request body is larger than 1048576 bytes"}}));
+        QCOMPARE(cases.at(1).value("status").toInt(), 413);
+        QVERIFY(cases.at(1).value("eof").toBool());
+        QCOMPARE(cases.at(2).value("status").toInt(), 200);
+        // the file command takes files up to its own limit, the others do not
+        QCOMPARE(cases.at(3).value("status").toInt(), 200);
+        QCOMPARE(cases.at(4).value("status").toInt(), 413);
+        QCOMPARE(bodies, 2);
+        QCOMPARE(cases.at(5).value("status").toInt(), 400);
+        QCOMPARE(cases.at(6).value("status").toInt(), 431);
+        for (int i : {5, 6})
+            QVERIFY(cases.at(i).value("eof").toBool());
+    }
+
+    // More clients than descriptors: those past the cap hear so at once, and the server goes on answering
+    // once the others are gone.
+    void aCrowdPastTheCapIsTurnedAway()
+    {
+        const int cap = server->guard()->connectionCap();
+        QVERIFY2(cap < 256 && cap >= 100, qPrintable(QString::number(cap)));
+        Talk crowd;
+        QVERIFY(crowd.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "crowd",
+                             QString::number(port + 1000), QString::number(cap + 60)}));
+        const QJsonObject counts = crowd.next(60000);
+        QCOMPARE(counts.value("refused").toInt(), 60);
+        QCOMPARE(counts.value("silent").toInt(), cap);
+        QCOMPARE(server->guard()->connectionCount(), cap);
+        crowd.finish();
+        QDeadlineTimer deadline(10000);
+        while (server->guard()->connectionCount() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCOMPARE(server->guard()->connectionCount(), 0);
+        const serverfixture::Run after = serverfixture::run(
+            serverfixture::curl(), {"-s", "--max-time", "10", QStringLiteral("http://127.0.0.1:%1/version?less").arg(port + 1000)});
+        QCOMPARE(after.out, QByteArray("{\"result\":true}"));
+    }
+
+    // Out of descriptors the listeners would retry their accepting for ever; they wait, and say so.
+    void withoutDescriptorsAcceptingWaits()
+    {
+        GlobalConsole::ClearText();
+        QList<int> taken;
+        for (int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC); fd >= 0; fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC))
+            taken.append(fd);
+        // a few back for the client's own pipes
+        for (int i = 0; i < 8 && !taken.isEmpty(); ++i)
+            ::close(taken.takeLast());
+        server->guard()->sweep();
+        QVERIFY2(GlobalConsole::currentText().contains("takes no new connections"), qPrintable(GlobalConsole::currentText()));
+        for (int fd : std::as_const(taken))
+            ::close(fd);
+        server->guard()->sweep();
+        QVERIFY(GlobalConsole::currentText().contains("takes new connections again"));
+        const serverfixture::Run after = serverfixture::run(
+            serverfixture::curl(), {"-s", "--max-time", "10", QStringLiteral("http://127.0.0.1:%1/version?less").arg(port + 1000)});
+        QCOMPARE(after.out, QByteArray("{\"result\":true}"));
+    }
+
+    // A WebSocket client that asks and never reads the replies is dropped once they pass the queue limit.
+    void aClientThatNeverReadsIsDropped()
+    {
+        const serverfixture::Run run = client({"flood", QString::number(port), "20000"});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
+        const QJsonObject result = lines(run.out).value(0);
+        QVERIFY(result.value("handshake").toString().startsWith("HTTP/1.1 101"));
+        QVERIFY2(result.value("dropped").toBool(), run.out.constData());
+    }
+
+    // Quiet clients go after the time-out on the studio's clock; a WebSocket client that still reads
+    // answers the server's ping and stays.
+    void quietClientsAreClosedAfterTheTimeOut()
+    {
+        Talk quiet;
+        QVERIFY(quiet.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "idle",
+                             QString::number(port + 1000), QString::number(port)}));
+        const QJsonObject opened = quiet.next();
+        QCOMPARE(names(opened.value("open")), (QStringList{"deaf", "kept", "listening", "silent", "trickle"}));
+        QVERIFY(opened.value("handshake").toString().startsWith("HTTP/1.1 101"));
+
+        clock.advanceMs(16000);
+        server->guard()->sweep();
+        quiet.say("report");
+        QCOMPARE(names(quiet.next().value("closed")), QStringList());
+
+        clock.advanceMs(15000);
+        server->guard()->sweep();
+        quiet.say("report");
+        QCOMPARE(names(quiet.next().value("closed")), (QStringList{"deaf", "kept", "silent", "trickle"}));
+        QCOMPARE(server->guard()->connectionCount(), 1);
+        quiet.say("quit");
+        quiet.finish();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServerGuard)
+#include "tst_serverguard.moc"
