@@ -1420,4 +1420,46 @@ the right mouse button</translation>
         <translation>The command server takes new connections again</translation>
     </message>
 </context>
+<context>
+    <name>InterruptedExperiments</name>
+    <message>
+        <source>The experiment %1 was interrupted: its record files were finished with %2 s of signal</source>
+        <translation>The experiment %1 was interrupted: its record files were finished with %2 s of signal</translation>
+    </message>
+    <message>
+        <source>Not every record file of %1 could be finished: %2</source>
+        <translation>Not every record file of %1 could be finished: %2</translation>
+    </message>
+    <message>
+        <source>The card of %1 could not be written</source>
+        <translation>The card of %1 could not be written</translation>
+    </message>
+</context>
+<context>
+    <name>InterruptedRecord</name>
+    <message>
+        <source>the header is cut short</source>
+        <translation>the header is cut short</translation>
+    </message>
+    <message>
+        <source>the header names no signals</source>
+        <translation>the header names no signals</translation>
+    </message>
+    <message>
+        <source>the header's size does not fit its signals</source>
+        <translation>the header's size does not fit its signals</translation>
+    </message>
+    <message>
+        <source>the header has no record duration</source>
+        <translation>the header has no record duration</translation>
+    </message>
+    <message>
+        <source>a signal has no sample count</source>
+        <translation>a signal has no sample count</translation>
+    </message>
+    <message>
+        <source>the records hold no samples</source>
+        <translation>the records hold no samples</translation>
+    </message>
+</context>
 </TS>

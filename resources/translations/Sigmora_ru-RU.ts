@@ -1487,4 +1487,46 @@
         <translation>Сервер команд снова принимает новые соединения</translation>
     </message>
 </context>
+<context>
+    <name>InterruptedExperiments</name>
+    <message>
+        <source>The experiment %1 was interrupted: its record files were finished with %2 s of signal</source>
+        <translation>Эксперимент %1 был прерван: его файлы записи завершены, в них %2 с сигнала</translation>
+    </message>
+    <message>
+        <source>Not every record file of %1 could be finished: %2</source>
+        <translation>Не все файлы записи эксперимента %1 удалось завершить: %2</translation>
+    </message>
+    <message>
+        <source>The card of %1 could not be written</source>
+        <translation>Не удалось записать карточку эксперимента %1</translation>
+    </message>
+</context>
+<context>
+    <name>InterruptedRecord</name>
+    <message>
+        <source>the header is cut short</source>
+        <translation>заголовок обрезан</translation>
+    </message>
+    <message>
+        <source>the header names no signals</source>
+        <translation>в заголовке нет сигналов</translation>
+    </message>
+    <message>
+        <source>the header's size does not fit its signals</source>
+        <translation>размер заголовка не соответствует числу сигналов</translation>
+    </message>
+    <message>
+        <source>the header has no record duration</source>
+        <translation>в заголовке нет длительности записи</translation>
+    </message>
+    <message>
+        <source>a signal has no sample count</source>
+        <translation>у сигнала нет числа отсчётов</translation>
+    </message>
+    <message>
+        <source>the records hold no samples</source>
+        <translation>в записях нет отсчётов</translation>
+    </message>
+</context>
 </TS>

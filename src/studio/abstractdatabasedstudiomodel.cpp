@@ -3,6 +3,7 @@
 #include "core/fileutilities.h"
 #include "studio/abstractdatabasedstudiosettings.h"
 #include "studio/experimentinfo.h"
+#include "studio/interruptedexperiments.h"
 #include "studio/sigmoradatabase.h"
 
 AbstractDatabasedStudioModel::AbstractDatabasedStudioModel(QObject* parent)
@@ -27,6 +28,9 @@ void AbstractDatabasedStudioModel::loadDatabase()
     // Without a parent and never deleted: the database lives as long as the process.
     m_database = new SigmoraDatabase(m_subjectsFolder);
     m_database->addFolder(m_recordsFolder, true);
+    // what a killed studio left unfinished, finished before anyone lists it
+    if (InterruptedExperiments::finishAll(m_database->experiments(QStringLiteral("*"), {}, QStringLiteral("name"), true)) > 0)
+        m_database->rebuild(false, true);
     if (AbstractDatabasedStudioSettings* s = databasedSettings()) {
         SigmoraDatabase* database = m_database;
         connect(s, &AbstractDatabasedStudioSettings::changedSelectedSubject, s,

@@ -5,12 +5,14 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QLockFile>
 #include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class ComboUserSelect;
 class CustomMathEditor;
@@ -190,6 +192,8 @@ protected:
     // the camera writes this experiment's video: the stop waits for the end of its file
     bool m_cameraWriting = false;
     QMetaObject::Connection m_videoStarted;
+    // held while recording, so that a later start finishes the experiment only when this studio is gone
+    std::unique_ptr<QLockFile> m_recordingLock;
     ConnectionHelper m_connections2;
     QMap<QString, QString> m_deviceSubjectGuids;
     QMap<QString, QString> m_deviceSubjectNames;

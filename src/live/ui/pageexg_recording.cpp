@@ -15,6 +15,7 @@
 #include "studio/abstractdatabasedstudiomodel.h"
 #include "studio/abstractgridstudiosettings.h"
 #include "studio/experimentinfo.h"
+#include "studio/interruptedexperiments.h"
 #include "studio/sigmoradatabase.h"
 #include "studio/subjectinfo.h"
 #include "video/ui/videowidget.h"
@@ -75,6 +76,10 @@ bool PageExG::startRecord()
     m_experiment = new ExperimentInfo(folder + QStringLiteral("Experiment.") + ExperimentInfo::EXPERIMENT_INFO_EXT,
                                       nullptr, clock());
     m_cameraWriting = false;
+    m_recordingLock = std::make_unique<QLockFile>(InterruptedExperiments::lockPath(folder));
+    m_recordingLock->setStaleLockTime(0);
+    if (!m_recordingLock->tryLock(0))
+        qWarning().noquote() << "The experiment folder could not be locked:" << folder;
     if (isSingleSubject())
         m_experiment->setSubjectGuid(selectedSubject());
 
@@ -204,6 +209,8 @@ void PageExG::finalizeRecord()
     if (m_recorder)
         m_recorder->stop();
 
+    // the experiment is finished: nothing is left for a later start to do, and the folder may move
+    m_recordingLock.reset();
     QString folder;
     if (m_experiment)
         folder = FileUtilities::FolderSlash(QFileInfo(m_experiment->getFilepath()).absolutePath());

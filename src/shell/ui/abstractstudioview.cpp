@@ -218,9 +218,14 @@ int AbstractStudioView::closePagesContaining(const QString& text)
 
 void AbstractStudioView::finish()
 {
-    for (AbstractPage* page : std::as_const(m_pages))
-        page->deleteLater();
+    // every page ends as a closed tab ends, so a recording is stopped and its experiment finished
+    const QList<AbstractPage*> pages = m_pages;
     m_pages.clear();
+    for (AbstractPage* page : pages) {
+        unregisterCommands(page);
+        page->finish();
+        page->deleteLater();
+    }
 }
 
 QStringList AbstractStudioView::pageTypes() const
