@@ -1,6 +1,7 @@
-// The command server on loopback: "version" over HTTP driven by wrk (requests per second and the
-// 99th-percentile latency), a JSON command over WebSocket one at a time and in bursts, and the
-// card database's scan of 1,000 and 10,000 cards. Every client is bounded in count and time.
+// The command server on loopback: "version" over HTTP driven by wrk (requests per second, p50 and p99),
+// alone and beside 500 idle connections, a JSON command over WebSocket one at a time and in bursts, the
+// peak memory while a WebSocket client asks and never reads, and the card database's scan of 1,000 and
+// 10,000 cards. Every client is bounded in count and time.
 
 #include "studio/htwsserver.h"
 #include "studio/sigmoradatabase.h"
@@ -22,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -41,13 +44,20 @@ int freePortPair()
     return 0;
 }
 
-// A server with a "version" command that answers as the studio's does.
+// A server with a "version" command that answers as the studio's does, and "listdevices" with a reply
+// of 10 kB, the size of a grab of filtered samples.
 struct Served
 {
-    Served()
+    explicit Served(const HTWSLimits& limits = HTWSLimits())
         : port(freePortPair())
         , server(port + 1000, port, QString(), QStringLiteral("bench"))
     {
+        server.setLimits(limits);
+        QObject::connect(&devices, &SigmoraCommand::action, &devices,
+                         [](QJsonObject& r, QMap<QString, QString>&, bool&) {
+                             r.insert(QStringLiteral("devices"), QString(10000, QLatin1Char('d')));
+                         });
+        server.commands.append(&devices);
         QObject::connect(&version, &SigmoraCommand::action, &version,
                          [this](QJsonObject& r, QMap<QString, QString>&, bool&) {
                              r.insert(QStringLiteral("version"), AppHelper::appVersion(true));
@@ -62,8 +72,65 @@ struct Served
     int port;
     HTWSServer server;
     Version version;
+    ListDevices devices;
     bool started = false;
 };
+
+bool waitFor(QProcess& process, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    return process.state() == QProcess::NotRunning;
+}
+
+// Clients that connect and then say nothing, held by another process until its input closes.
+struct IdleClients
+{
+    IdleClients(int port, int count)
+    {
+        if (count <= 0)
+            return;
+        process.start(QStringLiteral("python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import socket, sys, resource\n"
+                                      "h = resource.getrlimit(resource.RLIMIT_NOFILE)[1]\n"
+                                      "resource.setrlimit(resource.RLIMIT_NOFILE, (h, h))\n"
+                                      "s = [socket.create_connection(('127.0.0.1', %1)) for _ in range(%2)]\n"
+                                      "print('open', len(s), flush=True)\n"
+                                      "sys.stdin.read()\n")
+                           .arg(port)
+                           .arg(count)});
+        QDeadlineTimer deadline(20000);
+        while (!process.canReadLine() && !deadline.hasExpired() && process.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        open = process.readLine().startsWith("open");
+    }
+    ~IdleClients()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.closeWriteChannel();
+        if (!waitFor(process, 5000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+    QProcess process;
+    bool open = true;
+};
+
+// Room for the idle clients beside the load: the cap and the descriptor limit raised.
+HTWSLimits roomy()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    HTWSLimits limits;
+    limits.maxConnections = 4096;
+    return limits;
+}
 
 double wrkNumber(const QString& text, const QString& pattern)
 {
@@ -87,12 +154,17 @@ void BM_HttpVersionWrk(benchmark::State& state)
         state.SkipWithError("wrk is not installed (make deps installs it)");
         return;
     }
-    Served served;
+    Served served(roomy());
     if (!served.started) {
         state.SkipWithError("the server did not start");
         return;
     }
     const int connections = int(state.range(0));
+    IdleClients idle(served.server.portHTTP(), int(state.range(1)));
+    if (!idle.open) {
+        state.SkipWithError("the idle clients did not connect");
+        return;
+    }
     double rate = 0, p99 = 0, p50 = 0;
     for (auto _ : state) {
         QProcess wrk;
@@ -100,10 +172,7 @@ void BM_HttpVersionWrk(benchmark::State& state)
                   {QStringLiteral("-t2"), QStringLiteral("-c%1").arg(connections), QStringLiteral("-d3s"),
                    QStringLiteral("--latency"),
                    QStringLiteral("http://127.0.0.1:%1/version").arg(served.server.portHTTP())});
-        QDeadlineTimer deadline(30000);
-        while (wrk.state() != QProcess::NotRunning && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-        if (wrk.state() != QProcess::NotRunning) {
+        if (!waitFor(wrk, 30000)) {
             wrk.kill();
             wrk.waitForFinished();
             state.SkipWithError("wrk did not finish");
@@ -117,6 +186,7 @@ void BM_HttpVersionWrk(benchmark::State& state)
     state.counters["requests_per_s"] = rate;
     state.counters["p50_ms"] = p50;
     state.counters["p99_ms"] = p99;
+    state.counters["open_connections"] = served.server.guard()->connectionCount();
 }
 
 // One client on the same event loop as the server: sends, and spins until the reply is back.
@@ -187,6 +257,75 @@ void BM_WebSocketJsonBurst(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * burst);
+}
+
+long statusKilobytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QLatin1String(field) + QStringLiteral(":\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
+    return m.hasMatch() ? m.captured(1).toLong() : 0;
+}
+
+// A WebSocket client that asks for 10 kB replies as fast as it can and never reads one: the studio's peak
+// memory, with the queue bound (argument 1) and without (0, the server as it was).
+void BM_WebSocketNonReaderPeakMemory(benchmark::State& state)
+{
+    HTWSLimits limits;
+    if (state.range(0) == 0)
+        limits.queueLimitBytes = qint64(1) << 40;
+    Served served(limits);
+    if (!served.started) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const int requests = 20000;
+    bool dropped = false;
+    long before = 0;
+    long peak = 0;
+    long after = 0;
+    for (auto _ : state) {
+        // the peak of this run only
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        before = statusKilobytes("VmRSS");
+        QProcess client;
+        client.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import base64, os, socket\n"
+                                     "s = socket.create_connection(('127.0.0.1', %1))\n"
+                                     "s.sendall(('GET / HTTP/1.1\\r\\nHost: 127.0.0.1\\r\\nUpgrade: websocket\\r\\n'\n"
+                                     "  'Connection: Upgrade\\r\\nSec-WebSocket-Key: ' + base64.b64encode(os.urandom(16)).decode()\n"
+                                     "  + '\\r\\nSec-WebSocket-Version: 13\\r\\n\\r\\n').encode())\n"
+                                     "h = b''\n"
+                                     "while b'\\r\\n\\r\\n' not in h: h += s.recv(4096)\n"
+                                     "p = b'{\"command\":\"listdevices\"}'\n"
+                                     "frame = bytes([0x81, 0x80 | len(p)]) + b'\\0\\0\\0\\0' + p\n"
+                                     "try:\n"
+                                     "    for _ in range(%2 // 100): s.sendall(frame * 100)\n"
+                                     "    s.settimeout(3)\n"
+                                     "    s.recv(1)\n"
+                                     "except OSError: pass\n")
+                          .arg(served.port)
+                          .arg(requests)});
+        if (!waitFor(client, 60000)) {
+            client.kill();
+            client.waitForFinished();
+        }
+        QDeadlineTimer settle(500);
+        while (!settle.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        peak = statusKilobytes("VmHWM");
+        after = statusKilobytes("VmRSS");
+        dropped = served.server.guard()->connectionCount() == 0;
+    }
+    state.counters["rss_before_MB"] = double(before) / 1024.0;
+    state.counters["rss_peak_MB"] = double(peak) / 1024.0;
+    state.counters["rss_after_MB"] = double(after) / 1024.0;
+    state.counters["client_gone"] = dropped ? 1 : 0;
 }
 
 QByteArray subjectCard(int i)
@@ -288,7 +427,13 @@ void BM_CardRescanUnchanged(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_HttpVersionWrk)->Arg(8)->Arg(64)->ArgName("connections")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HttpVersionWrk)
+    ->ArgsProduct({{8, 64}, {0, 500}})
+    ->ArgNames({"connections", "idle"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_WebSocketNonReaderPeakMemory)->Arg(1)->Arg(0)->ArgName("bounded")->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WebSocketJsonOneAtATime)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WebSocketJsonBurst)->Arg(1000)->ArgName("burst")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CardScanFirst)->Arg(1000)->Arg(10000)->ArgName("cards")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
