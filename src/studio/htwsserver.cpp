@@ -414,6 +414,7 @@ bool HTWSServer::sendWithin(QWebSocket* socket, qint64 size, const std::function
     if (unread > 0 && unread + size > m_guard->limits().queueLimitBytes) {
         // a client that does not read its replies does not get the studio's memory for them
         clients.removeAll(socket);
+        messageQueue.removeIf([socket](const Mess& queued) { return queued.socket == socket; });
         socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
@@ -436,6 +437,8 @@ void HTWSServer::socketDisconnected()
         return;
     if (clients.removeAll(socket) > 0)
         socket->deleteLater();
+    // nothing of it is answered, nor mistaken for a later client's at the same address
+    messageQueue.removeIf([socket](const Mess& queued) { return queued.socket == socket; });
 }
 
 void HTWSServer::processTextMessage(QString message)
