@@ -518,8 +518,7 @@ bool HTWSServer::answerFile(const QHttpServerRequest& request, QHttpServerRespon
         add(headers, "Connection", "close");
     } else {
         add(headers, "Connection", "keep-alive");
-        add(headers, "Keep-Alive",
-                "timeout=" + QByteArray::number(m_guard->limits().idleTimeoutSeconds) + ", max=1000");
+        add(headers, "Keep-Alive", "timeout=" + QByteArray::number(m_guard->limits().idleTimeoutSeconds) + ", max=1000");
     }
     if (type.endsWith(QLatin1String("mp4")) || type.endsWith(QLatin1String("webm"))) {
         const QByteArray size = QByteArray::number(bytes.size());
