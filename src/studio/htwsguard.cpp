@@ -157,8 +157,9 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
         return;
     }
     if (connectionCount() >= connectionCap()) {
-        // told at once, not left waiting in a queue
+        // told at once, not left waiting in a queue; its descriptor goes back at once as well
         socket->write(refusalBytes(503, QStringLiteral("Too many connections")));
+        socket->flush();
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
         socket->disconnectFromHost();
