@@ -1,5 +1,6 @@
 #include "classifier/utilities.h"
 
+#include "classifier/windowedsinc.h"
 #include "core/texthelper.h"
 
 #include <QFile>
@@ -197,16 +198,7 @@ void utilities::resampleToLen(QList<float>* input, QList<float>* output, int len
     const double step = double(n) / double(length);
     double p = 0;
     for (int i = 0; i < length; ++i) {
-        double sum = 0;
-        for (int o = -halfWidth; o < halfWidth; ++o) {
-            const double r = std::round(o + p);
-            const double d = r - p;
-            const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * (d / (2.0 * halfWidth) + 0.5));
-            const double x = std::numbers::pi * d;
-            const double sinc = std::fabs(x) < 1e-14 ? 1.0 : std::sin(x) / x;
-            if (r >= 0 && r < n)
-                sum += (*input)[int(r)] * window * sinc;
-        }
+        const double sum = classifier::windowedSincAt(input->constData(), n, p, halfWidth);
         (*output)[i] = float(std::fabs(sum));
         p += step;
     }
