@@ -24,7 +24,7 @@ public:
     void setQThread(QThread* thread) { m_thread = thread; }
     // The labels sorted ascending, each once.
     void getUniqueLabels(QList<int>& out) const;
-    ProcessResult results() const { return m_results; }
+    virtual ProcessResult results() const { return m_results; }
     // Why the last training or recognition failed; empty after a success.
     virtual QString lastError() const { return {}; }
 
