@@ -3,7 +3,9 @@
 // Shared by the classifier tests: list matrices to and from JSON for the numpy references, a
 // repeatable noise source and comparisons that ignore an eigenvector's sign.
 
+#include "core/clock.h"
 #include "dsp/pyreference.h"
+#include "records/edfwriter.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -105,6 +107,20 @@ inline double alignment(const QList<float>& a, const QList<float>& b)
         nb += double(b[i]) * b[i];
     }
     return std::fabs(dot) / std::sqrt(na * nb);
+}
+
+// Writes a record of whole seconds, one list of microvolts per channel, with the studio's writer.
+inline bool writeRecord(const QString& path, const Matrix& channels, int rate)
+{
+    SteppedClock clock;
+    QList<QString> labels;
+    for (int c = 0; c < channels.size(); ++c)
+        labels.append(QStringLiteral("EEG %1").arg(c + 1));
+    EDFWriter writer(path, labels, rate, {}, {}, &clock);
+    if (!writer.isFileOpen())
+        return false;
+    writer.writeData(channels);
+    return writer.close(true);
 }
 
 // Runs a numpy reference or skips the test when there is no Python here.
