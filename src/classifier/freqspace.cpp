@@ -10,6 +10,15 @@ namespace {
 
 using Complex = freqspace::Complex;
 
+// The smallest power of two not below count (1 for 0 and 1).
+int transformSize(qint64 count)
+{
+    int size = 1;
+    while (size < count)
+        size *= 2;
+    return size;
+}
+
 // Plain product: std::complex's operator* takes a slow path to sort out infinities.
 inline Complex times(Complex a, Complex b)
 {
@@ -68,14 +77,6 @@ void transform(int n, const Complex* input, Complex* output, Complex* work)
 freqspace::freqspace(QObject* parent)
     : QObject(parent)
 {
-}
-
-int freqspace::transformSize(qint64 count)
-{
-    int size = 1;
-    while (size < count)
-        size *= 2;
-    return size;
 }
 
 void freqspace::getSpectrum(QList<float>& data, float fraction, int samplingRate, QList<float>& frequencies,

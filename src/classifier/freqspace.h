@@ -61,7 +61,4 @@ public:
     // e^(-2 pi i k / n).
     static Complex w(int k, int n);
     static void make_w(int k, int n, Complex& out);
-
-    // The smallest power of two not below count (1 for 0 and 1).
-    static int transformSize(qint64 count);
 };

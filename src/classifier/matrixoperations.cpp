@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -23,6 +24,19 @@ void resizeTo(Matrix& m, int rows, int columns)
     m.resize(rows);
     for (QList<float>& row : m)
         row.resize(columns);
+}
+
+// out = a op b over a's shape; out may be a itself.
+template <typename Op>
+void elementWise(const Matrix& a, const Matrix& b, Matrix& out, bool resize, Op op)
+{
+    const int rows = int(a.size());
+    const int columns = columnsOf(a);
+    if (resize)
+        resizeTo(out, rows, columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            out[r][c] = op(a[r][c], b[r][c]);
 }
 
 void swapRows(Matrix& m, int i, int j)
@@ -53,25 +67,13 @@ void MatrixOperations::MatrixDuplicate(const QList<QList<float>>& a, QList<QList
 void MatrixOperations::MatrixAdd(const QList<QList<float>>& a, const QList<QList<float>>& b,
                                  QList<QList<float>>& out, bool resize)
 {
-    const int rows = int(a.size());
-    const int columns = columnsOf(a);
-    if (resize)
-        resizeTo(out, rows, columns);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            out[r][c] = a[r][c] + b[r][c];
+    elementWise(a, b, out, resize, std::plus<float>());
 }
 
 void MatrixOperations::MatrixSubstract(const QList<QList<float>>& a, const QList<QList<float>>& b,
                                        QList<QList<float>>& out, bool resize)
 {
-    const int rows = int(a.size());
-    const int columns = columnsOf(a);
-    if (resize)
-        resizeTo(out, rows, columns);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c)
-            out[r][c] = a[r][c] - b[r][c];
+    elementWise(a, b, out, resize, std::minus<float>());
 }
 
 void MatrixOperations::MatrixTranspose(const QList<QList<float>>& a, QList<QList<float>>& out, bool resize)

@@ -3,6 +3,7 @@
 // Shared by the classifier tests: list matrices to and from JSON for the numpy references, a
 // repeatable noise source and comparisons that ignore an eigenvector's sign.
 
+#include "classifier/brantelexception.h"
 #include "core/clock.h"
 #include "dsp/pyreference.h"
 #include "records/edfwriter.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 namespace classifiertest {
 
@@ -107,6 +109,17 @@ inline double alignment(const QList<float>& a, const QList<float>& b)
         nb += double(b[i]) * b[i];
     }
     return std::fabs(dot) / std::sqrt(na * nb);
+}
+
+// The message of the toolbox exception f throws; empty when it throws none.
+inline QString thrownText(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const BrantelException& e) {
+        return e.whatHappened();
+    }
+    return {};
 }
 
 // Writes a record of whole seconds, one list of microvolts per channel, with the studio's writer.

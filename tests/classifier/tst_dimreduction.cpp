@@ -1,4 +1,3 @@
-#include "classifier/brantelexception.h"
 #include "classifier/dimreduction.h"
 #include "classifier/fastica.h"
 #include "classifier/matrixoperations.h"
@@ -11,7 +10,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <functional>
 
 using namespace classifiertest;
 
@@ -70,15 +68,6 @@ double correlation(const QList<float>& a, const QList<float>& b)
     return sab / std::sqrt(saa * sbb);
 }
 
-QString thrownText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const BrantelException& e) {
-        return e.whatHappened();
-    }
-    return {};
-}
 
 } // namespace
 

@@ -1,4 +1,3 @@
-#include "classifier/brantelexception.h"
 #include "classifier/matrixoperations.h"
 
 #include "classifiertestutil.h"
@@ -6,23 +5,7 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include <functional>
-
 using namespace classifiertest;
-
-namespace {
-
-QString thrownText(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const BrantelException& e) {
-        return e.whatHappened();
-    }
-    return {};
-}
-
-} // namespace
 
 class TestMatrixOperations : public QObject
 {
