@@ -44,6 +44,12 @@ QString StudioPrompts::openFileName(QWidget* parent, const QString& caption, con
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
+QString StudioPrompts::openFileNameIn(QWidget* parent, const QString& caption, const QString& folder,
+                                     const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+}
+
 StudioPrompts::SaveTarget StudioPrompts::saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                                                      const QString& filter, const QString& selectedFilter)
 {

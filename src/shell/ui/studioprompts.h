@@ -20,6 +20,8 @@ public:
     // Runs a prepared dialog modally and answers its result.
     virtual int run(QDialog* dialog);
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
+    // The same, starting in the given folder.
+    virtual QString openFileNameIn(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 
     // A save target and the filter it was chosen with; an empty path when the user cancelled.
     struct SaveTarget

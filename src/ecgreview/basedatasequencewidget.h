@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/connectionhelper.h"
+#include "ecg/tarvellecommon.h"
+#include "ecgreview/fontablewidget.h"
+
+#include <QBrush>
+#include <QPen>
+#include <QPointer>
+
+class Experiment;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QPainter;
+class QRect;
+
+// What the HRV views share: the bound experiment, the RR unit, a title row with controls, theme-following
+// pens, and painting onto the page of the HRV report, where each view takes its own place.
+class BaseDataSequenceWidget : public FontableWidget
+{
+    Q_OBJECT
+public:
+    explicit BaseDataSequenceWidget(QWidget* parent = nullptr);
+
+    // The margin of the views on a report page, and how far a printed title stands above its view.
+    static int printOffset;
+
+    // Binding the same experiment again re-reads everything: the views refresh themselves this way.
+    void setExperiment(Experiment* experiment);
+    Experiment* experiment() const { return m_experiment; }
+    void setDimension(TarvelleCommon::DimensionRR dimension);
+    TarvelleCommon::DimensionRR dimension() const { return m_dimension; }
+    QString dimensionString() const { return m_dimensionText; }
+    int topOffset() const { return m_topOffset; }
+
+    void addControlWidget(QWidget* widget);
+    void setMainWidget(QWidget* widget, Qt::Alignment alignment = Qt::Alignment());
+    QLabel* titleLabel() const { return m_title; }
+
+    void paintForPrinter(QPainter& painter);
+    void printTitle(QPainter& painter, QRect rect, QTextOption option);
+
+    virtual QString getTitle() = 0;
+
+    QPen subTextPen;
+    QPen gridPen;
+    QPen subGridPen;
+    QPen accentPen;
+    QPen textPen;
+    QBrush backgroundBrush;
+
+protected:
+    virtual void onResizeEvent() {}
+    virtual void onClear() {}
+    virtual void onSetDimension() {}
+    virtual void onSetExperiment() = 0;
+    virtual void internalPaintForPrinter(QPainter& painter) = 0;
+
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    QPointer<Experiment> m_experiment;
+    int m_topOffset = 32;
+    TarvelleCommon::DimensionRR m_dimension = TarvelleCommon::BPM;
+    ConnectionHelper m_connections;
+
+private:
+    void applyTheme();
+    void updateDimensionText();
+
+    QColor m_paperBackground = Qt::white;
+    QColor m_paperSubText = Qt::black;
+    QColor m_paperText = Qt::black;
+    QColor m_paperGrid = Qt::black;
+    QColor m_paperSubGrid = QColor(0xcc, 0xcc, 0xcc);
+    QString m_dimensionText;
+    QLabel* m_title = nullptr;
+    QHBoxLayout* m_controls = nullptr;
+    QGridLayout* m_grid = nullptr;
+};

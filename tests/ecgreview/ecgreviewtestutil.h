@@ -1,0 +1,157 @@
+#pragma once
+
+// Helpers of the ECG review tests: ECG records with known beats, the shell's prompts answered by the test,
+// the files handed to the desktop, and Python as the outside reader.
+
+#include "records/edfwriter.h"
+#include "shell/ui/studioprompts.h"
+#include "testfolders.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <cmath>
+#include <functional>
+#include <random>
+
+namespace ecgreviewtest {
+
+// Beats at the given R times (seconds): R and T waves in microvolts, with a second channel of small noise
+// unless `channels` is 1.
+inline bool writeEcg(const QString& path, double fs, const QList<double>& rTimes, double seconds, int channels = 2)
+{
+    const qsizetype n = qsizetype(fs * seconds);
+    QList<float> ecg(n, 0.0f);
+    QList<float> other(n, 0.0f);
+    std::mt19937 rng(5);
+    std::normal_distribution<float> noise(0.0f, 3.0f);
+    for (double r : rTimes) {
+        for (qsizetype i = std::max<qsizetype>(0, qsizetype((r - 0.2) * fs)); i < std::min(n, qsizetype((r + 0.5) * fs)); ++i) {
+            const double t = double(i) / fs - r;
+            ecg[i] += float(1000 * std::exp(-0.5 * std::pow(t / 0.01, 2))
+                            + 250 * std::exp(-0.5 * std::pow((t - 0.3) / 0.04, 2)));
+        }
+    }
+    for (float& v : other)
+        v = noise(rng);
+    QList<QString> labels{QStringLiteral("ECG")};
+    if (channels > 1)
+        labels.append(QStringLiteral("Other"));
+    EDFWriter writer(path, labels, int(fs));
+    if (!writer.open())
+        return false;
+    if (channels > 1)
+        writer.writeData(QList<QList<float>>{ecg, other});
+    else
+        writer.writeData(QList<QList<float>>{ecg});
+    return writer.close();
+}
+
+// Beats every `interval` seconds from `first`, with a slow wobble so the intervals differ.
+inline QList<double> beats(double first, double interval, int count)
+{
+    QList<double> t;
+    for (int i = 0; i < count; ++i)
+        t.append(first + i * interval + 0.02 * std::sin(i * 0.7));
+    return t;
+}
+
+inline QString pythonPath()
+{
+    return QStringLiteral(SIGMORA_PYTHON);
+}
+
+inline bool pythonAvailable()
+{
+    return QFile::exists(pythonPath());
+}
+
+// Runs a Python program with arguments; its standard output, or empty with the error in `error`.
+inline QString python(const QString& program, const QStringList& arguments = {}, QString* error = nullptr)
+{
+    QProcess p;
+    p.start(pythonPath(), QStringList{QStringLiteral("-c"), program} + arguments);
+    if (!p.waitForStarted(10000) || !p.waitForFinished(120000))
+        return {};
+    if (p.exitCode() != 0) {
+        if (error)
+            *error = QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// Runs a command line tool; its standard output, or empty when it is missing or failed.
+inline QString tool(const QString& program, const QStringList& arguments, int* code = nullptr)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000) || !p.waitForFinished(120000)) {
+        if (code)
+            *code = -1;
+        return {};
+    }
+    if (code)
+        *code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Questions answered by the test, messages kept.
+class Prompts : public StudioPrompts
+{
+public:
+    QStringList warnings;
+    QStringList questions;
+    bool confirmAnswer = true;
+    SaveTarget saveAnswer;
+    QString lastCaption;
+    QString lastProposed;
+    QString lastFilter;
+    QString lastSelectedFilter;
+    QString openAnswer;
+    QString openFolder;
+    int saves = 0;
+
+    void warning(const QString& text, const QString&) override { warnings << text; }
+    bool confirm(const QString& text, const QString&, const QString&) override
+    {
+        questions << text;
+        return confirmAnswer;
+    }
+    QString openFileName(QWidget*, const QString&, const QString&) override { return openAnswer; }
+    QString openFileNameIn(QWidget*, const QString&, const QString& folder, const QString&) override
+    {
+        openFolder = folder;
+        return openAnswer;
+    }
+    SaveTarget saveFileName(QWidget*, const QString& caption, const QString& proposed, const QString& filter,
+                            const QString& selected) override
+    {
+        ++saves;
+        lastCaption = caption;
+        lastProposed = proposed;
+        lastFilter = filter;
+        lastSelectedFilter = selected;
+        return saveAnswer;
+    }
+};
+
+// The files the studio hands to the desktop to open.
+class Opened : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList files;
+    void install() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    void uninstall() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+public slots:
+    void open(const QUrl& url) { files << url.toLocalFile(); }
+};
+
+} // namespace ecgreviewtest
