@@ -39,6 +39,7 @@ GeneralDataGraphic::Colors GeneralDataGraphic::screenColors()
     c.grid = solid(QColor(0xee, 0xee, 0xee));
     c.gridHalf = solid(QColor(0xee, 0xee, 0xee));
     c.gridHalf.setDashPattern({2, 2});
+    c.text = solid(Qt::gray);
     c.background = Qt::white;
     return c;
 }
@@ -165,6 +166,19 @@ void GeneralDataGraphic::setDisplayCentimeterGrid(bool show)
     if (show == m_centimeterGrid)
         return;
     m_centimeterGrid = show;
+    update();
+}
+
+void GeneralDataGraphic::setScreenColors(QColor background, QColor grid, QColor gridHalf, QColor secondLine,
+                                         QColor text, QColor marker, QColor trace)
+{
+    m_colors.background = background;
+    m_colors.grid.setColor(grid);
+    m_colors.gridHalf.setColor(gridHalf);
+    m_colors.secondLine.setColor(secondLine);
+    m_colors.text.setColor(text);
+    m_colors.marker.setColor(marker);
+    m_colors.trace.setColor(trace);
     update();
 }
 
@@ -307,13 +321,13 @@ void GeneralDataGraphic::draw(QPainter& painter, int width, int height)
         const int x = int(i * m_pxPerSecond);
         painter.setPen(m_colors.secondLine);
         painter.drawLine(x, 0, x, height);
-        painter.setPen(m_grayPen);
+        painter.setPen(m_colors.text);
         painter.drawText(QRect(x + 2, height - fontHeight, int(m_pxPerSecond), fontHeight),
                          Qt::AlignBottom | Qt::AlignLeft, BrantelCommon::timeToText(m_offset + i, false));
     }
 
     const QStringList names = m_provider->getChannelNames();
-    painter.setPen(m_grayPen);
+    painter.setPen(m_colors.text);
     for (int c = 0; c < n && c < names.size(); ++c)
         painter.drawText(QPoint(2, c * channelHeight + half - 2), names.at(c));
 

@@ -53,6 +53,9 @@ public:
     void setIsInverted(bool inverted);
     void setShowHoverLine_new(bool show);
     void setDisplayCentimeterGrid(bool show);
+    // Screen colours, for owners that follow the theme; printing keeps the paper colours.
+    void setScreenColors(QColor background, QColor grid, QColor gridHalf, QColor secondLine, QColor text,
+                         QColor marker, QColor trace);
 
     float offsetSeconds() const { return m_offset; }
     double visibleSeconds() const { return m_visibleSeconds; }
@@ -102,6 +105,7 @@ private:
         QPen hover;
         QPen grid;
         QPen gridHalf;
+        QPen text;
         QColor background;
     };
     static Colors screenColors();

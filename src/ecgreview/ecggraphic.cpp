@@ -1,0 +1,381 @@
+#include "ecgreview/ecggraphic.h"
+
+#include "core/apphelper.h"
+#include "core/texthelper.h"
+#include "ecg/experiment.h"
+#include "ecgreview/ecgreviewpaths.h"
+#include "plots/generaldatagraphic.h"
+#include "records/edfdataprovider.h"
+#include "shell/ui/studioprompts.h"
+#include "widgets/stylehelper.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <set>
+
+std::function<void(QMenu*)> ECGGraphic::runMenu = [](QMenu* menu) { menu->exec(QCursor::pos()); };
+
+namespace {
+
+constexpr int NearPx = 4;
+
+qint64 roundHalfAway(double v)
+{
+    return qint64(std::round(v));
+}
+
+int clampedInt(double v)
+{
+    return int(std::clamp(std::round(v), double(INT_MIN), double(INT_MAX)));
+}
+
+QIcon themedIcon(const QString& path)
+{
+    return StyleHelper::ColoredIcon(path, QStringLiteral("#FFF"), QStringLiteral("#303030"));
+}
+
+QString menuText(const char* text)
+{
+    return QCoreApplication::translate("GraphicMenu", text);
+}
+
+} // namespace
+
+ECGGraphic::ECGGraphic(QWidget* parent)
+    : QWidget(parent)
+{
+    m_graph = new GeneralDataGraphic(nullptr);
+    m_graph->setDisplayCentimeterGrid(true);
+    m_graph->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_graph->setMinimumHeight(160);
+    m_graph->installEventFilter(this);
+    StyleHelper::Link(this, [this]() { applyTheme(); }, true);
+    applyTheme();
+    connect(m_graph, &GeneralDataGraphic::hoverDraw, this, &ECGGraphic::drawHover, Qt::DirectConnection);
+    connect(m_graph, &GeneralDataGraphic::markerSelected, this, &ECGGraphic::markerSelected, Qt::DirectConnection);
+    connect(m_graph, &GeneralDataGraphic::onMousePressEvent, this, &ECGGraphic::onClick, Qt::DirectConnection);
+    connect(m_graph, &QWidget::customContextMenuRequested, this, &ECGGraphic::onContextMenu, Qt::DirectConnection);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_graph, 1);
+}
+
+void ECGGraphic::applyTheme()
+{
+    m_graph->setScreenColors(StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::white),
+                             StyleHelper::ThemeColor(QStringLiteral("--n-grid-line"), QColor(0xEE, 0xEE, 0xEE)),
+                             StyleHelper::ThemeColor(QStringLiteral("--n-grid-sub-line"), QColor(0xEE, 0xEE, 0xEE)),
+                             StyleHelper::ThemeColor(QStringLiteral("--n-grid-time"), QColor(0xBB, 0xBB, 0xBB)),
+                             StyleHelper::ThemeColor(QStringLiteral("--n-text"), QColor(0xEE, 0xEE, 0xEE)),
+                             QColor(0x11, 0x55, 0x99), QColor(0xCC, 0x44, 0x44));
+}
+
+void ECGGraphic::setData(Experiment* experiment)
+{
+    m_experiment = experiment;
+    m_provider = experiment ? experiment->getProvider() : nullptr;
+    m_graph->setProvider(m_provider);
+}
+
+qint64 ECGGraphic::markerSample(double ms, float rate)
+{
+    return qint64(std::round(rate * float(int(ms)) / 1000.0f));
+}
+
+void ECGGraphic::refillMarkers()
+{
+    m_graph->clearMarkers();
+    if (m_experiment) {
+        for (double t : std::as_const(m_experiment->rrPositions))
+            m_graph->addMarkerForMs(-1, int(t), QStringLiteral("R"), false);
+    }
+    m_graph->update();
+}
+
+void ECGGraphic::clear()
+{
+    m_graph->clearMarkers();
+    m_graph->update();
+}
+
+void ECGGraphic::moveOrAddMarker(qint64 fromSample, qint64 toSample)
+{
+    if (!m_experiment || !m_provider)
+        return;
+    const float rate = m_provider->getSamplingRate();
+    if (!(rate > 0))
+        return;
+    const QList<double>& positions = m_experiment->rrPositions;
+    std::set<double> peaks(positions.cbegin(), positions.cend());
+
+    double fromMs = -1;
+    if (fromSample >= 0) {
+        const double exact = double(fromSample) * 1000.0 / rate;
+        fromMs = double(roundHalfAway(exact));
+        // The peak behind a marker: the one the marker was placed for, or the nearest within half a sample,
+        // so that peaks stored at fractional milliseconds can be found too.
+        const double halfSample = 500.0 / rate;
+        auto best = peaks.end();
+        double bestDistance = 0;
+        for (auto it = peaks.begin(); it != peaks.end(); ++it) {
+            const double p = *it;
+            if (p == fromMs || markerSample(p, rate) == fromSample || std::fabs(p - exact) <= halfSample) {
+                const double d = std::fabs(p - exact);
+                if (best == peaks.end() || d < bestDistance) {
+                    best = it;
+                    bestDistance = d;
+                }
+            }
+        }
+        if (best != peaks.end()) {
+            fromMs = *best;
+            peaks.erase(best);
+        }
+    }
+    double toMs = -1;
+    if (toSample >= 0) {
+        toMs = double(roundHalfAway(double(toSample) * 1000.0 / rate));
+        peaks.insert(toMs);
+    }
+    const QList<double> list(peaks.cbegin(), peaks.cend());
+    m_experiment->setRRPositions(list);
+    emit changed();
+
+    if (toSample >= 0) {
+        m_graph->selectMarkerByIndex(int(std::lower_bound(list.cbegin(), list.cend(), toMs) - list.cbegin()));
+    } else if (!list.isEmpty()) {
+        const auto after = std::upper_bound(list.cbegin(), list.cend(), fromMs);
+        if (after != list.cend())
+            m_graph->selectMarkerByIndex(after == list.cbegin() ? 0 : int(after - list.cbegin()) - 1);
+    }
+}
+
+void ECGGraphic::goToIndex(int index)
+{
+    if (!m_experiment || index < 0 || index >= m_experiment->rrPositions.size())
+        return;
+    m_graph->selectMarkerByIndex(index);
+    m_graph->timeSecondsScrollIntoView(float(m_experiment->rrPositions[index] / 1000.0));
+}
+
+void ECGGraphic::setVerticalScale(float mmPerMicrovolt)
+{
+    m_graph->setVerticalScale(mmPerMicrovolt);
+}
+
+void ECGGraphic::setHorizontalScale(float mmPerSecond)
+{
+    m_graph->setHorizontalScale(mmPerSecond);
+}
+
+void ECGGraphic::onClick(QMouseEvent* event)
+{
+    if (!event || event->button() != Qt::LeftButton || !m_provider || !(m_provider->getSamplingRate() > 0))
+        return;
+    const int x = clampedInt(event->position().x());
+    long long sample = -1;
+    double seconds = 0;
+    QList<float> values;
+    QMap<long long, GeneralDataMarker> near;
+    m_graph->whatsThere(x, sample, seconds, values, near, NearPx);
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    if (modifiers == Qt::AltModifier)
+        moveOrAddMarker(-1, sample);
+    else if (modifiers == Qt::ControlModifier)
+        moveOrAddMarker(near.isEmpty() ? sample : near.firstKey(), -1);
+}
+
+void ECGGraphic::onContextMenu(const QPoint& pos)
+{
+    if (!m_provider || !(m_provider->getSamplingRate() > 0))
+        return;
+    long long sample = -1;
+    double seconds = 0;
+    QList<float> values;
+    QMap<long long, GeneralDataMarker> near;
+    m_graph->whatsThere(pos.x(), sample, seconds, values, near, NearPx);
+    if (m_pendingMove >= 0) {
+        const int from = m_pendingMove;
+        m_pendingMove = -1;
+        moveOrAddMarker(from, sample);
+        return;
+    }
+    auto* menu = new GraphicMenu(pos, m_provider, m_graph, this);
+    runMenu(menu);
+    delete menu;
+}
+
+bool ECGGraphic::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_graph && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int dx = clampedInt(wheel->angleDelta().x() / 120.0);
+        const int dy = clampedInt(wheel->angleDelta().y() / 120.0);
+        const int steps = dx != 0 ? dx : dy;
+        if (wheel->modifiers() == Qt::ControlModifier) {
+            emit updateXscale(steps);
+            wheel->accept();
+            return true;
+        }
+        if (wheel->modifiers() == Qt::AltModifier) {
+            emit updateYscale(steps);
+            wheel->accept();
+            return true;
+        }
+        wheel->ignore();
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ECGGraphic::drawHover(QPainter& painter, int x, int y)
+{
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    const int h = m_graph->height();
+    QFont font = painter.font();
+    font.setPixelSize(14);
+    if (modifiers & Qt::AltModifier) {
+        painter.setFont(font);
+        painter.setPen(QColor(0x42, 0xA6, 0x1B));
+        painter.drawLine(x, 0, x, h);
+        painter.drawText(QPoint(x + 4, y), QStringLiteral("+ ") + tr("Добавить пик"));
+        return;
+    }
+    const QMap<long long, GeneralDataMarker> near = m_graph->getMarkersNearPixelX(x, NearPx);
+    if (near.isEmpty())
+        return;
+    painter.setFont(font);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(QRect(0, 0, m_graph->width(), h), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setPen(QColor(0x00, 0xCC, 0xFF));
+    const int mx = m_graph->sampleToPaintedX(near.firstKey());
+    painter.drawLine(mx, 0, mx, h);
+    if (modifiers & Qt::ControlModifier) {
+        painter.setPen(QColor(0xCC, 0x33, 0x00));
+        painter.drawText(QPoint(x, y), QStringLiteral("- ") + tr("Удалить пик"));
+    }
+}
+
+void ECGGraphic::printToPDF(QString recordPath)
+{
+    const QString proposed = EcgReviewPaths::beside(recordPath, QStringLiteral("-signal.pdf"));
+    QString target = StudioPrompts::instance()
+                         ->saveFileName(nullptr, tr("Export PDF"), proposed, QStringLiteral("*.pdf"))
+                         .path;
+    if (target.isEmpty())
+        return;
+    target = EcgReviewPaths::withSuffix(target, QStringLiteral(".pdf"));
+    const QString cannot = QCoreApplication::translate("Generic", "Cannot save file") + QStringLiteral(" '") + target
+        + QStringLiteral("'");
+    if (EcgReviewPaths::sameFile(target, recordPath)) {
+        StudioPrompts::instance()->warning(cannot, QString());
+        return;
+    }
+    QPrinter printer(QPrinter::PrinterResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setResolution(300);
+    printer.setOutputFileName(target);
+    if (!m_graph->paintForPrinter(printer)) {
+        StudioPrompts::instance()->warning(cannot, QString());
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+}
+
+GraphicMenu::GraphicMenu(const QPoint& pos, EDFDataProvider* provider, GeneralDataGraphic* graph, ECGGraphic* trace)
+    : QMenu(trace)
+{
+    long long sample = -1;
+    double seconds = 0;
+    QList<float> values;
+    QMap<long long, GeneralDataMarker> near;
+    graph->whatsThere(pos.x(), sample, seconds, values, near, NearPx);
+
+    auto info = [this](const QString& icon, const QString& text) {
+        QAction* action = addAction(themedIcon(icon), text);
+        action->setEnabled(false);
+        return action;
+    };
+    info(QStringLiteral(":/Images/timer-outline.svg"),
+         menuText("Время") + QStringLiteral(": ") + TextHelper::TimeToText(seconds, true));
+    info(QStringLiteral(":/Images/information-outline.svg"),
+         menuText("Номер отсчёта") + QStringLiteral(": ") + QString::number(sample));
+    info(QStringLiteral(":/Images/chart-bell-curve.svg"),
+         values.size() > 1 ? menuText("Величины сигналов") : menuText("Величина сигнала"));
+    const QStringList names = provider ? provider->getChannelNames() : QStringList();
+    for (int i = 0; i < std::min(values.size(), names.size()); ++i) {
+        QAction* line = addAction(names[i].trimmed() + QStringLiteral(": ") + QString::number(values[i], 'f', 2)
+                                  + QStringLiteral(" ") + menuText("uV"));
+        line->setEnabled(false);
+    }
+    addSeparator();
+
+    QPointer<ECGGraphic> owner(trace);
+    if (!near.isEmpty()) {
+        const int key = int(near.firstKey());
+        const float rate = provider ? provider->getSamplingRate() : 0.0f;
+        QMenu* move = addMenu(themedIcon(QStringLiteral(":/Images/arrow-split-vertical.svg")),
+                              menuText("Подвинуть этот R-пик"));
+        move->addAction(themedIcon(QStringLiteral(":/Images/gesture-tap.svg")),
+                        menuText("Тактильно (нажмите на график правой кнопкой ещё раз)"), trace, [owner, key]() {
+                            if (owner)
+                                owner->setPendingMove(key);
+                        });
+        auto step = [move, owner, key](const QString& icon, const QString& text, float offset) {
+            move->addAction(themedIcon(icon), text, owner, [owner, key, offset]() {
+                if (owner)
+                    owner->moveOrAddMarker(key, qint64(std::trunc(float(key) + offset)));
+            });
+        };
+        const QString right = QStringLiteral(":/Images/arrow-expand-right.svg");
+        const QString left = QStringLiteral(":/Images/arrow-expand-left.svg");
+        move->addSeparator();
+        step(right, menuText("Вправо на 1 мс"), std::max(rate / 1000.0f, 1.0f));
+        step(right, menuText("Вправо на 5 мс"), rate / 200.0f);
+        step(right, menuText("Вправо на 10 мс"), rate / 100.0f);
+        move->addSeparator();
+        step(left, menuText("Влево на 1 мс"), -std::max(rate / 1000.0f, 1.0f));
+        step(left, menuText("Влево на 5 мс"), -rate / 200.0f);
+        step(left, menuText("Влево на 10 мс"), -rate / 100.0f);
+        StyleHelper::ShowIconsInMenu(move);
+        addAction(themedIcon(QStringLiteral(":/Images/minus.svg")), menuText("Удалить этот R-пик"), trace,
+                  [owner, key]() {
+                      if (owner)
+                          owner->moveOrAddMarker(key, -1);
+                  });
+    } else {
+        const qint64 at = sample;
+        addAction(themedIcon(QStringLiteral(":/Images/plus.svg")), menuText("Добавить новый R-пик"), trace,
+                  [owner, at]() {
+                      if (owner)
+                          owner->moveOrAddMarker(-1, at);
+                  });
+        QAction* hint = addAction(menuText("или левой кнопкой мыши + ALT на клавиатуре"));
+        hint->setEnabled(false);
+    }
+    StyleHelper::ShowIconsInMenu(this);
+}
+
+QAction* GraphicMenu::findAction(const QString& text) const
+{
+    const QList<QAction*> all = findChildren<QAction*>();
+    for (QAction* action : all)
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
