@@ -1,0 +1,515 @@
+#include "ecgreview/ecgviewer.h"
+
+#include "core/apphelper.h"
+#include "ecg/experiment.h"
+#include "ecgreview/deviationchart.h"
+#include "ecgreview/ecggraphic.h"
+#include "ecgreview/ecgreviewpaths.h"
+#include "ecgreview/poincareplot.h"
+#include "ecgreview/pulserangestatsviewer.h"
+#include "ecgreview/rhythmogrammwidget.h"
+#include "ecgreview/rrspectrumwidget.h"
+#include "ecgreview/rrstattable.h"
+#include "records/edfdataprovider.h"
+#include "records/tdfconverter.h"
+#include "settings/ui/propertylistcontrol.h"
+#include "shell/ui/studioprompts.h"
+#include "studio/abstractgridstudiosettings.h"
+#include "widgets/menubutton.h"
+#include "widgets/stylehelper.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int Window = 300;
+
+QString generic(const char* text)
+{
+    return QCoreApplication::translate("Generic", text);
+}
+
+QString grey(const QString& text)
+{
+    return QStringLiteral("<span style=\"color: #999\">") + text + QStringLiteral("</span>");
+}
+
+QString cannotSave(const QString& path)
+{
+    return generic("Cannot save file") + QStringLiteral(" '") + path + QStringLiteral("'");
+}
+
+} // namespace
+
+ECGViewer::ECGViewer(QWidget* parent)
+    : QWidget(parent)
+{
+    m_xScale = new QSpinBox(this);
+    m_xScale->setRange(10, 1000);
+    m_xScale->setSingleStep(10);
+    m_xScale->setValue(50);
+    m_xScale->setPrefix(QStringLiteral("↔ "));
+    m_xScale->setSuffix(QStringLiteral(" ") + generic("mm/s"));
+    m_yScale = new QSpinBox(this);
+    m_yScale->setRange(1, 10000);
+    m_yScale->setSingleStep(1);
+    m_yScale->setValue(50);
+    m_yScale->setPrefix(QStringLiteral("↕ "));
+    m_yScale->setSuffix(QStringLiteral(" ") + generic("uV/mm"));
+    m_start = new QSpinBox(this);
+    m_start->setMinimum(1);
+    m_start->setMaximum(1);
+    m_start->setStyleSheet(QStringLiteral("QSpinBox { margin: 0; padding: 0; border: 0; background: transparent; }"));
+
+    m_unit = new QComboBox(this);
+    m_unit->addItem(QCoreApplication::translate("DimensionRR", "BPM"), int(TarvelleCommon::BPM));
+    m_unit->addItem(QCoreApplication::translate("DimensionRR", "MS"), int(TarvelleCommon::MS));
+
+    m_processing = new MenuButton(StyleHelper::ColoredIcon(QStringLiteral(":/Images/ecg-file-calc.svg"),
+                                                           QStringLiteral("#FFF"), QStringLiteral("#303030")),
+                                  generic("Processing"), this);
+    StyleHelper::SetButtonIcon(m_processing, QStringLiteral(":/Images/ecg-file-calc.svg"), QStringLiteral("#FFF"));
+    m_processing->setFlat(true);
+    m_processing->setIconSize(QSize(24, 24));
+    m_popup = new QWidget();
+    m_column = new QVBoxLayout(m_popup);
+    auto* again = new QPushButton(tr("Пересчитать"), m_popup);
+    connect(again, &QPushButton::clicked, this, &ECGViewer::recalcFromTheGround);
+    m_column->addWidget(again);
+    m_processing->addWidgetToMenu(m_popup);
+
+    m_export = createExportButton();
+    QMenu* menu = m_export->menu();
+    const QList<QAction*> entries = menu->actions();
+    connect(entries.at(0), &QAction::triggered, this, &ECGViewer::exportRRaction);
+    connect(entries.at(1), &QAction::triggered, this, &ECGViewer::exportAllRRaction);
+    QAction* tdf = menu->addAction(tr("Export to TDF"), this, &ECGViewer::exportTDF);
+    QAction* signal = menu->addAction(tr("Signal to PDF"), this, &ECGViewer::exportSignalPDF);
+    QAction* report = menu->addAction(tr("Отчёт в PDF"), this, &ECGViewer::exportReportPDF);
+    StyleHelper::Instance()->setMenuActionIcon(tdf, QStringLiteral(":/Images/ecg-file-tdf.svg"), QStringLiteral("#FFF"));
+    StyleHelper::Instance()->setMenuActionIcon(signal, QStringLiteral(":/Images/ecg-file-data.svg"),
+                                               QStringLiteral("#FFF"));
+    StyleHelper::Instance()->setMenuActionIcon(report, QStringLiteral(":/Images/ecg-file-filled.svg"),
+                                               QStringLiteral("#FFF"));
+    StyleHelper::ShowIconsInMenu(menu);
+
+    m_trace = new ECGGraphic(nullptr);
+    m_poincare = new PoincarePlot(nullptr);
+    m_rhythmogram = new RhythmogrammWidget(nullptr);
+    m_table = new RRStatTable(nullptr);
+    m_histogram = new DeviationChart(nullptr);
+    m_pulse = new PulseRangeStatsViewer(nullptr);
+    m_spectrum = new RRSpectrumWidget(nullptr);
+    m_views = {m_poincare, m_rhythmogram, m_table, m_histogram, m_pulse, m_spectrum};
+
+    connect(m_rhythmogram, &RhythmogrammWidget::rrClicked, this, [this](int, int original) {
+        if (m_experiment && m_trace && original >= 0 && original <= m_experiment->rrPositions.size() - 1)
+            m_trace->goToIndex(original);
+    });
+    connect(m_trace, &ECGGraphic::updateXscale, this, [this](double steps) {
+        const int x = m_xScale->value() - int(10 * steps);
+        if (x < 1)
+            return;
+        m_trace->setHorizontalScale(float(x));
+        {
+            const QSignalBlocker blocker(m_xScale);
+            m_xScale->setValue(x);
+        }
+        emit updateXscale(x);
+    });
+    connect(m_trace, &ECGGraphic::updateYscale, this, [this](double steps) {
+        setSignalYScale(steps > 0 ? m_yScale->value() - 1 : m_yScale->value() + 1);
+    });
+    // Later: several edits in one turn each get their own recalculation once the edit has returned.
+    connect(m_trace, &ECGGraphic::changed, this, &ECGViewer::recalc, Qt::QueuedConnection);
+    connect(m_trace, &ECGGraphic::markerSelected, m_rhythmogram, &RhythmogrammWidget::selectRRByOriginalIndex);
+    connect(m_poincare, &PoincarePlot::autoScaleOnChanged, this, &ECGViewer::updatePoincareAutoscale);
+    connect(m_poincare, &PoincarePlot::rangeBpmChanged, this, &ECGViewer::updatePoincareLimits);
+    m_pulse->enableRecalcMenu();
+
+    m_horizontal = new QSplitter(Qt::Horizontal, this);
+    m_horizontal->setChildrenCollapsible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_histogram, m_poincare, m_table, m_spectrum, m_pulse})
+        m_horizontal->addWidget(w);
+    m_vertical = new QSplitter(Qt::Vertical, this);
+    m_vertical->setChildrenCollapsible(false);
+    m_vertical->addWidget(m_trace);
+    m_vertical->addWidget(m_rhythmogram);
+    m_vertical->addWidget(m_horizontal);
+
+    auto* bottom = new QHBoxLayout();
+    bottom->setContentsMargins(0, 0, 0, 0);
+    auto* offsetIcon = new QPushButton(this);
+    StyleHelper::SetButtonIcon(offsetIcon, QStringLiteral(":/Images/segment-offset.svg"), QStringLiteral("#FFF"));
+    offsetIcon->setFlat(true);
+    offsetIcon->setIconSize(QSize(24, 24));
+    offsetIcon->setFixedSize(24, 24);
+    bottom->addWidget(offsetIcon);
+    bottom->addWidget(new QLabel(tr("Рассматриваемые RR-интервалы с"), this));
+    bottom->addWidget(m_start);
+    bottom->addStretch();
+    bottom->addWidget(new QLabel(generic("DimensionRR"), this));
+    bottom->addWidget(m_unit);
+    bottom->addWidget(m_processing);
+    bottom->addWidget(m_export);
+
+    m_header = new QLabel(this);
+    m_header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_header->setTextFormat(Qt::RichText);
+    m_topRow = new QHBoxLayout();
+    m_topRow->addWidget(m_header, 100, Qt::AlignLeft);
+    m_topRow->addWidget(m_xScale, 0, Qt::AlignRight);
+    m_topRow->addWidget(m_yScale, 0, Qt::AlignRight);
+
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->addWidget(m_vertical, 1, 0);
+    m_grid->addLayout(bottom, 2, 0);
+    m_grid->setRowStretch(1, 100);
+    m_topRow->setContentsMargins(4, 4, 4, 4);
+    m_grid->addLayout(m_topRow, 1, 0, Qt::AlignTop);
+
+    connect(m_xScale, &QSpinBox::valueChanged, this, [this](int v) {
+        if (v <= 0)
+            return;
+        m_trace->setHorizontalScale(float(v));
+        {
+            const QSignalBlocker blocker(m_xScale);
+            m_xScale->setValue(v);
+        }
+        emit updateXscale(v);
+    });
+    connect(m_yScale, &QSpinBox::valueChanged, this, [this](int v) { setSignalYScale(v); });
+    connect(m_start, &QSpinBox::valueChanged, this, &ECGViewer::startChanged);
+    connect(m_unit, &QComboBox::currentIndexChanged, this, [this](int index) {
+        applyDimension(TarvelleCommon::DimensionRR(m_unit->itemData(index).toInt()));
+    });
+
+    m_trace->setHorizontalScale(50);
+    m_trace->setVerticalScale(1.0f / 50);
+    applyDimension(m_dimension);
+    setExperiment(nullptr);
+    manageSplitterSizes();
+}
+
+QPushButton* ECGViewer::createExportButton()
+{
+    auto* button = new QPushButton(generic("Export"), this);
+    StyleHelper::SetButtonIcon(button, QStringLiteral(":/Images/ecg-file-export.svg"), QStringLiteral("#FFF"));
+    button->setFlat(true);
+    button->setIconSize(QSize(24, 24));
+    button->setCursor(Qt::PointingHandCursor);
+    auto* menu = new QMenu(button);
+    menu->setStyleSheet(QStringLiteral("QMenu {icon-size: 24px}"));
+    QAction* rr = menu->addAction(tr("RR intervals to Excel"));
+    QAction* all = menu->addAction(tr("All RR intervals to Excel"));
+    for (QAction* action : {rr, all})
+        StyleHelper::Instance()->setMenuActionIcon(action, QStringLiteral(":/Images/ecg-file-table.svg"),
+                                                   QStringLiteral("#FFF"));
+    StyleHelper::ShowIconsInMenu(menu);
+    button->setMenu(menu);
+    return button;
+}
+
+void ECGViewer::useInsetTopRow(bool inset)
+{
+    m_inset = inset;
+    m_grid->removeItem(m_topRow);
+    m_topRow->setContentsMargins(inset ? 4 : 0, inset ? 4 : 0, inset ? 4 : 0, inset ? 4 : 0);
+    m_grid->addLayout(m_topRow, inset ? 1 : 0, 0, Qt::AlignTop);
+}
+
+QList<int> ECGViewer::proport(int total, QList<double> weights)
+{
+    double sum = 0;
+    for (double w : weights)
+        sum += w;
+    QList<int> sizes;
+    for (double w : weights)
+        sizes.append(sum > 0 ? int(w * total / sum) : 0);
+    return sizes;
+}
+
+void ECGViewer::manageSplitterSizes()
+{
+    const int h = height();
+    const int w = std::max(1, width());
+    const QList<int> vertical = proport(h, m_verticalWeights);
+    m_vertical->setSizes(vertical);
+    const double poincare = double(vertical.last()) / w;
+    m_horizontal->setSizes(proport(w, {m_horizontalWeights[0], poincare, m_horizontalWeights[1],
+                                       m_horizontalWeights[2], m_horizontalWeights[3]}));
+}
+
+void ECGViewer::setSettings(AbstractGridStudioSettings* settings)
+{
+    m_settingsConnections.clear();
+    m_settings = settings;
+    if (!settings)
+        return;
+    using S = AbstractGridStudioSettings;
+    applyDimension(settings->getDimensionRR());
+    m_settingsConnections << connect(settings, &S::changedDimensionRR, this, &ECGViewer::applyDimension);
+    m_settingsConnections << connect(this, &ECGViewer::dimensionChanged, settings, &S::setDimensionRR);
+
+    setHorizontalScaleFromSettings(settings->getECGxMMPerSecond());
+    m_settingsConnections << connect(settings, &S::changedECGxMMPerSecond, this,
+                                     &ECGViewer::setHorizontalScaleFromSettings);
+    m_settingsConnections << connect(this, &ECGViewer::updateXscale, settings,
+                                     [settings](double v) { settings->setECGxMMPerSecond(int(v)); });
+
+    setSignalYScale(settings->getECGyUVPerMM());
+    m_settingsConnections << connect(settings, &S::changedECGyUVPerMM, this, [this](int v) { setSignalYScale(v); });
+    m_settingsConnections << connect(this, &ECGViewer::updateYscale, settings,
+                                     [settings](double v) { settings->setECGyUVPerMM(int(v)); });
+
+    m_poincare->setAutoScaleOn(settings->getPoincareAutoscale());
+    m_settingsConnections << connect(this, &ECGViewer::updatePoincareAutoscale, settings, &S::setPoincareAutoscale);
+
+    auto limits = [this, settings]() { m_poincare->setBpmMinMax(settings->getPoincareMinBpm(), settings->getPoincareMaxBpm()); };
+    limits();
+    m_settingsConnections << connect(settings, &S::changedPoincareMinBpm, this, limits);
+    m_settingsConnections << connect(settings, &S::changedPoincareMaxBpm, this, limits);
+    m_settingsConnections << connect(this, &ECGViewer::updatePoincareLimits, settings, [settings](double lo, double hi) {
+        settings->setPoincareMinBpm(lo);
+        settings->setPoincareMaxBpm(hi);
+    });
+}
+
+void ECGViewer::setHorizontalScaleFromSettings(int mmPerSecond)
+{
+    if (mmPerSecond <= 0)
+        return;
+    m_trace->setHorizontalScale(float(mmPerSecond));
+    {
+        const QSignalBlocker blocker(m_xScale);
+        m_xScale->setValue(mmPerSecond);
+    }
+    emit updateXscale(mmPerSecond);
+}
+
+void ECGViewer::setSignalYScale(double uvPerMm)
+{
+    if (uvPerMm < 0.1)
+        return;
+    m_trace->setVerticalScale(float(1.0 / std::max(uvPerMm, 0.0001)));
+    {
+        const QSignalBlocker blocker(m_yScale);
+        m_yScale->setValue(int(uvPerMm));
+    }
+    emit updateYscale(uvPerMm);
+}
+
+void ECGViewer::applyDimension(TarvelleCommon::DimensionRR unit)
+{
+    m_dimension = unit;
+    {
+        const QSignalBlocker blocker(m_unit);
+        m_unit->setCurrentIndex(m_unit->findData(int(unit)));
+    }
+    Experiment::DATA_DIMENSION = unit;
+    for (BaseDataSequenceWidget* view : std::as_const(m_views))
+        view->setDimension(unit);
+    recalc();
+    emit dimensionChanged(unit);
+}
+
+void ECGViewer::startChanged(int value)
+{
+    if (!m_experiment)
+        return;
+    m_experiment->setSegmentOffset(std::max(value, 1) - 1);
+    for (BaseDataSequenceWidget* view : std::as_const(m_views))
+        view->update();
+}
+
+void ECGViewer::recalc()
+{
+    m_trace->clear();
+    EDFDataProvider* provider = m_experiment ? m_experiment->getProvider() : nullptr;
+    if (m_experiment && provider && provider->getChannelCount() >= 1) {
+        m_experiment->recalc(m_dimension);
+        m_trace->refillMarkers();
+        const int count = int(m_experiment->rrValid.size());
+        m_start->setMaximum(count <= Window ? 1 : count - (Window - 1));
+    }
+    for (BaseDataSequenceWidget* view : std::as_const(m_views))
+        view->setExperiment(m_experiment);
+}
+
+void ECGViewer::recalcFromTheGround()
+{
+    if (!m_experiment)
+        return;
+    if (!StudioPrompts::instance()->confirm(tr("Все пики, расставленные вручную, будут потеряны.\r\nПродолжить?"),
+                                            QString(), QStringLiteral("positive")))
+        return;
+    if (!m_experiment)
+        return;
+    m_experiment->currentSegment = 0;
+    m_experiment->segments.clear();
+    m_experiment->rebuild();
+    recalc();
+}
+
+void ECGViewer::setExperiment(Experiment* experiment)
+{
+    m_connections.clear();
+    m_experiment = experiment;
+    for (BaseDataSequenceWidget* view : std::as_const(m_views))
+        view->setExperiment(experiment);
+    m_trace->setData(experiment);
+    m_trace->refillMarkers();
+    {
+        const QSignalBlocker blocker(m_start);
+        m_start->setValue(experiment ? experiment->getSegmentOffset() + 1 : 1);
+    }
+    if (m_properties) {
+        m_properties->hide();
+        m_column->removeWidget(m_properties);
+        delete m_properties;
+    }
+    if (experiment) {
+        m_properties = new PropertyListControl(experiment, QString(), PropertyListControl::ViewAll, m_popup);
+        QList<QString> hidden{QStringLiteral("LPF"), QStringLiteral("HPF"), QStringLiteral("BSF"), QStringLiteral("Scale"),
+                              QStringLiteral("RRDetector")};
+        EDFDataProvider* provider = experiment->getProvider();
+        if (!provider || provider->getChannelNames().size() < 2)
+            hidden.append(QStringLiteral("ChannelIndex"));
+        m_properties->hideItems(hidden);
+        m_column->insertWidget(0, m_properties);
+        m_connections << connect(experiment, &ExperimentBase::changedPatientName, this, [this, experiment]() {
+            fillPatientNameAndComment();
+            emit patientNameChanged(experiment->getPatientName());
+        });
+        m_connections << connect(experiment, &ExperimentBase::changedPatientComment, this, [this, experiment]() {
+            fillPatientNameAndComment();
+            emit patientCommentChanged(experiment->getPatientComment());
+        });
+    }
+    m_processing->setEnabled(experiment != nullptr);
+    fillPatientNameAndComment();
+}
+
+void ECGViewer::fillPatientNameAndComment()
+{
+    if (!m_experiment) {
+        m_header->clear();
+        return;
+    }
+    QStringList parts;
+    QString title = QFileInfo(m_experiment->edfPath()).completeBaseName();
+    title.remove(QStringLiteral(".edf"));
+    if (!title.isEmpty())
+        parts.append(title.toHtmlEscaped());
+    const QString name = m_experiment->getPatientName().trimmed();
+    if (!name.isEmpty())
+        parts.append(grey(generic("PatientName") + QStringLiteral(": ")) + name.toHtmlEscaped());
+    const QString comment = m_experiment->getPatientComment().trimmed();
+    if (!comment.isEmpty())
+        parts.append(grey(generic("PatientComment") + QStringLiteral(": ")) + comment.toHtmlEscaped());
+    m_header->setText(parts.join(grey(QStringLiteral(", "))));
+}
+
+void ECGViewer::exportTDF()
+{
+    if (!m_experiment)
+        return;
+    const QString edf = m_experiment->edfPath();
+    if (edf.isEmpty() || !edf.contains(QStringLiteral(".edf")))
+        return;
+    const QString proposed = EcgReviewPaths::beside(edf, QStringLiteral(".tdf"));
+    const QString target = StudioPrompts::instance()
+                               ->saveFileName(nullptr, tr("Export to TDF"), proposed,
+                                              tr("Text Data Format (TDF)") + QStringLiteral(" (*.tdf)"))
+                               .path;
+    if (target.isEmpty())
+        return;
+    // The conversion would read the record while it writes over it.
+    if (!EcgReviewPaths::sameFile(target, edf) && TDFConverter::convertEDFtoTDF(edf, target)) {
+        AppHelper::showInFolder(target);
+        return;
+    }
+    StudioPrompts::instance()->warning(tr("Error converting EDF to TDF") + QStringLiteral(":\r\n") + edf, tr("Error"));
+}
+
+void ECGViewer::exportSignalPDF()
+{
+    if (m_experiment)
+        m_trace->printToPDF(m_experiment->edfPath());
+}
+
+void ECGViewer::exportReportPDF()
+{
+    if (!m_experiment)
+        return;
+    const QString edf = m_experiment->edfPath();
+    QString target = StudioPrompts::instance()
+                         ->saveFileName(nullptr, tr("Export PDF"), EcgReviewPaths::beside(edf, QStringLiteral(".pdf")),
+                                        QStringLiteral("*.pdf"))
+                         .path;
+    if (target.isEmpty())
+        return;
+    target = EcgReviewPaths::withSuffix(target, QStringLiteral(".pdf"));
+    if (EcgReviewPaths::sameFile(target, edf)) {
+        StudioPrompts::instance()->warning(cannotSave(target), QString());
+        return;
+    }
+    QPrinter printer(QPrinter::PrinterResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(target);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        StudioPrompts::instance()->warning(cannotSave(target), QString());
+        return;
+    }
+    painter.setPen(Qt::black);
+    QFont font = painter.font();
+    font.setFamily(FontableWidget::GlobalFontFamily);
+    font.setPixelSize(int(FontableWidget::GlobalFontSize));
+    painter.setFont(font);
+    const int P = BaseDataSequenceWidget::printOffset;
+    const QRect header(P, P, painter.device()->width() - 2 * P, 30);
+    painter.drawText(header, Qt::AlignLeft | Qt::AlignTop, QFileInfo(edf).fileName());
+    QStringList subject;
+    if (!m_experiment->getPatientName().isEmpty())
+        subject.append(m_experiment->getPatientName());
+    if (!m_experiment->getPatientComment().isEmpty())
+        subject.append(m_experiment->getPatientComment());
+    if (!subject.isEmpty()) {
+        painter.setPen(QColor(0x66, 0x66, 0x66));
+        painter.drawText(header, Qt::AlignRight | Qt::AlignTop, subject.join(QStringLiteral("\r\n")));
+    }
+    for (BaseDataSequenceWidget* view : std::as_const(m_views)) {
+        if (view->isVisible()) {
+            painter.save();
+            view->paintForPrinter(painter);
+            painter.restore();
+        }
+    }
+    if (!painter.end()) {
+        StudioPrompts::instance()->warning(cannotSave(target), QString());
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+}

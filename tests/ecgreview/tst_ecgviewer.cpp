@@ -1,0 +1,279 @@
+#include "ecg/experiment.h"
+#include "ecgreview/deviationchart.h"
+#include "ecgreview/ecggraphic.h"
+#include "ecgreview/ecgviewer.h"
+#include "ecgreview/poincareplot.h"
+#include "ecgreview/rhythmogrammwidget.h"
+#include "ecgreview/rrstattable.h"
+#include "ecgreviewtestutil.h"
+#include "pipelineui/viewtestmain.h"
+#include "plots/generaldatagraphic.h"
+#include "studio/abstractgridstudiosettings.h"
+#include "settings/ui/basepropertyview.h"
+#include "widgets/menubutton.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+using namespace ecgreviewtest;
+
+// The single-experiment viewer: scales, unit, window start and settings, the recalculation after an edit, and
+// the report PDF and TDF exports.
+class TestEcgViewer : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    Prompts* m_prompts = nullptr;
+    Opened m_opened;
+
+    std::unique_ptr<Experiment> experiment(const QString& name, int channels = 2, int beatCount = 40)
+    {
+        const QString path = m_dir.filePath(name);
+        if (!QFileInfo::exists(path) && !writeEcg(path, 250, beats(0.5, 0.8, beatCount), 0.8 * beatCount + 1, channels))
+            return nullptr;
+        auto e = std::make_unique<Experiment>(path, true);
+        e->reload();
+        e->recalc(TarvelleCommon::BPM);
+        return e;
+    }
+
+    void wheel(ECGViewer& viewer, QPoint delta, Qt::KeyboardModifiers modifiers)
+    {
+        QWheelEvent event(QPointF(10, 10), QPointF(10, 10), QPoint(), delta, Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewer.trace()->graph(), &event);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Experiment::warn = [](const QString&) {};
+        m_prompts = new Prompts();
+        StudioPrompts::setInstance(m_prompts);
+        m_opened.install();
+    }
+    void cleanupTestCase()
+    {
+        m_opened.uninstall();
+        StudioPrompts::setInstance(nullptr);
+    }
+
+    void defaultsWithoutSettings()
+    {
+        Experiment::DATA_DIMENSION = TarvelleCommon::MS;
+        ECGViewer viewer;
+        QCOMPARE(viewer.dimension(), TarvelleCommon::BPM);
+        QCOMPARE(Experiment::DATA_DIMENSION, TarvelleCommon::BPM);
+        QCOMPARE(viewer.xScaleField()->value(), 50);
+        QCOMPARE(viewer.yScaleField()->value(), 50);
+        QVERIFY(viewer.topRowInset());
+        QVERIFY(!viewer.processingButton()->isEnabled());
+        QVERIFY(viewer.headerLabel()->text().isEmpty());
+        QCOMPARE(viewer.views().size(), 6);
+        QCOMPARE(viewer.poincare()->dimension(), TarvelleCommon::BPM);
+        QCOMPARE(viewer.unitBox()->currentText(), QString("bpm"));
+        QCOMPARE(ECGViewer::proport(100, {1, 1, 2}), QList<int>({25, 25, 50}));
+        // Without an experiment the exports do nothing.
+        const int saves = m_prompts->saves;
+        viewer.exportReportPDF();
+        viewer.exportTDF();
+        QCOMPARE(m_prompts->saves, saves);
+    }
+
+    void windowStartFollowsTheIntervals()
+    {
+        auto e = experiment("start.edf");
+        QVERIFY(e);
+        ECGViewer viewer;
+        viewer.setExperiment(e.get());
+        viewer.recalc();
+        QVERIFY(e->rrValid.size() <= 300);
+        QCOMPARE(viewer.startField()->maximum(), 1);
+
+        QList<double> many;
+        for (int i = 0; i <= 1000; ++i)
+            many.append(500 + 800.0 * i + (i % 3) * 10);
+        e->setRRPositions(many);
+        viewer.recalc();
+        QCOMPARE(e->rrValid.size(), 1000);
+        QCOMPARE(viewer.startField()->maximum(), 701);
+        viewer.startField()->setValue(5);
+        QCOMPARE(e->getSegmentOffset(), 4);
+        viewer.setExperiment(nullptr);
+        QCOMPARE(viewer.startField()->value(), 1);
+        viewer.setExperiment(e.get());
+        QCOMPARE(viewer.startField()->value(), 5);
+        viewer.setExperiment(nullptr);
+    }
+
+    void scalesUnitAndPoincareRangeLiveInTheSettings()
+    {
+        AbstractGridStudioSettings settings(m_dir.filePath("Settings.xml"));
+        settings.setECGyUVPerMM(1);
+        settings.setPoincareAutoscale(false);
+        ECGViewer viewer;
+        viewer.setSettings(&settings);
+        QCOMPARE(viewer.yScaleField()->value(), 1);
+        QCOMPARE(viewer.xScaleField()->value(), 50);
+        QVERIFY(!viewer.poincare()->autoScaleOn());
+        QCOMPARE(viewer.poincare()->maxBpm(), 600.0);
+
+        // Alt and a forward step ask for 0 uV/mm: ignored.
+        wheel(viewer, QPoint(0, 120), Qt::AltModifier);
+        QCOMPARE(viewer.yScaleField()->value(), 1);
+        wheel(viewer, QPoint(0, -120), Qt::AltModifier);
+        QCOMPARE(viewer.yScaleField()->value(), 2);
+        QCOMPARE(settings.getECGyUVPerMM(), 2);
+        // Control and a forward step lower the horizontal scale by 10 mm/s.
+        wheel(viewer, QPoint(0, 120), Qt::ControlModifier);
+        QCOMPARE(viewer.xScaleField()->value(), 40);
+        QCOMPARE(settings.getECGxMMPerSecond(), 40);
+        settings.setECGxMMPerSecond(120);
+        QCOMPARE(viewer.xScaleField()->value(), 120);
+
+        viewer.unitBox()->setCurrentIndex(1);
+        QCOMPARE(settings.getDimensionRR(), TarvelleCommon::MS);
+        QCOMPARE(viewer.poincare()->dimension(), TarvelleCommon::MS);
+        settings.setDimensionRR(TarvelleCommon::BPM);
+        QCOMPARE(viewer.dimension(), TarvelleCommon::BPM);
+
+        viewer.poincare()->setBpmMinMax(45, 195);
+        QCOMPARE(settings.getPoincareMinBpm(), 40.0);
+        QCOMPARE(settings.getPoincareMaxBpm(), 200.0);
+        settings.setPoincareMaxBpm(300);
+        QCOMPARE(viewer.poincare()->maxBpm(), 300.0);
+        viewer.poincare()->setAutoScaleOn(true);
+        QVERIFY(settings.getPoincareAutoscale());
+    }
+
+    void propertiesHeaderAndEdits()
+    {
+        auto single = experiment("single.edf", 1);
+        ECGViewer viewer;
+        viewer.setExperiment(single.get());
+        QVERIFY(viewer.processingButton()->isEnabled());
+        QPointer<PropertyListControl> panel = viewer.propertyPanel();
+        QVERIFY(panel);
+        for (const char* hidden : {"ChannelIndex", "LPF", "RRDetector"}) {
+            const auto info = panel->getWidgetInfo(hidden);
+            QVERIFY2(!info.view || info.view->isHidden(), hidden);
+        }
+        QVERIFY(!panel->getWidgetInfo("PatientName").view->isHidden());
+        QCOMPARE(viewer.headerLabel()->text(), QString("single"));
+        QSignalSpy names(&viewer, &ECGViewer::patientNameChanged);
+        single->setPatientName(" Ann <b> ");
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(viewer.headerLabel()->text(),
+                 QString("single<span style=\"color: #999\">, </span><span style=\"color: #999\">Subject: </span>Ann &lt;b&gt;"));
+
+        auto two = experiment("two.edf", 2);
+        viewer.setExperiment(two.get());
+        QVERIFY(!panel);
+        QVERIFY(viewer.propertyPanel()->getWidgetInfo("ChannelIndex").view);
+        QVERIFY(!viewer.propertyPanel()->getWidgetInfo("ChannelIndex").view->isHidden());
+        single->setPatientName("Other");
+        QCOMPARE(names.size(), 1);
+
+        // An edit in the trace reaches every view on a later turn of the event loop.
+        viewer.recalc();
+        const qsizetype bars = viewer.rhythmogram()->getVisualizedRR().size();
+        const qint64 last = ECGGraphic::markerSample(two->rrPositions.last(), 250);
+        viewer.trace()->moveOrAddMarker(last, -1);
+        QCOMPARE(viewer.rhythmogram()->getVisualizedRR().size(), bars);
+        QCoreApplication::processEvents();
+        QCOMPARE(viewer.rhythmogram()->getVisualizedRR().size(), bars - 1);
+        QCOMPARE(viewer.trace()->graph()->markers().size(), two->rrPositions.size());
+
+        // Detecting again asks first; declined, nothing changes.
+        const QList<double> edited = two->rrPositions;
+        m_prompts->confirmAnswer = false;
+        viewer.recalcFromTheGround();
+        QCOMPARE(two->rrPositions, edited);
+        m_prompts->confirmAnswer = true;
+        viewer.recalcFromTheGround();
+        QCOMPARE(two->rrPositions.size(), edited.size() + 1);
+        QCOMPARE(m_prompts->questions.size(), 2);
+        viewer.setExperiment(nullptr);
+        QVERIFY(!viewer.propertyPanel());
+    }
+
+    void reportPdfOnePortraitPage()
+    {
+        auto e = experiment("report.edf", 2, 120);
+        e->setPatientName("Subject One");
+        ECGViewer viewer;
+        viewer.resize(1200, 900);
+        viewer.setExperiment(e.get());
+        viewer.recalc();
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const QString pdf = m_dir.filePath("report-out.pdf");
+        m_prompts->saveAnswer = {pdf, "*.pdf"};
+        m_opened.files.clear();
+        viewer.exportReportPDF();
+        QCOMPARE(m_prompts->lastProposed, m_dir.filePath("report.pdf"));
+        QCOMPARE(m_opened.files, QStringList{pdf});
+        // The record itself is never the target: its name gets the suffix.
+        const qint64 size = QFileInfo(e->edfPath()).size();
+        m_prompts->saveAnswer = {e->edfPath(), "*.pdf"};
+        viewer.exportReportPDF();
+        QVERIFY(QFileInfo::exists(e->edfPath() + ".pdf"));
+        QCOMPARE(QFileInfo(e->edfPath()).size(), size);
+
+        int code = 0;
+        const QString info = tool("pdfinfo", {pdf}, &code);
+        if (code != 0)
+            QSKIP("no pdfinfo: the report was not read from outside");
+        QVERIFY2(info.contains("595.276 x 841.89") || info.contains("595 x 842"), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
+        const QString text = tool("pdftotext", {pdf, "-"}, &code);
+        if (code == 0) {
+            QVERIFY2(text.contains("report.edf"), qPrintable(text));
+            QVERIFY2(text.contains("Subject One"), qPrintable(text));
+            QVERIFY2(text.contains("Scatterogram"), qPrintable(text));
+        }
+        tool("pdftoppm", {"-r", "20", "-png", pdf, m_dir.filePath("report")}, &code);
+        QImage page(m_dir.filePath("report-1.png"));
+        QVERIFY(!page.isNull());
+        int marks = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                marks += qGray(page.pixel(x, y)) < 200;
+        QVERIFY(marks > 200);
+        viewer.setExperiment(nullptr);
+    }
+
+    void tdfBesideTheRecord()
+    {
+        auto e = experiment("tdf.edf", 1);
+        ECGViewer viewer;
+        viewer.setExperiment(e.get());
+        m_prompts->warnings.clear();
+        m_prompts->saveAnswer = {e->edfPath(), "TDF"};
+        const qint64 size = QFileInfo(e->edfPath()).size();
+        viewer.exportTDF();
+        QCOMPARE(m_prompts->lastProposed, m_dir.filePath("tdf.tdf"));
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        QCOMPARE(QFileInfo(e->edfPath()).size(), size);
+        m_prompts->saveAnswer = {m_dir.filePath("out.tdf"), "TDF"};
+        viewer.exportTDF();
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        QVERIFY(QFileInfo(m_dir.filePath("out.tdf")).size() > 0);
+        viewer.setExperiment(nullptr);
+    }
+};
+
+SIGMORA_VIEW_TEST_MAIN(TestEcgViewer)
+#include "tst_ecgviewer.moc"
