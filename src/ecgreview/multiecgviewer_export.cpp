@@ -1,0 +1,251 @@
+#include "ecgreview/multiecgviewer.h"
+
+#include "core/xlsxdocument.h"
+#include "core/xlsxhelper.h"
+#include "ecg/experiment.h"
+#include "ecgreview/ecgreviewlog.h"
+#include "records/edfdataprovider.h"
+#include "shell/ui/studioprompts.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTableWidget>
+#include <QUrl>
+
+namespace {
+
+const QString ColumnSeparator = QStringLiteral(";");
+const QString LineSeparator = QStringLiteral("\r\n");
+
+QString generic(const char* text)
+{
+    return QCoreApplication::translate("Generic", text);
+}
+
+QString hertz()
+{
+    return generic("Hz");
+}
+
+QString bandDescription(const QString& name)
+{
+    return QCoreApplication::translate("Generic", (QStringLiteral("Human") + name + QStringLiteral("Description")).toUtf8().constData());
+}
+
+bool validRecord(Experiment* e)
+{
+    EDFDataProvider* provider = e ? e->getProvider() : nullptr;
+    return provider && provider->isValid();
+}
+
+} // namespace
+
+QString MultiECGViewer::proposedExportName(const QString& suffix) const
+{
+    if (m_experiments.isEmpty())
+        return QString();
+    QString name = m_experiments.first()->edfPath();
+    name.remove(QStringLiteral(".edf"));
+    if (m_experiments.size() >= 2) {
+        QString last = QFileInfo(m_experiments.last()->edfPath()).fileName();
+        last.remove(QStringLiteral(".edf"));
+        name += QStringLiteral("_") + last;
+    }
+    return name + suffix;
+}
+
+bool MultiECGViewer::multi() const
+{
+    int total = 0;
+    for (const QList<int>& s : m_segments)
+        total += int(s.size());
+    return m_experiments.size() > 1 || total >= 2;
+}
+
+QString MultiECGViewer::chooseTarget(const QStringList& filters, const QString& suffix)
+{
+    QString selected = filters.first();
+    const QString stored = pickExportFormat();
+    if (!stored.isEmpty()) {
+        for (const QString& f : filters) {
+            if (f.contains(stored)) {
+                selected = f;
+                break;
+            }
+        }
+    }
+    const StudioPrompts::SaveTarget target = StudioPrompts::instance()->saveFileName(
+        nullptr, tr("Save RR-intervals"), proposedExportName(suffix), filters.join(QStringLiteral(";;")), selected);
+    emit updateLastExportFormat(target.filter.isEmpty() ? selected : target.filter);
+    return target.path;
+}
+
+void MultiECGViewer::writeBandBlock(XLSXDocument& document, int row, int column) const
+{
+    const QList<SpectrumFrequencyRange> bands =
+        TarvelleCommon::Instance()->getFrequencyRanges(m_experiments.first()->getECGTemplate());
+    for (int k = 0; k < bands.size(); ++k) {
+        const SpectrumFrequencyRange& b = bands[k];
+        document.write(row + 2 + 2 * k, column, QStringLiteral("[") + b.name + QStringLiteral("min]"));
+        document.write(row + 2 + 2 * k, column + 1, b.low);
+        document.write(row + 2 + 2 * k, column + 2, hertz());
+        document.write(row + 3 + 2 * k, column, QStringLiteral("[") + b.name + QStringLiteral("max]"));
+        document.write(row + 3 + 2 * k, column + 1, b.high);
+        document.write(row + 3 + 2 * k, column + 2, hertz());
+    }
+}
+
+QString MultiECGViewer::definitionsText() const
+{
+    const Experiment* first = m_experiments.first();
+    const QList<SpectrumFrequencyRange> bands = TarvelleCommon::Instance()->getFrequencyRanges(first->getECGTemplate());
+    QString text = LineSeparator;
+    for (const SpectrumFrequencyRange& b : bands) {
+        text += QStringList{QStringLiteral("[") + b.name + QStringLiteral("min]"), QString::number(b.low, 'g', 6), hertz(),
+                            QStringLiteral("[") + b.name + QStringLiteral("max]"), QString::number(b.high, 'g', 6), hertz(),
+                            bandDescription(b.name)}
+                    .join(ColumnSeparator)
+            + LineSeparator;
+    }
+    text += LineSeparator + LineSeparator;
+    for (const Stat& s : first->stats)
+        text += s.name + ColumnSeparator + s.description + LineSeparator;
+    text += LineSeparator;
+    return text;
+}
+
+void MultiECGViewer::openWritten(const QString& path) const
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void MultiECGViewer::exportRR()
+{
+    qCDebug(lcEcgReview) << "Export" << m_experiments.size();
+    if (m_experiments.isEmpty())
+        return;
+    const QStringList filters{tr("Spreadsheet") + QStringLiteral(" (*.xlsx)"), tr("CSV") + QStringLiteral(" (*.csv)")};
+    const QString path = chooseTarget(filters, QStringLiteral("-RR"));
+    if (path.isEmpty())
+        return;
+    const bool csv = path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive);
+    Experiment* first = m_experiments.first();
+    const QList<SpectrumFrequencyRange> bands = TarvelleCommon::Instance()->getFrequencyRanges(first->getECGTemplate());
+    if (bands.isEmpty()) {
+        StudioPrompts::instance()->warning(tr("Export error") + QStringLiteral(":\n ") + tr("No valid experiment"),
+                                           QString());
+        return;
+    }
+    const bool several = multi();
+    QString text;
+    XLSXDocument workbook;
+    if (several) {
+        if (csv) {
+            text += tr("Overall") + LineSeparator;
+            text += XLSXHelper::tableToCSVString(m_table, false, ColumnSeparator, LineSeparator) + LineSeparator;
+            text += definitionsText();
+        } else {
+            int lastRow = 0;
+            XLSXHelper::tableToXLSX(&workbook, m_table, tr("Overall"), false, &lastRow);
+            workbook.autosizeColumnWidth();
+            writeBandBlock(workbook, lastRow, 1);
+        }
+    }
+    const TarvelleCommon::ExportListNameFormat nameFormat = pickListNameExportFormat();
+    const TarvelleCommon::DimensionRR unit = pickDimension();
+    for (auto it = m_segments.cbegin(); it != m_segments.cend(); ++it) {
+        Experiment* e = it.key();
+        if (!validRecord(e)) {
+            StudioPrompts::instance()->warning(tr("Something wrong with") + QStringLiteral(":\n\"") + (e ? e->edfPath() : QString())
+                                                   + QStringLiteral("\""),
+                                               QString());
+            continue;
+        }
+        for (int index : it.value()) {
+            e->currentSegment = index;
+            e->recalc(unit);
+            if (csv) {
+                text += e->exportCSV(ColumnSeparator, LineSeparator) + LineSeparator;
+                if (!several)
+                    text += definitionsText();
+            } else {
+                e->onExport(&workbook, nameFormat);
+                writeBandBlock(workbook, 32, 4);
+            }
+        }
+    }
+    const QString cannot = generic("Cannot save file") + QStringLiteral(" '") + path + QStringLiteral("'");
+    if (csv) {
+        // Written whole or not at all, and only a written file is opened.
+        QSaveFile file(path);
+        bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        ok = ok && file.write("\xEF\xBB\xBF", 3) == 3;
+        const QByteArray bytes = text.toUtf8();
+        ok = ok && file.write(bytes) == bytes.size();
+        ok = ok && file.commit();
+        if (!ok) {
+            file.cancelWriting();
+            StudioPrompts::instance()->warning(cannot, QString());
+            return;
+        }
+        openWritten(path);
+        return;
+    }
+    workbook.addSheet(tr("Definitions"));
+    int row = 1;
+    for (const Stat& s : first->stats) {
+        workbook.write(row, 1, s.name);
+        workbook.write(row, 2, s.description);
+        ++row;
+    }
+    for (const SpectrumFrequencyRange& b : bands) {
+        workbook.write(row, 1, QStringLiteral("[") + b.name + QStringLiteral("min], [") + b.name + QStringLiteral("max]"));
+        workbook.write(row, 2, bandDescription(b.name));
+        ++row;
+    }
+    workbook.autosizeColumnWidth();
+    const QStringList sheets = workbook.sheetNames();
+    if (!sheets.isEmpty())
+        workbook.selectSheet(sheets.first());
+    if (workbook.saveAs(path))
+        openWritten(path);
+    else
+        StudioPrompts::instance()->warning(cannot, QString());
+}
+
+void MultiECGViewer::exportAllRR()
+{
+    qCDebug(lcEcgReview) << "Export" << m_experiments.size();
+    if (m_experiments.isEmpty())
+        return;
+    const QString path = chooseTarget({tr("Spreadsheet") + QStringLiteral(" (*.xlsx)")}, QStringLiteral("-RR-ALL"));
+    if (path.isEmpty())
+        return;
+    const TarvelleCommon::DimensionRR unit = pickDimension();
+    XLSXDocument workbook;
+    for (auto it = m_segments.cbegin(); it != m_segments.cend(); ++it) {
+        Experiment* e = it.key();
+        if (!validRecord(e)) {
+            StudioPrompts::instance()->warning(tr("Something wrong with") + QStringLiteral(":\n\"") + (e ? e->edfPath() : QString())
+                                                   + QStringLiteral("\""),
+                                               QString());
+            continue;
+        }
+        // The whole series does not depend on the segment: one sheet per record.
+        for (int index : it.value()) {
+            e->currentSegment = index;
+            e->recalc(unit);
+        }
+        e->onExportAllRR(&workbook);
+    }
+    const QStringList sheets = workbook.sheetNames();
+    if (!sheets.isEmpty())
+        workbook.selectSheet(sheets.first());
+    if (workbook.saveAs(path))
+        openWritten(path);
+    else
+        StudioPrompts::instance()->warning(generic("Cannot save file") + QStringLiteral(" '") + path + QStringLiteral("'"),
+                                           QString());
+}
