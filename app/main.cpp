@@ -10,6 +10,7 @@
 #include "studio/htwsserver.h"
 #include "studio/sigmoramodel.h"
 #include "video/ui/pagecamera.h"
+#include "viewer/ui/pageecg.h"
 #include "viewer/ui/pageviewrecord.h"
 #include "core/apphelper.h"
 
@@ -58,6 +59,7 @@ void registerPages()
     SigmoraView::registerPageType(SG_PAGE_RIZERID, [](const QString&) { return new PageRizeRiD(nullptr); });
     SigmoraView::registerPageType(SG_PAGE_MULTIRIZERID, [](const QString&) { return new PageMultiRizeRiD(nullptr); });
     SigmoraView::registerPageType(SG_PAGE_VIEWRECORD, [](const QString& path) { return new PageViewRecord(path, nullptr); });
+    SigmoraView::registerPageType(SG_PAGE_ECG, [](const QString& path) { return new PageECG(path, nullptr); });
 }
 
 } // namespace

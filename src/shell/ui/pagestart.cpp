@@ -23,5 +23,6 @@ QList<AbstractPageTile> PageStart::pages()
         AbstractPageTile(SG_PAGE_MULTIRIZERID, SG_PAGE_MULTIRIZERID_ICON, QString(), generic("for several subjects")),
         AbstractPageTile(SG_PAGE_CAMERA, SG_PAGE_CAMERA_ICON, QString(), QString()),
         AbstractPageTile(SG_PAGE_VIEWRECORD, SG_PAGE_VIEWRECORD_ICON, QString(), QString()),
+        AbstractPageTile(SG_PAGE_ECG, SG_PAGE_ECG_ICON, QString(), QString()),
     };
 }
