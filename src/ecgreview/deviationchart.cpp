@@ -127,6 +127,8 @@ void DeviationChart::paintWithPainter(QPainter& painter, QRect rect)
         }
     }
 
+    // The labels stand in the strip under the base line, where they are not cut off.
+    const int labelHeight = int(th + 7);
     const QBrush bars(accentPen.color());
     int i = 0;
     for (auto it = histogram.cbegin(); it != histogram.cend(); ++it, ++i) {
@@ -140,10 +142,10 @@ void DeviationChart::paintWithPainter(QPainter& painter, QRect rect)
             painter.setPen(gridPen);
             painter.drawLine(int(x), int(hp), int(x), int(hp + 5));
             painter.setPen(textPen);
-            painter.drawText(QRect(int(x), int(hp), int(lw), int(lc)), Qt::AlignLeft | Qt::AlignVCenter, label);
+            painter.drawText(QRect(int(x), int(hp), int(lw), labelHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
         } else {
             painter.setPen(textPen);
-            painter.drawText(QRect(int(x), int(hp), s, int(lc)), Qt::AlignCenter, label);
+            painter.drawText(QRect(int(x), int(hp), s, labelHeight), Qt::AlignCenter, label);
         }
     }
 }
