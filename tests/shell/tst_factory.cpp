@@ -151,7 +151,7 @@ private slots:
         registerFakePages();
         PageStart full;
         full.load();
-        QCOMPARE(full.gallery()->count(), 5);
+        QCOMPARE(full.gallery()->count(), 6); // the database, the two live pages, the camera, the viewer and the ECG page
     }
 
     void fileTypes()
