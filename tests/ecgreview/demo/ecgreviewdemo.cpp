@@ -8,6 +8,7 @@
 #include "ecgreview/ecgviewer.h"
 #include "ecgreview/multiecgviewer.h"
 #include "plots/generaldatagraphic.h"
+#include "shell/ui/studioprompts.h"
 #include "studio/sigmoramodel.h"
 #include "viewer/ui/pageecg.h"
 #include "widgets/stylehelper.h"
@@ -15,12 +16,32 @@
 #include "../dayrecord.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 namespace {
+
+// Save dialogs answered with a file in the output folder.
+class OutputPrompts : public StudioPrompts
+{
+public:
+    QString target;
+    SaveTarget saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString& filter) override
+    {
+        return {target, filter};
+    }
+};
+
+// Written files stay where they are.
+class Keep : public QObject
+{
+    Q_OBJECT
+public slots:
+    void open(const QUrl&) {}
+};
 
 void settle(int ms = 400)
 {
@@ -100,7 +121,20 @@ int main(int argc, char** argv)
         menu.adjustSize();
         menu.grab().save(prefix + "menu.png");
     }
+    // The report and the signal PDF of the day, as the export menu writes them.
     style->selectTheme("light");
+    settle();
+    Keep keep;
+    QDesktopServices::setUrlHandler("file", &keep, "open");
+    auto* prompts = new OutputPrompts();
+    StudioPrompts::setInstance(prompts);
+    prompts->target = out + "/" + language + "-report.pdf";
+    viewer->exportReportPDF();
+    if (language == "en-US") {
+        viewer->trace()->setHorizontalScale(10);
+        prompts->target = out + "/" + language + "-signal.pdf";
+        viewer->exportSignalPDF();
+    }
     page->openFile(segmented);
     settle(800);
     for (const QString theme : {"light", "dark"}) {
@@ -109,6 +143,10 @@ int main(int argc, char** argv)
         window.grab().save(out + "/" + language + "-" + theme + "-segments.png");
     }
     delete page;
+    QDesktopServices::unsetUrlHandler("file");
+    StudioPrompts::setInstance(nullptr);
     model->finish();
     return 0;
 }
+
+#include "ecgreviewdemo.moc"
