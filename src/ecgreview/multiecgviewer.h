@@ -67,6 +67,9 @@ private:
     QString definitionsText() const;
     bool multi() const;
     void openWritten(const QString& path) const;
+    // False, with a message naming the record, when the experiment has no record to export.
+    bool usable(Experiment* e) const;
+    void saveWorkbook(XLSXDocument& workbook, const QString& path) const;
 
     QList<Experiment*> m_experiments;
     QMap<Experiment*, QList<int>> m_segments;

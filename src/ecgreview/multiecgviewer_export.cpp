@@ -34,6 +34,11 @@ QString bandDescription(const QString& name)
     return QCoreApplication::translate("Generic", (QStringLiteral("Human") + name + QStringLiteral("Description")).toUtf8().constData());
 }
 
+QString cannotSave(const QString& path)
+{
+    return generic("Cannot save file") + QStringLiteral(" '") + path + QStringLiteral("'");
+}
+
 bool validRecord(Experiment* e)
 {
     EDFDataProvider* provider = e ? e->getProvider() : nullptr;
@@ -121,6 +126,27 @@ void MultiECGViewer::openWritten(const QString& path) const
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool MultiECGViewer::usable(Experiment* e) const
+{
+    if (validRecord(e))
+        return true;
+    StudioPrompts::instance()->warning(tr("Something wrong with") + QStringLiteral(":\n\"") + (e ? e->edfPath() : QString())
+                                           + QStringLiteral("\""),
+                                       QString());
+    return false;
+}
+
+void MultiECGViewer::saveWorkbook(XLSXDocument& workbook, const QString& path) const
+{
+    const QStringList sheets = workbook.sheetNames();
+    if (!sheets.isEmpty())
+        workbook.selectSheet(sheets.first());
+    if (workbook.saveAs(path))
+        openWritten(path);
+    else
+        StudioPrompts::instance()->warning(cannotSave(path), QString());
+}
+
 void MultiECGViewer::exportRR()
 {
     qCDebug(lcEcgReview) << "Export" << m_experiments.size();
@@ -157,12 +183,8 @@ void MultiECGViewer::exportRR()
     const TarvelleCommon::DimensionRR unit = pickDimension();
     for (auto it = m_segments.cbegin(); it != m_segments.cend(); ++it) {
         Experiment* e = it.key();
-        if (!validRecord(e)) {
-            StudioPrompts::instance()->warning(tr("Something wrong with") + QStringLiteral(":\n\"") + (e ? e->edfPath() : QString())
-                                                   + QStringLiteral("\""),
-                                               QString());
+        if (!usable(e))
             continue;
-        }
         for (int index : it.value()) {
             e->currentSegment = index;
             e->recalc(unit);
@@ -176,7 +198,6 @@ void MultiECGViewer::exportRR()
             }
         }
     }
-    const QString cannot = generic("Cannot save file") + QStringLiteral(" '") + path + QStringLiteral("'");
     if (csv) {
         // Written whole or not at all, and only a written file is opened.
         QSaveFile file(path);
@@ -187,7 +208,7 @@ void MultiECGViewer::exportRR()
         ok = ok && file.commit();
         if (!ok) {
             file.cancelWriting();
-            StudioPrompts::instance()->warning(cannot, QString());
+            StudioPrompts::instance()->warning(cannotSave(path), QString());
             return;
         }
         openWritten(path);
@@ -206,13 +227,7 @@ void MultiECGViewer::exportRR()
         ++row;
     }
     workbook.autosizeColumnWidth();
-    const QStringList sheets = workbook.sheetNames();
-    if (!sheets.isEmpty())
-        workbook.selectSheet(sheets.first());
-    if (workbook.saveAs(path))
-        openWritten(path);
-    else
-        StudioPrompts::instance()->warning(cannot, QString());
+    saveWorkbook(workbook, path);
 }
 
 void MultiECGViewer::exportAllRR()
@@ -227,12 +242,8 @@ void MultiECGViewer::exportAllRR()
     XLSXDocument workbook;
     for (auto it = m_segments.cbegin(); it != m_segments.cend(); ++it) {
         Experiment* e = it.key();
-        if (!validRecord(e)) {
-            StudioPrompts::instance()->warning(tr("Something wrong with") + QStringLiteral(":\n\"") + (e ? e->edfPath() : QString())
-                                                   + QStringLiteral("\""),
-                                               QString());
+        if (!usable(e))
             continue;
-        }
         // The whole series does not depend on the segment: one sheet per record.
         for (int index : it.value()) {
             e->currentSegment = index;
@@ -240,12 +251,5 @@ void MultiECGViewer::exportAllRR()
         }
         e->onExportAllRR(&workbook);
     }
-    const QStringList sheets = workbook.sheetNames();
-    if (!sheets.isEmpty())
-        workbook.selectSheet(sheets.first());
-    if (workbook.saveAs(path))
-        openWritten(path);
-    else
-        StudioPrompts::instance()->warning(generic("Cannot save file") + QStringLiteral(" '") + path + QStringLiteral("'"),
-                                           QString());
+    saveWorkbook(workbook, path);
 }
