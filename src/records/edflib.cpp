@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <numeric>
 #include <new>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -116,8 +119,10 @@ struct edfhdrblock
     std::vector<char> recbuf;
     std::vector<int> wr_offset;
     int annot_block_offset = 0;
-    std::vector<unsigned short> annot_used;
+    std::vector<int> annot_used;
     int write_failed = 0;
+    // a copy with wider annotation signals could not be made; not tried again
+    int rewrite_failed = 0;
     // EDF+ patient and recording fields that did not follow the subfields, kept as plain text
     int plain_fields = 0;
     // read side of EDF+D/BDF+D: each record's onset, sub-second start taken off
@@ -1485,7 +1490,7 @@ int writeRecord(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, size_
         char* slot = block + static_cast<size_t>(sig) * hdr->annot_signal_bytes;
         int used = sig == 0 ? timekeepingTal(hdr, hdr->datarecords, slot) + 1 : 0;
         placed += packAnnotations(hdr, queue, placed, slot, used, mostPerSignal);
-        hdr->annot_used[usedAt + sig] = static_cast<unsigned short>(used);
+        hdr->annot_used[usedAt + sig] = used;
     }
     const long long pos = hdr->hdrsize + hdr->datarecords * static_cast<long long>(hdr->recordsize);
     if (!writeAt(hdr->file, pos, hdr->recbuf.data(), hdr->recbuf.size())) {
@@ -1653,54 +1658,291 @@ void freeHandle(int handle)
     edf_files_open--;
 }
 
-// At close: each annotation still pending goes into the free bytes of the record that holds its onset, or
-// the nearest later one with room, or else the nearest earlier one. False when a write failed.
-bool backfillAnnotations(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue)
+// An annotation still waiting for room: its TAL with the zero that ends it, and the record of its onset.
+struct PendingTal
+{
+    std::string bytes;
+    long long home;
+};
+
+// A TAL put into annotation signal `slot` (record x annotation signals + signal).
+struct Placement
+{
+    long long slot;
+    size_t tal;
+};
+
+// Puts TALs into the free bytes of annotation signals `width` bytes wide of which `used` are taken: each in
+// the record of its onset, or the nearest later one with room, or else the nearest earlier one. `used` grows;
+// the placements come back in slot order, each slot's in the order of its bytes; what found no room in `left`.
+std::vector<Placement> placeTals(std::vector<int>& used, int width, long long records, int nsig,
+                                 const std::vector<PendingTal>& tals, std::vector<size_t>& left)
+{
+    std::vector<size_t> order(tals.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return tals[a].home < tals[b].home; });
+    std::vector<Placement> out;
+    out.reserve(tals.size());
+    std::deque<size_t> carry;
+    const auto fill = [&](long long r) {
+        for (int s = 0; s < nsig && !carry.empty(); s++) {
+            const long long slot = r * nsig + s;
+            int& u = used[static_cast<size_t>(slot)];
+            while (!carry.empty() && u + static_cast<long long>(tals[carry.front()].bytes.size()) <= width) {
+                out.push_back({slot, carry.front()});
+                u += static_cast<int>(tals[carry.front()].bytes.size());
+                carry.pop_front();
+            }
+        }
+    };
+    size_t next = 0;
+    for (long long r = 0; r < records; r++) {
+        while (next < order.size() && tals[order[next]].home <= r)
+            carry.push_back(order[next++]);
+        fill(r);
+    }
+    for (long long r = records - 1; r >= 0 && !carry.empty(); r--)
+        fill(r);
+    left.assign(carry.begin(), carry.end());
+    std::stable_sort(out.begin(), out.end(), [](const Placement& a, const Placement& b) { return a.slot < b.slot; });
+    return out;
+}
+
+bool readAt(int fd, long long pos, char* data, size_t n)
+{
+    while (n > 0) {
+        const ssize_t done = pread(fd, data, n, static_cast<off_t>(pos));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        data += done;
+        n -= static_cast<size_t>(done);
+        pos += done;
+    }
+    return true;
+}
+
+// Writes each slot's placed TALs behind the bytes it already holds.
+bool writePlaced(edfhdrblock* hdr, const std::vector<int>& usedBefore, const std::vector<Placement>& placed,
+                 const std::vector<PendingTal>& tals)
+{
+    std::string bytes;
+    for (size_t p = 0; p < placed.size();) {
+        const long long slot = placed[p].slot;
+        bytes.clear();
+        for (; p < placed.size() && placed[p].slot == slot; p++)
+            bytes += tals[placed[p].tal].bytes;
+        const long long rec = slot / hdr->nr_annot_chns;
+        const int sig = static_cast<int>(slot % hdr->nr_annot_chns);
+        const long long pos = hdr->hdrsize + rec * hdr->recordsize + hdr->annot_block_offset
+                              + static_cast<long long>(sig) * hdr->annot_signal_bytes
+                              + usedBefore[static_cast<size_t>(slot)];
+        if (!writeAt(hdr->file, pos, bytes.data(), bytes.size()))
+            return false;
+    }
+    return true;
+}
+
+// The write-side layout that a rewrite changes, kept to be put back when it fails.
+struct WriteLayout
+{
+    FILE* file;
+    int annot_signal_bytes;
+    int recordsize;
+    int total_annot_bytes;
+    int annot_block_offset;
+    std::vector<int> wr_offset;
+    size_t recbuf_size;
+
+    explicit WriteLayout(const edfhdrblock* h)
+        : file(h->file)
+        , annot_signal_bytes(h->annot_signal_bytes)
+        , recordsize(h->recordsize)
+        , total_annot_bytes(h->total_annot_bytes)
+        , annot_block_offset(h->annot_block_offset)
+        , wr_offset(h->wr_offset)
+        , recbuf_size(h->recbuf.size())
+    {
+    }
+    void restore(edfhdrblock* h) const
+    {
+        h->file = file;
+        h->annot_signal_bytes = annot_signal_bytes;
+        h->recordsize = recordsize;
+        h->total_annot_bytes = total_annot_bytes;
+        h->annot_block_offset = annot_block_offset;
+        h->wr_offset = wr_offset;
+        h->recbuf.assign(recbuf_size, 0);
+    }
+};
+
+// Copies the file with annotation signals `width` bytes wide, the placed TALs behind what each signal holds,
+// and puts the copy in the file's place. The file itself is untouched until the copy is whole on disk, so a
+// kill or a full disk on the way leaves it as it was. False (errno set) when the copy could not be made.
+bool rewriteWider(edfhdrblock* hdr, int width, const std::vector<int>& usedBefore,
+                  const std::vector<Placement>& placed, const std::vector<PendingTal>& tals)
+{
+    const WriteLayout old(hdr);
+    const std::string tmp = std::string(hdr->path) + ".tmp";
+    FILE* f = fopen(tmp.c_str(), "w+b");
+    if (!f)
+        return false;
+    const auto fail = [&] {
+        const int error = errno;
+        fclose(f);
+        unlink(tmp.c_str());
+        old.restore(hdr);
+        errno = error;
+        return false;
+    };
+    // the file was opened for writing only
+    struct Reading
+    {
+        int fd;
+        ~Reading()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    } const reading{open(hdr->path, O_RDONLY)};
+    const int oldFd = reading.fd;
+    if (oldFd < 0)
+        return fail();
+    hdr->file = f;
+    hdr->annot_signal_bytes = width;
+    if (write_edf_header(hdr))
+        return fail();
+    const int nsig = hdr->nr_annot_chns;
+    const int bytes = hdr->edf ? 2 : 3;
+    const long long records = hdr->datarecords;
+    const long long batch = std::max(1LL, (4LL << 20) / old.recordsize);
+    std::vector<char> in, out;
+    try {
+        in.resize(static_cast<size_t>(std::min(batch, records) * old.recordsize));
+        out.resize(static_cast<size_t>(std::min(batch, records) * hdr->recordsize));
+    } catch (...) {
+        errno = ENOMEM;
+        return fail();
+    }
+    size_t p = 0;
+    for (long long r0 = 0; r0 < records; r0 += batch) {
+        const long long n = std::min(batch, records - r0);
+        if (!readAt(oldFd, hdr->hdrsize + r0 * old.recordsize, in.data(), static_cast<size_t>(n * old.recordsize)))
+            return fail();
+        memset(out.data(), 0, static_cast<size_t>(n * hdr->recordsize));
+        for (long long k = 0; k < n; k++) {
+            const char* src = in.data() + k * old.recordsize;
+            char* dst = out.data() + k * hdr->recordsize;
+            for (int i = 0; i < hdr->edfsignals; i++)
+                memcpy(dst + hdr->wr_offset[i], src + old.wr_offset[i],
+                       static_cast<size_t>(hdr->edfparam[i].smp_per_record) * bytes);
+            for (int s = 0; s < nsig; s++) {
+                const long long slot = (r0 + k) * nsig + s;
+                char* sig = dst + hdr->annot_block_offset + static_cast<size_t>(s) * width;
+                memcpy(sig, src + old.annot_block_offset + static_cast<size_t>(s) * old.annot_signal_bytes,
+                       static_cast<size_t>(old.annot_signal_bytes));
+                size_t at = static_cast<size_t>(usedBefore[static_cast<size_t>(slot)]);
+                for (; p < placed.size() && placed[p].slot == slot; p++) {
+                    const std::string& tal = tals[placed[p].tal].bytes;
+                    memcpy(sig + at, tal.data(), tal.size());
+                    at += tal.size();
+                }
+            }
+        }
+        if (!writeAt(f, hdr->hdrsize + r0 * hdr->recordsize, out.data(), static_cast<size_t>(n * hdr->recordsize)))
+            return fail();
+    }
+    std::string count = std::to_string(records);
+    padTo(count, 8);
+    if (records < 100000000LL && !writeAt(f, 236, count.data(), 8))
+        return fail();
+    if (fflush(f) || fsync(fileno(f)) || rename(tmp.c_str(), hdr->path))
+        return fail();
+    // the folder's entry too, so that the new file is what a crash leaves
+    const std::string path(hdr->path);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dirFd = open(folder.c_str(), O_RDONLY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    fclose(old.file);
+    return true;
+}
+
+// Stores the annotations still waiting for room: in the free bytes of the records written, or, when those do
+// not hold them all and `mayRewrite`, in a copy of the file with annotation signals wide enough for all of
+// them. The recording keeps exactly its records either way. Returns how many are still waiting (no room, or
+// a failed write with errno set).
+size_t storePending(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, bool mayRewrite)
 {
     const int nsig = hdr->nr_annot_chns;
     const long long records = hdr->datarecords;
-    if (!records || static_cast<long long>(hdr->annot_used.size()) < records * nsig)
-        return true;
+    if (queue.empty() || !records || static_cast<long long>(hdr->annot_used.size()) < records * nsig)
+        return queue.size();
     const long long offsetUs = hdr->starttime_offset / 10;
     const long long durationUs = hdr->long_data_record_duration / 10;
-    std::deque<edf_write_annotation> left;
-    bool ok = true;
-    while (!queue.empty()) {
-        edf_write_annotation a = std::move(queue.front());
-        queue.pop_front();
-        const std::string tal = annotationTal(a.onset + offsetUs, a.duration, a.text);
-        const int need = static_cast<int>(tal.size()) + 1;
-        long long home = durationUs > 0 ? a.onset / durationUs : 0;
-        if (home >= records)
-            home = records - 1;
-        bool placed = false;
-        for (long long step = 0; ok && !placed && step < 2 * records; step++) {
-            // home, home + 1, ... the last record, then home - 1, home - 2, ... the first
-            const long long rec = home + step < records ? home + step : home - (step - (records - home)) - 1;
-            if (rec < 0)
-                break;
-            for (int sig = 0; sig < nsig; sig++) {
-                unsigned short& used = hdr->annot_used[static_cast<size_t>(rec) * nsig + sig];
-                if (used + need > hdr->annot_signal_bytes)
-                    continue;
-                const long long pos = hdr->hdrsize + rec * hdr->recordsize + hdr->annot_block_offset
-                                      + static_cast<long long>(sig) * hdr->annot_signal_bytes + used;
-                // the TAL and its terminating zero
-                std::string bytes = tal;
-                bytes += '\0';
-                if (!writeAt(hdr->file, pos, bytes.data(), bytes.size()))
-                    ok = false;
-                else
-                    used = static_cast<unsigned short>(used + need);
-                placed = true;
-                break;
-            }
+    std::vector<PendingTal> tals;
+    long long need = 0;
+    size_t longest = 0;
+    try {
+        tals.reserve(queue.size());
+        for (const edf_write_annotation& a : queue) {
+            long long home = durationUs > 0 ? a.onset / durationUs : 0;
+            tals.push_back({annotationTal(a.onset + offsetUs, a.duration, a.text) + '\0', std::min(home, records - 1)});
+            need += static_cast<long long>(tals.back().bytes.size());
+            longest = std::max(longest, tals.back().bytes.size());
         }
-        if (!placed)
-            left.push_back(std::move(a));
+    } catch (...) {
+        errno = ENOMEM;
+        return queue.size();
     }
-    queue = std::move(left);
-    return ok;
+    const std::vector<int> usedBefore(hdr->annot_used.begin(), hdr->annot_used.begin() + records * nsig);
+    std::vector<int> used = usedBefore;
+    std::vector<size_t> left;
+    std::vector<Placement> placed = placeTals(used, hdr->annot_signal_bytes, records, nsig, tals, left);
+
+    if (!left.empty() && mayRewrite && !hdr->rewrite_failed) {
+        // wide enough on average for every annotation, plus the longest TAL that a signal may leave unused
+        const long long slots = records * nsig;
+        long long taken = 0;
+        for (int u : usedBefore)
+            taken += u;
+        const int bytes = hdr->edf ? 2 : 3;
+        const long long ordinary = hdr->recordsize - hdr->total_annot_bytes;
+        const long long limit = hdr->edf ? kEdfMaxRecordSize : kBdfMaxRecordSize;
+        long long width = std::max<long long>(hdr->annot_signal_bytes,
+                                              (taken + need + slots - 1) / slots + static_cast<long long>(longest));
+        width = (width + bytes - 1) / bytes * bytes;
+        if (ordinary + width * nsig <= limit) {
+            std::vector<int> wide = usedBefore;
+            std::vector<size_t> wideLeft;
+            const std::vector<Placement> widePlaced =
+                placeTals(wide, static_cast<int>(width), records, nsig, tals, wideLeft);
+            if (wideLeft.empty() && rewriteWider(hdr, static_cast<int>(width), usedBefore, widePlaced, tals)) {
+                std::copy(wide.begin(), wide.end(), hdr->annot_used.begin());
+                queue.clear();
+                return 0;
+            }
+        } else {
+            errno = EFBIG;
+        }
+        hdr->rewrite_failed = 1;
+    }
+
+    const int error = errno;
+    if (!writePlaced(hdr, usedBefore, placed, tals))
+        return queue.size();
+    std::copy(used.begin(), used.end(), hdr->annot_used.begin());
+    std::deque<edf_write_annotation> rest;
+    std::sort(left.begin(), left.end());
+    for (size_t i : left)
+        rest.push_back(std::move(queue[i]));
+    queue = std::move(rest);
+    errno = error;
+    return queue.size();
 }
 
 } // namespace
@@ -2374,6 +2616,19 @@ int edfwrite_header(int handle)
     return write_edf_header(hdr);
 }
 
+int edf_store_pending_annotations(int handle)
+{
+    if (!validWriteHandle(handle))
+        return -1;
+    edfhdrblock* hdr = hdrlist[handle];
+    std::deque<edf_write_annotation>& queue = *write_annotationslist[handle];
+    if (hdr->write_failed || !hdr->edfsignals)
+        return static_cast<int>(std::min<size_t>(queue.size(), 2147483647));
+    // a record half written keeps the layout it was begun with
+    const size_t left = storePending(hdr, queue, hdr->signal_write_sequence_pos == 0);
+    return static_cast<int>(std::min<size_t>(left, 2147483647));
+}
+
 int edfwrite_physical_samples(int handle, double* buf)
 {
     edfhdrblock* hdr = sampleWriter(handle);
@@ -2532,27 +2787,23 @@ int edfclose_file(int handle)
                 return err;
             }
         }
-        if (ok)
-            ok = backfillAnnotations(hdr, queue);
-        // what found no room gets records of its own, zero samples beside the annotations
-        while (ok && !queue.empty()) {
-            const size_t before = queue.size();
-            if (hdr->edfsignals) {
-                for (int i = 0; ok && i < hdr->edfsignals; i++)
-                    ok = writeSignalZeros(handle) == 0;
-            } else {
-                // a file of annotations alone: one annotation per annotation signal and record
-                ok = writeRecord(hdr, queue, 1) == 0;
+        // every annotation in the records there are: a file lasts the seconds recorded, never longer
+        if (ok && hdr->edfsignals && storePending(hdr, queue, true))
+            ok = false;
+        // a file of annotations alone: one annotation per annotation signal and record
+        if (ok && !hdr->edfsignals) {
+            storePending(hdr, queue, false);
+            while (ok && !queue.empty()) {
+                const size_t before = queue.size();
+                ok = writeRecord(hdr, queue, 1) == 0 && queue.size() < before;
             }
-            if (queue.size() == before)
-                ok = false;
         }
     } else if (hdr->header_written) {
         // after a failed write the file ends with its last whole record; pending annotations take the room
         // left in the records that are there
         if (ftruncate(fileno(hdr->file), static_cast<off_t>(hdr->hdrsize + hdr->datarecords * hdr->recordsize)))
             hdr->write_failed = 2;
-        backfillAnnotations(hdr, queue);
+        storePending(hdr, queue, false);
     }
 
     if (hdr->header_written && hdr->datarecords < 100000000LL) {

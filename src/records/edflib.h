@@ -157,6 +157,13 @@ int edfclose_file(int handle);
 // with the first samples. 0 or a header error code (-20..-26), -1 for a bad handle or a failed write.
 int edfwrite_header(int handle);
 
+// Stores the annotations still waiting for room (more came than the annotation signals of the records so far
+// hold) in the records written: in their free bytes, or, when those do not hold them all, by putting in the
+// file's place a copy with annotation signals wide enough for every one. The file keeps exactly its records.
+// Returns how many are still waiting (errno says why when a write failed), 0 when none, -1 for a bad handle.
+// edfclose_file does the same.
+int edf_store_pending_annotations(int handle);
+
 int edf_set_samplefrequency(int handle, int edfsignal, int samplefrequency);
 int edf_set_physical_maximum(int handle, int edfsignal, double phys_max);
 int edf_set_physical_minimum(int handle, int edfsignal, double phys_min);

@@ -474,15 +474,25 @@ bool EDFWriter::close(bool flush)
         return false;
     m_fill = 0;
     m_fileOpen = false;
+    // annotations that came faster than the records carried them go into the records there are
+    errno = 0;
+    const int waiting = edf_store_pending_annotations(m_handle);
+    const int storeError = errno;
     const int result = edfclose_file(m_handle);
+    const int error = errno;
     m_handle = -1;
-    if (result != 0) {
-        const int error = errno;
+    if (waiting > 0) {
+        m_lastError = tr("%n annotation(s) could not be stored in %1: %2", nullptr, waiting)
+                          .arg(m_path, storeError ? QString::fromLocal8Bit(strerror(storeError))
+                                                  : tr("the file holds no second of signal"));
+    } else if (result != 0) {
         m_lastError = result == -1 ? tr("finishing %1 failed: %2").arg(m_path, QString::fromLocal8Bit(strerror(error)))
                                    : libraryError(result);
+    }
+    if (waiting > 0 || result != 0) {
         qDebug().noquote() << "EDFWriter:" << m_lastError;
         emit recordFailed(m_path, m_lastError);
     }
     emit recordStopped(m_path);
-    return result == 0;
+    return result == 0 && waiting <= 0;
 }

@@ -33,9 +33,12 @@ struct ChannelDim
 // Writes one recording into a new EDF+ or BDF+ file in one-second data records.
 // Every sample is stored negated; EDFReader negates it back. The header is on disk from the open on, and
 // annotations go out with the next record written, so a recording cut off at any moment keeps its whole
-// records and the annotations made before them. A failed write stops the recording: recordFailed carries
-// the reason, then recordStopped follows. Annotation onsets run on the clock's monotonic count; the header
-// starts at its wall time until a patient's record time replaces it. The clock is not owned.
+// records and the annotations made before them. Annotations that come faster than the records carry them
+// (beyond about 30 a second) wait, and the close stores them in the records there are, widening the
+// annotation signals when it must: the file lasts exactly the seconds recorded. A failed write stops the
+// recording: recordFailed carries the reason, then recordStopped follows. Annotation onsets run on the
+// clock's monotonic count; the header starts at its wall time until a patient's record time replaces it.
+// The clock is not owned.
 class EDFWriter : public QObject
 {
     Q_OBJECT

@@ -18,7 +18,9 @@ def read(path):
         'labels': raw.ch_names,
         'sfreq': raw.info['sfreq'],
         'data': [[float(v) * 1e6 for v in channel] for channel in raw.get_data()],
-        'annotations': [[float(a['onset']), float(a['duration']), a['description']] for a in raw.annotations],
+        # the arrays, not the items: an item of MNE's annotations costs half a millisecond
+        'annotations': [[float(o), float(d), str(t)] for o, d, t in
+                        zip(raw.annotations.onset, raw.annotations.duration, raw.annotations.description)],
     }
 
 

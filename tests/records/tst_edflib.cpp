@@ -420,7 +420,7 @@ private slots:
         QCOMPARE(QByteArray(a.text), QByteArray("mark 20"));
     }
 
-    void annotationsWithoutRoomGetRecordsOfTheirOwn()
+    void annotationsWithoutRoomWidenTheAnnotationSignals()
     {
         const QString p = path("overfull.edf");
         const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
@@ -431,27 +431,32 @@ private slots:
         QCOMPARE(edf_set_digital_minimum(h, 0, -32768), 0);
         double s[5] = {50, 50, 50, 50, 50};
         QCOMPARE(edfwrite_physical_samples(h, s), 0);
-        // two TALs of 51 bytes fit a 120-byte signal beside "+0"; the other eight need four more records
+        // two TALs of 50 bytes fit a 120-byte signal beside "+0"; the other eight need 400 bytes more
         for (int i = 0; i < 10; i++)
             QCOMPARE(edfwrite_annotation_utf8(h, 100, -1, QByteArray("annotation text of thirty-nine bytes ") + char('0' + i)), 0);
+        QCOMPARE(edf_store_pending_annotations(h), 0);
         QCOMPARE(edfclose_file(h), 0);
+        QVERIFY(!QFile::exists(p + ".tmp"));
         const QJsonObject info = independentRead(p);
-        QCOMPARE(text(info["records_field"]), QString("5       "));
+        // still the one second recorded, its annotation signal as wide as all ten need
+        QCOMPARE(text(info["records_field"]), QString("1       "));
+        QCOMPARE(info["records_in_size"].toInt(), 1);
         QCOMPARE(info["size_remainder"].toInt(), 0);
-        int found = 0;
-        for (const auto& rec : info["tals"].toArray())
-            for (const auto& sig : rec.toArray())
-                for (const auto& tal : sig.toArray())
-                    for (const auto& t : tal.toObject()["texts"].toArray())
-                        found += t.toString().startsWith("annotation text");
-        QCOMPARE(found, 10);
-        // the records added for them hold zero samples
+        QCOMPARE(text(info["signals"].toArray()[1].toObject()["samples"]), QString("278     "));
+        const QJsonArray tals = talsOf(info, 0, 0);
+        QCOMPARE(tals.size(), 11);
+        for (int i = 0; i < 10; i++) {
+            QCOMPARE(tals[i + 1].toObject()["onset"].toString(), QString("+0.010000"));
+            QCOMPARE(tals[i + 1].toObject()["texts"].toArray()[0].toString(),
+                     QString("annotation text of thirty-nine bytes %1").arg(i));
+        }
         const QJsonArray phys = info["physical"].toObject()["0"].toArray();
+        QCOMPARE(phys.size(), 5);
         QVERIFY(std::fabs(phys[4].toDouble() - 50) < 0.01);
-        QVERIFY(std::fabs(phys[5].toDouble()) < 0.01);
         Opened o(p);
         QCOMPARE(o.code(), 0);
         QCOMPARE(o.hdr->annotation_count, 10LL);
+        QCOMPARE(o.hdr->datarecord_count, 1LL);
     }
 
     void annotationTextIsCutOnCharacterBoundary()

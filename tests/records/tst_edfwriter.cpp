@@ -5,11 +5,13 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -50,6 +52,16 @@ QList<QPair<QString, QString>> annotationTexts(const QJsonObject& info)
                 for (const auto& t : tal.toObject()["texts"].toArray())
                     if (!t.toString().isEmpty())
                         out.append({t.toString(), tal.toObject()["onset"].toString()});
+    return out;
+}
+
+// [onset in seconds, duration, text] lists of an outside reader as (microseconds, text), sorted.
+QList<QPair<qint64, QString>> sortedEvents(const QJsonArray& events)
+{
+    QList<QPair<qint64, QString>> out;
+    for (const auto& e : events)
+        out.append({std::llround(e.toArray()[0].toDouble() * 1e6), e.toArray()[2].toString()});
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -401,6 +413,132 @@ private slots:
         QVERIFY(r.open());
         QCOMPARE(r.getAnnotations().value(100), longest);
         QCOMPARE(r.getAnnotations().value(4905), QString("stimulus 49"));
+    }
+
+    // Annotations faster than the annotation signals carry them: the file lasts the seconds recorded and
+    // holds every annotation at its onset, as the struct reader and MNE see it.
+    void fastAnnotationsKeepTheRecordedSeconds_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("burstAt");
+        QTest::newRow("200 a second for a minute") << "fast-60.edf" << 60 << -1;
+        QTest::newRow("5000 within the fifth second") << "fast-10.edf" << 10 << 4;
+        QTest::newRow("5000 within the fifth second, BDF") << "fast-10.bdf" << 10 << 4;
+    }
+
+    void fastAnnotationsKeepTheRecordedSeconds()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, seconds);
+        QFETCH(int, burstAt);
+        const QString p = path(name);
+        const bool bdf = name.endsWith(".bdf");
+        constexpr int kRate = 250;
+        EDFWriter w(p, labels(2), kRate);
+        QSignalSpy failed(&w, &EDFWriter::recordFailed);
+        // onset in microseconds and text: a few texts (BioSig takes at most 256), each pair once
+        QList<QPair<qint64, QString>> made;
+        for (int b = 0; b < seconds * 10; b++) {
+            // a block of a tenth of a second, with the annotations made during it
+            if (burstAt < 0) {
+                for (int k = 0; k < 20; k++) {
+                    const int ms = b * 100 + k * 5;
+                    made.append({qint64(ms) * 1000, QString("stim %1").arg(k)});
+                    QCOMPARE(w.addAnnotation(made.last().second, ms), ms);
+                }
+            } else if (b == burstAt * 10) {
+                for (int k = 0; k < 5000; k++) {
+                    const int ms = burstAt * 1000 + k / 5;
+                    made.append({qint64(ms) * 1000, QString("burst %1").arg(k % 5)});
+                    QCOMPARE(w.addAnnotation(made.last().second, ms), ms);
+                }
+            }
+            w.writeData(block(2, b * 25, 25));
+        }
+        QVERIFY2(w.close(true), qPrintable(w.lastError()));
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(!QFile::exists(p + ".tmp"));
+        std::sort(made.begin(), made.end());
+
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(records(info), seconds);
+        QCOMPARE(info["records_in_size"].toInt(), seconds);
+        QCOMPARE(info["size_remainder"].toInt(), 0);
+        QCOMPARE(field(info, "reserved").left(5), QString(bdf ? "BDF+C" : "EDF+C"));
+        QCOMPARE(info["annotation_signals"].toArray().size(), 2);
+        // the last second holds the samples recorded, not zeros
+        const QJsonArray phys = info["physical"].toObject()["0"].toArray();
+        QCOMPARE(phys.size(), seconds * kRate);
+        const float last = block(2, seconds * kRate - 1, 1)[0][0];
+        QVERIFY(std::fabs(phys.last().toDouble() + last) <= (bdf ? 131071.0 / 16777215.0 : 4000.0 / 65535.0));
+        QList<QPair<qint64, QString>> found;
+        for (const auto& [text, onset] : annotationTexts(info))
+            found.append({std::llround(onset.toDouble() * 1e6), text});
+        std::sort(found.begin(), found.end());
+        QCOMPARE(found.size(), made.size());
+        QVERIFY(found == made);
+
+        EDFReader r(p);
+        QVERIFY2(r.open(), qPrintable(r.lastError()));
+        QCOMPARE(r.durationSeconds, double(seconds));
+        QCOMPARE(r.annotations.size(), made.size());
+
+        // BioSig keeps times in fractions of a day: a few microseconds off
+        bool missing = false;
+        QString error;
+        const QJsonObject biosig = runScript("biosigcheck.py", {p}, &missing, &error);
+        if (missing) {
+            qInfo("BioSig (biosig-tools) is not installed: the comparison with it is skipped");
+        } else {
+            QVERIFY2(!biosig.isEmpty() && !biosig.contains("error"), qPrintable(error + biosig["error"].toString()));
+            QCOMPARE(biosig["records"].toInt(), seconds);
+            QCOMPARE(biosig["samples"].toInt(), seconds * kRate);
+            const QList<QPair<qint64, QString>> theirs = sortedEvents(biosig["events"].toArray());
+            QCOMPARE(theirs.size(), made.size());
+            for (qsizetype i = 0; i < made.size(); i++)
+                QVERIFY2(std::abs(theirs[i].first - made[i].first) <= 20 && theirs[i].second == made[i].second,
+                         qPrintable(QString("%1 %2").arg(theirs[i].first).arg(theirs[i].second)));
+        }
+
+        const QJsonObject mne = runScript("mnecheck.py", {p}, &missing, &error)[p].toObject();
+        if (missing)
+            QSKIP("MNE-Python is not installed");
+        QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(error + mne["error"].toString()));
+        QCOMPARE(mne["data"].toArray()[0].toArray().size(), seconds * kRate);
+        QVERIFY(sortedEvents(mne["annotations"].toArray()) == made);
+    }
+
+    // No room for the wider copy: the file stays as it was with what its records hold, and the close says
+    // how many annotations were not stored.
+    void annotationsThatFindNoRoomAreReported()
+    {
+        const QString p = path("no-copy.edf");
+        EDFWriter w(p, labels(1), 10);
+        QSignalSpy failed(&w, &EDFWriter::recordFailed);
+        for (int k = 0; k < 300; k++)
+            w.addAnnotation(QString("mark %1").arg(k), 1000 + k);
+        for (int s = 0; s < 3; s++)
+            w.writeData(block(1, s * 10, 10));
+        const qint64 size = QFileInfo(p).size();
+        {
+            FileSizeLimit limit(rlim_t(size) + 100);
+            QVERIFY(!w.close(true));
+        }
+        QCOMPARE(failed.count(), 1);
+        const QString reason = failed[0][1].toString();
+        QVERIFY2(reason.contains("could not be stored") && reason.contains(QString::fromLocal8Bit(strerror(EFBIG))),
+                 qPrintable(reason));
+        QVERIFY(!QFile::exists(p + ".tmp"));
+        QCOMPARE(QFileInfo(p).size(), size);
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(records(info), 3);
+        const int kept = int(annotationTexts(info).size());
+        QVERIFY(kept > 0 && kept < 300);
+        QVERIFY2(reason.contains(QString::number(300 - kept)), qPrintable(reason));
+        EDFReader r(p);
+        QVERIFY(r.open());
+        QCOMPARE(r.annotations.size(), kept);
     }
 
     void fullDiskStopsTheRecordingWithAReason()
