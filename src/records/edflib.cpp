@@ -41,6 +41,9 @@ struct edf_signal_block
     int annotation;
     long long sample_pntr;
     int buf_offset;
+    // the digital range samples are clipped to: a file may give its minimum above its maximum
+    int clip_min;
+    int clip_max;
 };
 
 struct edf_write_annotation
@@ -110,6 +113,8 @@ struct edfhdrblock
     int header_written = 0;
     int options = 0;
     int damaged_tals = 0;
+    // header fields accepted although damaged (EDFLIB_ACCEPT_DAMAGED); the first is named in error
+    int damaged_header = 0;
     long long trailing_bytes = 0;
     char error[256] = {};
     // write side: bytes of each annotation signal per record, the record being filled, where each ordinary
@@ -455,6 +460,19 @@ int formatError(edfhdrblock* hdr, const std::string& what, long long offset, con
 
 std::string ofSignal(const char* field, int i) { return std::string(field) + " of signal " + std::to_string(i); }
 
+// A damaged field that a tolerant open accepts, as other readers do: the first one is kept in hdr->error
+// in the words of formatError, every one gets a debug line.
+void tolerated(edfhdrblock* hdr, const std::string& what, long long offset, const char* value, int n,
+               const char* expected)
+{
+    char text[256];
+    snprintf(text, sizeof(text), "%s at byte %lld is \"%s\": %s", what.c_str(), offset, shownValue(value, n).c_str(),
+             expected);
+    if (!hdr->damaged_header++)
+        edflib_strlcpy(hdr->error, text, sizeof(hdr->error));
+    qDebug("EDF HEADER ACCEPTED: %s", text);
+}
+
 // Fills hdr from the file; returns 0 or the error code, with hdr->error saying what is wrong.
 int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
 {
@@ -467,8 +485,12 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
     char field[81];
     // version
     if (static_cast<unsigned char>(block[0]) == 255) {
-        if (!printable(block + 1, 7) || memcmp(block + 1, "BIOSEMI", 7))
-            return formatError(hdr, "version", 0, block, 8, "a BDF file starts with 255 and \"BIOSEMI\"");
+        if (!printable(block + 1, 7) || memcmp(block + 1, "BIOSEMI", 7)) {
+            if (!tolerant)
+                return formatError(hdr, "version", 0, block, 8, "a BDF file starts with 255 and \"BIOSEMI\"");
+            // the 255 says BDF; the name after it is only a name
+            tolerated(hdr, "version", 0, block, 8, "a BDF file starts with 255 and \"BIOSEMI\"");
+        }
         hdr->bdf = 1;
         memcpy(hdr->version, block, 8);
         hdr->version[0] = '.';
@@ -574,10 +596,15 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
         return formatError(hdr, "number of data records", 236, field, 8, "not an integer");
     hdr->datarecords = edflib_atoi_nonlocalized(field);
     if (hdr->datarecords < 1) {
-        if ((options & EDFLIB_ACCEPT_UNFINISHED) && (hdr->datarecords == -1 || hdr->datarecords == 0))
+        if ((options & EDFLIB_ACCEPT_UNFINISHED) && (hdr->datarecords == -1 || hdr->datarecords == 0)) {
             hdr->unfinished = 1;
-        else
+        } else if (tolerant && hdr->datarecords < 0) {
+            // the count follows from the file size, as for a file never closed
+            tolerated(hdr, "number of data records", 236, field, 8, "expected at least 1");
+            hdr->unfinished = 1;
+        } else {
             return formatError(hdr, "number of data records", 236, field, 8, "expected at least 1");
+        }
     }
 
     // record duration
@@ -614,8 +641,11 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
     hdr->nr_annot_chns = 0;
     for (int i = 0; i < signals; i++) {
         const char* lab = p + i * 16;
-        if (!printable(lab, 16))
-            return formatError(hdr, ofSignal("label", i), at + i * 16, lab, 16, "holds non-printable bytes");
+        if (!printable(lab, 16)) {
+            if (!tolerant)
+                return formatError(hdr, ofSignal("label", i), at + i * 16, lab, 16, "holds non-printable bytes");
+            tolerated(hdr, ofSignal("label", i), at + i * 16, lab, 16, "holds non-printable bytes");
+        }
         edf_signal_block& s = hdr->edfparam[i];
         copyField(s.label, lab, 16);
         const char* marker = hdr->edf ? "EDF Annotations " : "BDF Annotations ";
@@ -640,8 +670,11 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
     // transducer
     for (int i = 0; i < signals; i++) {
         const char* x = p + i * 80;
-        if (!printable(x, 80))
-            return formatError(hdr, ofSignal("transducer", i), at + i * 80, x, 80, "holds non-printable bytes");
+        if (!printable(x, 80)) {
+            if (!tolerant)
+                return formatError(hdr, ofSignal("transducer", i), at + i * 80, x, 80, "holds non-printable bytes");
+            tolerated(hdr, ofSignal("transducer", i), at + i * 80, x, 80, "holds non-printable bytes");
+        }
         if (plus && hdr->edfparam[i].annotation && !allSpaces(x, 80)) {
             if (!tolerant)
                 return formatError(hdr, ofSignal("transducer", i), at + i * 80, x, 80,
@@ -656,8 +689,12 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
     // physical dimension
     for (int i = 0; i < signals; i++) {
         const char* x = p + i * 8;
-        if (!printable(x, 8))
-            return formatError(hdr, ofSignal("physical dimension", i), at + i * 8, x, 8, "holds non-printable bytes");
+        if (!printable(x, 8)) {
+            if (!tolerant)
+                return formatError(hdr, ofSignal("physical dimension", i), at + i * 8, x, 8,
+                                   "holds non-printable bytes");
+            tolerated(hdr, ofSignal("physical dimension", i), at + i * 8, x, 8, "holds non-printable bytes");
+        }
         copyField(hdr->edfparam[i].physdimension, x, 8);
     }
     p += signals * 8;
@@ -713,9 +750,12 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
             return formatError(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8,
                                hdr->edf ? "32767 expected for an annotation signal"
                                         : "8388607 expected for an annotation signal");
-        if (v <= hdr->edfparam[i].dig_min)
+        if (v == hdr->edfparam[i].dig_min || (v < hdr->edfparam[i].dig_min && !tolerant))
             return formatError(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8,
                                "not above the digital minimum");
+        // scaled through the two points as given, which turns the signal over
+        if (v < hdr->edfparam[i].dig_min)
+            tolerated(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8, "not above the digital minimum");
         hdr->edfparam[i].dig_max = v;
     }
     p += signals * 8;
@@ -724,8 +764,11 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
     // prefilter
     for (int i = 0; i < signals; i++) {
         const char* x = p + i * 80;
-        if (!printable(x, 80))
-            return formatError(hdr, ofSignal("prefiltering", i), at + i * 80, x, 80, "holds non-printable bytes");
+        if (!printable(x, 80)) {
+            if (!tolerant)
+                return formatError(hdr, ofSignal("prefiltering", i), at + i * 80, x, 80, "holds non-printable bytes");
+            tolerated(hdr, ofSignal("prefiltering", i), at + i * 80, x, 80, "holds non-printable bytes");
+        }
         if (plus && hdr->edfparam[i].annotation && !allSpaces(x, 80)) {
             if (!tolerant)
                 return formatError(hdr, ofSignal("prefiltering", i), at + i * 80, x, 80,
@@ -833,6 +876,8 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
         offset += s.smp_per_record * bytes;
         s.bitvalue = (s.phys_max - s.phys_min) / (s.dig_max - s.dig_min);
         s.offset = s.phys_max / s.bitvalue - s.dig_max;
+        s.clip_min = std::min(s.dig_min, s.dig_max);
+        s.clip_max = std::max(s.dig_min, s.dig_max);
     }
     return 0;
 }
@@ -2070,6 +2115,9 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
     edfhdr->unfinished = hdr->unfinished;
     edfhdr->discontinuous = hdr->discontinuous;
     edfhdr->damaged_tals = hdr->damaged_tals;
+    edfhdr->damaged_header = hdr->damaged_header;
+    if (hdr->damaged_header)
+        edflib_strlcpy(edfhdr->error_text, hdr->error, sizeof(edfhdr->error_text));
     edfhdr->trailing_bytes = hdr->trailing_bytes;
     if (plus) {
         edfhdr->start_subsecond = hdr->starttime_offset;
@@ -2150,8 +2198,8 @@ int readSamples(edfhdrblock* hdr, edf_signal_block* s, int n, Store store)
     const int bytes = hdr->edf ? 2 : 3;
     const bool clip = !(hdr->options & EDFLIB_NO_CLIPPING);
     const int fd = fileno(hdr->file);
-    const int dmin = s->dig_min;
-    const int dmax = s->dig_max;
+    const int dmin = s->clip_min;
+    const int dmax = s->clip_max;
     long long pos = s->sample_pntr;
     int done = 0;
     while (done < n) {

@@ -54,7 +54,10 @@
 // EDF+D and BDF+D: samples in record order, each record's onset from its time-keeping TAL.
 #define EDFLIB_ACCEPT_DISCONTINUOUS 4
 // Damaged TALs are skipped with a debug line; annotation signals may carry transducer and prefilter text;
-// EDF+ patient and recording fields that do not follow the subfield rules are kept as plain text.
+// EDF+ patient and recording fields that do not follow the subfield rules are kept as plain text; and, as
+// MNE opens them: non-printable bytes in labels, transducers, dimensions and prefilters (kept as read), a BDF
+// version field whose "BIOSEMI" is damaged, a negative record count (the count follows from the file size)
+// and a digital minimum above the maximum (scaled through the two points as given).
 #define EDFLIB_ACCEPT_DAMAGED 8
 // Samples outside the declared digital range are scaled like any other instead of clipped.
 #define EDFLIB_NO_CLIPPING 16
@@ -111,9 +114,12 @@ struct edf_hdr_struct
     int discontinuous;
     // TALs skipped as damaged (EDFLIB_ACCEPT_DAMAGED)
     int damaged_tals;
+    // header fields accepted although damaged (EDFLIB_ACCEPT_DAMAGED); error_text names the first
+    int damaged_header;
     // bytes after the last whole data record: a cut-off record or a tail beyond the declared count
     long long trailing_bytes;
-    // after a failed open: the field, its byte offset and the value found
+    // after a failed open: the field, its byte offset and the value found; after an open that accepted a
+    // damaged header field, that field in the same words
     char error_text[256];
     // named so because Qt reserves "signals" as a keyword
     struct edf_signal_info signalparam[EDFLIB_MAXSIGNALS];

@@ -147,6 +147,10 @@ bool EDFReader::internalOpen()
                  << "data records the header declares:" << path;
     if (header->damaged_tals)
         qDebug() << "EDFReader: skipped" << header->damaged_tals << "damaged annotation lists:" << path;
+    // opened as other readers open it, and what is wrong stays known
+    if (header->damaged_header)
+        m_lastError = tr("%1 is open, but its header is damaged: %2")
+                          .arg(QDir::toNativeSeparators(path), QString::fromUtf8(header->error_text));
     discontinuous = header->discontinuous != 0;
     handle = header->handle;
     channelCount = header->signal_count;

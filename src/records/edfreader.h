@@ -31,8 +31,8 @@ QString PrintLikeTable(const QMap<QString, QString>& map, const QString& separat
 // Reads one EDF, EDF+, BDF or BDF+ file; samples come back with the writer's negation undone.
 // It opens what the other readers of the field open: EDF+D/BDF+D (samples in record order, each record's
 // onset from its time-keeping TAL), files never closed or cut off inside their data (the whole records),
-// damaged TALs (skipped) and annotation signals with prefilter text; samples outside the declared digital
-// range are scaled like any other.
+// damaged TALs (skipped), annotation signals with prefilter text, and the damaged header fields MNE accepts
+// (lastError() names the first); samples outside the declared digital range are scaled like any other.
 class EDFReader : public QObject
 {
     Q_OBJECT
@@ -45,7 +45,8 @@ public:
     bool open();
     bool close();
     bool isFileOpened() const { return opened; }
-    // Why the last open failed, naming the field, its byte offset and the value found; empty after a success.
+    // Why the last open failed, naming the field, its byte offset and the value found; after a success, the
+    // first damaged header field that was accepted, or empty.
     QString lastError() const { return m_lastError; }
     // Onset of data record `record` from the file start in 100 ns units: from its time-keeping TAL in an
     // EDF+D/BDF+D file, record x record duration otherwise; -1 when not open or out of range.

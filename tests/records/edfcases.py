@@ -4,7 +4,8 @@ format descriptions (EDF 1992, EDF+ 2003, BDF+ of BioSemi) with the standard lib
 
 Usage: edfcases.py FOLDER. Writes one file per case into FOLDER and prints a JSON object: per case the file
 name, the channel labels, every physical sample as the format's linear scaling gives it, the onset of
-every data record and the annotations a reader should find (onset and duration in seconds, text).
+every data record, the annotations a reader should find (onset and duration in seconds, text) and, for a
+damaged header field that other readers accept, that field's name.
 """
 import json
 import os
@@ -85,10 +86,10 @@ class Writer:
                 parts.append(self.samples(next(ordinary)))
         self.records.append(parts)
 
-    def bytes(self, records_field=None):
+    def bytes(self, records_field=None, version=None):
         n = len(self.signals)
         width = 3 if self.bdf else 2
-        h = (b'\xffBIOSEMI' if self.bdf else pad('0', 8))
+        h = version if version is not None else (b'\xffBIOSEMI' if self.bdf else pad('0', 8))
         if self.plus:
             h += pad('MCH-0234567 F 02-MAY-1951 Haagse_Harry', 80)
             h += pad('Startdate 02-MAR-2002 EMG561 BK/JOP Sony. MNC R Median Nerve.', 80)
@@ -136,14 +137,26 @@ def digital_block(r, count, scale=1000, signals=2):
     return [[((r * 37 + k * 11 + c * 5) % 200 - 100) * scale // 100 for k in range(count)] for c in range(signals)]
 
 
-def describe(name, w, data=None, records=None, annotations=None, onsets=None):
+def describe(name, w, data=None, records=None, annotations=None, onsets=None, accepted=''):
     physical = w.physical() if data is None else data
     if records is not None:
         physical = [values[:records * RATE] for values in physical]
     return {'file': name, 'labels': [s['label'] for s in w.signals if not s['annotation']],
             'physical': physical,
             'record_onsets': (w.record_onsets if onsets is None else onsets)[:records],
-            'annotations': w.expected_annotations if annotations is None else annotations}
+            'annotations': w.expected_annotations if annotations is None else annotations,
+            'accepted': accepted}
+
+
+def plain_case(bdf=False, label='Fp1', prefilter='', dmin=None, dmax=None):
+    """Two ordinary signals and an annotation signal over three records, one field as given."""
+    w = Writer(bdf=bdf)
+    w.signal(label, prefilter=prefilter, dmin=dmin, dmax=dmax)
+    w.signal('Fp2')
+    w.annotation_signal(nbytes=90 if bdf else 60)
+    for r in range(3):
+        w.record(r, digital_block(r, RATE, scale=900), [(r + 0.25, None, 'tick %d' % r)])
+    return w
 
 
 def main(folder):
@@ -221,6 +234,33 @@ def main(folder):
     with open(os.path.join(folder, 'outofrange.edf'), 'wb') as f:
         f.write(w.bytes())
     cases['outofrange'] = describe('outofrange.edf', w)
+
+    # Damaged header fields that MNE reads past, one per file
+    w = plain_case(label='Fp\x071')
+    with open(os.path.join(folder, 'label_byte.edf'), 'wb') as f:
+        f.write(w.bytes())
+    cases['label_byte'] = describe('label_byte.edf', w, accepted='label of signal 0')
+
+    w = plain_case(prefilter='HP:0.1Hz\x01LP:70Hz')
+    with open(os.path.join(folder, 'prefilter_byte.edf'), 'wb') as f:
+        f.write(w.bytes())
+    cases['prefilter_byte'] = describe('prefilter_byte.edf', w, accepted='prefiltering of signal 0')
+
+    w = plain_case(bdf=True)
+    with open(os.path.join(folder, 'version.bdf'), 'wb') as f:
+        f.write(w.bytes(version=b'\xffBIOSIME'))
+    cases['bdf_version'] = describe('version.bdf', w, accepted='version')
+
+    w = plain_case()
+    with open(os.path.join(folder, 'records_negative.edf'), 'wb') as f:
+        f.write(w.bytes(records_field=-5))
+    cases['records_negative'] = describe('records_negative.edf', w, accepted='number of data records')
+
+    # the minimum above the maximum: the scaling through both points turns the signal over
+    w = plain_case(dmin=1000, dmax=-1000)
+    with open(os.path.join(folder, 'digital_swapped.edf'), 'wb') as f:
+        f.write(w.bytes())
+    cases['digital_swapped'] = describe('digital_swapped.edf', w, accepted='digital maximum of signal 0')
 
     json.dump(cases, sys.stdout)
 

@@ -88,7 +88,12 @@ private slots:
         MessageCapture capture;
         EDFReader r(file);
         QVERIFY2(r.open(), qPrintable(r.lastError()));
-        QCOMPARE(r.lastError(), QString());
+        // a damaged header field that was accepted stays named
+        const QString accepted = expected["accepted"].toString();
+        if (accepted.isEmpty())
+            QCOMPARE(r.lastError(), QString());
+        else
+            QVERIFY2(r.lastError().contains(": " + accepted + " at byte "), qPrintable(r.lastError()));
 
         QStringList labels;
         for (const auto& l : expected["labels"].toArray())
@@ -174,6 +179,18 @@ private slots:
                                  << "the file has 1374 bytes, its header declares 1024 + 5 records x 100 = 1524";
         QTest::newRow("unfinished") << "unfinished.edf" << EDFLIB_FILE_CONTAINS_FORMAT_ERRORS
                                     << "number of data records at byte 236 is \"-1\": expected at least 1";
+        QTest::newRow("label byte") << "label_byte.edf" << EDFLIB_FILE_CONTAINS_FORMAT_ERRORS
+                                    << "label of signal 0 at byte 256 is \"Fp\\x071\": holds non-printable bytes";
+        QTest::newRow("prefilter byte") << "prefilter_byte.edf" << EDFLIB_FILE_CONTAINS_FORMAT_ERRORS
+                                        << "prefiltering of signal 0 at byte 664 is \"HP:0.1Hz\\x01LP:70Hz\": holds "
+                                           "non-printable bytes";
+        QTest::newRow("BDF version") << "version.bdf" << EDFLIB_FILE_CONTAINS_FORMAT_ERRORS
+                                     << "version at byte 0 is \"\\xffBIOSIME\": a BDF file starts with 255 and \"BIOSEMI\"";
+        QTest::newRow("negative records") << "records_negative.edf" << EDFLIB_FILE_CONTAINS_FORMAT_ERRORS
+                                          << "number of data records at byte 236 is \"-5\": expected at least 1";
+        QTest::newRow("digital swapped") << "digital_swapped.edf" << EDFLIB_FILE_CONTAINS_FORMAT_ERRORS
+                                         << "digital maximum of signal 0 at byte 640 is \"-1000\": not above the digital "
+                                            "minimum";
         QTest::newRow("damaged") << "damaged.edf" << EDFLIB_FILE_CONTAINS_FORMAT_ERRORS
                                  << "annotation signal 0 of data record 2 at byte 1273 is \"+2\\x14\\x14\\x00+x.5\\x14\": "
                                     "onset is not a signed number";
