@@ -1,6 +1,7 @@
 // Record files: writing one hour of signal in device-sized blocks, with ten annotations a second, and
 // opening that file again; reading an hour back second by second as playback and review do (a continuous
-// and a discontinuous file); the peak memory of reading a 1 GB file (read per record).
+// and a discontinuous file); turning ten minutes of 64 channels into physical values beside a plain read of
+// the same file's bytes; the peak memory of reading a 1 GB file (read per record).
 
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
@@ -15,7 +16,11 @@
 
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -157,6 +162,96 @@ void BM_ReadDiscontinuousHour(benchmark::State& state)
     readHour(state, path, channels, rate);
 }
 
+// Ten minutes of 64 channels at 1000 Hz (77 MB as EDF, 115 MB as BDF), samples spread over the range.
+constexpr int kWideChannels = 64, kWideRate = 1000;
+constexpr long long kWideSeconds = 600;
+
+const QString& wideRecord(bool bdf)
+{
+    static QString paths[2];
+    QString& path = paths[bdf];
+    if (path.isEmpty()) {
+        path = dir().filePath(bdf ? "wide.bdf" : "wide.edf");
+        EDFWriter w(path, labels(kWideChannels), kWideRate);
+        QList<float> data(qsizetype(kWideChannels) * kWideRate);
+        for (long long s = 0; s < kWideSeconds; s++) {
+            for (qsizetype i = 0; i < data.size(); i++)
+                data[i] = float(1900.0 * std::sin(0.0007 * double(i + s * 13)) * std::cos(0.011 * double(s + i)));
+            w.writeData(kWideRate, data.constData());
+        }
+        w.close(true);
+    }
+    return path;
+}
+
+double sampleMegabytes(bool bdf, double iterations)
+{
+    return double(kWideChannels) * kWideRate * kWideSeconds * (bdf ? 3 : 2) * iterations / 1e6;
+}
+
+// The page cache's speed for this file: its bytes read in 1 MiB pieces, nothing converted.
+void BM_ReadWidePlain(benchmark::State& state)
+{
+    const bool bdf = state.range(0) != 0;
+    const QByteArray path = QFile::encodeName(wideRecord(bdf));
+    std::vector<char> buffer(1 << 20);
+    long long bytes = 0;
+    unsigned sink = 0;
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        if (fd < 0) {
+            state.SkipWithError("the file could not be opened");
+            return;
+        }
+        ssize_t got;
+        while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) {
+            bytes += got;
+            sink += unsigned(buffer[size_t(got) - 1]);
+        }
+        ::close(fd);
+    }
+    benchmark::DoNotOptimize(sink);
+    state.counters["MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
+}
+
+// Physical values as review and playback ask for them: one second of one channel at a time, as floats.
+void BM_ReadWidePhysicalSeconds(benchmark::State& state)
+{
+    const bool bdf = state.range(0) != 0;
+    EDFReader r(wideRecord(bdf));
+    if (!r.open()) {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    double sink = 0;
+    for (auto _ : state)
+        for (long long s = 0; s < kWideSeconds; s++)
+            for (int c = 0; c < kWideChannels; c++)
+                sink += double(r.getChannelDataFloat(unsigned(c), s * kWideRate, kWideRate)[7]);
+    benchmark::DoNotOptimize(sink);
+    state.counters["MB/s"] = benchmark::Counter(sampleMegabytes(bdf, 1), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Physical values as analysis asks for them: every channel whole, as doubles.
+void BM_ReadWidePhysicalChannels(benchmark::State& state)
+{
+    const bool bdf = state.range(0) != 0;
+    EDFReader r(wideRecord(bdf));
+    if (!r.open()) {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    std::vector<double> channel(size_t(r.samplesPerChannel));
+    double sink = 0;
+    for (auto _ : state)
+        for (int c = 0; c < kWideChannels; c++) {
+            r.getChannelBuffData(unsigned(c), 0, r.samplesPerChannel, channel.data());
+            sink += channel[size_t(c) * 997];
+        }
+    benchmark::DoNotOptimize(sink);
+    state.counters["MB/s"] = benchmark::Counter(sampleMegabytes(bdf, 1), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // About 1 GB: 64 channels at 1000 Hz for 8400 s. Reports the growth of the peak resident size while reading.
 void BM_ReadGigabytePeakMemory(benchmark::State& state)
 {
@@ -188,6 +283,13 @@ BENCHMARK(BM_OpenHourTenAnnotationsPerSecond)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(BM_ReadHour)->Args({8, 250})->Args({64, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReadDiscontinuousHour)->Args({8, 250})->Args({64, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(3);
+// each file read plainly, then converted both ways, in one run: EDF (0), then BDF (1)
+BENCHMARK(BM_ReadWidePlain)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ReadWidePhysicalSeconds)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ReadWidePhysicalChannels)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ReadWidePlain)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ReadWidePhysicalSeconds)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ReadWidePhysicalChannels)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_ReadGigabytePeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK_MAIN();

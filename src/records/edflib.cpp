@@ -2179,11 +2179,46 @@ edf_signal_block* readSignal(int handle, int edfsignal, edfhdrblock** out)
     return &hdr->edfparam[hdr->mapped_signals[edfsignal]];
 }
 
-// Reads n samples of one signal from its position, one read per record, handing each digital value to
-// store(i, value). Returns the count read, 0 at the end, -1 when the file ends before its header says.
 extern "C++" {
-template <typename Store>
-int readSamples(edfhdrblock* hdr, edf_signal_block* s, int n, Store store)
+// Little-endian two's-complement samples of 2 or 3 bytes.
+template <int Bytes>
+inline int loadSample(const unsigned char* b)
+{
+    if constexpr (Bytes == 2)
+        return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+    else
+        return static_cast<int32_t>(static_cast<uint32_t>(b[0] << 8 | b[1] << 16 | b[2] << 24)) >> 8;
+}
+
+// One stretch of samples into values: plain loops without branches, which the compiler vectorises. The
+// physical value is gain x (offset + digital) in this order and in doubles, as for a sample at a time.
+template <int Bytes, bool Clip>
+void toDigital(const unsigned char* in, int n, int lo, int hi, int* out)
+{
+    for (int i = 0; i < n; i++) {
+        int v = loadSample<Bytes>(in + i * Bytes);
+        if constexpr (Clip)
+            v = v < lo ? lo : (v > hi ? hi : v);
+        out[i] = v;
+    }
+}
+
+template <int Bytes, bool Clip, typename Out>
+void toPhysical(const unsigned char* in, int n, int lo, int hi, double gain, double offset, Out* out)
+{
+    for (int i = 0; i < n; i++) {
+        int v = loadSample<Bytes>(in + i * Bytes);
+        if constexpr (Clip)
+            v = v < lo ? lo : (v > hi ? hi : v);
+        out[i] = static_cast<Out>(gain * (offset + static_cast<double>(v)));
+    }
+}
+
+// Reads n samples of one signal from its position, one read per record, handing each stretch of raw samples
+// to convert(first index, bytes, count, clip). Returns the count read, 0 at the end, -1 when the file ends
+// before its header says.
+template <typename Convert>
+int readSamples(edfhdrblock* hdr, edf_signal_block* s, int n, Convert convert)
 {
     if (n < 0)
         return -1;
@@ -2196,15 +2231,15 @@ int readSamples(edfhdrblock* hdr, edf_signal_block* s, int n, Store store)
     if (n > left)
         n = static_cast<int>(left);
     const int bytes = hdr->edf ? 2 : 3;
-    const bool clip = !(hdr->options & EDFLIB_NO_CLIPPING);
+    // samples within the digital range need no clipping: a full-range signal never does
+    const bool clip = !(hdr->options & EDFLIB_NO_CLIPPING)
+                      && (s->clip_min > (hdr->edf ? -32768 : -8388608) || s->clip_max < (hdr->edf ? 32767 : 8388607));
     const int fd = fileno(hdr->file);
-    const int dmin = s->clip_min;
-    const int dmax = s->clip_max;
     long long pos = s->sample_pntr;
+    long long rec = pos / s->smp_per_record;
+    int within = static_cast<int>(pos % s->smp_per_record);
     int done = 0;
     while (done < n) {
-        const long long rec = pos / s->smp_per_record;
-        const int within = static_cast<int>(pos % s->smp_per_record);
         int take = s->smp_per_record - within;
         if (take > n - done)
             take = n - done;
@@ -2217,40 +2252,38 @@ int readSamples(edfhdrblock* hdr, edf_signal_block* s, int n, Store store)
         } catch (...) {
             return -1;
         }
-        size_t got = 0;
-        while (got < want) {
-            const ssize_t r = pread(fd, hdr->rdbuf.data() + got, want - got, static_cast<off_t>(at + got));
-            if (r < 0 && errno == EINTR)
-                continue;
-            if (r <= 0)
-                return -1;
-            got += static_cast<size_t>(r);
-        }
-        const unsigned char* b = hdr->rdbuf.data();
-        for (int i = 0; i < take; i++) {
-            int v;
-            if (bytes == 2) {
-                v = static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-                b += 2;
-            } else {
-                v = b[0] | (b[1] << 8) | (b[2] << 16);
-                if (v & 0x800000)
-                    v -= 0x1000000;
-                b += 3;
-            }
-            if (clip) {
-                if (v > dmax)
-                    v = dmax;
-                else if (v < dmin)
-                    v = dmin;
-            }
-            store(done + i, v);
-        }
+        if (!readAt(fd, at, reinterpret_cast<char*>(hdr->rdbuf.data()), want))
+            return -1;
+        convert(done, hdr->rdbuf.data(), take, clip);
         done += take;
-        pos += take;
+        rec++;
+        within = 0;
     }
     s->sample_pntr += n;
     return n;
+}
+
+template <typename Out>
+int readPhysical(int handle, int edfsignal, int n, Out* buf, bool negate)
+{
+    edfhdrblock* hdr = nullptr;
+    edf_signal_block* s = readSignal(handle, edfsignal, &hdr);
+    if (!s || n < 0 || (n > 0 && !buf))
+        return -1;
+    // minus the value is the value with the gain's sign turned, to the last bit
+    const double gain = negate ? -s->bitvalue : s->bitvalue;
+    const double offset = s->offset;
+    const int lo = s->clip_min, hi = s->clip_max;
+    const bool edf = hdr->edf;
+    return readSamples(hdr, s, n, [&](int first, const unsigned char* in, int count, bool clip) {
+        Out* out = buf + first;
+        if (edf)
+            clip ? toPhysical<2, true>(in, count, lo, hi, gain, offset, out)
+                 : toPhysical<2, false>(in, count, lo, hi, gain, offset, out);
+        else
+            clip ? toPhysical<3, true>(in, count, lo, hi, gain, offset, out)
+                 : toPhysical<3, false>(in, count, lo, hi, gain, offset, out);
+    });
 }
 } // extern "C++"
 
@@ -2258,13 +2291,17 @@ int readSamples(edfhdrblock* hdr, edf_signal_block* s, int n, Store store)
 
 int edfread_physical_samples(int handle, int edfsignal, int n, double* buf)
 {
-    edfhdrblock* hdr = nullptr;
-    edf_signal_block* s = readSignal(handle, edfsignal, &hdr);
-    if (!s || n < 0 || (n > 0 && !buf))
-        return -1;
-    const double bitvalue = s->bitvalue;
-    const double offset = s->offset;
-    return readSamples(hdr, s, n, [&](int i, int v) { buf[i] = bitvalue * (offset + v); });
+    return readPhysical(handle, edfsignal, n, buf, false);
+}
+
+int edfread_physical_samples_ext(int handle, int edfsignal, int n, double* buf, int negate)
+{
+    return readPhysical(handle, edfsignal, n, buf, negate != 0);
+}
+
+int edfread_physical_samples_float(int handle, int edfsignal, int n, float* buf, int negate)
+{
+    return readPhysical(handle, edfsignal, n, buf, negate != 0);
 }
 
 int edfread_digital_samples(int handle, int edfsignal, int n, int* buf)
@@ -2273,7 +2310,14 @@ int edfread_digital_samples(int handle, int edfsignal, int n, int* buf)
     edf_signal_block* s = readSignal(handle, edfsignal, &hdr);
     if (!s || n < 0 || (n > 0 && !buf))
         return -1;
-    return readSamples(hdr, s, n, [&](int i, int v) { buf[i] = v; });
+    const int lo = s->clip_min, hi = s->clip_max;
+    const bool edf = hdr->edf;
+    return readSamples(hdr, s, n, [&](int first, const unsigned char* in, int count, bool clip) {
+        if (edf)
+            clip ? toDigital<2, true>(in, count, lo, hi, buf + first) : toDigital<2, false>(in, count, lo, hi, buf + first);
+        else
+            clip ? toDigital<3, true>(in, count, lo, hi, buf + first) : toDigital<3, false>(in, count, lo, hi, buf + first);
+    });
 }
 
 long long edfseek(int handle, int edfsignal, long long offset, int whence)

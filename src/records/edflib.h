@@ -146,6 +146,10 @@ int edfopen_file_readonly(const char* path, struct edf_hdr_struct* edfhdr, int r
 int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, int read_annotations,
                               int options);
 int edfread_physical_samples(int handle, int edfsignal, int n, double* buf);
+// As edfread_physical_samples, each value negated when `negate` is not 0 (exactly minus the value), into
+// doubles or into floats (each double rounded once).
+int edfread_physical_samples_ext(int handle, int edfsignal, int n, double* buf, int negate);
+int edfread_physical_samples_float(int handle, int edfsignal, int n, float* buf, int negate);
 int edfread_digital_samples(int handle, int edfsignal, int n, int* buf);
 long long edfseek(int handle, int edfsignal, long long offset, int whence);
 long long edftell(int handle, int edfsignal);

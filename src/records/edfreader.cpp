@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 QString utf8(const char* text) { return QString::fromUtf8(text).trimmed(); }
@@ -248,27 +250,35 @@ QString EDFReader::getChannelName(int i) const
     return (*montage)[i]->getName();
 }
 
-bool EDFReader::readInto(unsigned int channel, long long start, long long count, double* destination)
+namespace {
+// Every value the file gives, negated back from the writer's storage; positions beyond the end stay 0.
+template <typename T>
+bool readNegated(int handle, unsigned int channel, long long start, long long count, T* destination)
 {
     if (edfseek(handle, int(channel), start, 0) < 0)
         return false;
     long long done = 0;
     while (done < count) {
         const int chunk = int(qMin<long long>(count - done, 1 << 20));
-        const int got = edfread_physical_samples(handle, int(channel), chunk, destination + done);
+        int got;
+        if constexpr (std::is_same_v<T, float>)
+            got = edfread_physical_samples_float(handle, int(channel), chunk, destination + done, 1);
+        else
+            got = edfread_physical_samples_ext(handle, int(channel), chunk, destination + done, 1);
         if (got < 0)
             return false;
-        if (got < chunk) {
-            done += got;
-            break;
-        }
         done += got;
+        if (got < chunk)
+            break;
     }
-    for (long long j = 0; j < done; j++)
-        destination[j] = -destination[j];
-    for (long long j = done; j < count; j++)
-        destination[j] = 0.0;
+    std::fill(destination + done, destination + count, T(0));
     return true;
+}
+} // namespace
+
+bool EDFReader::readInto(unsigned int channel, long long start, long long count, double* destination)
+{
+    return readNegated(handle, channel, start, count, destination);
 }
 
 template <typename T>
@@ -279,11 +289,8 @@ QList<T> EDFReader::getChannelDataTemplate(unsigned int channel, long long start
     QList<T> out(qsizetype(count), T(0));
     if (!opened || int(channel) >= channelCount)
         return out;
-    readBuffer.resize(qsizetype(count));
-    if (!readInto(channel, start, count, readBuffer.data()))
-        return out;
-    for (long long j = 0; j < count; j++)
-        out[qsizetype(j)] = T(readBuffer[qsizetype(j)]);
+    if (!readNegated(handle, channel, start, count, out.data()))
+        std::fill(out.begin(), out.end(), T(0));
     return out;
 }
 

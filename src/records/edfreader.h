@@ -81,7 +81,6 @@ public:
     double durationSeconds = 0;
     qint64 samplesPerChannel = 0;
     bool opened = false;
-    QList<double> readBuffer;
     QMap<QString, float> prefilters;
     // EDF+D or BDF+D: the records are not one continuous stretch of time
     bool discontinuous = false;

@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
 
 using namespace recordtest;
 
@@ -41,6 +44,30 @@ void writeRecord(const QString& path, int channels, int rate, int seconds, float
         w.writeData(b);
     }
     w.close(true);
+}
+// A signal of a plain EDF or BDF file with its header texts and the digital samples it holds.
+struct Scaled
+{
+    QByteArray physMin, physMax, digMin, digMax;
+    int samples;
+    QList<int> digital;
+};
+
+// Minus the physical value of digital sample v, one sample at a time from the header as the library read it:
+// bit value (pmax - pmin) / (dmax - dmin), offset pmax / bit value - dmax, value bit value x (offset + v).
+double plainNegated(const edf_signal_info& s, int v, bool clip)
+{
+    const double bitvalue = (s.physical_maximum - s.physical_minimum) / (s.digital_maximum - s.digital_minimum);
+    const double offset = s.physical_maximum / bitvalue - s.digital_maximum;
+    if (clip)
+        v = qBound(qMin(s.digital_minimum, s.digital_maximum), v, qMax(s.digital_minimum, s.digital_maximum));
+    return -(bitvalue * (offset + v));
+}
+
+template <typename T>
+bool sameBits(const T* a, const T* b, qsizetype n)
+{
+    return std::memcmp(a, b, size_t(n) * sizeof(T)) == 0;
 }
 } // namespace
 
@@ -91,6 +118,140 @@ private slots:
         QVERIFY(!r.isFileOpened());
         QCOMPARE(r.getBuffData(0, 3, all.data()), -2);
         QCOMPARE(r.getChannelData(0, 0, 2), QList<double>(2, 0.0));
+    }
+
+    // The streaming conversion gives, to the last bit, what the one-sample-at-a-time formula gives: random
+    // samples of either width under every kind of scaling, read at odd positions and lengths across records.
+    void readsMatchThePlainFormulaToTheLastBit_data()
+    {
+        QTest::addColumn<bool>("bdf");
+        QTest::addColumn<int>("options");
+        QTest::newRow("EDF, strict: clipped") << false << 0;
+        QTest::newRow("EDF, as the reader opens") << false << int(EDFLIB_TOLERANT);
+        QTest::newRow("BDF, strict: clipped") << true << 0;
+        QTest::newRow("BDF, as the reader opens") << true << int(EDFLIB_TOLERANT);
+    }
+
+    void readsMatchThePlainFormulaToTheLastBit()
+    {
+        QFETCH(bool, bdf);
+        QFETCH(int, options);
+        const bool clip = !(options & EDFLIB_NO_CLIPPING);
+        const int top = bdf ? 8388607 : 32767;
+        std::mt19937 random(bdf ? 24 : 16);
+        QList<Scaled> scaled = {
+            {"-3276.8", "3276.7", QByteArray::number(-top - 1), QByteArray::number(top), 7, {}},
+            {"-1", "1", "-2048", "2047", 13, {}},
+            {"0.5", "100.25", "0", "1000", 250, {}},
+            {"-999999", "1000000", QByteArray::number(-top - 1), QByteArray::number(top), 1, {}},
+            {"-1e-3", "2.5e-3", "-300", "299", 33, {}},
+        };
+        // a minimum above the maximum, which only the tolerant open takes
+        if (options & EDFLIB_ACCEPT_DAMAGED)
+            scaled.append({"-500", "500", "1000", "-1000", 5, {}});
+        RawFile f;
+        f.version = bdf ? QByteArray("\xff" "BIOSEMI") : QByteArray("0");
+        f.patient = "anonymous";
+        f.recording = "random samples";
+        f.reserved = "";
+        constexpr int kRecords = 7;
+        const int width = bdf ? 3 : 2;
+        std::uniform_int_distribution<int> any(-top - 1, top);
+        for (Scaled& s : scaled) {
+            RawSignal r;
+            r.label = "S" + QByteArray::number(f.signalList.size());
+            r.samples = s.samples;
+            r.physMin = s.physMin;
+            r.physMax = s.physMax;
+            r.digMin = s.digMin;
+            r.digMax = s.digMax;
+            f.signalList << r;
+            for (int k = 0; k < s.samples * kRecords; k++)
+                s.digital << (k == 0 ? -top - 1 : k == 1 ? top : any(random));
+        }
+        for (int rec = 0; rec < kRecords; rec++) {
+            QList<QByteArray> parts;
+            for (const Scaled& s : scaled) {
+                QByteArray raw;
+                for (int k = 0; k < s.samples; k++) {
+                    const int v = s.digital[rec * s.samples + k];
+                    for (int b = 0; b < width; b++)
+                        raw += char((v >> (8 * b)) & 0xff);
+                }
+                parts << raw;
+            }
+            f.records << parts;
+        }
+        const QString p = path(bdf ? "random.bdf" : "random.edf");
+        QVERIFY(writeFile(p, f.bytes()));
+
+        auto hdr = std::make_unique<edf_hdr_struct>();
+        QCOMPARE(edfopen_file_readonly_ext(QFile::encodeName(p).constData(), hdr.get(), EDFLIB_READ_ALL_ANNOTATIONS,
+                                           options),
+                 0);
+        const int h = hdr->handle;
+        for (int c = 0; c < scaled.size(); c++) {
+            const edf_signal_info& info = hdr->signalparam[c];
+            const QList<int>& digital = scaled[c].digital;
+            const qsizetype total = digital.size();
+            // the whole signal, then odd stretches that start anywhere and may run past the end
+            QList<QPair<qsizetype, qsizetype>> reads = {{0, total}};
+            std::uniform_int_distribution<qsizetype> at(0, total - 1), length(1, 3 * scaled[c].samples + 5);
+            for (int k = 0; k < 25; k++)
+                reads.append({at(random), length(random) | 1});
+            for (const auto& [start, count] : reads) {
+                const qsizetype got = qMin(count, total - start);
+                QList<double> plain(got), plainSign(got);
+                QList<float> plainFloat(got);
+                QList<int> plainDigital(got);
+                for (qsizetype j = 0; j < got; j++) {
+                    const int v = digital[start + j];
+                    plainDigital[j] = clip ? qBound(qMin(info.digital_minimum, info.digital_maximum), v,
+                                                    qMax(info.digital_minimum, info.digital_maximum))
+                                           : v;
+                    plainSign[j] = plainNegated(info, v, clip);
+                    plain[j] = -plainSign[j];
+                    plainFloat[j] = float(plainSign[j]);
+                }
+                QList<double> d(count), n(count);
+                QList<float> fl(count);
+                QList<int> dig(count);
+                QCOMPARE(edfseek(h, c, start, 0), qint64(start));
+                QCOMPARE(edfread_physical_samples(h, c, int(count), d.data()), int(got));
+                QCOMPARE(edfseek(h, c, start, 0), qint64(start));
+                QCOMPARE(edfread_physical_samples_ext(h, c, int(count), n.data(), 1), int(got));
+                QCOMPARE(edfseek(h, c, start, 0), qint64(start));
+                QCOMPARE(edfread_physical_samples_float(h, c, int(count), fl.data(), 1), int(got));
+                QCOMPARE(edfseek(h, c, start, 0), qint64(start));
+                QCOMPARE(edfread_digital_samples(h, c, int(count), dig.data()), int(got));
+                QVERIFY(sameBits(dig.constData(), plainDigital.constData(), got));
+                QVERIFY2(sameBits(d.constData(), plain.constData(), got), qPrintable(QString("signal %1 at %2").arg(c).arg(start)));
+                QVERIFY(sameBits(n.constData(), plainSign.constData(), got));
+                QVERIFY(sameBits(fl.constData(), plainFloat.constData(), got));
+            }
+        }
+        edfclose_file(h);
+
+        // the reader opens tolerantly, without clipping, and gives the values negated back
+        if (options != int(EDFLIB_TOLERANT))
+            return;
+        EDFReader r(p);
+        QVERIFY(r.open());
+        for (int c = 0; c < scaled.size(); c++) {
+            const QList<int>& digital = scaled[c].digital;
+            const qsizetype start = digital.size() / 3 + 1, count = digital.size() - start + 4;
+            QList<double> plain(count, 0.0);
+            QList<float> plainFloat(count, 0.0f);
+            for (qsizetype j = 0; start + j < digital.size(); j++) {
+                plain[j] = plainNegated(hdr->signalparam[c], digital[start + j], false);
+                plainFloat[j] = float(plain[j]);
+            }
+            QVERIFY(sameBits(r.getChannelData(unsigned(c), start, count).constData(), plain.constData(), count));
+            QVERIFY(sameBits(r.getChannelDataFloat(unsigned(c), start, count).constData(), plainFloat.constData(), count));
+            QList<double> buffer(count, 7.0);
+            QCOMPARE(r.getChannelBuffData(unsigned(c), start, count, buffer.data()), 0);
+            QVERIFY(sameBits(buffer.constData(), plain.constData(), count));
+        }
     }
 
     void annotationMapShiftsEqualMilliseconds()
