@@ -1462,4 +1462,153 @@ the right mouse button</translation>
         <translation>the records hold no samples</translation>
     </message>
 </context>
+<context>
+    <name>EDFReader</name>
+    <message>
+        <source>%1 is too big to open</source>
+        <translation>%1 is too big to open</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened</source>
+        <translation>%1 cannot be opened</translation>
+    </message>
+    <message>
+        <source>%1 is not an EDF(+) or BDF(+) file</source>
+        <translation>%1 is not an EDF(+) or BDF(+) file</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: too many record files are open</source>
+        <translation>%1 cannot be opened: too many record files are open</translation>
+    </message>
+    <message>
+        <source>%1 could not be read</source>
+        <translation>%1 could not be read</translation>
+    </message>
+    <message>
+        <source>%1 is already open</source>
+        <translation>%1 is already open</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened (code %2)</source>
+        <translation>%1 cannot be opened (code %2)</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 does not exist</translation>
+    </message>
+    <message>
+        <source>%1 is open, but its header is damaged: %2</source>
+        <translation>%1 is open, but its header is damaged: %2</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Sampling rate</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Start time</translation>
+    </message>
+</context>
+<context>
+    <name>EDFWriter</name>
+    <message>
+        <source>the file could not be written</source>
+        <translation>the file could not be written</translation>
+    </message>
+    <message>
+        <source>the file could not be created</source>
+        <translation>the file could not be created</translation>
+    </message>
+    <message>
+        <source>too many record files are open</source>
+        <translation>too many record files are open</translation>
+    </message>
+    <message>
+        <source>the file is already open</source>
+        <translation>the file is already open</translation>
+    </message>
+    <message>
+        <source>too many channels for one file</source>
+        <translation>too many channels for one file</translation>
+    </message>
+    <message>
+        <source>a channel has no samples per second</source>
+        <translation>a channel has no samples per second</translation>
+    </message>
+    <message>
+        <source>a channel&apos;s physical minimum equals its maximum</source>
+        <translation>a channel&apos;s physical minimum equals its maximum</translation>
+    </message>
+    <message>
+        <source>one second of all channels is too big for a data record</source>
+        <translation>one second of all channels is too big for a data record</translation>
+    </message>
+    <message>
+        <source>the record library refused the file (code %1)</source>
+        <translation>the record library refused the file (code %1)</translation>
+    </message>
+    <message>
+        <source>the sampling rate must be at least 1 Hz</source>
+        <translation>the sampling rate must be at least 1 Hz</translation>
+    </message>
+    <message>
+        <source>the folder %1 could not be created</source>
+        <translation>the folder %1 could not be created</translation>
+    </message>
+    <message>
+        <source>%1 could not be created: %2</source>
+        <translation>%1 could not be created: %2</translation>
+    </message>
+    <message>
+        <source>%1: the header could not be written: %2</source>
+        <translation>%1: the header could not be written: %2</translation>
+    </message>
+    <message>
+        <source>writing second %1 of %2 failed: %3</source>
+        <translation>writing second %1 of %2 failed: %3</translation>
+    </message>
+    <message>
+        <source>the annotation &quot;%1&quot; was not stored: the file is not open</source>
+        <translation>the annotation &quot;%1&quot; was not stored: the file is not open</translation>
+    </message>
+    <message>
+        <source>the annotation of %1 bytes was not stored: at most %2 bytes fit</source>
+        <translation>the annotation of %1 bytes was not stored: at most %2 bytes fit</translation>
+    </message>
+    <message>
+        <source>the annotation &quot;%1&quot; was not stored</source>
+        <translation>the annotation &quot;%1&quot; was not stored</translation>
+    </message>
+    <message>
+        <source>the file holds no second of signal</source>
+        <translation>the file holds no second of signal</translation>
+    </message>
+    <message>
+        <source>finishing %1 failed: %2</source>
+        <translation>finishing %1 failed: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n annotation(s) could not be stored in %1: %2</source>
+        <translation>
+            <numerusform>%n annotation could not be stored in %1: %2</numerusform>
+            <numerusform>%n annotations could not be stored in %1: %2</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -1529,4 +1529,154 @@
         <translation>в записях нет отсчётов</translation>
     </message>
 </context>
+<context>
+    <name>EDFReader</name>
+    <message>
+        <source>%1 is too big to open</source>
+        <translation>%1 слишком велик, чтобы его открыть</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened</source>
+        <translation>%1 не удаётся открыть</translation>
+    </message>
+    <message>
+        <source>%1 is not an EDF(+) or BDF(+) file</source>
+        <translation>%1 — не файл EDF(+) или BDF(+)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: too many record files are open</source>
+        <translation>%1 не удаётся открыть: открыто слишком много файлов записей</translation>
+    </message>
+    <message>
+        <source>%1 could not be read</source>
+        <translation>Не удалось прочитать %1</translation>
+    </message>
+    <message>
+        <source>%1 is already open</source>
+        <translation>%1 уже открыт</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened (code %2)</source>
+        <translation>%1 не удаётся открыть (код %2)</translation>
+    </message>
+    <message>
+        <source>%1 does not exist</source>
+        <translation>%1 не существует</translation>
+    </message>
+    <message>
+        <source>%1 is open, but its header is damaged: %2</source>
+        <translation>%1 открыт, но его заголовок повреждён: %2</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Длительность</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Каналы</translation>
+    </message>
+    <message>
+        <source>Sampling rate</source>
+        <translation>Частота дискретизации</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Испытуемый</translation>
+    </message>
+    <message>
+        <source>Start time</source>
+        <translation>Время начала</translation>
+    </message>
+</context>
+<context>
+    <name>EDFWriter</name>
+    <message>
+        <source>the file could not be written</source>
+        <translation>файл не удалось записать</translation>
+    </message>
+    <message>
+        <source>the file could not be created</source>
+        <translation>файл не удалось создать</translation>
+    </message>
+    <message>
+        <source>too many record files are open</source>
+        <translation>открыто слишком много файлов записей</translation>
+    </message>
+    <message>
+        <source>the file is already open</source>
+        <translation>файл уже открыт</translation>
+    </message>
+    <message>
+        <source>too many channels for one file</source>
+        <translation>слишком много каналов для одного файла</translation>
+    </message>
+    <message>
+        <source>a channel has no samples per second</source>
+        <translation>у канала нет отсчётов в секунду</translation>
+    </message>
+    <message>
+        <source>a channel&apos;s physical minimum equals its maximum</source>
+        <translation>физический минимум канала равен его максимуму</translation>
+    </message>
+    <message>
+        <source>one second of all channels is too big for a data record</source>
+        <translation>секунда всех каналов не помещается в одну запись данных</translation>
+    </message>
+    <message>
+        <source>the record library refused the file (code %1)</source>
+        <translation>библиотека записей отказалась от файла (код %1)</translation>
+    </message>
+    <message>
+        <source>the sampling rate must be at least 1 Hz</source>
+        <translation>частота дискретизации должна быть не меньше 1 Гц</translation>
+    </message>
+    <message>
+        <source>the folder %1 could not be created</source>
+        <translation>папку %1 не удалось создать</translation>
+    </message>
+    <message>
+        <source>%1 could not be created: %2</source>
+        <translation>%1 не удалось создать: %2</translation>
+    </message>
+    <message>
+        <source>%1: the header could not be written: %2</source>
+        <translation>%1: не удалось записать заголовок: %2</translation>
+    </message>
+    <message>
+        <source>writing second %1 of %2 failed: %3</source>
+        <translation>не удалось записать секунду %1 файла %2: %3</translation>
+    </message>
+    <message>
+        <source>the annotation &quot;%1&quot; was not stored: the file is not open</source>
+        <translation>аннотация &quot;%1&quot; не сохранена: файл не открыт</translation>
+    </message>
+    <message>
+        <source>the annotation of %1 bytes was not stored: at most %2 bytes fit</source>
+        <translation>аннотация длиной %1 байт не сохранена: помещается не больше %2 байт</translation>
+    </message>
+    <message>
+        <source>the annotation &quot;%1&quot; was not stored</source>
+        <translation>аннотация &quot;%1&quot; не сохранена</translation>
+    </message>
+    <message>
+        <source>the file holds no second of signal</source>
+        <translation>в файле нет ни одной секунды сигнала</translation>
+    </message>
+    <message>
+        <source>finishing %1 failed: %2</source>
+        <translation>не удалось завершить %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n annotation(s) could not be stored in %1: %2</source>
+        <translation>
+            <numerusform>%n аннотацию не удалось сохранить в %1: %2</numerusform>
+            <numerusform>%n аннотации не удалось сохранить в %1: %2</numerusform>
+            <numerusform>%n аннотаций не удалось сохранить в %1: %2</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>
