@@ -2187,7 +2187,7 @@ inline int loadSample(const unsigned char* b)
     if constexpr (Bytes == 2)
         return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
     else
-        return static_cast<int32_t>(static_cast<uint32_t>(b[0] << 8 | b[1] << 16 | b[2] << 24)) >> 8;
+        return static_cast<int32_t>(uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 24) >> 8;
 }
 
 // One stretch of samples into values: plain loops without branches, which the compiler vectorises. The
@@ -2714,7 +2714,10 @@ int edf_store_pending_annotations(int handle)
         return -1;
     edfhdrblock* hdr = hdrlist[handle];
     std::deque<edf_write_annotation>& queue = *write_annotationslist[handle];
-    if (hdr->write_failed || !hdr->edfsignals)
+    // a file of annotations alone gives them records of their own at the close
+    if (!hdr->edfsignals)
+        return 0;
+    if (hdr->write_failed)
         return static_cast<int>(std::min<size_t>(queue.size(), 2147483647));
     // a record half written keeps the layout it was begun with
     const size_t left = storePending(hdr, queue, hdr->signal_write_sequence_pos == 0);

@@ -171,7 +171,7 @@ int edfwrite_header(int handle);
 // hold) in the records written: in their free bytes, or, when those do not hold them all, by putting in the
 // file's place a copy with annotation signals wide enough for every one. The file keeps exactly its records.
 // Returns how many are still waiting (errno says why when a write failed), 0 when none, -1 for a bad handle.
-// edfclose_file does the same.
+// edfclose_file does the same; in a file without ordinary signals it gives them records of their own.
 int edf_store_pending_annotations(int handle);
 
 int edf_set_samplefrequency(int handle, int edfsignal, int samplefrequency);

@@ -10,7 +10,11 @@ import sys
 
 
 def stamp(text):
-    return datetime.datetime.strptime(text, '%Y-%m-%d %H:%M:%S.%f')
+    """BioSig's "yyyy-mm-dd hh:mm:ss.ffffff", whose seconds may be printed as 60.000000 just before a minute."""
+    day, clock = text.split(' ')
+    hours, minutes, seconds = clock.split(':')
+    return (datetime.datetime.strptime(day, '%Y-%m-%d')
+            + datetime.timedelta(hours=int(hours), minutes=int(minutes), seconds=float(seconds)))
 
 
 def main(path):

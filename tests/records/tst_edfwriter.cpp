@@ -416,7 +416,7 @@ private slots:
     }
 
     // Annotations faster than the annotation signals carry them: the file lasts the seconds recorded and
-    // holds every annotation at its onset, as the struct reader and MNE see it.
+    // holds every annotation at its onset, as the struct reader, BioSig and MNE see it.
     void fastAnnotationsKeepTheRecordedSeconds_data()
     {
         QTest::addColumn<QString>("name");
@@ -484,7 +484,7 @@ private slots:
         QCOMPARE(r.durationSeconds, double(seconds));
         QCOMPARE(r.annotations.size(), made.size());
 
-        // BioSig keeps times in fractions of a day: a few microseconds off
+        // BioSig keeps times in steps of a day / 2^32, 20 microseconds: the start and each event one step off
         bool missing = false;
         QString error;
         const QJsonObject biosig = runScript("biosigcheck.py", {p}, &missing, &error);
@@ -497,7 +497,7 @@ private slots:
             const QList<QPair<qint64, QString>> theirs = sortedEvents(biosig["events"].toArray());
             QCOMPARE(theirs.size(), made.size());
             for (qsizetype i = 0; i < made.size(); i++)
-                QVERIFY2(std::abs(theirs[i].first - made[i].first) <= 20 && theirs[i].second == made[i].second,
+                QVERIFY2(std::abs(theirs[i].first - made[i].first) <= 41 && theirs[i].second == made[i].second,
                          qPrintable(QString("%1 %2").arg(theirs[i].first).arg(theirs[i].second)));
         }
 
