@@ -1,5 +1,5 @@
-// Record files: writing one hour of signal in device-sized blocks, with ten annotations a second, and
-// opening that file again; reading an hour back second by second as playback and review do (a continuous
+// Record files: writing one hour of signal in device-sized blocks, with ten annotations a second (and with
+// 200 a second, which the close stores by widening the annotation signals), and opening that file again; reading an hour back second by second as playback and review do (a continuous
 // and a discontinuous file); turning ten minutes of 64 channels into physical values beside a plain read of
 // the same file's bytes; the peak memory of reading a 1 GB file (read per record).
 
@@ -102,6 +102,34 @@ void BM_WriteHourTenAnnotationsPerSecond(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
+// An hour of 8 channels at 250 Hz with 200 annotations a second, more than the annotation signals carry as
+// the records go out: the close stores the 720,000 annotations by rewriting the file with wider ones.
+void BM_WriteHourTwoHundredAnnotationsPerSecond(benchmark::State& state)
+{
+    const QString path = dir().filePath("fast-annotations.edf");
+    QList<float> data(qsizetype(kAnnotatedChannels) * kAnnotatedBlock);
+    for (qsizetype i = 0; i < data.size(); i++)
+        data[i] = float(500.0 * std::sin(0.001 * double(i)));
+    double closeSeconds = 0;
+    for (auto _ : state) {
+        EDFWriter w(path, labels(kAnnotatedChannels), kAnnotatedRate);
+        for (long long b = 0; b < kAnnotatedBlocks; b++) {
+            for (int k = 0; k < 20; k++)
+                w.addAnnotation(QString("stimulus %1").arg(k), int(b * 100 + k * 5));
+            w.writeData(kAnnotatedBlock, data.constData());
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!w.close(true))
+            state.SkipWithError("the close failed");
+        closeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["annotations/s"] =
+        benchmark::Counter(double(kAnnotatedBlocks) * 20 * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["close_ms"] = 1000.0 * closeSeconds / double(state.iterations());
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+    state.counters["peak_rss_MB"] = double(maxRssKb()) / 1024.0;
+}
+
 // Opening that hour reads every TAL of every record: 36,000 annotations.
 void BM_OpenHourTenAnnotationsPerSecond(benchmark::State& state)
 {
@@ -173,10 +201,13 @@ const QString& wideRecord(bool bdf)
     if (path.isEmpty()) {
         path = dir().filePath(bdf ? "wide.bdf" : "wide.edf");
         EDFWriter w(path, labels(kWideChannels), kWideRate);
+        std::vector<float> wave(4099);
+        for (size_t i = 0; i < wave.size(); i++)
+            wave[i] = float(1900.0 * std::sin(0.0007 * double(i)) * std::cos(0.011 * double(i)));
         QList<float> data(qsizetype(kWideChannels) * kWideRate);
         for (long long s = 0; s < kWideSeconds; s++) {
             for (qsizetype i = 0; i < data.size(); i++)
-                data[i] = float(1900.0 * std::sin(0.0007 * double(i + s * 13)) * std::cos(0.011 * double(s + i)));
+                data[i] = wave[size_t(i * 7 + s * 13) % wave.size()];
             w.writeData(kWideRate, data.constData());
         }
         w.close(true);
@@ -279,6 +310,7 @@ void BM_ReadGigabytePeakMemory(benchmark::State& state)
 BENCHMARK(BM_WriteHour)->Args({8, 250, 10})->Args({8, 250, 100})->Args({64, 1000, 10})->Args({64, 1000, 100})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_WriteHourTenAnnotationsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_WriteHourTwoHundredAnnotationsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OpenHourTenAnnotationsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReadHour)->Args({8, 250})->Args({64, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReadDiscontinuousHour)->Args({8, 250})->Args({64, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()

@@ -133,6 +133,13 @@ struct edfhdrblock
     // read side of EDF+D/BDF+D: each record's onset, sub-second start taken off
     std::vector<long long> record_onsets;
     std::vector<unsigned char> rdbuf;
+    // Read side: a data record read whole, when the reads of the record before asked for at least half of
+    // it (a second of every channel, one channel after the other), so that its signals cost no read each.
+    std::vector<unsigned char> whole_record;
+    long long whole_record_index = -1;
+    long long asked_record = -1;
+    long long asked_bytes = 0;
+    bool read_whole = false;
     std::vector<edf_signal_block> edfparam;
 };
 
@@ -2243,18 +2250,41 @@ int readSamples(edfhdrblock* hdr, edf_signal_block* s, int n, Convert convert)
         int take = s->smp_per_record - within;
         if (take > n - done)
             take = n - done;
-        const long long at = hdr->hdrsize + rec * hdr->recordsize + s->buf_offset
-                             + static_cast<long long>(within) * bytes;
+        const long long recordAt = hdr->hdrsize + rec * hdr->recordsize;
+        const size_t inRecord = static_cast<size_t>(s->buf_offset) + static_cast<size_t>(within) * bytes;
         const size_t want = static_cast<size_t>(take) * bytes;
-        try {
-            if (hdr->rdbuf.size() < want)
-                hdr->rdbuf.resize(want);
-        } catch (...) {
-            return -1;
+        if (rec != hdr->asked_record) {
+            hdr->read_whole = hdr->asked_bytes * 2 >= hdr->recordsize;
+            hdr->asked_record = rec;
+            hdr->asked_bytes = 0;
         }
-        if (!readAt(fd, at, reinterpret_cast<char*>(hdr->rdbuf.data()), want))
-            return -1;
-        convert(done, hdr->rdbuf.data(), take, clip);
+        hdr->asked_bytes += static_cast<long long>(want);
+        const unsigned char* from;
+        if (rec == hdr->whole_record_index) {
+            from = hdr->whole_record.data() + inRecord;
+        } else if (hdr->read_whole) {
+            try {
+                hdr->whole_record.resize(static_cast<size_t>(hdr->recordsize));
+            } catch (...) {
+                return -1;
+            }
+            hdr->whole_record_index = -1;
+            if (!readAt(fd, recordAt, reinterpret_cast<char*>(hdr->whole_record.data()), hdr->whole_record.size()))
+                return -1;
+            hdr->whole_record_index = rec;
+            from = hdr->whole_record.data() + inRecord;
+        } else {
+            try {
+                if (hdr->rdbuf.size() < want)
+                    hdr->rdbuf.resize(want);
+            } catch (...) {
+                return -1;
+            }
+            if (!readAt(fd, recordAt + static_cast<long long>(inRecord), reinterpret_cast<char*>(hdr->rdbuf.data()), want))
+                return -1;
+            from = hdr->rdbuf.data();
+        }
+        convert(done, from, take, clip);
         done += take;
         rec++;
         within = 0;

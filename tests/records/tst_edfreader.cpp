@@ -230,6 +230,17 @@ private slots:
                 QVERIFY(sameBits(fl.constData(), plainFloat.constData(), got));
             }
         }
+        // record after record, every signal in turn: the reads that take a record whole
+        for (int rec = 0; rec < kRecords; rec++) {
+            for (int c = 0; c < scaled.size(); c++) {
+                const int spr = scaled[c].samples;
+                QList<float> fl(spr);
+                QCOMPARE(edfseek(h, c, qint64(rec) * spr, 0), qint64(rec) * spr);
+                QCOMPARE(edfread_physical_samples_float(h, c, spr, fl.data(), 1), spr);
+                for (int j = 0; j < spr; j++)
+                    QVERIFY(fl[j] == float(plainNegated(hdr->signalparam[c], scaled[c].digital[rec * spr + j], clip)));
+            }
+        }
         edfclose_file(h);
 
         // the reader opens tolerantly, without clipping, and gives the values negated back
