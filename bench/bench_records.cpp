@@ -199,6 +199,11 @@ const QString& wideRecord(bool bdf)
     static QString paths[2];
     QString& path = paths[bdf];
     if (path.isEmpty()) {
+        // one of the two on disk at a time
+        if (!paths[!bdf].isEmpty()) {
+            QFile::remove(paths[!bdf]);
+            paths[!bdf].clear();
+        }
         path = dir().filePath(bdf ? "wide.bdf" : "wide.edf");
         EDFWriter w(path, labels(kWideChannels), kWideRate);
         std::vector<float> wave(4099);
