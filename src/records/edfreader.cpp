@@ -289,6 +289,7 @@ QList<T> EDFReader::getChannelDataTemplate(unsigned int channel, long long start
     QList<T> out(qsizetype(count), T(0));
     if (!opened || int(channel) >= channelCount)
         return out;
+    QMutexLocker lock(&m_readLock);
     if (!readNegated(handle, channel, start, count, out.data()))
         std::fill(out.begin(), out.end(), T(0));
     return out;
@@ -312,6 +313,7 @@ int EDFReader::getChannelBuffData(unsigned int channel, long long start, long lo
         return 0;
     if (!destination)
         return -1;
+    QMutexLocker lock(&m_readLock);
     return readInto(channel, start, count, destination) ? 0 : -1;
 }
 

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QSharedPointer>
 #include <QString>
@@ -97,4 +98,6 @@ private:
 
     std::unique_ptr<edf_hdr_struct> header;
     QString m_lastError;
+    // A report may read a shared reader on a thread of its own while the views read it on the GUI thread.
+    QMutex m_readLock;
 };
