@@ -46,11 +46,14 @@
     <message><source>attention</source><translation>Attention</translation></message>
     <message><source>smr</source><translation>SMR</translation></message>
     <message><source>Export</source><translation>Export</translation></message>
+    <message><source>Cancel</source><translation>Cancel</translation></message>
+    <message><source>Cannot save file</source><translation>Cannot save file</translation></message>
     <message><source>Sampling rate</source><translation>Sampling rate</translation></message>
 </context>
 <context>
     <name>RecordSpectralExportDialog</name>
     <message><source>Периодов</source><translation>Periods</translation></message>
     <message><source>Current settings for current file&lt;br&gt;give no periods for analysis</source><translation>Current settings for current file&lt;br&gt;give no periods for analysis</translation></message>
+    <message><source>ЧСС, уд./мин</source><translation>Pulse, bpm</translation></message>
 </context>
 </TS>

@@ -46,11 +46,14 @@
     <message><source>attention</source><translation>Внимание</translation></message>
     <message><source>smr</source><translation>SMR</translation></message>
     <message><source>Export</source><translation>Экспорт</translation></message>
+    <message><source>Cancel</source><translation>Отмена</translation></message>
+    <message><source>Cannot save file</source><translation>Не удалось сохранить файл</translation></message>
     <message><source>Sampling rate</source><translation>Частота дискретизации</translation></message>
 </context>
 <context>
     <name>RecordSpectralExportDialog</name>
     <message><source>Периодов</source><translation>Периодов</translation></message>
     <message><source>Current settings for current file&lt;br&gt;give no periods for analysis</source><translation>Текущие настройки для текущего файла&lt;br&gt;не дают периодов для анализа</translation></message>
+    <message><source>ЧСС, уд./мин</source><translation>ЧСС, уд./мин</translation></message>
 </context>
 </TS>

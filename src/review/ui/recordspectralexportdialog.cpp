@@ -1,12 +1,16 @@
 #include "review/ui/recordspectralexportdialog.h"
 
+#include "core/apphelper.h"
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
 #include "records/edfreader.h"
 #include "records/edfreaderdepo.h"
 #include "review/annotationthinning.h"
 #include "review/recordspectralexportsettings.h"
+#include "review/spectralreport.h"
+#include "review/spectralreportard.h"
 #include "settings/ui/propertylistcontrol.h"
+#include "shell/ui/studioprompts.h"
 #include "widgets/nscrollviewer.h"
 #include "widgets/stylehelper.h"
 
@@ -18,8 +22,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,8 +48,8 @@ QString indexTablePath(const QString& record)
 
 } // namespace
 
-const QStringList RecordSpectralExportDialog::m_rhythms{"α", "β", "θ", "δ", "γ"};
-const QStringList RecordSpectralExportDialog::m_indexes{"PI", "P", "SP", "%", "dom", "sum", "avg", "amp", "ampMax"};
+const QStringList RecordSpectralExportDialog::m_rhythms = SpectralReport::rhythms();
+const QStringList RecordSpectralExportDialog::m_indexes = SpectralReport::indexes();
 
 const QStringList& RecordSpectralExportDialog::skipHeadersContaining()
 {
@@ -87,13 +92,22 @@ RecordSpectralExportDialog::RecordSpectralExportDialog(QString folder, QList<QSt
     m_preview->setTextFormat(Qt::RichText);
     m_previewViewer->addWidget(m_preview);
     right->addWidget(m_previewViewer, 100);
+    auto* bottom = new QHBoxLayout();
+    bottom->setContentsMargins(0, 0, 0, 0);
+    m_progress = new QProgressBar(this);
+    m_progress->hide();
+    bottom->addWidget(m_progress, 100);
+    m_cancel = new QPushButton(generic("Cancel"), this);
+    m_cancel->hide();
+    bottom->addWidget(m_cancel);
+    bottom->addStretch(1);
     m_create = new QPushButton(generic("Create"), this);
     m_create->setObjectName(QStringLiteral("positive"));
-    // The report's computation is not part of the studio yet: the dialog keeps its settings and shows the
-    // periods it would cut.
-    m_create->hide();
-    right->addWidget(m_create, 0, Qt::AlignRight);
+    bottom->addWidget(m_create);
+    right->addLayout(bottom);
     layout->addLayout(right, 50);
+    connect(m_create, &QPushButton::clicked, this, &RecordSpectralExportDialog::perform);
+    connect(m_cancel, &QPushButton::clicked, this, &RecordSpectralExportDialog::cancel);
 
     connect(m_settings, &AbstractSettings::propertyChanged, this, [this](QString name) {
         if (name == QLatin1String("AnnotationIntervalGlueMs") || name == QLatin1String("BetweenAnnotations")
@@ -107,6 +121,12 @@ RecordSpectralExportDialog::RecordSpectralExportDialog(QString folder, QList<QSt
 
 RecordSpectralExportDialog::~RecordSpectralExportDialog()
 {
+    if (m_worker) {
+        disconnect(m_worker, nullptr, this, nullptr);
+        m_run->stop = true;
+        m_worker->wait();
+        delete m_worker;
+    }
     for (const QString& record : std::as_const(m_records))
         EDFReaderDepo::Instance()->close(record, kOwner);
     m_readers.clear();
@@ -120,8 +140,20 @@ QMap<qint64, QString> RecordSpectralExportDialog::reduceMap(const QMap<qint64, Q
 
 QString RecordSpectralExportDialog::channelLetter(QString name)
 {
-    name.remove(QRegularExpression(QStringLiteral("[0-9]")));
-    return name;
+    return SpectralReport::channelKeys({name}, true).constFirst();
+}
+
+QList<QString> RecordSpectralExportDialog::getEEGHeaders(QList<QString> channelNames) const
+{
+    return SpectralReport::eegHeaders(channelNames, SpectralReportOptions::fromSettings(*m_settings, m_ardHeaders));
+}
+
+QList<double> RecordSpectralExportDialog::calcSpecial(EDFReader* reader, JPeriod* period, JRange* range,
+                                                      QList<QString> channels, double windowSeconds,
+                                                      double stepSeconds, double minimum, double maximum)
+{
+    return SpectralReportArd::calcSpecial(reader, period, range, channels, windowSeconds, stepSeconds, minimum,
+                                          maximum);
 }
 
 QString RecordSpectralExportDialog::recordKind(const QList<QString>& channels)
@@ -226,5 +258,77 @@ void RecordSpectralExportDialog::reduceAnns()
     }
     html += QStringLiteral("</table>");
     m_preview->setText(html);
-    m_create->setEnabled(!m_periods.isEmpty());
+    m_create->setEnabled(!m_periods.isEmpty() && !m_worker);
+}
+
+void RecordSpectralExportDialog::perform()
+{
+    if (m_worker || m_periods.isEmpty() || m_records.isEmpty())
+        return;
+    const QString target = StudioPrompts::instance()
+                               ->saveFileName(this, QString(), SpectralReport::defaultPath(m_records.constFirst()),
+                                              QStringLiteral("*.xlsx"))
+                               .path;
+    if (target.isEmpty())
+        return;
+    QList<SpectralReportRecord> records;
+    for (qsizetype i = 0; i < m_records.size() && i < m_readers.size(); ++i)
+        records.append({m_records.at(i), m_readers.at(i), m_readers.at(i)->objectName()});
+    auto run = std::make_shared<Run>();
+    run->report = std::make_unique<SpectralReport>(records, m_periods, m_betweenAnnotations,
+                                                   SpectralReportOptions::fromSettings(*m_settings, m_ardHeaders));
+    run->target = target;
+    m_progress->setRange(0, std::max(1, run->report->steps()));
+    m_progress->setValue(0);
+    // The dialog waits for the worker before it goes, so the bar outlives every update posted to it.
+    QProgressBar* bar = m_progress;
+    m_worker = QThread::create([run, bar]() {
+        const bool complete = run->report->compute(
+            [bar](int done) { QMetaObject::invokeMethod(bar, [bar, done]() { bar->setValue(done); }, Qt::QueuedConnection); },
+            &run->stop);
+        if (complete)
+            run->written = run->report->write(run->target);
+    });
+    m_run = run;
+    connect(m_worker, &QThread::finished, this, &RecordSpectralExportDialog::finishRun);
+    setRunning(true);
+    m_worker->start();
+}
+
+void RecordSpectralExportDialog::cancel()
+{
+    if (!m_run)
+        return;
+    m_run->stop = true;
+    m_cancel->setEnabled(false);
+}
+
+void RecordSpectralExportDialog::setRunning(bool running)
+{
+    m_progress->setVisible(running);
+    m_cancel->setVisible(running);
+    m_cancel->setEnabled(running);
+    m_properties->setEnabled(!running);
+    m_create->setEnabled(!running && !m_periods.isEmpty());
+}
+
+void RecordSpectralExportDialog::finishRun()
+{
+    if (!m_worker)
+        return;
+    m_worker->wait();
+    m_worker->deleteLater();
+    m_worker = nullptr;
+    const std::shared_ptr<Run> run = std::move(m_run);
+    setRunning(false);
+    if (run->written) {
+        AppHelper::openExplorer(run->target);
+        emit reportFinished(run->target, Written);
+    } else if (run->stop) {
+        emit reportFinished(run->target, Cancelled);
+    } else {
+        // A file left at the path from before is not this report: nothing is opened.
+        StudioPrompts::instance()->warning(generic("Cannot save file") + QStringLiteral("\r\n") + run->target, QString());
+        emit reportFinished(run->target, NotWritten);
+    }
 }
