@@ -11,6 +11,7 @@
 #include "studio/sigmoramodel.h"
 #include "video/ui/pagecamera.h"
 #include "viewer/ui/pageecg.h"
+#include "viewer/ui/pagerhythmic.h"
 #include "viewer/ui/pageviewrecord.h"
 #include "core/apphelper.h"
 
@@ -60,6 +61,7 @@ void registerPages()
     SigmoraView::registerPageType(SG_PAGE_MULTIRIZERID, [](const QString&) { return new PageMultiRizeRiD(nullptr); });
     SigmoraView::registerPageType(SG_PAGE_VIEWRECORD, [](const QString& path) { return new PageViewRecord(path, nullptr); });
     SigmoraView::registerPageType(SG_PAGE_ECG, [](const QString& path) { return new PageECG(path, nullptr); });
+    SigmoraView::registerPageType(SG_PAGE_RHYTHMIC, [](const QString&) { return new PageRhythmic(nullptr); });
 }
 
 } // namespace

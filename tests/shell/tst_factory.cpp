@@ -72,17 +72,17 @@ private slots:
     {
         QCOMPARE(view->pageTypes(),
                  (QStringList{"PageStart", "PageRizeRiD", "PageMultiRizeRiD", "PageCamera", "PageDatabase",
-                              "PageViewRecord", "PageECG", "PageAbout", "PageSettings", "PageConsole"}));
+                              "PageViewRecord", "PageECG", "PageRhythmic", "PageAbout", "PageSettings", "PageConsole"}));
         const auto groups = view->pageTypesGrouped();
         QCOMPARE(groups.size(), 4);
         QCOMPARE(groups.at(0), qMakePair(QStringLiteral("1.Main"), QStringList{"PageStart"}));
         QCOMPARE(groups.at(1),
                  qMakePair(QString(), QStringList{"PageRizeRiD", "PageMultiRizeRiD", "PageCamera", "PageDatabase"}));
-        QCOMPARE(groups.at(2), qMakePair(QStringLiteral("8.View"), QStringList{"PageViewRecord", "PageECG"}));
+        QCOMPARE(groups.at(2), qMakePair(QStringLiteral("8.View"), QStringList{"PageViewRecord", "PageECG", "PageRhythmic"}));
         QCOMPARE(groups.at(3),
                  qMakePair(QStringLiteral("9.System"), QStringList{"PageAbout", "PageSettings", "PageConsole"}));
         QCOMPARE(view->pageIcon(SG_PAGE_DB), QStringLiteral(":/resources/icons/users.svg"));
-        QVERIFY(view->pageIcon(SG_PAGE_RHYTHMIC).isEmpty());
+        QCOMPARE(view->pageIcon(SG_PAGE_RHYTHMIC), QStringLiteral(":/resources/icons/terminal.svg"));
         QCOMPARE(view->startPage(), SG_PAGE_START);
         QVERIFY(view->canOpenAnyFile());
         QCOMPARE(SigmoraView::Inst(), view);
@@ -127,7 +127,7 @@ private slots:
         AbstractPage* viewer = view->newPageByType(SG_PAGE_VIEWRECORD, QString());
         QCOMPARE(viewer->tabId(), QStringLiteral("PageViewRecord"));
         delete viewer;
-        // The rhythmic page is in no menu, but a saved tab id reopens it; the live page takes no argument.
+        // A saved tab id reopens the rhythmic page; the live page takes no argument.
         QVERIFY(!view->addPage(SG_PAGE_RHYTHMIC, false).isEmpty());
         view->addPage(QStringLiteral("PageRizeRiD(/x)"), false);
         QVERIFY(view->hasPage(SG_PAGE_RIZERID));
@@ -151,7 +151,7 @@ private slots:
         registerFakePages();
         PageStart full;
         full.load();
-        QCOMPARE(full.gallery()->count(), 6); // the database, the two live pages, the camera, the viewer and the ECG page
+        QCOMPARE(full.gallery()->count(), 7); // the database, the two live pages, the camera, the viewer, the ECG and the rhythmic page
     }
 
     void fileTypes()

@@ -32,6 +32,10 @@
         <translation>View ECG</translation>
     </message>
     <message>
+        <source>PageRhythmic</source>
+        <translation>Rhythmic analysis</translation>
+    </message>
+    <message>
         <source>PageAbout</source>
         <translation>About</translation>
     </message>

@@ -32,6 +32,10 @@
         <translation>Просмотр ЭКГ</translation>
     </message>
     <message>
+        <source>PageRhythmic</source>
+        <translation>Ритмический анализ</translation>
+    </message>
+    <message>
         <source>PageAbout</source>
         <translation>О программе</translation>
     </message>

@@ -18,6 +18,16 @@
     <message><source>s</source><translation>s</translation></message>
     <message><source>m-g</source><translation>m-g</translation></message>
     <message><source>dps</source><translation>dps</translation></message>
+    <message><source>LPF</source><translation>Low-pass</translation></message>
+    <message><source>HPF</source><translation>High-pass</translation></message>
+    <message><source>Channel</source><translation>Channel</translation></message>
+    <message><source>Smoothing</source><translation>Smoothing</translation></message>
+    <message><source>Offset</source><translation>Offset</translation></message>
+    <message><source>Auto</source><translation>Automatic offset</translation></message>
+    <message><source>Min</source><translation>Min</translation></message>
+    <message><source>Max</source><translation>Max</translation></message>
+    <message><source>Avg</source><translation>Average</translation></message>
+    <message><source>A</source><translation>Signal</translation></message>
     <message><source>Show these only</source><translation>Show these only</translation></message>
     <message><source>Hide these only</source><translation>Hide these only</translation></message>
     <message><source>Open EDF in separate tab</source><translation>Open EDF in separate tab</translation></message>

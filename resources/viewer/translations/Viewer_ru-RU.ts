@@ -18,6 +18,16 @@
     <message><source>s</source><translation>с</translation></message>
     <message><source>m-g</source><translation>м-g</translation></message>
     <message><source>dps</source><translation>°/с</translation></message>
+    <message><source>LPF</source><translation>ФНЧ</translation></message>
+    <message><source>HPF</source><translation>ФВЧ</translation></message>
+    <message><source>Channel</source><translation>Канал</translation></message>
+    <message><source>Smoothing</source><translation>Сглаживание</translation></message>
+    <message><source>Offset</source><translation>Смещение</translation></message>
+    <message><source>Auto</source><translation>Авто-смещение</translation></message>
+    <message><source>Min</source><translation>Мин.</translation></message>
+    <message><source>Max</source><translation>Макс.</translation></message>
+    <message><source>Avg</source><translation>Среднее</translation></message>
+    <message><source>A</source><translation>Сигнал</translation></message>
     <message><source>Show these only</source><translation>Показать только эти</translation></message>
     <message><source>Hide these only</source><translation>Скрыть только эти</translation></message>
     <message><source>Open EDF in separate tab</source><translation>Открыть EDF в отдельной вкладке</translation></message>

@@ -9,6 +9,7 @@
 #include "review/recordwindow.h"
 #include "widgets/stylehelper.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -129,8 +130,14 @@ void OfflineSignalGraphic::openFile(QString path, QString owner)
         m_graphic->clear();
         m_path.clear();
     };
-    // The file shown before lets go of its reader, whatever becomes of this one.
+    // The file shown before lets go of its reader, whatever becomes of this one; its motion file goes
+    // with it, so no other record's motion is drawn over this one.
     releaseReader();
+    releaseSubReader();
+    if (m_subgraphic) {
+        m_subgraphic->clearData();
+        m_subgraphic->clear();
+    }
     if (!QFileInfo::exists(path)) {
         fail();
         return;
@@ -400,4 +407,30 @@ QList<QList<float>> OfflineSignalGraphic::allData()
     for (int c = 0; c < m_reader->channelCount; ++c)
         lists.append(m_reader->getChannelDataFloat(unsigned(c), 0, count));
     return lists;
+}
+
+OfflineSignalGraphic::MotionKinds OfflineSignalGraphic::applyMotionScales(const QList<OfflineSignalGraphic*>& views,
+                                                                         bool show, double accScale, double gyroScale)
+{
+    MotionKinds seen;
+    for (OfflineSignalGraphic* view : views) {
+        SignalGraphic* sub = view ? view->subgraphic() : nullptr;
+        if (!sub)
+            continue;
+        const QList<QString> channels = sub->channels();
+        for (int i = 0; i < channels.size(); ++i) {
+            const bool gyro = channels.at(i).startsWith(QLatin1Char('g'));
+            sub->setChannelVisualScale(i, (gyro ? gyroScale : accScale) / 1000.0);
+            (gyro ? seen.gyroscope : seen.accelerometer) = true;
+        }
+        view->setMmPerAcc(1.0, show);
+        // What was seen in earlier views counts for the later ones too.
+        QMap<QString, double> ruler;
+        if (seen.accelerometer)
+            ruler.insert(QCoreApplication::translate("Generic", "m-g"), 1000.0 / accScale);
+        if (seen.gyroscope)
+            ruler.insert(QCoreApplication::translate("Generic", "dps"), 1.0 / gyroScale);
+        view->setExtraRulerValues(ruler);
+    }
+    return seen;
 }

@@ -63,7 +63,19 @@ public:
     void setFirstTitle(QString title);
     void addWidgetTopRight(QWidget* widget, int index = -1);
 
+    // Motion overlays of the views drawn at `accScale` mm/g and `gyroScale` mm/dps (channels whose name
+    // starts with "g" are gyroscopes), shown or hidden, with their ruler entries; answers which kinds were seen.
+    struct MotionKinds
+    {
+        bool accelerometer = false;
+        bool gyroscope = false;
+    };
+    static MotionKinds applyMotionScales(const QList<OfflineSignalGraphic*>& views, bool show, double accScale,
+                                         double gyroScale);
+
     QList<QList<float>> viewedData() const { return m_viewed; }
+    // The channels given to openData, whole; empty while a file is shown.
+    QList<QList<float>> memoryData() const { return m_memory; }
     QList<QList<float>> allData();
 
 public slots:

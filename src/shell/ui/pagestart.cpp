@@ -24,5 +24,6 @@ QList<AbstractPageTile> PageStart::pages()
         AbstractPageTile(SG_PAGE_CAMERA, SG_PAGE_CAMERA_ICON, QString(), QString()),
         AbstractPageTile(SG_PAGE_VIEWRECORD, SG_PAGE_VIEWRECORD_ICON, QString(), QString()),
         AbstractPageTile(SG_PAGE_ECG, SG_PAGE_ECG_ICON, QString(), QString()),
+        AbstractPageTile(SG_PAGE_RHYTHMIC, SG_PAGE_RHYTHMIC_ICON, QString(), QString()),
     };
 }

@@ -1114,37 +1114,14 @@ void PageViewRecord::applyAccScale()
     AbstractStudioSettings* settings = studioSettings();
     if (!settings)
         return;
-    const bool show = settings->getValue(QStringLiteral("ShowAccData"), true).toBool();
-    const double acc = settings->getValue(QStringLiteral("VisualAccYScale"), 20.0).toDouble();
-    const double gyro = settings->getValue(QStringLiteral("VisualGyroYScale"), 0.5).toDouble();
-    bool accSeen = false;
-    bool gyroSeen = false;
-    for (OfflineSignalGraphic* view : std::as_const(m_views)) {
-        SignalGraphic* sub = view->subgraphic();
-        if (!sub)
-            continue;
-        const QList<QString> channels = sub->channels();
-        for (int i = 0; i < channels.size(); ++i) {
-            if (channels.at(i).startsWith(QLatin1Char('g'))) {
-                sub->setChannelVisualScale(i, gyro / 1000.0);
-                gyroSeen = true;
-            } else {
-                sub->setChannelVisualScale(i, acc / 1000.0);
-                accSeen = true;
-            }
-        }
-        view->setMmPerAcc(1.0, show);
-        QMap<QString, double> ruler;
-        if (accSeen)
-            ruler.insert(generic("m-g"), 1000.0 / acc);
-        if (gyroSeen)
-            ruler.insert(generic("dps"), 1.0 / gyro);
-        view->setExtraRulerValues(ruler);
-    }
+    const OfflineSignalGraphic::MotionKinds seen = OfflineSignalGraphic::applyMotionScales(
+        m_views.values(), settings->getValue(QStringLiteral("ShowAccData"), true).toBool(),
+        settings->getValue(QStringLiteral("VisualAccYScale"), 20.0).toDouble(),
+        settings->getValue(QStringLiteral("VisualGyroYScale"), 0.5).toDouble());
     if (m_accScale)
-        m_accScale->setVisible(accSeen);
+        m_accScale->setVisible(seen.accelerometer);
     if (m_gyroScale)
-        m_gyroScale->setVisible(gyroSeen);
+        m_gyroScale->setVisible(seen.gyroscope);
 }
 
 void PageViewRecord::hideEvent(QHideEvent* event)
