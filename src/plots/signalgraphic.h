@@ -140,7 +140,7 @@ private:
     void drawTimeMarks(QPainter& background, QPainter& overlay, int w, int h);
     void drawFixedYRange(QPainter& background, QPainter& overlay, int w, int h);
     void layoutRows(QPainter& overlay, int w, int h);
-    void drawHeader(QPainter& overlay, const QString& text, double y);
+    void drawHeader(QPainter& overlay, const QString& text, double y, int x = 3);
     void sweep();
     void drawTimedAnnotations(QPainter& painter, int h);
     void copyLayer(QPainter& painter, const QPixmap& source, QRect region);

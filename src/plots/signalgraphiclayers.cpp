@@ -23,6 +23,24 @@ QFont overlayFont(const QPainter& painter)
     font.setPixelSize(16);
     return font;
 }
+
+// The fixed vertical range widened to whole rounding units, as its labels are drawn.
+std::pair<double, double> fixedYBounds(double minimum, double maximum)
+{
+    const double r = std::abs(maximum - minimum);
+    double q = 1;
+    if (r > 1000000)
+        q = 100000;
+    else if (r > 100000)
+        q = 10000;
+    else if (r > 10000)
+        q = 1000;
+    else if (r > 1000)
+        q = 100;
+    else if (r > 100)
+        q = 10;
+    return {q * std::floor(minimum / q), q * std::ceil(maximum / q)};
+}
 } // namespace
 
 double SignalGraphic::DevicePixelRatio()
@@ -178,20 +196,7 @@ void SignalGraphic::drawTimeMarks(QPainter& background, QPainter& overlay, int w
 
 void SignalGraphic::drawFixedYRange(QPainter& background, QPainter& overlay, int w, int h)
 {
-    const double r = std::abs(m_fixedYMax - m_fixedYMin);
-    double q = 1;
-    if (r > 1000000)
-        q = 100000;
-    else if (r > 100000)
-        q = 10000;
-    else if (r > 10000)
-        q = 1000;
-    else if (r > 1000)
-        q = 100;
-    else if (r > 100)
-        q = 10;
-    const double lo = q * std::floor(m_fixedYMin / q);
-    const double hi = q * std::ceil(m_fixedYMax / q);
+    const auto [lo, hi] = fixedYBounds(m_fixedYMin, m_fixedYMax);
     if (!(hi > lo))
         return;
     m_pxPerUv = h / (hi - lo);
@@ -224,12 +229,12 @@ void SignalGraphic::drawFixedYRange(QPainter& background, QPainter& overlay, int
     }
 }
 
-void SignalGraphic::drawHeader(QPainter& overlay, const QString& text, double y)
+void SignalGraphic::drawHeader(QPainter& overlay, const QString& text, double y, int x)
 {
     const int tick = int(0.25 * m_pxPerCm);
     overlay.drawLine(0, int(y), tick, int(y));
     overlay.drawLine(0, int(y) - 1, tick, int(y) - 1);
-    overlay.drawText(QPoint(3, int(y) - 3), text);
+    overlay.drawText(QPoint(x, int(y) - 3), text);
 }
 
 void SignalGraphic::layoutRows(QPainter& overlay, int w, int h)
@@ -243,13 +248,22 @@ void SignalGraphic::layoutRows(QPainter& overlay, int w, int h)
     overlay.setPen(m_pens[Text]);
     const bool rows = m_drawingBase == Rows || m_drawingBase == GridRows;
     if (m_fixedY && rows) {
-        const double zero = m_fixedYMax * h / (m_fixedYMax - m_fixedYMin);
+        // The zero of the labelled range, so that the traces stand where its labels say.
+        const auto [lo, hi] = fixedYBounds(m_fixedYMin, m_fixedYMax);
+        const double zero = hi > lo ? hi * h / (hi - lo) : m_fixedYMax * h / (m_fixedYMax - m_fixedYMin);
         for (qsizetype i = 0; i < n; ++i) {
             m_baselines.append(zero);
             m_lastHeights.append(zero);
         }
-        if (m_showHeaders)
-            drawHeader(overlay, m_displayedNames.join(QStringLiteral(", ")), zero);
+        // The header stays in sight when the zero lies outside the range, and clear of the range's labels.
+        if (m_showHeaders) {
+            const QFontMetrics metrics(overlay.font());
+            const int labels = std::max(
+                metrics.horizontalAdvance(TextHelper::numToStr(m_fixedYFactor * lo, m_fixedYDecimals, true)),
+                metrics.horizontalAdvance(TextHelper::numToStr(m_fixedYFactor * hi, m_fixedYDecimals, true) + m_fixedYUnit));
+            drawHeader(overlay, m_displayedNames.join(QStringLiteral(", ")),
+                       std::clamp(zero, double(metrics.height()), h - 1.0), labels + 8);
+        }
         return;
     }
     if (!rows) {

@@ -7,6 +7,8 @@
 #include "records/edfreader.h"
 #include "viewer/viewerlog.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -210,7 +212,10 @@ QMap<qint64, QString> StepDetection::labels(const QList<Step>& retained)
     QMap<qint64, QString> map;
     for (qsizetype j = 0; j < retained.size(); ++j) {
         const Step& step = retained.at(j);
-        map.insert(step.start, QStringLiteral("[%1]%2s").arg(j + 1).arg(double(step.duration) / 1000.0, 0, 'f', 1));
+        map.insert(step.start, QStringLiteral("[%1]%2%3")
+                                   .arg(j + 1)
+                                   .arg(double(step.duration) / 1000.0, 0, 'f', 1)
+                                   .arg(QCoreApplication::translate("Generic", "s")));
         map.insert(step.start + step.duration + 1, QStringLiteral("Z"));
     }
     return map;

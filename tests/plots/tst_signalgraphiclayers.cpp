@@ -323,6 +323,13 @@ void TestSignalGraphicLayers::fixedRanges()
     QCOMPARE(pixel(image, 300, 150), line);
     QVERIFY(showsText(image, "100g", 16, QPoint(2, fh - 2), time)); // the top tick carries the unit
 
+    // A range that is widened to whole tens: the traces stand on the zero of the widened range, so a value
+    // halfway through it is drawn halfway up (-1120 ... -380 over 300 px).
+    g.setFixedYRangeMode(true, -1113.4, -387.9, "mg", 1.0, 0);
+    image = grabImage(g);
+    QCOMPARE(g.pixelsPerMicrovolt(), 300.0 / 740.0);
+    QCOMPARE(g.rowBaselines().first() + 750 * g.pixelsPerMicrovolt(), 150.0);
+
     // Four divisions across: lines at 0, 150, 300, 450 and the last column, labels per division.
     g.setFixedYRangeMode(false, 0, 0, QString(), 1, 0);
     g.setColorValue(SignalGraphic::GridSubLine, Qt::white);

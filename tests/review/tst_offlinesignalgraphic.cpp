@@ -3,6 +3,7 @@
 #include "records/edfreaderdepo.h"
 #include "review/ui/offlinesignalgraphic.h"
 #include "reviewtestutil.h"
+#include "widgets/stylehelper.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -104,6 +105,30 @@ private slots:
         view.reset();
         QVERIFY(!EDFReaderDepo::Instance()->openedFiles().contains(second));
         QVERIFY(!EDFReaderDepo::Instance()->openedFiles().contains(motion));
+    }
+
+    // The next record takes its motion file's overlay with it; a new theme draws the window again, since
+    // new colours wipe the traces.
+    void nextRecordAndTheme()
+    {
+        const QString first = path("walk.edf");
+        const QString motion = path("walk-acc.bdf");
+        reviewtest::writeRecord(first, {"C"}, 50, 3);
+        reviewtest::writeRecord(motion, {"X"}, 50, 3);
+        OfflineSignalGraphic view;
+        view.openFile(first, "page");
+        view.openSubFile(motion, "page", 1.0);
+        QVERIFY(EDFReaderDepo::Instance()->openedFiles().contains(motion));
+        view.openFile(hundredHz(), "page");
+        QVERIFY(view.subPath().isEmpty());
+        QVERIFY(!EDFReaderDepo::Instance()->openedFiles().contains(motion));
+
+        QSignalSpy redraws(&view, &OfflineSignalGraphic::onRedraw);
+        QVERIFY(redraws.wait(2000));
+        QVERIFY(!view.redrawPending());
+        StyleHelper::Instance()->addThemeFile(":/themes/dark.css", "dark");
+        StyleHelper::Instance()->selectTheme("dark");
+        QVERIFY(view.redrawPending());
     }
 
     void positionAndScroll()

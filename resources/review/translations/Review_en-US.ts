@@ -36,9 +36,9 @@
     <message><source>JoinChannels</source><translation>Average over symmeric channels</translation></message>
     <message><source>Decimals</source><translation>Decimal places</translation></message>
     <message><source>ARDIndexes</source><translation>ARD indexes</translation></message>
-    <message><source>1.General</source><translation>1.General</translation></message>
-    <message><source>2.EEGRhythms</source><translation>2.EEGRhythms</translation></message>
-    <message><source>3.EEGIndexes</source><translation>3.EEGIndexes</translation></message>
+    <message><source>1.General</source><translation>1. General</translation></message>
+    <message><source>2.EEGRhythms</source><translation>2. EEG rhythms</translation></message>
+    <message><source>3.EEGIndexes</source><translation>3. EEG indexes</translation></message>
     <message><source>4. ARD values</source><translation>4. ARD values</translation></message>
     <message><source>Create</source><translation>Create</translation></message>
     <message><source>meditation</source><translation>Meditation</translation></message>

@@ -24,10 +24,6 @@
     <message><source>Smoothing</source><translation>Smoothing</translation></message>
     <message><source>Offset</source><translation>Offset</translation></message>
     <message><source>Auto</source><translation>Automatic offset</translation></message>
-    <message><source>Min</source><translation>Min</translation></message>
-    <message><source>Max</source><translation>Max</translation></message>
-    <message><source>Avg</source><translation>Average</translation></message>
-    <message><source>A</source><translation>Signal</translation></message>
     <message><source>Show these only</source><translation>Show these only</translation></message>
     <message><source>Hide these only</source><translation>Hide these only</translation></message>
     <message><source>Open EDF in separate tab</source><translation>Open EDF in separate tab</translation></message>
@@ -88,5 +84,12 @@
     <message><source>Male</source><translation>Male</translation></message>
     <message><source>Female</source><translation>Female</translation></message>
     <message><source>Unspecified</source><translation>Unspecified</translation></message>
+</context>
+<context>
+    <name>PageRhythmic</name>
+    <message><source>Min</source><translation>Min</translation></message>
+    <message><source>Max</source><translation>Max</translation></message>
+    <message><source>Avg</source><translation>Average</translation></message>
+    <message><source>A</source><translation>Signal</translation></message>
 </context>
 </TS>

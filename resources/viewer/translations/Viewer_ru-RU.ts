@@ -24,10 +24,6 @@
     <message><source>Smoothing</source><translation>Сглаживание</translation></message>
     <message><source>Offset</source><translation>Смещение</translation></message>
     <message><source>Auto</source><translation>Авто-смещение</translation></message>
-    <message><source>Min</source><translation>Мин.</translation></message>
-    <message><source>Max</source><translation>Макс.</translation></message>
-    <message><source>Avg</source><translation>Среднее</translation></message>
-    <message><source>A</source><translation>Сигнал</translation></message>
     <message><source>Show these only</source><translation>Показать только эти</translation></message>
     <message><source>Hide these only</source><translation>Скрыть только эти</translation></message>
     <message><source>Open EDF in separate tab</source><translation>Открыть EDF в отдельной вкладке</translation></message>
@@ -88,5 +84,12 @@
     <message><source>Male</source><translation>Мужской</translation></message>
     <message><source>Female</source><translation>Женский</translation></message>
     <message><source>Unspecified</source><translation>Не указан</translation></message>
+</context>
+<context>
+    <name>PageRhythmic</name>
+    <message><source>Min</source><translation>Мин.</translation></message>
+    <message><source>Max</source><translation>Макс.</translation></message>
+    <message><source>Avg</source><translation>Среднее</translation></message>
+    <message><source>A</source><translation>Сигнал</translation></message>
 </context>
 </TS>

@@ -94,9 +94,13 @@ OfflineSignalGraphic::~OfflineSignalGraphic()
 void OfflineSignalGraphic::linkColours(SignalGraphic* graphic)
 {
     QPointer<SignalGraphic> guarded(graphic);
-    StyleHelper::Link(graphic, [guarded]() {
+    QPointer<OfflineSignalGraphic> view(this);
+    StyleHelper::Link(graphic, [guarded, view]() {
         if (!guarded)
             return;
+        // New colours repaint the background and wipe the traces: the window is drawn again.
+        if (view && view->m_redrawTimer)
+            view->startRedrawData();
         guarded->setColorValue(SignalGraphic::Background, StyleHelper::ThemeColor(QStringLiteral("--n-bg"), QColor(0xFFFFFF)));
         guarded->setColorValue(SignalGraphic::GridLine, StyleHelper::ThemeColor(QStringLiteral("--n-grid-line"), QColor(0xE0E0E0)));
         guarded->setColorValue(SignalGraphic::GridSubLine,

@@ -95,7 +95,7 @@ private:
     void applyChannels();
     void releaseReader();
     void releaseSubReader();
-    static void linkColours(SignalGraphic* graphic);
+    void linkColours(SignalGraphic* graphic);
 
     SignalGraphic* m_graphic = nullptr;
     SignalGraphic* m_subgraphic = nullptr;

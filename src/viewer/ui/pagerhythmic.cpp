@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -36,10 +37,34 @@ QString generic(const char* text)
     return QCoreApplication::translate("Generic", text);
 }
 
+QString local(const char* text)
+{
+    return QCoreApplication::translate("PageRhythmic", text);
+}
+
 AbstractStudioSettings* studioSettings()
 {
     AbstractStudioModel* model = AbstractStudioModel::Instance();
     return model ? model->settings() : nullptr;
+}
+
+// The view's vertical axis spans the values, labelled in the channel's unit.
+void fitVertically(OfflineSignalGraphic* view, const QList<QList<float>>& channels, const QString& unit)
+{
+    float low = 0, high = 0;
+    bool any = false;
+    for (const QList<float>& values : channels) {
+        for (float v : values) {
+            if (!std::isfinite(v))
+                continue;
+            low = any ? std::min(low, v) : v;
+            high = any ? std::max(high, v) : v;
+            any = true;
+        }
+    }
+    view->graphic()->setChannelDrawingBase(SignalGraphic::Rows);
+    view->graphic()->setFixedYRangeMode(any, low, std::max(high, low + 1), unit, 1.0, 0);
+    view->startRedrawData();
 }
 
 } // namespace
@@ -220,16 +245,20 @@ void PageRhythmic::findRhythmic()
     settings.offset = m_settings->getOffset();
     settings.smoothing = m_settings->getSmoothing();
     const StepDetection::Result result = StepDetection::analyse(detected, first, rate, settings);
+    const QString unit = motion->physicalDimension;
     if (result.averaged) {
         const InterpolatedSteps& a = result.average;
-        m_views.at(2)->openData({generic("Min"), generic("Max"), generic("Avg")},
+        m_views.at(2)->openData({local("Min"), local("Max"), local("Avg")},
                                 record->samplingRate / 10.0, {a.lower, a.upper, a.average}, {});
-        m_views.at(2)->graphic()->setChannelDrawingBase(SignalGraphic::Bottom);
+        // The three curves on one axis that spans them: the cycle keeps the channel's offset (gravity on an
+        // accelerometer), which on a scale in millimetres would leave the view empty.
+        fitVertically(m_views.at(2), {a.lower, a.upper}, unit);
         if (settings.autoOffset)
             m_settings->setOffset(result.bestOffset);
     }
     depot->close(m_recordPath, kInfo);
-    m_views.at(1)->openData({generic("A")}, rate, {result.detection}, result.annotations);
+    m_views.at(1)->openData({local("A")}, rate, {result.detection}, result.annotations);
+    fitVertically(m_views.at(1), {result.detection}, unit);
     depot->close(m_companionPath, kInfo);
     emit rhythmicFound();
 }
