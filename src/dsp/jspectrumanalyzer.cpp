@@ -52,9 +52,11 @@ QList<std::complex<double>> JSpectrumAnalyzer::fft(const QList<std::complex<doub
         return x;
     if (RadixFFT::isPowerOfTwo(n)) {
         QList<std::complex<double>> out = x;
-        std::vector<std::complex<double>> table;
-        RadixFFT::twiddles(n, table);
-        RadixFFT::transform(out.data(), n, table.data());
+        if (m_twiddleSize != n) {
+            RadixFFT::twiddles(n, m_twiddles);
+            m_twiddleSize = n;
+        }
+        RadixFFT::transform(out.data(), n, m_twiddles.data());
         return out;
     }
     // Other lengths never occur in the analysis; they follow the recursive definition.

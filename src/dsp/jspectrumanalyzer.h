@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <complex>
+#include <vector>
 
 // One frequency band and what the offline analysis found in it.
 struct JRange
@@ -46,7 +47,8 @@ struct JStatsResult
 };
 
 // Offline spectrum of a whole stretch of one channel with band statistics, band waveforms and
-// automatic EEG artifact periods. Bands belong to the caller and must outlive the calls.
+// automatic EEG artifact periods. Bands belong to the caller and must outlive the calls; one analyser
+// serves one thread at a time.
 class JSpectrumAnalyzer
 {
 public:
@@ -82,4 +84,7 @@ private:
     double frequency = 0;
     double step = 0;
     QList<double> spectrum;
+    // The twiddles of the last transform size: a report runs thousands of transforms of one size.
+    mutable std::vector<std::complex<double>> m_twiddles;
+    mutable int m_twiddleSize = 0;
 };

@@ -8,6 +8,7 @@
 #include "viewer/viewerlog.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <cmath>
@@ -68,23 +69,26 @@ void InterpolatedSteps::build(const std::function<QList<float>(qint64, qint64)>&
         average.append(mean.Process(float(v)));
     mean.Reset();
 
+    // Cycle by cycle, each point's values below and above the average are summed in cycle order.
+    std::vector<double> below(std::max(points, 0), 0.0), above(std::max(points, 0), 0.0);
+    std::vector<int> nBelow(std::max(points, 0), 0), nAbove(std::max(points, 0), 0);
+    for (const QList<float>& values : std::as_const(resampled)) {
+        for (int j = 0; j < points; ++j) {
+            const float v = values[j];
+            if (v <= average[j]) {
+                below[j] += v;
+                ++nBelow[j];
+            } else {
+                above[j] += v;
+                ++nAbove[j];
+            }
+        }
+    }
     lower.reserve(points);
     upper.reserve(points);
     for (int j = 0; j < points; ++j) {
-        const float m = average.at(j);
-        double below = 0, above = 0;
-        int nBelow = 0, nAbove = 0;
-        for (const QList<float>& values : std::as_const(resampled)) {
-            if (values.at(j) <= m) {
-                below += values.at(j);
-                ++nBelow;
-            } else {
-                above += values.at(j);
-                ++nAbove;
-            }
-        }
-        lower.append(nBelow ? float(below / nBelow) : m);
-        upper.append(nAbove ? float(above / nAbove) : m);
+        lower.append(nBelow[j] ? float(below[j] / nBelow[j]) : average.at(j));
+        upper.append(nAbove[j] ? float(above[j] / nAbove[j]) : average.at(j));
     }
     for (QList<float>* envelope : {&lower, &upper}) {
         mean.Reset();
@@ -247,22 +251,21 @@ StepDetection::Result StepDetection::analyse(const QList<float>& channel, const 
 
     if (settings.autoOffset && !result.retained.isEmpty()) {
         const double limit = 2.0 * double(result.shortest) / 1000.0;
-        double best = 0;
-        double bestVariance = -1;
-        bool first = true;
+        QList<double> offsets;
         for (double offset = -std::min(limit, double(result.retained.first().start) / 1000.0); offset <= limit;
-             offset += 0.01) {
-            const double v = InterpolatedSteps(firstChannel, rate, result.retained, 100, float(offset),
-                                               settings.smoothing)
-                                 .variance();
-            if (first || v < bestVariance) {
-                best = offset;
-                bestVariance = v;
-                first = false;
+             offset += 0.01)
+            offsets.append(offset);
+        // Every offset is tried on its own, on all cores; the first of the least wins as in order.
+        const QList<Step>& retained = result.retained;
+        const QList<double> variances = QtConcurrent::blockingMapped<QList<double>>(offsets, [&](double offset) {
+            return InterpolatedSteps(firstChannel, rate, retained, 100, float(offset), settings.smoothing).variance();
+        });
+        for (qsizetype i = 0; i < offsets.size(); ++i) {
+            if (i == 0 || variances.at(i) < result.bestVariance) {
+                result.bestOffset = offsets.at(i);
+                result.bestVariance = variances.at(i);
             }
         }
-        result.bestOffset = best;
-        result.bestVariance = bestVariance;
     }
     qCDebug(lcViewer) << "MIN VARIANCE with " << settings.lpf << "Hz" << result.bestOffset << result.bestVariance
                       << "N=" << result.retained.size();
