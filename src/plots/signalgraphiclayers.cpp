@@ -258,9 +258,9 @@ void SignalGraphic::layoutRows(QPainter& overlay, int w, int h)
         // The header stays in sight when the zero lies outside the range, and clear of the range's labels.
         if (m_showHeaders) {
             const QFontMetrics metrics(overlay.font());
-            const int labels = std::max(
-                metrics.horizontalAdvance(TextHelper::numToStr(m_fixedYFactor * lo, m_fixedYDecimals, true)),
-                metrics.horizontalAdvance(TextHelper::numToStr(m_fixedYFactor * hi, m_fixedYDecimals, true) + m_fixedYUnit));
+            const QString low = TextHelper::numToStr(m_fixedYFactor * lo, m_fixedYDecimals, true);
+            const QString high = TextHelper::numToStr(m_fixedYFactor * hi, m_fixedYDecimals, true) + m_fixedYUnit;
+            const int labels = std::max(metrics.horizontalAdvance(low), metrics.horizontalAdvance(high));
             drawHeader(overlay, m_displayedNames.join(QStringLiteral(", ")),
                        std::clamp(zero, double(metrics.height()), h - 1.0), labels + 8);
         }

@@ -283,9 +283,10 @@ void RecordSpectralExportDialog::perform()
     // The dialog waits for the worker before it goes, so the bar outlives every update posted to it.
     QProgressBar* bar = m_progress;
     m_worker = QThread::create([run, bar]() {
-        const bool complete = run->report->compute(
-            [bar](int done) { QMetaObject::invokeMethod(bar, [bar, done]() { bar->setValue(done); }, Qt::QueuedConnection); },
-            &run->stop);
+        auto progress = [bar](int done) {
+            QMetaObject::invokeMethod(bar, [bar, done]() { bar->setValue(done); }, Qt::QueuedConnection);
+        };
+        const bool complete = run->report->compute(progress, &run->stop);
         if (complete)
             run->written = run->report->write(run->target);
     });
@@ -328,7 +329,8 @@ void RecordSpectralExportDialog::finishRun()
         emit reportFinished(run->target, Cancelled);
     } else {
         // A file left at the path from before is not this report: nothing is opened.
-        StudioPrompts::instance()->warning(generic("Cannot save file") + QStringLiteral("\r\n") + run->target, QString());
+        StudioPrompts::instance()->warning(generic("Cannot save file") + QStringLiteral("\r\n") + run->target,
+                                           QString());
         emit reportFinished(run->target, NotWritten);
     }
 }

@@ -91,8 +91,8 @@ void PageRhythmic::load()
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
-    m_openButton = UIHelper::btn(QStringLiteral(":/icons/folder-open.svg"), QString(), generic("Open file"), QSize(16, 16));
-    m_openButton->setParent(this);
+    m_openButton = UIHelper::btn(QStringLiteral(":/icons/folder-open.svg"), QString(), generic("Open file"),
+                                 QSize(16, 16));
     top->addWidget(m_openButton);
     m_fileLabel = new QLabel(this);
     // Folder and file names come from the disk: shown as they are, never as markup.
@@ -107,7 +107,8 @@ void PageRhythmic::load()
 
     auto* bottom = new QHBoxLayout();
     auto editor = [this](const char* name) {
-        return new PropertyListControl(m_settings, QString::fromLatin1(name), PropertyListControl::ViewSingleProperty, this);
+        return new PropertyListControl(m_settings, QString::fromLatin1(name), PropertyListControl::ViewSingleProperty,
+                                       this);
     };
     for (const char* name : {"Channel", "HPF", "LPF", "Smoothing"})
         bottom->addWidget(editor(name));
@@ -156,10 +157,11 @@ void PageRhythmic::load()
         });
     }
     // A change of the filter, channel or smoothing is analysed after the event that made it.
-    m_connections << connect(m_settings, &RhythmicSettings::changedLPF, this, &PageRhythmic::findRhythmic, Qt::QueuedConnection);
-    m_connections << connect(m_settings, &RhythmicSettings::changedHPF, this, &PageRhythmic::findRhythmic, Qt::QueuedConnection);
-    m_connections << connect(m_settings, &RhythmicSettings::changedChannel, this, &PageRhythmic::findRhythmic, Qt::QueuedConnection);
-    m_connections << connect(m_settings, &RhythmicSettings::changedSmoothing, this, &PageRhythmic::findRhythmic, Qt::QueuedConnection);
+    const auto later = Qt::QueuedConnection;
+    m_connections << connect(m_settings, &RhythmicSettings::changedLPF, this, &PageRhythmic::findRhythmic, later);
+    m_connections << connect(m_settings, &RhythmicSettings::changedHPF, this, &PageRhythmic::findRhythmic, later);
+    m_connections << connect(m_settings, &RhythmicSettings::changedChannel, this, &PageRhythmic::findRhythmic, later);
+    m_connections << connect(m_settings, &RhythmicSettings::changedSmoothing, this, &PageRhythmic::findRhythmic, later);
     m_connections << connect(m_settings, &RhythmicSettings::changedAuto, this, [this](bool on) {
         m_offsetEditor->setEnabled(!on);
         findRhythmic();
