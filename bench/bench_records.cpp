@@ -1,7 +1,9 @@
 // Record files: writing one hour of signal in device-sized blocks, with ten annotations a second (and with
-// 200 a second, which the close stores by widening the annotation signals), and opening that file again; reading an hour back second by second as playback and review do (a continuous
-// and a discontinuous file); turning ten minutes of 64 channels into physical values beside a plain read of
-// the same file's bytes; the peak memory of reading a 1 GB file (read per record).
+// 200 a second, which the close stores by widening the annotation signals), and opening that file again; the
+// bytes and time an open costs on the viewer's hour of 32 channels and on a day of ECG, from the page cache and
+// from disk; reading an hour back second by second as playback and review do (a continuous and a
+// discontinuous file); turning ten minutes of 64 channels into physical values beside a plain read of the same
+// file's bytes; the peak memory of reading a 1 GB file (read per record).
 
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
@@ -20,6 +22,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -143,6 +147,87 @@ void BM_OpenHourTenAnnotationsPerSecond(benchmark::State& state)
     if (found != kAnnotatedBlocks)
         state.SkipWithError("annotations were lost");
     state.counters["annotations"] = double(found);
+}
+
+long ioValue(const char* key)
+{
+    std::ifstream io("/proc/self/io");
+    std::string line;
+    const std::string prefix = std::string(key) + ":";
+    while (std::getline(io, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return 0;
+}
+
+// The viewer's hour (32 channels at 1 kHz, a mark every 10 s: 233 MB) or a day of one ECG channel at 250 Hz
+// (101 MB, more than half of it the two annotation signals), its pages on disk so that they can be dropped from
+// the page cache; one of the two at a time.
+const QString& openedRecord(bool day)
+{
+    static QString paths[2];
+    QString& path = paths[day];
+    if (path.isEmpty()) {
+        if (!paths[!day].isEmpty()) {
+            QFile::remove(paths[!day]);
+            paths[!day].clear();
+        }
+        path = dir().filePath(day ? "day.edf" : "hour32.edf");
+        const int channels = day ? 1 : 32, rate = day ? 250 : 1000, seconds = day ? 86400 : 3600;
+        EDFWriter w(path, labels(channels), rate);
+        QList<float> data(qsizetype(channels) * rate);
+        for (qsizetype i = 0; i < data.size(); i++)
+            data[i] = float(80.0 * std::sin(0.02 * double(i)));
+        for (int s = 0; s < seconds; s++) {
+            if (!day && s % 10 == 0)
+                w.addAnnotation(QString("mark %1").arg(s), s * 1000);
+            w.writeData(rate, data.constData());
+        }
+        w.close(true);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    return path;
+}
+
+// What opening a record costs: the bytes its reads asked for (rchar of /proc/self/io, whether the page cache
+// served them or not), the reads made, and, with its pages dropped from the cache first (cold), the bytes
+// read from the disk (read_bytes).
+void BM_OpenRecord(benchmark::State& state)
+{
+    const bool day = state.range(0) != 0;
+    const bool cold = state.range(1) != 0;
+    const QString& path = openedRecord(day);
+    long asked = 0, reads = 0, fromDisk = 0;
+    for (auto _ : state) {
+        if (cold) {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+            if (fd >= 0) {
+                ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+                ::close(fd);
+            }
+        }
+        EDFReader r(path);
+        const long rchar = ioValue("rchar"), syscr = ioValue("syscr"), disk = ioValue("read_bytes");
+        const auto start = std::chrono::steady_clock::now();
+        const bool opened = r.open();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        asked = ioValue("rchar") - rchar;
+        reads = ioValue("syscr") - syscr;
+        fromDisk = ioValue("read_bytes") - disk;
+        if (!opened || r.annotations.size() != (day ? 0 : 360)) {
+            state.SkipWithError("the record did not open with its annotations");
+            return;
+        }
+    }
+    state.counters["read_MB"] = double(asked) / 1e6;
+    state.counters["reads"] = double(reads);
+    if (cold)
+        state.counters["disk_MB"] = double(fromDisk) / 1e6;
+    state.counters["record_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
 // Reads every second of every channel; reports the open (which reads the annotations) apart.
@@ -317,6 +402,9 @@ BENCHMARK(BM_WriteHour)->Args({8, 250, 10})->Args({8, 250, 100})->Args({64, 1000
 BENCHMARK(BM_WriteHourTenAnnotationsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_WriteHourTwoHundredAnnotationsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OpenHourTenAnnotationsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// the hour (0) and the day (1), warm (0) and cold (1)
+BENCHMARK(BM_OpenRecord)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ReadHour)->Args({8, 250})->Args({64, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ReadDiscontinuousHour)->Args({8, 250})->Args({64, 1000})->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(3);

@@ -1,7 +1,7 @@
 // The record viewer on an hour of 32 channels at 1 kHz: opening the record and drawing its first window
-// (time, peak memory added, bytes read), one playback step of a page with four records and a video, the
-// channel export of the hour (rows/s, peak memory added) and the record report on an index table of 100
-// columns and 36,000 lines.
+// (time, the open's own time, peak memory added, bytes read in all and by the open), one playback step of a
+// page with four records and a video, the channel export of the hour (rows/s, peak memory added) and the
+// record report on an index table of 100 columns and 36,000 lines.
 
 #include "core/clock.h"
 #include "records/edfreaderdepo.h"
@@ -92,6 +92,7 @@ void BM_OpenHourAndDrawFirstWindow(benchmark::State& state)
     long added = 0;
     long readKb = 0;
     long openKb = 0;
+    double openSeconds = 0;
     for (auto _ : state) {
         resetPeak();
         const long before = procValue("/proc/self/status", "VmRSS");
@@ -101,8 +102,10 @@ void BM_OpenHourAndDrawFirstWindow(benchmark::State& state)
         view.resize(1600, 900);
         view.graphic()->resize(1600, 900);
         view.graphic()->setVisibleSeconds(10, true);
+        const auto opening = std::chrono::steady_clock::now();
         view.openFile(path, QStringLiteral("bench"));
         const long opened = procValue("/proc/self/io", "rchar");
+        openSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
         view.redrawData();
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -115,6 +118,7 @@ void BM_OpenHourAndDrawFirstWindow(benchmark::State& state)
     state.counters["peak_added_MB"] = double(added) / 1024.0;
     state.counters["read_MB"] = double(readKb) / 1024.0;
     state.counters["open_read_MB"] = double(openKb) / 1024.0;
+    state.counters["open_ms"] = 1000.0 * openSeconds / double(state.iterations());
     state.counters["record_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_OpenHourAndDrawFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

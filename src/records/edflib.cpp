@@ -261,14 +261,30 @@ void copyField(char* dst, const char* src, int n)
     dst[n] = 0;
 }
 
-bool seekTo(FILE* f, long long pos) { return fseeko(f, static_cast<off_t>(pos), SEEK_SET) == 0; }
-
 long long fileSize(FILE* f)
 {
     if (fseeko(f, 0, SEEK_END))
         return -1;
     return ftello(f);
 }
+
+// Reads up to n bytes at pos; fewer only where the file ends (or fails). A file shortened by another program
+// gives a short count, never a fault.
+size_t readUpTo(int fd, long long pos, char* data, size_t n)
+{
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t done = pread(fd, data + got, n - got, static_cast<off_t>(pos) + static_cast<off_t>(got));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            break;
+        got += static_cast<size_t>(done);
+    }
+    return got;
+}
+
+bool readAt(int fd, long long pos, char* data, size_t n) { return readUpTo(fd, pos, data, n) == n; }
 
 // ---------------------------------------------------------------- reading: header check
 
@@ -966,11 +982,20 @@ TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len,
             durationText.clear();
             onsetSeen = durationStarted = durationSeen = false;
             inTal = 0;
-            zeros++;
+            // a second zero starts the padding, which nothing but zeros may follow
+            if (++zeros == 2) {
+                char any = 0;
+                for (int j = k + 1; j < len; j++) // without a branch: checked a vector at a time
+                    any |= sig[j];
+                if (!any)
+                    return {};
+                int j = k + 1;
+                while (sig[j] == 0)
+                    j++;
+                return {"bytes after the zero padding", j};
+            }
             continue;
         }
-        if (zeros > 1)
-            return {"bytes after the zero padding", k};
         zeros = 0;
         if (b == 21) {
             if (durationSeen || durationStarted || onsetSeen || inTal)
@@ -1054,20 +1079,79 @@ const char* timekeepingOnset(const char* sig, int len, long long& value)
     return nullptr;
 }
 
+// Skipping fewer bytes than this between two stretches to read costs a read more and saves no disk read:
+// the pages come whole.
+constexpr int kSkipAtLeast = 4096;
+// Records read at once when their annotation signals are read with the signals between them.
+constexpr size_t kRecordsReadBytes = size_t(1) << 20;
+
+// Records ahead whose stretches are asked of the disk at once: read one after the other, each would wait for it.
+constexpr long long kAskAheadRecords = 64;
+
+struct Stretch
+{
+    int from;
+    int length;
+};
+
+void askAhead(int fd, const edfhdrblock* hdr, const std::vector<Stretch>& stretches, long long first, long long end)
+{
+#ifdef POSIX_FADV_WILLNEED
+    for (long long r = first; r < end; r++)
+        for (const Stretch& s : stretches)
+            posix_fadvise(fd, hdr->hdrsize + r * hdr->recordsize + s.from, s.length, POSIX_FADV_WILLNEED);
+#else
+    (void)fd, (void)hdr, (void)stretches, (void)first, (void)end;
+#endif
+}
+
+// Where in a data record the first `count` annotation signals lie, neighbours closer than kSkipAtLeast read
+// as one stretch.
+std::vector<Stretch> annotationStretches(const edfhdrblock* hdr, int count, int bytes)
+{
+    std::vector<Stretch> all;
+    for (int a = 0; a < count; a++) {
+        const edf_signal_block& s = hdr->edfparam[hdr->annot_ch[a]];
+        all.push_back({s.buf_offset, s.smp_per_record * bytes});
+    }
+    std::sort(all.begin(), all.end(), [](const Stretch& x, const Stretch& y) { return x.from < y.from; });
+    std::vector<Stretch> merged;
+    for (const Stretch& s : all) {
+        if (!merged.empty() && s.from - (merged.back().from + merged.back().length) < kSkipAtLeast)
+            merged.back().length = std::max(merged.back().length, s.from + s.length - merged.back().from);
+        else
+            merged.push_back(s);
+    }
+    return merged;
+}
+
+// Reads the annotation signals of every data record and nothing else where the signals between them are long
+// enough to skip; records whose signals are short are read whole, many at a time.
 int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_annotation_struct>& list)
 {
-    if (!seekTo(f, hdr->hdrsize))
-        return EDFLIB_FILE_READ_ERROR;
+    const int fd = fileno(f);
     const bool tolerant = hdr->options & EDFLIB_ACCEPT_DAMAGED;
     const int bytes = hdr->edf ? 2 : 3;
-    std::vector<char> rec;
+    // without the annotations only the time-keeping TAL is wanted: of every record in a discontinuous file,
+    // else of the first
+    const bool onsetsOnly = mode == EDFLIB_DO_NOT_READ_ANNOTATIONS;
+    const long long records = onsetsOnly && !hdr->discontinuous ? std::min(hdr->datarecords, 1LL) : hdr->datarecords;
+    const std::vector<Stretch> stretches = annotationStretches(hdr, onsetsOnly ? 1 : hdr->nr_annot_chns, bytes);
+    const bool wholeRecords = stretches.size() == 1 && hdr->recordsize - stretches[0].length < kSkipAtLeast;
+    const long long perRead =
+        wholeRecords ? std::max<long long>(1, static_cast<long long>(kRecordsReadBytes) / hdr->recordsize) : 1;
+    std::vector<char> buffer;
     try {
-        rec.resize(static_cast<size_t>(hdr->recordsize));
+        if (wholeRecords)
+            buffer.resize(static_cast<size_t>(std::min(perRead, std::max(records, 1LL)) * hdr->recordsize));
+        else
+            buffer.resize(static_cast<size_t>(stretches.back().from + stretches.back().length));
         if (hdr->discontinuous)
             hdr->record_onsets.reserve(static_cast<size_t>(hdr->datarecords));
     } catch (...) {
         return EDFLIB_MALLOC_ERROR;
     }
+    long long bufferFirst = 0, bufferRecords = 0;
     // A damaged part is either refused (strict) or skipped with one debug line (tolerant).
     const auto damaged = [&](long long r, int a, long long at, const char* value, int n, const char* reason) {
         char what[96];
@@ -1080,15 +1164,32 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
         return 0;
     };
     long long previous = 0;
-    for (long long r = 0; r < hdr->datarecords; r++) {
-        if (fread(rec.data(), 1, rec.size(), f) != rec.size()) {
+    for (long long r = 0; r < records; r++) {
+        const long long recordAt = hdr->hdrsize + r * hdr->recordsize;
+        bool whole = true;
+        if (wholeRecords && r >= bufferFirst + bufferRecords) {
+            // a read cut short by the end of the file still gives the records it holds whole
+            const long long want = std::min(perRead, records - r);
+            bufferFirst = r;
+            bufferRecords = static_cast<long long>(
+                readUpTo(fd, recordAt, buffer.data(), static_cast<size_t>(want * hdr->recordsize))
+                / static_cast<size_t>(hdr->recordsize));
+            whole = bufferRecords > 0;
+        } else if (!wholeRecords) {
+            if (r % kAskAheadRecords == 0)
+                askAhead(fd, hdr, stretches, r == 0 ? 0 : r + kAskAheadRecords,
+                         std::min(records, r + 2 * kAskAheadRecords));
+            for (const Stretch& s : stretches)
+                whole = whole && readAt(fd, recordAt + s.from, buffer.data() + s.from, static_cast<size_t>(s.length));
+        }
+        if (!whole) {
             snprintf(hdr->error, sizeof(hdr->error), "data record %lld could not be read", r);
             return EDFLIB_FILE_READ_ERROR;
         }
-        const long long recordAt = hdr->hdrsize + r * hdr->recordsize;
+        const char* rec = wholeRecords ? buffer.data() + (r - bufferFirst) * hdr->recordsize : buffer.data();
         for (int a = 0; a < hdr->nr_annot_chns; a++) {
             const edf_signal_block& s = hdr->edfparam[hdr->annot_ch[a]];
-            const char* sig = rec.data() + s.buf_offset;
+            const char* sig = rec + s.buf_offset;
             const int len = s.smp_per_record * bytes;
             const long long sigAt = recordAt + s.buf_offset;
             bool skip = false;
@@ -1758,21 +1859,6 @@ std::vector<Placement> placeTals(std::vector<int>& used, int width, long long re
     left.assign(carry.begin(), carry.end());
     std::stable_sort(out.begin(), out.end(), [](const Placement& a, const Placement& b) { return a.slot < b.slot; });
     return out;
-}
-
-bool readAt(int fd, long long pos, char* data, size_t n)
-{
-    while (n > 0) {
-        const ssize_t done = pread(fd, data, n, static_cast<off_t>(pos));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        data += done;
-        n -= static_cast<size_t>(done);
-        pos += done;
-    }
-    return true;
 }
 
 // Writes each slot's placed TALs behind the bytes it already holds.

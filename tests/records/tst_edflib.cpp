@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 using namespace recordtest;
 
@@ -45,6 +46,96 @@ struct Opened
 };
 
 QString text(const QJsonValue& v) { return v.toString(); }
+
+// Bytes the process's reads have returned, from the kernel's count; -1 where there is none.
+long long bytesRead()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// Signals of `layout` ('s' a signal of 4096 samples, 'a' an annotation signal of 60 bytes) in six records:
+// record r starts at `onsets[r]` s and carries TALs besides its time-keeping one in records 1, 3 and 4.
+RawFile wideFile(const QByteArray& layout, const QList<int>& onsets, bool discontinuous)
+{
+    RawFile f;
+    f.reserved = discontinuous ? "EDF+D" : "EDF+C";
+    for (char kind : layout) {
+        RawSignal s;
+        s.label = kind == 'a' ? "EDF Annotations" : "Fp" + QByteArray::number(f.signalList.size());
+        s.samples = kind == 'a' ? 30 : 4096;
+        if (kind == 'a')
+            s.physMin = "-1", s.physMax = "1";
+        f.signalList.append(s);
+    }
+    const int lastAnnotation = int(layout.lastIndexOf('a'));
+    for (int r = 0; r < onsets.size(); r++) {
+        QList<QByteArray> record;
+        bool first = true;
+        for (int i = 0; i < layout.size(); i++) {
+            QByteArray part;
+            if (layout[i] == 's') {
+                part = QByteArray(2 * 4096, char(r + i));
+            } else {
+                const QByteArray at = QByteArray::number(onsets[r]);
+                if (first)
+                    part = "+" + at + "\x14\x14" + QByteArray(1, '\0');
+                if (first && r == 1)
+                    part += "+" + at + ".5\x15" "0.5\x14one\x14" + QByteArray(1, '\0');
+                if (i == lastAnnotation && r == 3)
+                    part += "+" + at + ".25\x14three\x14" + QByteArray(1, '\0');
+                if (first && r == 4)
+                    part += "+" + at + "\x14" "four\x14" "and more\x14" + QByteArray(1, '\0');
+                first = false;
+            }
+            record.append(part);
+        }
+        f.records.append(record);
+    }
+    return f;
+}
+
+// Every annotation the independent reader finds, in file order: onset (100 ns), duration (100 ns, -1 s for
+// none) and text; the first text of each record's first TAL keeps the time.
+QList<std::tuple<long long, long long, QString>> outsideAnnotations(const QJsonObject& info)
+{
+    QList<std::tuple<long long, long long, QString>> out;
+    for (const auto& rec : info["tals"].toArray()) {
+        bool first = true;
+        for (const auto& sig : rec.toArray()) {
+            for (const auto& tal : sig.toArray()) {
+                const QJsonObject t = tal.toObject();
+                QJsonArray texts = t["texts"].toArray();
+                if (first && !texts.isEmpty())
+                    texts.removeFirst();
+                first = false;
+                const long long onset = std::llround(t["onset"].toString().toDouble() * 1e7);
+                const long long duration =
+                    t["duration"].isNull() ? -EDFLIB_TIME_DIMENSION : std::llround(t["duration"].toString().toDouble() * 1e7);
+                for (const auto& x : texts)
+                    out.append({onset, duration, x.toString()});
+            }
+            first = false;
+        }
+    }
+    return out;
+}
+
+QList<std::tuple<long long, long long, QString>> annotationsOf(const Opened& o)
+{
+    QList<std::tuple<long long, long long, QString>> out;
+    for (int n = 0; n < o.hdr->annotation_count; n++) {
+        edf_annotation_struct a;
+        if (edf_get_annotation(o.hdr->handle, n, &a) == 0)
+            out.append({a.onset, a.duration_time, QString::fromUtf8(a.text)});
+    }
+    return out;
+}
 
 QJsonArray talsOf(const QJsonObject& info, int record, int annotationSignal)
 {
@@ -877,6 +968,133 @@ private slots:
         edf_annotation_struct a;
         QCOMPARE(edf_get_annotation(w, 0, &a), -1);
         edfclose_file(w);
+    }
+
+    // Opening reads the header and the annotation signals of each record, not the signals between them,
+    // wherever in the record the annotation signals lie, and finds what the independent reader finds.
+    void openReadsOnlyTheAnnotationSignals_data()
+    {
+        QTest::addColumn<QByteArray>("layout");
+        QTest::addColumn<bool>("discontinuous");
+        QTest::newRow("last") << QByteArray("ssa") << false;
+        QTest::newRow("first") << QByteArray("ass") << false;
+        QTest::newRow("between") << QByteArray("sas") << false;
+        QTest::newRow("two together") << QByteArray("ssaa") << false;
+        QTest::newRow("two apart") << QByteArray("asas") << false;
+        QTest::newRow("EDF+D, two apart") << QByteArray("sasa") << true;
+    }
+
+    void openReadsOnlyTheAnnotationSignals()
+    {
+        QFETCH(QByteArray, layout);
+        QFETCH(bool, discontinuous);
+        const QList<int> onsets = discontinuous ? QList<int>{0, 1, 2, 7, 8, 20} : QList<int>{0, 1, 2, 3, 4, 5};
+        const RawFile f = wideFile(layout, onsets, discontinuous);
+        const QString p = path("wide-" + QString::fromLatin1(layout) + ".edf");
+        QVERIFY(writeFile(p, f.bytes()));
+        QString err;
+        const QJsonObject info = independentRead(p, &err);
+        QVERIFY2(!info.isEmpty(), qPrintable(err));
+        const auto expected = outsideAnnotations(info);
+        QCOMPARE(expected.size(), 4);
+
+        const int options = EDFLIB_TOLERANT;
+        const long long before = bytesRead();
+        Opened o(p, EDFLIB_READ_ALL_ANNOTATIONS, options);
+        const long long read = bytesRead() - before;
+        QCOMPARE(o.code(), 0);
+        QCOMPARE(o.hdr->discontinuous, int(discontinuous));
+        QCOMPARE(o.hdr->damaged_tals, 0);
+        QCOMPARE(annotationsOf(o), expected);
+        for (int r = 0; r < onsets.size(); r++) {
+            long long onset = -1;
+            QCOMPARE(edf_get_datarecord_onset(o.hdr->handle, r, &onset), 0);
+            QCOMPARE(onset, onsets[r] * EDFLIB_TIME_DIMENSION);
+        }
+        if (before >= 0) {
+            // the header through the stream's buffers, then the 60 bytes of each annotation signal
+            const long long annotationBytes = onsets.size() * layout.count('a') * 60;
+            const long long bound = 2 * 4096 + info["header_size"].toInt() + annotationBytes;
+            QVERIFY2(read <= bound, qPrintable(QString("%1 bytes read of %2").arg(read).arg(info["file_size"].toInt())));
+        }
+        // without the annotations, a discontinuous file still gives each record's onset
+        edfclose_file(o.hdr->handle);
+        o.result = -1;
+        Opened onsetsOnly(p, EDFLIB_DO_NOT_READ_ANNOTATIONS, options);
+        QCOMPARE(onsetsOnly.code(), 0);
+        QCOMPARE(onsetsOnly.hdr->annotation_count, 0LL);
+        long long last = -1;
+        QCOMPARE(edf_get_datarecord_onset(onsetsOnly.hdr->handle, 5, &last), 0);
+        QCOMPARE(last, onsets[5] * EDFLIB_TIME_DIMENSION);
+    }
+
+    // A damaged TAL and a cut-off file are handled as in records read whole: the TAL skipped and counted, or
+    // named with its byte by the strict open; the whole records of a cut-off file read.
+    void wideRecordsDamagedAndCutOff()
+    {
+        RawFile f = wideFile("sas", {0, 1, 2, 3, 4, 5}, false);
+        f.records[2][1] = lit("+2\x14\x14\0+x.5\x14" "bad\x14");
+        const QString p = path("wide-damaged.edf");
+        QVERIFY(writeFile(p, f.bytes()));
+        const int header = 256 * 4, record = 2 * 2 * 4096 + 60;
+        {
+            Opened strict(p);
+            QCOMPARE(strict.code(), EDFLIB_FILE_CONTAINS_FORMAT_ERRORS);
+            // the byte 20 that ends the onset "+x.5"
+            const QString at = QString::number(header + 2 * record + 2 * 4096 + 9);
+            QVERIFY2(QString::fromUtf8(strict.hdr->error_text)
+                         .startsWith("annotation signal 0 of data record 2 at byte " + at + " "),
+                     strict.hdr->error_text);
+        }
+        {
+            Opened tolerant(p, EDFLIB_READ_ALL_ANNOTATIONS, EDFLIB_TOLERANT);
+            QCOMPARE(tolerant.code(), 0);
+            QCOMPARE(tolerant.hdr->damaged_tals, 1);
+            QStringList texts;
+            for (const auto& a : annotationsOf(tolerant))
+                texts << std::get<2>(a);
+            QCOMPARE(texts, QStringList({"one", "three", "four", "and more"}));
+        }
+        // cut off within record 4, after its annotation signal: four whole records
+        const QByteArray bytes = wideFile("sas", {0, 1, 2, 3, 4, 5}, false).bytes();
+        QVERIFY(writeFile(p, bytes.left(header + 4 * record + 2 * 4096 + 60)));
+        Opened cut(p, EDFLIB_READ_ALL_ANNOTATIONS, EDFLIB_TOLERANT);
+        QCOMPARE(cut.code(), 0);
+        QCOMPARE(cut.hdr->datarecord_count, 4LL);
+        QStringList texts;
+        for (const auto& a : annotationsOf(cut))
+            texts << std::get<2>(a);
+        QCOMPARE(texts, QStringList({"one", "three"}));
+    }
+
+    // Short records are read many at a time: annotations on both sides of where one read ends are found,
+    // and a file cut off in a later read still gives its whole records.
+    void manyShortRecords()
+    {
+        QList<QByteArray> extra(8000);
+        for (int r : {7488, 7489, 7490, 7999})
+            extra[r] = "+" + QByteArray::number(r) + ".5\x14" "at " + QByteArray::number(r) + "\x14";
+        const QByteArray bytes = plusFile(8000, extra).bytes();
+        const QString p = path("short-records.edf");
+        QVERIFY(writeFile(p, bytes));
+        const auto texts = [](const Opened& o) {
+            QStringList out;
+            for (const auto& a : annotationsOf(o))
+                out << QString::number(std::get<0>(a)) + " " + std::get<2>(a);
+            return out;
+        };
+        {
+            Opened o(p);
+            QCOMPARE(o.code(), 0);
+            QCOMPARE(texts(o), QStringList({"74885000000 at 7488", "74895000000 at 7489", "74905000000 at 7490",
+                                            "79995000000 at 7999"}));
+        }
+        // 140 bytes a record after a header of 768: cut within record 7995
+        QVERIFY(writeFile(p, bytes.left(768 + 7995 * 140 + 70)));
+        Opened cut(p, EDFLIB_READ_ALL_ANNOTATIONS, EDFLIB_TOLERANT);
+        QCOMPARE(cut.code(), 0);
+        QCOMPARE(cut.hdr->datarecord_count, 7995LL);
+        QCOMPARE(texts(cut).size(), 3);
     }
 
     void otherWritersFiles_data()
