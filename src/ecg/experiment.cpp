@@ -260,8 +260,17 @@ void Experiment::setRRPositions(const QList<double>& positions)
 {
     loaded = true;
     rrPositions = positions;
-    setRRData(positionsText(positions));
+    setRRData(positions.isEmpty() ? DATA_SEPARATOR : positionsText(positions));
     refillRR();
+}
+
+QString Experiment::storedRRData() const
+{
+    // A list emptied by hand is stored as the separator alone, which reads back as no peaks: only an empty
+    // text, never analysed or with no peak found, asks for a detection.
+    if (rrPositions.isEmpty() && !getRRData().isEmpty())
+        return DATA_SEPARATOR;
+    return positionsText(rrPositions);
 }
 
 double Experiment::rrTimeSeconds(int index) const
@@ -342,7 +351,7 @@ void Experiment::writeAllStringData()
     // closed before it was loaded would otherwise wipe the hand-corrected peaks of its record.
     if (!getAutoSave() || !loaded)
         return;
-    setRRData(positionsText(rrPositions));
+    setRRData(storedRRData());
     setSegmentsData(segmentsText());
     save();
 }

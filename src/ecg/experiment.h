@@ -175,6 +175,7 @@ public:
     void resetSegmentsData() { setSegmentsData(QString()); }
 
     void applyTemplate();
+    // The peaks from RRData; an empty RRData (never analysed) detects them, one the user emptied does not.
     void refillRR();
     void rebuild();
     void setRRPositions(const QList<double>& positions);
@@ -269,6 +270,7 @@ private:
     void onReloaded();
     void applyProviderFilters();
     static QString positionsText(const QList<double>& positions);
+    QString storedRRData() const;
     QString segmentsText() const;
     QString recordName() const;
     QString segmentSuffix() const;

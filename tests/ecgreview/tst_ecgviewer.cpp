@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -207,6 +208,76 @@ private slots:
         QCOMPARE(m_prompts->questions.size(), 2);
         viewer.setExperiment(nullptr);
         QVERIFY(!viewer.propertyPanel());
+    }
+
+    // Deleting every peak leaves a list that stays empty: in the views, in the settings file and when the
+    // record is opened again; only an explicit new detection brings peaks back.
+    void deletingTheLastPeakKeepsTheListEmpty()
+    {
+        auto e = experiment("emptied.edf", 1);
+        QVERIFY(e);
+        QVERIFY(e->rrPositions.size() > 30);
+        const QString settings = e->getFilepath();
+        // RRData as Python's XML parser reads it, in JSON
+        const auto stored = [&] {
+            QString error;
+            const QString out = python("import sys, json, xml.etree.ElementTree as ET\n"
+                                       "print(json.dumps(ET.parse(sys.argv[1]).getroot().find('RRData').text))\n",
+                                       {settings}, &error);
+            if (!error.isEmpty())
+                qWarning().noquote() << error;
+            return out;
+        };
+        e->setRRPositions({1000, 1800});
+        ECGViewer viewer;
+        viewer.resize(1400, 900);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        viewer.setExperiment(e.get());
+        viewer.recalc();
+        GeneralDataGraphic* graph = viewer.trace()->graph();
+        QCOMPARE(graph->markers().size(), 2);
+        for (double peak : {1800.0, 1000.0}) {
+            const int x = graph->sampleToPaintedX(ECGGraphic::markerSample(peak, 250));
+            QTest::mouseClick(graph, Qt::LeftButton, Qt::ControlModifier, QPoint(x, 50));
+            QCoreApplication::processEvents(); // the viewer's recalculation
+        }
+        QVERIFY(e->rrPositions.isEmpty());
+        QVERIFY(graph->markers().isEmpty());
+        QVERIFY(e->rrIntervals.isEmpty());
+        if (!pythonAvailable())
+            QSKIP("no python3: the settings file was not read from outside");
+        QCOMPARE(stored(), QString("\"\\n\""));
+
+        viewer.setExperiment(nullptr);
+        e.reset();
+        QCOMPARE(stored(), QString("\"\\n\""));
+        e = std::make_unique<Experiment>(m_dir.filePath("emptied.edf"), true);
+        e->reload();
+        e->recalc(TarvelleCommon::BPM);
+        QVERIFY(e->rrPositions.isEmpty());
+        viewer.setExperiment(e.get());
+        viewer.recalc();
+        QVERIFY(graph->markers().isEmpty());
+        m_prompts->confirmAnswer = true;
+        viewer.recalcFromTheGround();
+        QVERIFY(e->rrPositions.size() > 30);
+        viewer.setExperiment(nullptr);
+        e.reset();
+
+        // An empty RRData, as files of earlier versions hold for a list emptied by hand, still detects.
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString xml = QString::fromUtf8(file.readAll());
+        file.close();
+        xml.replace(QRegularExpression("<RRData>[^<]*</RRData>"), "<RRData></RRData>");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(xml.toUtf8());
+        file.close();
+        QCOMPARE(stored(), QString("null"));
+        e = std::make_unique<Experiment>(m_dir.filePath("emptied.edf"), true);
+        e->reload();
+        QVERIFY(e->rrPositions.size() > 30);
     }
 
     void reportPdfOnePortraitPage()
