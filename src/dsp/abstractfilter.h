@@ -1,8 +1,13 @@
 #pragma once
 
+#include "dsp/biquadcascade.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 // Base of every per-sample filter: one sample in, one sample out, history kept between calls.
 class AbstractFilter : public QObject
@@ -27,6 +32,9 @@ public:
 
     virtual void Reset() = 0;
     virtual float InternalProcess(float x) = 0;
+    // The second-order sections the filter is made of, in series, for a runner that takes whole blocks in
+    // its place on a state of its own; nothing for a filter made otherwise. A design that is off has none.
+    virtual std::optional<std::vector<BiquadSection>> biquadSections() const { return std::nullopt; }
 
     // A non-finite sample is handed back as it is and never enters the history,
     // so one bad sample cannot poison every later output.

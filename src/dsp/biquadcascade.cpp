@@ -1,8 +1,11 @@
 #include "dsp/biquadcascade.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 BiquadCascade::BiquadCascade(std::vector<BiquadSection> sections)
@@ -71,26 +74,30 @@ std::vector<BiquadSection> BiquadCascade::butterworth(bool highPass, int order, 
 
 namespace {
 
-struct Flat
+using State = BiquadCascade::State;
+
+// Sections of one channel in series. Where a cascade ends its gain follows and the value is rounded to
+// single precision; one cascade alone has its only end after the last section.
+struct Series
 {
-    std::vector<BiquadSection> sections;
-    std::vector<double> z1, z2;
-    std::vector<char> lastOfStage; // the stage's gain follows, then the value is rounded to float
-    std::vector<double> gains;     // per section: the gain of the stage it ends, 1 elsewhere
+    const BiquadSection* sections = nullptr;
+    State* state = nullptr;
+    size_t count = 0;
+    const char* lastOfStage = nullptr; // per section, when there are several cascades
+    const double* gains = nullptr;     // per section: the gain of the cascade it ends, 1 elsewhere
+    double gain = 1.0;                 // of the one cascade
 };
 
 // N unit sections (b0 = b2 = 1) with their state in registers: each section's recursion is the
 // only chain from one sample to the next, so the sections of one sample overlap with the next.
-template<int N>
-void runUnit(Flat& f, const float* in, float* out, qsizetype count)
+template<int N, bool Stages>
+void runUnit(const Series& f, const float* in, float* out, qsizetype count)
 {
-    const BiquadSection* s = f.sections.data();
-    const char* last = f.lastOfStage.data();
-    const double* gain = f.gains.data();
+    const BiquadSection* s = f.sections;
     double z1[N], z2[N];
     for (int k = 0; k < N; ++k) {
-        z1[k] = f.z1[size_t(k)];
-        z2[k] = f.z2[size_t(k)];
+        z1[k] = f.state[k].z1;
+        z2[k] = f.state[k].z2;
     }
     for (qsizetype i = 0; i < count; ++i) {
         float v = in[i];
@@ -102,48 +109,234 @@ void runUnit(Flat& f, const float* in, float* out, qsizetype count)
                 z1[k] = (s[k].b1 * x + z2[k]) - s[k].a1 * y;
                 z2[k] = x - s[k].a2 * y;
                 x = y;
-                if (last[k]) {
-                    v = float(x * gain[k]);
-                    // What is not finite passes the later stages as it is, as through Process().
-                    if (!std::isfinite(v))
-                        break;
-                    x = double(v);
+                if constexpr (Stages) {
+                    if (f.lastOfStage[k]) {
+                        v = float(x * f.gains[k]);
+                        // What is not finite passes the later stages as it is, as through Process().
+                        if (!std::isfinite(v))
+                            break;
+                        x = double(v);
+                    }
                 }
             }
+            if constexpr (!Stages)
+                v = float(x * f.gain);
         }
         out[i] = v;
     }
     for (int k = 0; k < N; ++k) {
-        f.z1[size_t(k)] = z1[k];
-        f.z2[size_t(k)] = z2[k];
+        f.state[k].z1 = z1[k];
+        f.state[k].z2 = z2[k];
     }
 }
 
 // Any sections, the arithmetic of step().
-void runAny(Flat& f, const float* in, float* out, qsizetype count)
+template<bool Stages>
+void runAny(const Series& f, const float* in, float* out, qsizetype count)
 {
-    const size_t n = f.sections.size();
     for (qsizetype i = 0; i < count; ++i) {
         float v = in[i];
         if (std::isfinite(v)) {
             double x = double(v);
-            for (size_t k = 0; k < n; ++k) {
+            for (size_t k = 0; k < f.count; ++k) {
                 const BiquadSection& s = f.sections[k];
-                const double y = s.b0 * x + f.z1[k];
-                f.z1[k] = (s.b1 * x + f.z2[k]) - s.a1 * y;
-                f.z2[k] = s.b2 * x - s.a2 * y;
+                State& z = f.state[k];
+                const double y = s.b0 * x + z.z1;
+                z.z1 = (s.b1 * x + z.z2) - s.a1 * y;
+                z.z2 = s.b2 * x - s.a2 * y;
                 x = y;
-                if (f.lastOfStage[k]) {
-                    v = float(x * f.gains[k]);
-                    if (!std::isfinite(v))
-                        break;
-                    x = double(v);
+                if constexpr (Stages) {
+                    if (f.lastOfStage[k]) {
+                        v = float(x * f.gains[k]);
+                        if (!std::isfinite(v))
+                            break;
+                        x = double(v);
+                    }
                 }
             }
+            if constexpr (!Stages)
+                v = float(x * f.gain);
         }
         out[i] = v;
     }
 }
+
+template<bool Stages>
+void runSeries(const Series& f, bool unit, const float* in, float* out, qsizetype count)
+{
+    switch (unit ? f.count : 0) {
+    case 1: runUnit<1, Stages>(f, in, out, count); break;
+    case 2: runUnit<2, Stages>(f, in, out, count); break;
+    case 3: runUnit<3, Stages>(f, in, out, count); break;
+    case 4: runUnit<4, Stages>(f, in, out, count); break;
+    case 5: runUnit<5, Stages>(f, in, out, count); break;
+    case 6: runUnit<6, Stages>(f, in, out, count); break;
+    case 7: runUnit<7, Stages>(f, in, out, count); break;
+    case 8: runUnit<8, Stages>(f, in, out, count); break;
+    default: runAny<Stages>(f, in, out, count); break;
+    }
+}
+
+// Infinities and NaN have every exponent bit set; tested on the bits so that the loop vectorises.
+bool allFinite(const float* samples, qsizetype count)
+{
+    std::uint32_t all = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, samples + i, sizeof bits);
+        all |= std::uint32_t((bits & 0x7f800000u) == 0x7f800000u);
+    }
+    return all == 0;
+}
+
+typedef double v2d __attribute__((vector_size(16)));
+typedef double v4d __attribute__((vector_size(32)));
+
+// Channels side by side, one to a lane: two lanes for two channels, four for three or four.
+template<int L>
+struct LaneVector
+{
+    using type = v4d;
+};
+template<>
+struct LaneVector<2>
+{
+    using type = v2d;
+};
+
+// The channels of a side-by-side run, each with the state of its cascade.
+struct Lanes
+{
+    const BiquadSection* sections = nullptr;
+    int count = 0;
+    bool unit = false;
+    double gain = 1.0;
+    State* state[BiquadCascade::MaxLanes] = {};
+    float* samples[BiquadCascade::MaxLanes] = {};
+};
+
+// Samples a chunk holds: the chunk lives on the stack, one vector of doubles per sample.
+constexpr int kChunk = 256;
+
+// K sections over a chunk, their states in registers; K stays small enough that the states of four lanes
+// fit the registers of plain x86-64 as well.
+template<typename V, int L, int K, bool Unit>
+[[gnu::always_inline]] inline void pass(const BiquadSection* s, State* const* state, V* buf, int n)
+{
+    V z1[K], z2[K];
+    for (int k = 0; k < K; ++k) {
+        z1[k] = V{};
+        z2[k] = V{};
+        for (int l = 0; l < L; ++l) {
+            z1[k][l] = state[l][k].z1;
+            z2[k][l] = state[l][k].z2;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        V x = buf[i];
+#pragma GCC unroll 4
+        for (int k = 0; k < K; ++k) {
+            const V y = (Unit ? x : s[k].b0 * x) + z1[k];
+            z1[k] = (s[k].b1 * x + z2[k]) - s[k].a1 * y;
+            z2[k] = (Unit ? x : s[k].b2 * x) - s[k].a2 * y;
+            x = y;
+        }
+        buf[i] = x;
+    }
+    for (int k = 0; k < K; ++k) {
+        for (int l = 0; l < L; ++l) {
+            state[l][k].z1 = z1[k][l];
+            state[l][k].z2 = z2[k][l];
+        }
+    }
+}
+
+template<typename V, int L, bool Unit>
+[[gnu::always_inline]] inline void passes(const Lanes& j, V* buf, int n)
+{
+    State* state[L];
+    for (int l = 0; l < L; ++l)
+        state[l] = j.state[l];
+    int k = 0;
+    for (; k + 4 <= j.count; k += 4) {
+        pass<V, L, 4, Unit>(j.sections + k, state, buf, n);
+        for (int l = 0; l < L; ++l)
+            state[l] += 4;
+    }
+    switch (j.count - k) {
+    case 3: pass<V, L, 3, Unit>(j.sections + k, state, buf, n); break;
+    case 2: pass<V, L, 2, Unit>(j.sections + k, state, buf, n); break;
+    case 1: pass<V, L, 1, Unit>(j.sections + k, state, buf, n); break;
+    default: break;
+    }
+}
+
+template<int L>
+[[gnu::always_inline]] inline void sideBySide(const Lanes& j, qsizetype count)
+{
+    using V = typename LaneVector<L>::type;
+    alignas(32) V buf[kChunk];
+    for (qsizetype at = 0; at < count; at += kChunk) {
+        const int n = int(std::min<qsizetype>(kChunk, count - at));
+        for (int i = 0; i < n; ++i) {
+            V v{};
+            for (int l = 0; l < L; ++l)
+                v[l] = double(j.samples[l][at + i]);
+            buf[i] = v;
+        }
+        if (j.unit)
+            passes<V, L, true>(j, buf, n);
+        else
+            passes<V, L, false>(j, buf, n);
+        for (int i = 0; i < n; ++i) {
+            const V v = buf[i] * j.gain;
+            for (int l = 0; l < L; ++l)
+                j.samples[l][at + i] = float(v[l]);
+        }
+    }
+}
+
+template<int L>
+void sideBySidePlain(const Lanes& j, qsizetype count)
+{
+    sideBySide<L>(j, count);
+}
+
+#if defined(__x86_64__) && !defined(__AVX__)
+// The same loops with four lanes to a register where the processor has them. No fused multiply-add: the
+// numbers stay those of the plain loops.
+template<int L>
+__attribute__((target("avx"))) void sideBySideAvx(const Lanes& j, qsizetype count)
+{
+    sideBySide<L>(j, count);
+}
+
+bool hasAvx()
+{
+    static const bool avx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return avx;
+}
+
+std::atomic<bool> wideAllowed{true};
+
+template<int L>
+void runLanes(const Lanes& j, qsizetype count)
+{
+    if (wideAllowed.load(std::memory_order_relaxed) && hasAvx())
+        sideBySideAvx<L>(j, count);
+    else
+        sideBySidePlain<L>(j, count);
+}
+#else
+template<int L>
+void runLanes(const Lanes& j, qsizetype count)
+{
+    sideBySidePlain<L>(j, count);
+}
+#endif
 
 } // namespace
 
@@ -151,42 +344,79 @@ void BiquadCascade::run(std::vector<BiquadCascade*>& chain, const float* in, flo
 {
     if (!in || !out || count <= 0)
         return;
-    Flat f;
+    std::vector<BiquadSection> sections;
+    std::vector<State> state;
+    std::vector<char> lastOfStage;
+    std::vector<double> gains;
     bool unit = true;
     for (const BiquadCascade* cascade : chain) {
         const size_t n = cascade->m_running.size();
         // b0 = b2 = 1 multiplies exactly, so a unit stage gives the same numbers either way.
         unit = unit && (cascade->m_unit || n == 0);
         for (size_t k = 0; k < n; ++k) {
-            f.sections.push_back(cascade->m_running[k]);
-            f.z1.push_back(cascade->m_state[k].z1);
-            f.z2.push_back(cascade->m_state[k].z2);
-            f.lastOfStage.push_back(k + 1 == n);
-            f.gains.push_back(k + 1 == n ? cascade->m_gain : 1.0);
+            sections.push_back(cascade->m_running[k]);
+            state.push_back(cascade->m_state[k]);
+            lastOfStage.push_back(k + 1 == n);
+            gains.push_back(k + 1 == n ? cascade->m_gain : 1.0);
         }
     }
-    if (f.sections.empty()) {
+    if (sections.empty()) {
         if (in != out)
             std::copy(in, in + count, out);
         return;
     }
-    switch (unit ? f.sections.size() : 0) {
-    case 1: runUnit<1>(f, in, out, count); break;
-    case 2: runUnit<2>(f, in, out, count); break;
-    case 3: runUnit<3>(f, in, out, count); break;
-    case 4: runUnit<4>(f, in, out, count); break;
-    case 5: runUnit<5>(f, in, out, count); break;
-    case 6: runUnit<6>(f, in, out, count); break;
-    case 7: runUnit<7>(f, in, out, count); break;
-    case 8: runUnit<8>(f, in, out, count); break;
-    default: runAny(f, in, out, count); break;
-    }
+    const Series f{sections.data(), state.data(), sections.size(), lastOfStage.data(), gains.data()};
+    runSeries<true>(f, unit, in, out, count);
     size_t at = 0;
     for (BiquadCascade* cascade : chain) {
-        for (State& z : cascade->m_state) {
-            z.z1 = f.z1[at];
-            z.z2 = f.z2[at];
-            ++at;
-        }
+        for (State& z : cascade->m_state)
+            z = state[at++];
     }
+}
+
+void BiquadCascade::runSideBySide(BiquadCascade* const* cascades, float* const* samples, int channels,
+                                  qsizetype count)
+{
+    if (!cascades || !samples || channels <= 0 || count <= 0)
+        return;
+    const BiquadCascade* first = cascades[0];
+    if (!first || first->m_running.empty())
+        return;
+    bool together = channels >= 2 && channels <= MaxLanes;
+    for (int l = 0; together && l < channels; ++l)
+        together = cascades[l] && samples[l] && (l == 0 || first->sameDesign(*cascades[l]))
+                   && allFinite(samples[l], count);
+    if (!together) {
+        for (int l = 0; l < channels; ++l) {
+            BiquadCascade* c = cascades[l];
+            if (!c || !samples[l] || c->m_running.empty())
+                continue;
+            const Series f{c->m_running.data(), c->m_state.data(), c->m_running.size(), nullptr, nullptr, c->m_gain};
+            runSeries<false>(f, c->m_unit, samples[l], samples[l], count);
+        }
+        return;
+    }
+    Lanes j;
+    j.sections = first->m_running.data();
+    j.count = int(first->m_running.size());
+    j.unit = first->m_unit;
+    j.gain = first->m_gain;
+    for (int l = 0; l < channels; ++l) {
+        j.state[l] = cascades[l]->m_state.data();
+        j.samples[l] = samples[l];
+    }
+    switch (channels) {
+    case 2: runLanes<2>(j, count); break;
+    case 3: runLanes<3>(j, count); break;
+    default: runLanes<4>(j, count); break;
+    }
+}
+
+void BiquadCascade::allowWideRegisters(bool allow)
+{
+#if defined(__x86_64__) && !defined(__AVX__)
+    wideAllowed.store(allow, std::memory_order_relaxed);
+#else
+    Q_UNUSED(allow)
+#endif
 }

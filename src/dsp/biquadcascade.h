@@ -9,13 +9,20 @@ struct BiquadSection
 {
     double b0 = 1, b1 = 0, b2 = 0;
     double a1 = 0, a2 = 0;
+
+    bool operator==(const BiquadSection& other) const = default;
 };
 
 // Second-order sections in series, designed and run in double precision (transposed direct
 // form II, as scipy's sosfilt), so that poles very close to 1 stay where the design put them.
+// The one runner of sections in the studio: sample by sample, whole channels, and several channels
+// of one design side by side.
 class BiquadCascade
 {
 public:
+    // The most channels that run side by side in one vector loop.
+    static constexpr int MaxLanes = 4;
+
     BiquadCascade() = default;
     explicit BiquadCascade(std::vector<BiquadSection> sections);
 
@@ -23,6 +30,8 @@ public:
     int count() const { return int(m_sections.size()); }
     // The sections as designed.
     const std::vector<BiquadSection>& sections() const { return m_sections; }
+    // Whether two cascades run the same sections with the same coefficients.
+    bool sameDesign(const BiquadCascade& other) const { return m_sections == other.m_sections; }
 
     void reset();
     double step(double x)
@@ -51,11 +60,20 @@ public:
     // and to the last bit the same numbers.
     static void run(std::vector<BiquadCascade*>& chain, const float* in, float* out, qsizetype count);
 
-private:
+    // Runs up to MaxLanes channels in place, each through its own cascade, all of one design, in double
+    // from input to output: to the last bit what step() gives each channel alone. A channel whose block
+    // holds a value that is not finite runs alone; the value passes unchanged and stays out of the state.
+    static void runSideBySide(BiquadCascade* const* cascades, float* const* samples, int channels, qsizetype count);
+    // The side-by-side loops use the processor's wide registers where it has them; off, they run as on any
+    // x86-64 (tests run both). Either way the numbers are the same.
+    static void allowWideRegisters(bool allow);
+
     struct State
     {
         double z1 = 0, z2 = 0;
     };
+
+private:
     std::vector<BiquadSection> m_sections;
     // What runs: sections with b0 = b2 (all our designs) are scaled to b0 = b2 = 1 and their gain is
     // applied once at the end, which saves two products per section and sample.

@@ -68,3 +68,13 @@ float CFIRFilter::InternalProcess(float x)
     }
     return x;
 }
+
+std::optional<std::vector<BiquadSection>> CFIRFilter::biquadSections() const
+{
+    // c3 and c4 carry the sign for addition
+    std::vector<BiquadSection> sections;
+    sections.reserve(coefficients.size());
+    for (const std::array<double, 5>& c : coefficients)
+        sections.push_back({c[0], c[1], c[2], -c[3], -c[4]});
+    return sections;
+}

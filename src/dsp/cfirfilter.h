@@ -16,6 +16,7 @@ public:
 
     void Reset() override;
     float InternalProcess(float x) override;
+    std::optional<std::vector<BiquadSection>> biquadSections() const override;
 
     // True when the design was made; false means every sample passes through unchanged.
     bool isActive() const { return !coefficients.empty(); }

@@ -41,3 +41,10 @@ float NotchFilter2::InternalProcess(float x)
     y1 = y;
     return float(y);
 }
+
+std::optional<std::vector<BiquadSection>> NotchFilter2::biquadSections() const
+{
+    if (!active)
+        return std::vector<BiquadSection>();
+    return std::vector<BiquadSection>{{b0, b1, b2, a1, a2}};
+}

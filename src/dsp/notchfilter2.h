@@ -13,6 +13,7 @@ public:
 
     void Reset() override;
     float InternalProcess(float x) override;
+    std::optional<std::vector<BiquadSection>> biquadSections() const override;
 
     bool isActive() const { return active; }
 

@@ -110,6 +110,8 @@ private slots:
     void processForms();
     void iirDirectForm();
     void dataFilterTool();
+    void sideBySideIsStepByStep_data();
+    void sideBySideIsStepByStep();
     void hugeSampleLeavesStateFinite();
     void highOrdersAreCapped();
     void notchWidths();
@@ -628,6 +630,80 @@ void TestFilters::dataFilterTool()
     for (qsizetype i = 0; i < tool.size(); ++i) {
         if (i != 300)
             QCOMPARE(tool[i], oneByOne[i]);
+    }
+}
+
+void TestFilters::sideBySideIsStepByStep_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("sections");
+    QTest::addColumn<bool>("unit");
+    QTest::addColumn<bool>("wide");
+    // one to four lanes; passes of four sections and the three shorter rests; b0 = b2 and any sections
+    const struct
+    {
+        int channels, sections;
+        bool unit;
+    } rows[] = {{1, 4, true}, {2, 3, true}, {3, 5, false}, {4, 4, true}, {4, 9, false}, {4, 6, true}, {2, 1, false}};
+    for (const auto& r : rows) {
+        for (bool wide : {true, false}) {
+            const QString tag = QStringLiteral("%1 x %2 %3%4").arg(r.channels).arg(r.sections)
+                                    .arg(r.unit ? "unit" : "any").arg(wide ? "" : " plain");
+            QTest::newRow(qPrintable(tag)) << r.channels << r.sections << r.unit << wide;
+        }
+    }
+}
+
+// Channels of one design side by side give what step() gives each alone, to the last bit, in blocks
+// that cross the runner's chunks; a channel with a NaN in its block runs alone and keeps it out of its state.
+void TestFilters::sideBySideIsStepByStep()
+{
+    QFETCH(int, channels);
+    QFETCH(int, sections);
+    QFETCH(bool, unit);
+    QFETCH(bool, wide);
+    std::vector<BiquadSection> design;
+    for (int k = 0; k < sections; ++k) {
+        if (unit)
+            design.push_back(BiquadCascade::butterworth(k % 2 == 1, 2, 3.0 + 7 * k, 250)[0]);
+        else
+            design.push_back({0.9 + 0.01 * k, -1.7, 0.8, -1.6 + 0.02 * k, 0.9});
+    }
+    const BiquadCascade cascade(design);
+    std::vector<BiquadCascade> runner(size_t(channels), cascade);
+    std::vector<BiquadCascade> reference(size_t(channels), cascade);
+    std::vector<QList<float>> data;
+    for (int c = 0; c < channels; ++c) {
+        data.push_back(testSignal(900, 250));
+        for (float& v : data.back())
+            v *= float(1 + c);
+    }
+    if (channels > 1)
+        data[1][500] = std::numeric_limits<float>::quiet_NaN();
+    std::vector<QList<float>> expected = data;
+    for (int c = 0; c < channels; ++c) {
+        for (float& v : expected[size_t(c)])
+            v = std::isfinite(v) ? float(reference[size_t(c)].step(double(v))) : v;
+    }
+    BiquadCascade::allowWideRegisters(wide);
+    qsizetype at = 0;
+    for (qsizetype block : {1, 300, 99, 400, 100}) {
+        BiquadCascade* cascades[BiquadCascade::MaxLanes];
+        float* samples[BiquadCascade::MaxLanes];
+        for (int c = 0; c < channels; ++c) {
+            cascades[c] = &runner[size_t(c)];
+            samples[c] = data[size_t(c)].data() + at;
+        }
+        BiquadCascade::runSideBySide(cascades, samples, channels, block);
+        at += block;
+    }
+    BiquadCascade::allowWideRegisters(true);
+    for (int c = 0; c < channels; ++c) {
+        for (qsizetype i = 0; i < at; ++i) {
+            const float got = data[size_t(c)][i], want = expected[size_t(c)][i];
+            QVERIFY2(got == want || (std::isnan(got) && std::isnan(want)),
+                     qPrintable(QStringLiteral("channel %1 sample %2: %3 against %4").arg(c).arg(i).arg(got).arg(want)));
+        }
     }
 }
 

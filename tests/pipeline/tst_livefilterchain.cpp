@@ -20,7 +20,8 @@ namespace {
 // Owns the filters of one channel: the live EEG chain, optionally with an envelope in the middle.
 struct Chain
 {
-    explicit Chain(float fs, bool envelope = false)
+    // With harmonics the notch repeats at every multiple of 50 Hz below fs/2.
+    explicit Chain(float fs, bool envelope = false, bool harmonics = false)
     {
         add(new CFIRFilter(AbstractFilter::HighPass, 2, 2, fs, 1));
         add(new CFIRFilter(AbstractFilter::HighPass, 2, 2, fs, 1));
@@ -30,7 +31,11 @@ struct Chain
             add(e);
         }
         add(new CFIRFilter(AbstractFilter::LowPass, 40, 2, fs, 0));
-        add(new NotchFilter2(fs, 50, 1.1f));
+        for (float f = 50; f < fs / 2; f += 50) {
+            add(new NotchFilter2(fs, f, 1.1f));
+            if (!harmonics)
+                break;
+        }
     }
     void add(AbstractFilter* f)
     {
@@ -122,7 +127,7 @@ private slots:
         QVERIFY2(worst < 2e-3, qPrintable(QString::number(worst)));
     }
 
-    // Channels side by side, four, three or two at a time, give one result, and alone within rounding.
+    // Channels side by side, four, three or two at a time, and alone give one result to the last bit.
     void groupsAgree()
     {
         constexpr int n = 2000;
@@ -154,8 +159,7 @@ private slots:
         QCOMPARE(data[0], data[4]);
         QCOMPARE(data[0], data[8]);
         QCOMPARE(data[1], data[5]);
-        for (int i = 0; i < n; ++i)
-            QVERIFY(std::fabs(data[1][i] - data[9][i]) < 1e-3);
+        QCOMPARE(data[1], data[9]);
     }
 
     // A group with a value that is not a number on one channel runs channel by channel: the others stay
@@ -195,40 +199,57 @@ private slots:
     }
 
     // The whole live chain against scipy's sosfilt over the whole signal, on designs made from the textbook:
-    // Butterworth sections and a notch with zeros on the unit circle and poles at 1 - 3 * 1.1 / fs.
+    // Butterworth sections and notches with zeros on the unit circle and poles at 1 - 3 * 1.1 / fs. The chain
+    // runs in double from input to output, so each sample is scipy's rounded once to single precision, also
+    // through the twelve sections of the 1 kHz chain with every mains harmonic.
+    void matchesScipy_data()
+    {
+        QTest::addColumn<float>("fs");
+        QTest::addColumn<bool>("harmonics");
+        QTest::newRow("250 Hz") << 250.0f << false;
+        QTest::newRow("1000 Hz, harmonics") << 1000.0f << true;
+    }
+
     void matchesScipy()
     {
         if (!pyref::available())
             QSKIP("python3 with scipy is not installed");
-        const float fs = 250;
-        Chain c(fs);
+        QFETCH(float, fs);
+        QFETCH(bool, harmonics);
+        Chain c(fs, false, harmonics);
         LiveFilterChain live(c.filters);
-        const QList<float> input = testSignal(5000, fs, 0.4);
+        const QList<float> input = testSignal(int(20 * fs), fs, 0.4);
         QList<float> out = input;
         inBlocks(out, [&](float* x, int n) { live.process(x, n); });
         QJsonObject in;
         in["x"] = pyref::toJson(input);
         in["fs"] = fs;
+        in["harmonics"] = harmonics;
         QString error;
         const QJsonValue ref = pyref::run(
             "fs = inp['fs']\n"
             "x = np.array(inp['x'], dtype=np.float32).astype(float)\n"
             "hp = signal.butter(2, 2.0, 'highpass', fs=fs, output='sos')\n"
             "lp = signal.butter(2, 40.0, 'lowpass', fs=fs, output='sos')\n"
-            "w = 2 * np.pi * 50 / fs\n"
-            "r = 1 - 3 * 1.1 / fs\n"
-            "notch = signal.tf2sos([1, -2 * np.cos(w), 1], [1, -2 * r * np.cos(w), r * r])\n"
-            "sos = np.vstack([hp, hp, lp, notch])\n"
+            "r = 1 + float(np.float32(-3) * np.float32(1.1)) / fs\n"
+            "notches = []\n"
+            "for f in range(50, int(fs / 2), 50) if inp['harmonics'] else [50]:\n"
+            "    w = 2 * np.pi * f / fs\n"
+            "    notches.append(signal.tf2sos([1, -2 * np.cos(w), 1], [1, -2 * r * np.cos(w), r * r]))\n"
+            "sos = np.vstack([hp, hp, lp] + notches)\n"
             "out = signal.sosfilt(sos, x).tolist()\n",
             in, &error);
         QVERIFY2(ref.isArray(), qPrintable(error));
         const QList<double> expected = pyref::toDoubles(ref);
         QCOMPARE(expected.size(), out.size());
-        double worst = 0;
-        for (int i = 0; i < out.size(); ++i)
-            worst = std::max(worst, std::fabs(double(out[i]) - expected[i]));
-        // one float rounding of outputs near 60 uV
-        QVERIFY2(worst < 1e-4, qPrintable(QString::number(worst)));
+        QCOMPARE(live.sectionCount(), harmonics ? 12 : 4);
+        for (int i = 0; i < out.size(); ++i) {
+            // one rounding to single precision, and what double leaves between two orders of the sums
+            const float rounded = float(expected[i]);
+            const double ulp = double(std::nextafter(std::fabs(rounded), INFINITY) - std::fabs(rounded));
+            QVERIFY2(std::fabs(double(out[i]) - expected[i]) <= ulp + 1e-9,
+                     qPrintable(QStringLiteral("sample %1: %2 against %3").arg(i).arg(out[i]).arg(expected[i])));
+        }
     }
 };
 
