@@ -1,5 +1,6 @@
 #include "dsp/jspectrumanalyzer.h"
 
+#include "dsp/hannwindow.h"
 #include "dsp/radixfft.h"
 
 #include <algorithm>
@@ -243,12 +244,10 @@ QList<double> JSpectrumAnalyzer::hanning(const QList<double>& data, double perce
     if (L <= 0 || L > double(N))
         return result;
     const qsizetype whole = qsizetype(L);
-    std::vector<double> w(static_cast<size_t>(whole));
+    const std::vector<double> w = HannWindow::weights(L, whole);
     double sum = 0;
-    for (qsizetype i = 0; i < whole; ++i) {
-        w[size_t(i)] = 0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * double(i) / L));
-        sum += w[size_t(i)];
-    }
+    for (double v : w)
+        sum += v;
     const qsizetype half = qsizetype(L / 2.0);
     for (qsizetype i = 0; i < half; ++i) {
         result[i] *= w[size_t(i)];

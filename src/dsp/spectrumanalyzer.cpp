@@ -1,5 +1,6 @@
 #include "dsp/spectrumanalyzer.h"
 
+#include "dsp/hannwindow.h"
 #include "dsp/radixfft.h"
 
 #include <cmath>
@@ -177,10 +178,11 @@ bool SpectrumAnalyzer::spectrumOf(const float* data, int count)
     const int L = int(2.0f * float(N) * p);
     if (L > 0 && L <= N) {
         if (taper.isEmpty() || taperOutdated || taper.size() != L) {
+            const std::vector<double> hann = HannWindow::weights(double(L), L);
             taper.resize(L);
             float s = float(N - L);
             for (int i = 0; i < L; ++i) {
-                const float w = float(0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * double(i) / double(L))));
+                const float w = float(hann[size_t(i)]);
                 taper[i] = double(w);
                 s += w;
             }
