@@ -120,6 +120,7 @@ private slots:
 
 private:
     QList<QList<double>> references;
+    QList<double> responses;
 };
 
 namespace {
@@ -200,6 +201,32 @@ const ScipyCase scipyCases[] = {
      1e-5, 150000},
 };
 
+// Butterworth filters at 250 Hz (band types are a high- and a low-pass, or a low- and a high-pass, in series)
+// and frequencies at which their gain is measured; scipy's designs of the same stages give the expected gain.
+struct ResponseCase
+{
+    const char* tag;
+    AbstractFilter::FilterTypeEnum type;
+    int order;
+    float f1, f2;
+    double at;
+};
+
+const ResponseCase responseCases[] = {
+    {"lp30 0Hz", AbstractFilter::LowPass, 4, 30, 30, 0},
+    {"lp30 30Hz", AbstractFilter::LowPass, 4, 30, 30, 30},
+    {"lp30 125Hz", AbstractFilter::LowPass, 4, 30, 30, 125},
+    {"hp1 0Hz", AbstractFilter::HighPass, 4, 1, 1, 0},
+    {"hp1 1Hz", AbstractFilter::HighPass, 4, 1, 1, 1},
+    {"hp1 125Hz", AbstractFilter::HighPass, 4, 1, 1, 125},
+    {"bp 10Hz", AbstractFilter::BandPass, 2, 8, 14, 10},
+    {"bp 2Hz", AbstractFilter::BandPass, 2, 8, 14, 2},
+    {"bp 40Hz", AbstractFilter::BandPass, 2, 8, 14, 40},
+    {"bs 10Hz", AbstractFilter::BandStop, 2, 8, 14, 10},
+    {"bs 2Hz", AbstractFilter::BandStop, 2, 8, 14, 2},
+    {"bs 40Hz", AbstractFilter::BandStop, 2, 8, 14, 40},
+};
+
 } // namespace
 
 void TestFilters::initTestCase()
@@ -226,6 +253,32 @@ void TestFilters::initTestCase()
     QVERIFY2(ref.isArray(), qPrintable(error));
     for (const QJsonValue& v : ref.toArray())
         references.append(pyref::toDoubles(v));
+
+    QJsonArray stages;
+    for (const ResponseCase& c : responseCases) {
+        const int n = c.order + c.order % 2;
+        const auto stage = [n](const char* kind, float f) { return QJsonArray{n, double(f), kind}; };
+        switch (c.type) {
+        case AbstractFilter::LowPass: stages.append(QJsonArray{stage("lowpass", c.f1), c.at}); break;
+        case AbstractFilter::HighPass: stages.append(QJsonArray{stage("highpass", c.f2), c.at}); break;
+        case AbstractFilter::BandPass:
+            stages.append(QJsonArray{stage("highpass", c.f1), stage("lowpass", c.f2), c.at});
+            break;
+        case AbstractFilter::BandStop:
+            stages.append(QJsonArray{stage("lowpass", c.f1), stage("highpass", c.f2), c.at});
+            break;
+        }
+    }
+    const QJsonValue gains = pyref::run(QStringLiteral(
+        "out = []\n"
+        "for job in inp:\n"
+        "    g = 1.0\n"
+        "    for n, f, kind in job[:-1]:\n"
+        "        sos = signal.butter(n, f, kind, fs=250, output='sos')\n"
+        "        g *= abs(signal.sosfreqz(sos, worN=[job[-1]], fs=250)[1][0])\n"
+        "    out.append(g)"), stages, &error);
+    QVERIFY2(gains.isArray(), qPrintable(error));
+    responses = pyref::toDoubles(gains);
 }
 
 void TestFilters::againstScipy_data()
@@ -291,40 +344,22 @@ void TestFilters::againstScipy()
 
 void TestFilters::butterworthResponse_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::addColumn<int>("order");
-    QTest::addColumn<float>("f1");
-    QTest::addColumn<float>("f2");
-    QTest::addColumn<double>("at");
-    QTest::addColumn<double>("gain");
-    QTest::addColumn<double>("tolerance");
-
-    // The values stated for these designs, read back from the running filter.
-    QTest::newRow("lp30 0Hz") << 0 << 4 << 30.f << 30.f << 0.0 << 1.0 << 1e-4;
-    QTest::newRow("lp30 30Hz") << 0 << 4 << 30.f << 30.f << 30.0 << 0.70711 << 1e-3;
-    QTest::newRow("lp30 125Hz") << 0 << 4 << 30.f << 30.f << 125.0 << 0.0 << 1e-4;
-    QTest::newRow("hp1 0Hz") << 1 << 4 << 1.f << 1.f << 0.0 << 0.0 << 1e-4;
-    QTest::newRow("hp1 1Hz") << 1 << 4 << 1.f << 1.f << 1.0 << 0.70711 << 1e-3;
-    QTest::newRow("hp1 125Hz") << 1 << 4 << 1.f << 1.f << 125.0 << 1.0 << 1e-4;
-    QTest::newRow("bp 10Hz") << 2 << 2 << 8.f << 14.f << 10.0 << 0.75 << 0.01;
-    QTest::newRow("bp 2Hz") << 2 << 2 << 8.f << 14.f << 2.0 << 0.06 << 0.01;
-    QTest::newRow("bp 40Hz") << 2 << 2 << 8.f << 14.f << 40.0 << 0.10 << 0.01;
-    QTest::newRow("bs 10Hz") << 3 << 2 << 8.f << 14.f << 10.0 << 0.24 << 0.01;
-    QTest::newRow("bs 2Hz") << 3 << 2 << 8.f << 14.f << 2.0 << 0.02 << 0.01;
-    QTest::newRow("bs 40Hz") << 3 << 2 << 8.f << 14.f << 40.0 << 0.03 << 0.01;
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < int(std::size(responseCases)); ++i)
+        QTest::newRow(responseCases[i].tag) << i;
 }
 
+// The gain of the running filter, measured by lock-in over whole periods, against scipy's |H|.
 void TestFilters::butterworthResponse()
 {
-    QFETCH(int, type);
-    QFETCH(int, order);
-    QFETCH(float, f1);
-    QFETCH(float, f2);
-    QFETCH(double, at);
-    QFETCH(double, gain);
-    QFETCH(double, tolerance);
-    const double g = gainAt(single<ButterworthFilter>(AbstractFilter::FilterTypeEnum(type), order, 250.f, f1, f2), at, 250.0);
-    QVERIFY2(std::fabs(g - gain) <= tolerance, qPrintable(QString::number(g)));
+    QFETCH(int, index);
+    if (!pyref::available())
+        QSKIP("no reference python");
+    QVERIFY(index < responses.size());
+    const ResponseCase& c = responseCases[index];
+    const double g = gainAt(single<ButterworthFilter>(c.type, c.order, 250.f, c.f1, c.f2), c.at, 250.0);
+    QVERIFY2(std::fabs(g - responses[index]) <= 1e-4,
+             qPrintable(QStringLiteral("%1 against %2").arg(g).arg(responses[index])));
 }
 
 // Low- and high-passes from 1e-5 of the rate to 0.45, orders 1 to 8 (odd orders design the next

@@ -312,7 +312,12 @@ void TestGeneralDataGraphic::drawsOnlyTheVisibleWindow()
     // Three rows of 100 px; each trace around its row's middle.
     for (int c = 0; c < 3; ++c)
         QVERIFY(countNear(image, traceColour, QRect(0, c * 100, 800, 100)) > 300);
-    QCOMPARE(pixel(image, 400, 308), pixel(image, 400, 308)); // the scroll bar is there
+    // Below the rows the scroll bar shows as it paints itself, not the plot's ground.
+    QScrollBar* bar = g.scrollBar();
+    QCOMPARE(bar->geometry(), QRect(0, 300, 800, 16));
+    const QImage strip = image.copy(bar->geometry());
+    QCOMPARE(strip, grabImage(*bar));
+    QVERIFY(strip.pixelColor(400, 8) != QColor(Qt::white));
 }
 
 void TestGeneralDataGraphic::activeChannelAndMarkerColours()
