@@ -53,18 +53,18 @@ struct Served
         , server(port + 1000, port, QString(), QStringLiteral("bench"))
     {
         server.setLimits(limits);
-        QObject::connect(&devices, &SigmoraCommand::action, &devices,
-                         [](QJsonObject& r, QMap<QString, QString>&, bool&) {
-                             r.insert(QStringLiteral("devices"), QString(10000, QLatin1Char('d')));
-                         });
+        devices.setHandler(&devices, [](QJsonObject& r, QMap<QString, QString>&) {
+            r.insert(QStringLiteral("devices"), QString(10000, QLatin1Char('d')));
+            return true;
+        });
         server.commands.append(&devices);
-        QObject::connect(&version, &SigmoraCommand::action, &version,
-                         [this](QJsonObject& r, QMap<QString, QString>&, bool&) {
-                             r.insert(QStringLiteral("version"), AppHelper::appVersion(true));
-                             r.insert(QStringLiteral("port"), server.portHTTP());
-                             r.insert(QStringLiteral("app"), QStringLiteral("Sigmora"));
-                             r.insert(QStringLiteral("platform"), AppHelper::OS());
-                         });
+        version.setHandler(&version, [this](QJsonObject& r, QMap<QString, QString>&) {
+            r.insert(QStringLiteral("version"), AppHelper::appVersion(true));
+            r.insert(QStringLiteral("port"), server.portHTTP());
+            r.insert(QStringLiteral("app"), QStringLiteral("Sigmora"));
+            r.insert(QStringLiteral("platform"), AppHelper::OS());
+            return true;
+        });
         server.commands.append(&version);
         server.updateCommandReference();
         started = server.start();

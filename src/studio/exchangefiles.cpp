@@ -119,14 +119,10 @@ void ExchangeFiles::attach(ExistingFiles* command)
 {
     // a file's bytes come as the request body
     command->setBodyLimit(m_limitBytes);
-    connect(command, &ExistingFiles::action, this,
-            [this](QJsonObject& result, QMap<QString, QString>& args, bool& ok) { ok = handle(result, args); },
-            Qt::DirectConnection);
-    connect(command, &ExistingFiles::bodyAction, this,
-            [this](QJsonObject& result, QMap<QString, QString>& args, QByteArray& body, bool& ok) {
-                ok = handleBody(result, args, body);
-            },
-            Qt::DirectConnection);
+    command->setHandler(this, [this](QJsonObject& result, QMap<QString, QString>& args) { return handle(result, args); });
+    command->setBodyHandler(this, [this](QJsonObject& result, QMap<QString, QString>& args, QByteArray& body) {
+        return handleBody(result, args, body);
+    });
 }
 
 QString ExchangeFiles::insidePath(const QString& relative) const

@@ -93,7 +93,8 @@ public slots:
     void processBinaryMessage(QByteArray message);
 
 signals:
-    void handleClient(QObject* sender, HTWSCommand* command, QJsonObject& result, QMap<QString, QString> subArgs);
+    // A command that asks for it ran, with its reply.
+    void handleClient(QObject* sender, HTWSCommand* command, const QJsonObject& result, QMap<QString, QString> subArgs);
 
 private:
     friend class HTWSHttpListener;

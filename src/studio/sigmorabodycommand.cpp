@@ -5,19 +5,27 @@ SigmoraBodyCommand::SigmoraBodyCommand(QObject* parent)
 {
 }
 
+void SigmoraBodyCommand::setHandler(const QObject* context, Handler handler)
+{
+    m_handler = {context, std::move(handler)};
+}
+
+void SigmoraBodyCommand::setBodyHandler(const QObject* context, BodyHandler handler)
+{
+    m_bodyHandler = {context, std::move(handler)};
+}
+
 bool SigmoraBodyCommand::processCommand(Referrer referrer, QJsonObject& result, QMap<QString, QString>& args)
 {
-    bool flag = internalProcessCommand(referrer, result, args);
-    emit action(result, args, flag);
-    return flag;
+    const bool flag = internalProcessCommand(referrer, result, args);
+    return m_handler.isCallable() ? m_handler(result, args) : flag;
 }
 
 bool SigmoraBodyCommand::processCommandWithBody(Referrer referrer, QJsonObject& result, QMap<QString, QString>& args,
                                                 QByteArray& body)
 {
-    bool flag = internalProcessCommand(referrer, result, args);
-    emit bodyAction(result, args, body, flag);
-    return flag;
+    const bool flag = internalProcessCommand(referrer, result, args);
+    return m_bodyHandler.isCallable() ? m_bodyHandler(result, args, body) : flag;
 }
 
 bool SigmoraBodyCommand::internalProcessCommand(Referrer referrer, QJsonObject& result, QMap<QString, QString>& args)

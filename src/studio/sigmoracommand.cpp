@@ -13,11 +13,15 @@ SigmoraCommand::SigmoraCommand(QObject* parent)
     Q_UNUSED(registered)
 }
 
+void SigmoraCommand::setHandler(const QObject* context, Handler handler)
+{
+    m_handler = {context, std::move(handler)};
+}
+
 bool SigmoraCommand::processCommand(Referrer referrer, QJsonObject& result, QMap<QString, QString>& args)
 {
-    bool flag = internalProcessCommand(referrer, result, args);
-    emit action(result, args, flag);
-    return flag;
+    const bool flag = internalProcessCommand(referrer, result, args);
+    return m_handler.isCallable() ? m_handler(result, args) : flag;
 }
 
 bool SigmoraCommand::internalProcessCommand(Referrer referrer, QJsonObject& result, QMap<QString, QString>& args)

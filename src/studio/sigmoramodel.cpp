@@ -70,8 +70,10 @@ void SigmoraModel::setServer()
     server->start();
 
     m_version = new Version();
-    connect(m_version, &SigmoraCommand::action, m_version,
-            [this](QJsonObject& result, QMap<QString, QString>& args, bool&) { versionReply(result, args); });
+    m_version->setHandler(this, [this](QJsonObject& result, QMap<QString, QString>& args) {
+        versionReply(result, args);
+        return true;
+    });
     server->commands.append(m_version);
     // Reachable at once; the page registry rebuilds the map again as pages come and go.
     server->updateCommandReference();

@@ -12,8 +12,10 @@ public:
     explicit Probe(QString tag)
         : tag(std::move(tag))
     {
-        connect(this, &SigmoraCommand::action, this,
-                [this](QJsonObject& result, QMap<QString, QString>&, bool&) { result.insert("by", this->tag); });
+        setHandler(this, [this](QJsonObject& result, QMap<QString, QString>&) {
+            result.insert("by", this->tag);
+            return true;
+        });
     }
     QString tag;
 };
@@ -127,7 +129,10 @@ private slots:
         HTWSServer server(0, 0, QString(), "test");
         BCIs command;
         bool ran = false;
-        connect(&command, &SigmoraCommand::action, this, [&ran](QJsonObject&, QMap<QString, QString>&, bool&) { ran = true; });
+        command.setHandler(this, [&ran](QJsonObject&, QMap<QString, QString>&) {
+            ran = true;
+            return true;
+        });
         server.commands.append(&command);
         server.updateCommandReference();
         for (const char* name : {"bcis", "BCIs", "BCIS"}) {
@@ -154,8 +159,14 @@ private slots:
         HTWSServer server(0, 0, QString(), "test");
         ListDevices devices;
         GetSettings settings;
-        connect(&devices, &SigmoraCommand::action, this, [](QJsonObject& r, QMap<QString, QString>&, bool&) { r.insert("by", "devices"); });
-        connect(&settings, &SigmoraCommand::action, this, [](QJsonObject& r, QMap<QString, QString>&, bool&) { r.insert("by", "settings"); });
+        const auto by = [](const char* who) {
+            return [who](QJsonObject& r, QMap<QString, QString>&) {
+                r.insert("by", who);
+                return true;
+            };
+        };
+        devices.setHandler(this, by("devices"));
+        settings.setHandler(this, by("settings"));
         devices.addAlias("shared");
         settings.addAlias("listdevices"); // the name of an earlier command: not taken
         settings.addAlias("shared");      // an earlier alias: not taken
@@ -166,7 +177,7 @@ private slots:
 
         // A later command's own name replaces an earlier alias of that text.
         StartRecord start;
-        connect(&start, &SigmoraCommand::action, this, [](QJsonObject& r, QMap<QString, QString>&, bool&) { r.insert("by", "start"); });
+        start.setHandler(this, by("start"));
         devices.addAlias("startrecord");
         server.commands = {&devices, &settings, &start};
         server.updateCommandReference();
@@ -195,17 +206,17 @@ private slots:
         SetSettings command;
         int plain = 0, withBody = 0;
         QByteArray seen;
-        connect(&command, &SigmoraBodyCommand::action, this, [&plain](QJsonObject& r, QMap<QString, QString>&, bool& ok) {
+        command.setHandler(this, [&plain](QJsonObject& r, QMap<QString, QString>&) {
             ++plain;
             r.insert("error", "refused");
-            ok = false;
+            return false;
         });
-        connect(&command, &SigmoraBodyCommand::bodyAction, this,
-                [&](QJsonObject& r, QMap<QString, QString>& args, QByteArray& body, bool&) {
-                    ++withBody;
-                    seen = body;
-                    r.insert("key", args.value("key"));
-                });
+        command.setBodyHandler(this, [&](QJsonObject& r, QMap<QString, QString>& args, QByteArray& body) {
+            ++withBody;
+            seen = body;
+            r.insert("key", args.value("key"));
+            return true;
+        });
         server.commands.append(&command);
         server.updateCommandReference();
 
@@ -225,7 +236,10 @@ private slots:
         // A command without a body operation runs its plain one and ignores the body.
         ListDevices devices;
         int ran = 0;
-        connect(&devices, &SigmoraCommand::action, this, [&ran](QJsonObject&, QMap<QString, QString>&, bool&) { ++ran; });
+        devices.setHandler(this, [&ran](QJsonObject&, QMap<QString, QString>&) {
+            ++ran;
+            return true;
+        });
         server.commands.append(&devices);
         server.updateCommandReference();
         QVERIFY(server.processAnyMessage("listdevices", QByteArray("ignored")).value("result").toBool());
@@ -242,6 +256,20 @@ private slots:
         const QJsonObject reply = server.processAnyMessage("{\"command\":\"currentDeviceInfo\",\"less\":0}", QByteArray());
         QCOMPARE(reply, (QJsonObject{{"result", true}}));
         QCOMPARE(handled.count(), 0);
+
+        // A handler ends with the object that set it, as a connection would.
+        int ran = 0;
+        auto* owner = new QObject;
+        command.setHandler(owner, [&ran](QJsonObject& r, QMap<QString, QString>&) {
+            ++ran;
+            r.insert("error", "refused");
+            return false;
+        });
+        const QString request = "{\"command\":\"currentDeviceInfo\",\"less\":0}";
+        QCOMPARE(server.processAnyMessage(request, QByteArray()).value("result").toBool(), false);
+        delete owner;
+        QCOMPARE(server.processAnyMessage(request, QByteArray()), (QJsonObject{{"result", true}}));
+        QCOMPARE(ran, 1);
     }
 
     void grabRawDataIsNeverRegistered()

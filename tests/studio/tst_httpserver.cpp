@@ -157,21 +157,29 @@ private slots:
         server = new HTWSServer(port + 1000, port, web, "test", this);
         server->access().setAllowedOrigins({"http://lab-tablet:8080/"});
         server->setClock(&replyClock);
-        connect(&listDevices, &SigmoraCommand::action, this, [this](QJsonObject& r, QMap<QString, QString>& a, bool&) {
+        listDevices.setHandler(this, [this](QJsonObject& r, QMap<QString, QString>& a) {
             seenArgs = a;
             r.insert("devices", 2);
+            return true;
         });
-        connect(&setSettings, &SigmoraBodyCommand::action, this,
-                [this](QJsonObject&, QMap<QString, QString>&, bool&) { ++plainRuns; });
-        connect(&setSettings, &SigmoraBodyCommand::bodyAction, this,
-                [this](QJsonObject& r, QMap<QString, QString>&, QByteArray& body, bool&) {
-                    ++bodyRuns;
-                    r.insert("body", QString::fromUtf8(body));
-                });
-        connect(&version, &SigmoraCommand::action, this,
-                [](QJsonObject& r, QMap<QString, QString>&, bool&) { r.insert("version", "1.0.0"); r.insert("app", "x"); });
-        connect(&getSettings, &SigmoraCommand::action, this,
-                [this](QJsonObject& r, QMap<QString, QString>&, bool&) { r.insert("outbody64", outbody64); });
+        setSettings.setHandler(this, [this](QJsonObject&, QMap<QString, QString>&) {
+            ++plainRuns;
+            return true;
+        });
+        setSettings.setBodyHandler(this, [this](QJsonObject& r, QMap<QString, QString>&, QByteArray& body) {
+            ++bodyRuns;
+            r.insert("body", QString::fromUtf8(body));
+            return true;
+        });
+        version.setHandler(this, [](QJsonObject& r, QMap<QString, QString>&) {
+            r.insert("version", "1.0.0");
+            r.insert("app", "x");
+            return true;
+        });
+        getSettings.setHandler(this, [this](QJsonObject& r, QMap<QString, QString>&) {
+            r.insert("outbody64", outbody64);
+            return true;
+        });
         server->commands = {&listDevices, &setSettings, &version, &getSettings};
         server->updateCommandReference();
         QVERIFY(server->start());
@@ -376,7 +384,10 @@ private slots:
         open.access().setAllowedOrigins({"http://lab-tablet:8080"});
         StartRecord start;
         int starts = 0;
-        connect(&start, &SigmoraCommand::action, this, [&starts](QJsonObject&, QMap<QString, QString>&, bool&) { ++starts; });
+        start.setHandler(this, [&starts](QJsonObject&, QMap<QString, QString>&) {
+            ++starts;
+            return true;
+        });
         open.commands.append(&start);
         open.updateCommandReference();
         QVERIFY(open.start());

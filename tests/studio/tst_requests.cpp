@@ -42,10 +42,15 @@ private slots:
     {
         server = new HTWSServer(0, 0, QString(), "test", this);
         server->setClock(&replyClock);
-        connect(&listDevices, &SigmoraCommand::action, this,
-                [this](QJsonObject& r, Args& a, bool&) { record("listdevices", a); r.insert("devices", 0); });
-        connect(&startRecord, &SigmoraCommand::action, this,
-                [this](QJsonObject&, Args& a, bool&) { record("startrecord", a); });
+        listDevices.setHandler(this, [this](QJsonObject& r, Args& a) {
+            record("listdevices", a);
+            r.insert("devices", 0);
+            return true;
+        });
+        startRecord.setHandler(this, [this](QJsonObject&, Args& a) {
+            record("startrecord", a);
+            return true;
+        });
         server->commands = {&listDevices, &startRecord};
         server->updateCommandReference();
     }

@@ -120,13 +120,17 @@ private slots:
         limits.bodyLimitBytes = 1 * kMB;
         limits.queueLimitBytes = 1 * kMB;
         server->setLimits(limits);
-        connect(&setSettings, &SigmoraBodyCommand::bodyAction, this,
-                [this](QJsonObject&, QMap<QString, QString>&, QByteArray&, bool&) { ++bodies; });
-        connect(&existingFiles, &SigmoraBodyCommand::bodyAction, this,
-                [this](QJsonObject&, QMap<QString, QString>&, QByteArray&, bool&) { ++bodies; });
+        const auto countBody = [this](QJsonObject&, QMap<QString, QString>&, QByteArray&) {
+            ++bodies;
+            return true;
+        };
+        setSettings.setBodyHandler(this, countBody);
+        existingFiles.setBodyHandler(this, countBody);
         existingFiles.setBodyLimit([] { return 4 * kMB; });
-        connect(&listDevices, &SigmoraCommand::action, this,
-                [](QJsonObject& r, QMap<QString, QString>&, bool&) { r.insert("devices", QString(10000, 'd')); });
+        listDevices.setHandler(this, [](QJsonObject& r, QMap<QString, QString>&) {
+            r.insert("devices", QString(10000, 'd'));
+            return true;
+        });
         server->commands = {&version, &setSettings, &existingFiles, &listDevices};
         server->updateCommandReference();
         QVERIFY(server->start());

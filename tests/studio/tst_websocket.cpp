@@ -43,8 +43,10 @@ private slots:
         port = serverfixture::freePortPair();
         QVERIFY(port > 0);
         server = new HTWSServer(port + 1000, port, QString(), "test", this);
-        connect(&listDevices, &SigmoraCommand::action, this,
-                [](QJsonObject& r, QMap<QString, QString>&, bool&) { r.insert("devices", QJsonArray{"a", "b"}); });
+        listDevices.setHandler(this, [](QJsonObject& r, QMap<QString, QString>&) {
+            r.insert("devices", QJsonArray{"a", "b"});
+            return true;
+        });
         server->commands.append(&listDevices);
         server->updateCommandReference();
         QVERIFY(server->start());

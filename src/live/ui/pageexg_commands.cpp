@@ -69,7 +69,7 @@ template<typename Command, typename Handler>
 Command* makeCommand(PageExG* page, QList<HTWSCommand*>& commands, Handler handler)
 {
     auto* command = new Command(page);
-    QObject::connect(command, &Command::action, page, handler, Qt::DirectConnection);
+    command->setHandler(page, handler);
     commands << command;
     return command;
 }
@@ -82,61 +82,61 @@ void PageExG::createCommands()
     // the settings object of this moment, as the page found it
     const QPointer<AbstractGridStudioSettings> studio = model ? model->gridSettings() : nullptr;
 
-    // The processor a "node" argument addresses, or null with the result already false.
-    auto addressed = [this](const Args& args, bool& ok) -> DeviceProcessor* {
-        ok = false;
+    // The processor a "node" argument addresses, or null.
+    auto addressed = [this](const Args& args) -> DeviceProcessor* {
         const int node = nodeIndex(args);
         if (node < 0 || node >= m_processors.size())
             return nullptr;
         return m_processors.at(node);
     };
 
-    makeCommand<StartRecord>(this, m_commands, [this](QJsonObject& result, Args&, bool& ok) {
+    makeCommand<StartRecord>(this, m_commands, [this](QJsonObject& result, Args&) {
         const qint64 started = now();
-        ok = startRecord();
+        const bool ok = startRecord();
         result.insert(QStringLiteral("preparationMs"), now() - started);
+        return ok;
     });
 
-    makeCommand<StopRecord>(this, m_commands, [this](QJsonObject&, Args&, bool& ok) { ok = stopRecord(); });
+    makeCommand<StopRecord>(this, m_commands, [this](QJsonObject&, Args&) { return stopRecord(); });
 
-    makeCommand<AddLogItem>(this, m_commands, [this](QJsonObject& result, Args& args, bool& ok) {
-        ok = false;
+    makeCommand<AddLogItem>(this, m_commands, [this](QJsonObject& result, Args& args) {
         if (!m_recording || !m_experiment) {
             result.insert(kError, QStringLiteral("Start record first"));
-            return;
+            return false;
         }
         const auto it = args.constFind(kText);
         if (it == args.cend()) {
             result.insert(kError, QStringLiteral("Provide `text` argument"));
-            return;
+            return false;
         }
         // a line that did not reach the log is not reported as written
-        ok = m_experiment->addLog(it.value(), QString(), -1);
+        const bool ok = m_experiment->addLog(it.value(), QString(), -1);
         if (!ok)
             result.insert(kError, QStringLiteral("Unable to write the experiment log"));
+        return ok;
     });
 
-    makeCommand<AddEDFAnnotation>(this, m_commands, [this](QJsonObject& result, Args& args, bool& ok) {
-        ok = false;
+    makeCommand<AddEDFAnnotation>(this, m_commands, [this](QJsonObject& result, Args& args) {
         if (!m_recording) {
             result.insert(kError, QStringLiteral("Start record first"));
-            return;
+            return false;
         }
         const auto it = args.constFind(kText);
         if (it == args.cend())
-            return;
+            return false;
         // refused whole rather than cut or lost in the files while the reply says it was kept
         const QString problem = EDFWriter::annotationProblem(annotationFileText(it.value()));
         if (!problem.isEmpty()) {
             result.insert(kError, problem);
-            return;
+            return false;
         }
-        ok = addAnnotation(it.value(), true, -1, -1);
+        const bool ok = addAnnotation(it.value(), true, -1, -1);
         if (!ok)
             result.insert(kError, QStringLiteral("The annotation was not written into every record file"));
+        return ok;
     });
 
-    makeCommand<ControlOptions>(this, m_commands, [this](QJsonObject& result, Args&, bool& ok) {
+    makeCommand<ControlOptions>(this, m_commands, [this](QJsonObject& result, Args&) {
         QJsonArray controls;
         for (DeviceProcessor* processor : std::as_const(m_processors)) {
             if (!processor || !processor->isEEG())
@@ -155,10 +155,10 @@ void PageExG::createCommands()
             break;
         }
         result.insert(QStringLiteral("controls"), controls);
-        ok = true;
+        return true;
     });
 
-    makeCommand<BCIs>(this, m_commands, [this](QJsonObject& result, Args&, bool& ok) {
+    makeCommand<BCIs>(this, m_commands, [this](QJsonObject& result, Args&) {
         QJsonArray results;
         for (int node = 0; node < m_processors.size(); ++node) {
             QJsonObject item{{kNode, node}};
@@ -166,24 +166,24 @@ void PageExG::createCommands()
             results.append(item);
         }
         result.insert(QStringLiteral("results"), results);
-        ok = !m_processors.isEmpty();
+        return !m_processors.isEmpty();
     });
 
-    makeCommand<BCI>(this, m_commands, [this, addressed](QJsonObject& result, Args& args, bool& ok) {
-        if (DeviceProcessor* processor = addressed(args, ok)) {
+    makeCommand<BCI>(this, m_commands, [this, addressed](QJsonObject& result, Args& args) {
+        DeviceProcessor* processor = addressed(args);
+        if (processor)
             fillBCI(result, processor);
-            ok = true;
-        }
+        return processor != nullptr;
     });
 
-    makeCommand<LastSpectrum>(this, m_commands, [this, addressed](QJsonObject& result, Args& args, bool& ok) {
-        if (DeviceProcessor* processor = addressed(args, ok)) {
+    makeCommand<LastSpectrum>(this, m_commands, [this, addressed](QJsonObject& result, Args& args) {
+        DeviceProcessor* processor = addressed(args);
+        if (processor)
             fillSpectrum(result, processor, args);
-            ok = true;
-        }
+        return processor != nullptr;
     });
 
-    makeCommand<LastSpectrums>(this, m_commands, [this](QJsonObject& result, Args& args, bool& ok) {
+    makeCommand<LastSpectrums>(this, m_commands, [this](QJsonObject& result, Args& args) {
         QJsonArray devices;
         for (int node = 0; node < m_processors.size(); ++node) {
             QJsonObject item{{kNode, node}};
@@ -191,32 +191,32 @@ void PageExG::createCommands()
             devices.append(item);
         }
         result.insert(QStringLiteral("devices"), devices);
-        ok = !m_processors.isEmpty();
+        return !m_processors.isEmpty();
     });
 
-    makeCommand<GrabFilteredData>(this, m_commands, [addressed](QJsonObject& result, Args& args, bool& ok) {
-        if (DeviceProcessor* processor = addressed(args, ok)) {
+    makeCommand<GrabFilteredData>(this, m_commands, [addressed](QJsonObject& result, Args& args) {
+        DeviceProcessor* processor = addressed(args);
+        if (processor)
             result.insert(QStringLiteral("data"), serializeVectorVectorFloat(processor->grabFilteredData()));
-            ok = true;
-        }
+        return processor != nullptr;
     });
 
-    makeCommand<GrabAllFilteredData>(this, m_commands, [this](QJsonObject& result, Args&, bool& ok) {
+    makeCommand<GrabAllFilteredData>(this, m_commands, [this](QJsonObject& result, Args&) {
         QJsonArray data;
         for (DeviceProcessor* processor : std::as_const(m_processors))
             data.append(processor ? serializeVectorVectorFloat(processor->grabFilteredData()) : QJsonArray());
         result.insert(QStringLiteral("data"), data);
-        ok = true;
+        return true;
     });
 
-    makeCommand<CurrentDeviceInfo>(this, m_commands, [this, addressed](QJsonObject& result, Args& args, bool& ok) {
-        if (DeviceProcessor* processor = addressed(args, ok)) {
+    makeCommand<CurrentDeviceInfo>(this, m_commands, [this, addressed](QJsonObject& result, Args& args) {
+        DeviceProcessor* processor = addressed(args);
+        if (processor)
             result.insert(QStringLiteral("device"), fillDeviceInfo(processor));
-            ok = true;
-        }
+        return processor != nullptr;
     });
 
-    auto devicesInfo = [this](QJsonObject& result, Args&, bool& ok) {
+    auto devicesInfo = [this](QJsonObject& result, Args&) {
         QJsonArray devices;
         for (int node = 0; node < m_processors.size(); ++node) {
             QJsonObject item = fillDeviceInfo(m_processors.at(node));
@@ -224,21 +224,20 @@ void PageExG::createCommands()
             devices.append(item);
         }
         result.insert(QStringLiteral("devices"), devices);
-        ok = !m_processors.isEmpty();
+        return !m_processors.isEmpty();
     };
     makeCommand<CurrentDevicesInfo>(this, m_commands, devicesInfo);
     makeCommand<ListDevices>(this, m_commands, devicesInfo);
 
-    makeCommand<GetSettings>(this, m_commands, [studio](QJsonObject& result, Args& args, bool& ok) {
-        ok = false;
+    makeCommand<GetSettings>(this, m_commands, [studio](QJsonObject& result, Args& args) {
         const auto it = args.constFind(kKey);
         if (it == args.cend())
-            return;
+            return false;
         const QString name = editablePropertyName(studio, it.value());
         if (name.isEmpty() || listed(kUnreadableKeys, name))
-            return;
+            return false;
         result.insert(kValue, QJsonValue::fromVariant(studio->getValue(name, QVariant())));
-        ok = true;
+        return true;
     });
 
     auto setSetting = [studio](const Args& args, const QString& text) {
@@ -250,15 +249,13 @@ void PageExG::createCommands()
             return false;
         return studio->setTextValue(name, text);
     };
-    SetSettings* setSettings = makeCommand<SetSettings>(this, m_commands, [setSetting](QJsonObject&, Args& args, bool& ok) {
+    SetSettings* setSettings = makeCommand<SetSettings>(this, m_commands, [setSetting](QJsonObject&, Args& args) {
         const auto value = args.constFind(kValue);
-        ok = value != args.cend() && setSetting(args, value.value());
+        return value != args.cend() && setSetting(args, value.value());
     });
-    connect(setSettings, &SetSettings::bodyAction, this,
-            [setSetting](QJsonObject&, Args& args, QByteArray& body, bool& ok) {
-                ok = setSetting(args, QString::fromUtf8(body));
-            },
-            Qt::DirectConnection);
+    setSettings->setBodyHandler(this, [setSetting](QJsonObject&, Args& args, QByteArray& body) {
+        return setSetting(args, QString::fromUtf8(body));
+    });
 
     m_commands << ExchangeFiles::createCommand(this);
 }

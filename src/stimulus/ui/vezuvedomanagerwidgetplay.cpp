@@ -188,12 +188,10 @@ QList<SigmoraCommand*> VezuVedoManagerWidget::createCommands(QObject* parent)
 {
     auto* start = new StartVezuVedo(parent);
     auto* stop = new StopVezuVedo(parent);
-    connect(start, &SigmoraCommand::action, this,
-            [this](QJsonObject&, QMap<QString, QString>&, bool& returnResult) { returnResult = playScript(true, -1); },
-            Qt::DirectConnection);
-    connect(stop, &SigmoraCommand::action, this, [this](QJsonObject&, QMap<QString, QString>&, bool& returnResult) {
+    start->setHandler(this, [this](QJsonObject&, QMap<QString, QString>&) { return playScript(true, -1); });
+    stop->setHandler(this, [this](QJsonObject&, QMap<QString, QString>&) {
         playScript(false, -1);
-        returnResult = true;
-    }, Qt::DirectConnection);
+        return true;
+    });
     return {start, stop};
 }
