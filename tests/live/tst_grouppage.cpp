@@ -513,9 +513,7 @@ private slots:
         QVERIFY(panel);
 
         // outside a recording nothing is asked
-        bool allowed = false;
-        emit panel->onPromptSearch(allowed);
-        QVERIFY(allowed);
+        QVERIFY(panel->allows(ReceiverManager::Search));
         QVERIFY(!QApplication::activeModalWidget());
 
         QVERIFY(page.startRecord());
@@ -538,16 +536,14 @@ private slots:
         QCOMPARE(asked, QString("Reconnection will abort record.\r\n\r\nAbort record?"));
         QVERIFY(page.isRecording());
 
-        const QList<std::pair<QString, std::function<void(bool&)>>> prompts{
-            {"Search", [panel](bool& flag) { emit panel->onPromptSearch(flag); }},
-            {"Reconnection", [panel](bool& flag) { emit panel->onPromptReconnect(flag); }},
-            {"Disconnect", [panel](bool& flag) { emit panel->onPromptDisconnect(flag); }}};
-        for (const auto& [word, prompt] : prompts) {
-            allowed = true;
+        const QList<std::pair<QString, ReceiverManager::DeviceAction>> prompts{
+            {"Search", ReceiverManager::Search},
+            {"Reconnection", ReceiverManager::Reconnect},
+            {"Disconnect", ReceiverManager::Disconnect}};
+        for (const auto& [word, action] : prompts) {
             asked.clear();
             answer(false);
-            prompt(allowed);
-            QVERIFY2(!allowed, qPrintable(word));
+            QVERIFY2(!panel->allows(action), qPrintable(word));
             QCOMPARE(asked, word + " will abort record.\r\n\r\nAbort record?");
             QVERIFY(page.isRecording());
         }

@@ -127,9 +127,9 @@ private slots:
         receiver.add(&device);
         ReceiverManager panel(&receiver);
         bool allow = false;
-        connect(&panel, &ReceiverManager::onPromptReconnect, this, [&allow](bool& ok) { ok = allow; });
-        connect(&panel, &ReceiverManager::onPromptDisconnect, this, [&allow](bool& ok) { ok = allow; });
-        connect(&panel, &ReceiverManager::onPromptSearch, this, [](bool& ok) { ok = false; });
+        panel.setActionPrompt(this, [&allow](ReceiverManager::DeviceAction action) {
+            return action != ReceiverManager::Search && allow;
+        });
 
         panel.connectAllButton()->click();
         std::unique_ptr<QMenu> menu(panel.createReceiverMenu());

@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QCursor>
-#include <QDebug>
 #include <QMenu>
 
 namespace {
@@ -32,25 +31,17 @@ void PageExG::onAddReceiverManager(ReceiverManager* manager)
 {
     if (!manager)
         return;
-    // direct: the panel reads the flag as soon as the signal returns
     m_connections2.append(connect(manager, &ReceiverManager::deviceClicked, this,
                                   [this](const QString& name) { onReceiverDeviceClicked(name); }, Qt::DirectConnection),
                           manager, this);
-    m_connections2.append(connect(manager, &ReceiverManager::onPromptSearch, this,
-                                  [this](bool& allowed) { allowed = promptDeviceAction(QStringLiteral("search")); },
-                                  Qt::DirectConnection),
-                          manager, this);
-    m_connections2.append(connect(manager, &ReceiverManager::onPromptReconnect, this,
-                                  [this](bool& allowed) { allowed = promptDeviceAction(QStringLiteral("reconnect")); },
-                                  Qt::DirectConnection),
-                          manager, this);
-    m_connections2.append(connect(manager, &ReceiverManager::onPromptDisconnect, this,
-                                  [this](bool& allowed) {
-                                      allowed = promptDeviceAction(QStringLiteral("disconnect"));
-                                      qDebug() << "DIS" << (allowed ? "true" : "false");
-                                  },
-                                  Qt::DirectConnection),
-                          manager, this);
+    manager->setActionPrompt(this, [this](ReceiverManager::DeviceAction action) {
+        switch (action) {
+        case ReceiverManager::Search: return promptDeviceAction(QStringLiteral("search"));
+        case ReceiverManager::Reconnect: return promptDeviceAction(QStringLiteral("reconnect"));
+        case ReceiverManager::Disconnect: return promptDeviceAction(QStringLiteral("disconnect"));
+        }
+        return true;
+    });
     if (m_deviceList)
         m_deviceList->add(manager);
 }

@@ -149,11 +149,19 @@ void ReceiverManager::refreshConnectAll()
     m_connectAllButton->setToolTip(m_connectAllButton->isEnabled() ? connectText() : searchingText());
 }
 
+void ReceiverManager::setActionPrompt(const QObject* context, ActionPrompt prompt)
+{
+    m_prompt = {context, std::move(prompt)};
+}
+
+bool ReceiverManager::allows(DeviceAction action) const
+{
+    return !m_prompt.isCallable() || m_prompt(action);
+}
+
 void ReceiverManager::reconnect()
 {
-    bool canReconnect = true;
-    emit onPromptReconnect(canReconnect);
-    if (canReconnect && m_receiver)
+    if (allows(Reconnect) && m_receiver)
         m_receiver->reconnectToDevices();
 }
 
@@ -224,9 +232,7 @@ QMenu* ReceiverManager::createReceiverMenu()
                                                                       QStringLiteral("#FFF"), QStringLiteral("#303030")),
                                              QCoreApplication::translate("Generic", "Disconnect all"));
     connect(disconnectAll, &QAction::triggered, this, [this]() {
-        bool canDisconnect = true;
-        emit onPromptDisconnect(canDisconnect);
-        if (canDisconnect && m_receiver)
+        if (allows(Disconnect) && m_receiver)
             m_receiver->disconnectDevices();
     });
     disconnectAll->setEnabled(!noDevices);
@@ -242,9 +248,7 @@ QMenu* ReceiverManager::createReceiverMenu()
                                                                   QStringLiteral("#777"), QStringLiteral("#303030")),
                                          QCoreApplication::translate("Generic", "Clear device list"));
     connect(clearList, &QAction::triggered, this, [this]() {
-        bool canDisconnect = true;
-        emit onPromptDisconnect(canDisconnect);
-        if (canDisconnect && m_receiver)
+        if (allows(Disconnect) && m_receiver)
             m_receiver->connectToDevices({}, true);
     });
     clearList->setEnabled(!noEntries);
@@ -291,9 +295,7 @@ QMenu* ReceiverManager::createDeviceMenu(AbstractDeviceButton* button)
 
 void ReceiverManager::runSearch()
 {
-    bool canSearch = true;
-    emit onPromptSearch(canSearch);
-    if (!canSearch || !m_receiver)
+    if (!allows(Search) || !m_receiver)
         return;
     auto* dialog = new DeviceConnectionDialog(m_receiver);
     refreshConnectAll();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/connectionhelper.h"
+#include "core/contextcall.h"
 #include "widgets/nrectangle.h"
 
 #include <QList>
@@ -20,6 +21,10 @@ class ReceiverManager : public NRectangle
 {
     Q_OBJECT
 public:
+    // What the panel asks about before it does it.
+    enum DeviceAction { Search, Reconnect, Disconnect };
+    using ActionPrompt = std::function<bool(DeviceAction action)>;
+
     explicit ReceiverManager(AbstractReceiver* receiver, QWidget* parent = nullptr);
     ~ReceiverManager() override;
 
@@ -37,11 +42,13 @@ public:
     QMenu* createDeviceMenu(AbstractDeviceButton* button);
     void runSearch();
 
+    // The page's answer to whether an action may go ahead; it may end a recording first. Without a prompt, or
+    // once its context object is gone, every action goes ahead.
+    void setActionPrompt(const QObject* context, ActionPrompt prompt);
+    bool allows(DeviceAction action) const;
+
 signals:
     void deviceClicked(QString device);
-    void onPromptSearch(bool& canSearch);
-    void onPromptReconnect(bool& canReconnect);
-    void onPromptDisconnect(bool& canDisconnect);
 
 private:
     void refreshIcon();
@@ -51,6 +58,7 @@ private:
     void reconnect();
 
     ConnectionHelper m_connections;
+    ContextCall<bool(DeviceAction)> m_prompt;
     QPointer<AbstractReceiver> m_receiver;
     QList<AbstractDeviceButton*> m_buttons;
     QVBoxLayout* m_devicesLayout = nullptr;
