@@ -50,12 +50,10 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, QString acceptText, QString cancel
     m_accept->setEnabled(false);
 
     connect(m_accept, &QPushButton::clicked, this, [this]() {
-        bool accept = true;
-        emit accepted(accept);
-        if (accept) {
-            close();
-            done(1);
-        }
+        if (m_acceptCheck && !m_acceptCheck())
+            return;
+        close();
+        done(1);
     });
     connect(m_cancel, &QPushButton::clicked, this, [this]() {
         emit canceled();
@@ -98,6 +96,11 @@ void ConfirmDialog::showAccept(bool show)
 void ConfirmDialog::hideCancel(bool hide)
 {
     m_cancel->setVisible(!hide);
+}
+
+void ConfirmDialog::setAcceptCheck(std::function<bool()> check)
+{
+    m_acceptCheck = std::move(check);
 }
 
 int ConfirmDialog::exec()

@@ -3,11 +3,13 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QHBoxLayout;
 class QPushButton;
 class QVBoxLayout;
 
-// A small modal question: a body of texts and widgets, an accept button that listeners can
+// A small modal question: a body of texts and widgets, an accept button that a check can
 // veto, a cancel button and an optional third button.
 class ConfirmDialog : public QDialog
 {
@@ -22,6 +24,9 @@ public:
     void setAcceptEnabled(bool enabled);
     void showAccept(bool show);
     void hideCancel(bool hide);
+    // Asked when the accept button is pressed; false keeps the dialog open. The dialog's accepted()
+    // follows an accept that goes ahead.
+    void setAcceptCheck(std::function<bool()> check);
 
     QPushButton* acceptButton() const { return m_accept; }
     QPushButton* cancelButton() const { return m_cancel; }
@@ -38,7 +43,6 @@ public slots:
     int exec() override;
 
 signals:
-    void accepted(bool& accept);
     void canceled();
     void declined();
     void closed();
@@ -52,4 +56,5 @@ private:
     QPushButton* m_accept;
     QPushButton* m_third = nullptr;
     QPushButton* m_cancel;
+    std::function<bool()> m_acceptCheck;
 };

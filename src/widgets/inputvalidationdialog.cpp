@@ -34,10 +34,12 @@ void InputValidationDialog::setErrorText(QString text)
     setAcceptEnabled(text.isEmpty());
 }
 
+void InputValidationDialog::setValidator(Validator validator)
+{
+    m_validator = std::move(validator);
+}
+
 void InputValidationDialog::validation()
 {
-    const QVariant value = getValue();
-    QString error;
-    emit validate(value, error);
-    setErrorText(error);
+    setErrorText(m_validator ? m_validator(getValue()) : QString());
 }

@@ -4,10 +4,12 @@
 
 #include <QVariant>
 
+#include <functional>
+
 class QLabel;
 class QVBoxLayout;
 
-// A confirmation around one editor whose value the caller validates through `validate`;
+// A confirmation around one editor whose value the caller validates through a validator;
 // accepting is possible only while the last validation reported no error.
 class InputValidationDialog : public ConfirmDialog
 {
@@ -22,14 +24,15 @@ public:
     QLabel* errorLabel() const { return m_errorLabel; }
     QLabel* descriptionLabel() const { return m_descriptionLabel; }
     virtual QVariant getValue() = 0;
+    // Answers the error for a value, empty when the value is good; without one every value is.
+    using Validator = std::function<QString(const QVariant& value)>;
+    void setValidator(Validator validator);
 
 public slots:
     void validation();
 
-signals:
-    void validate(QVariant value, QString& error);
-
 private:
+    Validator m_validator;
     QLabel* m_descriptionLabel = nullptr;
     QVBoxLayout* m_editorLayout;
     QLabel* m_errorLabel;

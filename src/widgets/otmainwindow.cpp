@@ -23,6 +23,23 @@ void OTMainWindow::finish()
     StyleHelper::Clean();
 }
 
+void OTMainWindow::addCloseGuard(const QObject* context, std::function<bool()> mayClose)
+{
+    m_closeGuards.append({context, std::move(mayClose)});
+}
+
+bool OTMainWindow::mayClose()
+{
+    m_closeGuards.removeIf([](const ContextCall<bool()>& guard) { return !guard.isCallable(); });
+    // a guard may ask the user: a copy, in case it adds or ends guards meanwhile
+    const QList<ContextCall<bool()>> guards = m_closeGuards;
+    for (const ContextCall<bool()>& guard : guards) {
+        if (guard.isCallable() && !guard())
+            return false;
+    }
+    return true;
+}
+
 void OTMainWindow::resizeEvent(QResizeEvent*)
 {
     emit resized();
@@ -30,14 +47,13 @@ void OTMainWindow::resizeEvent(QResizeEvent*)
 
 void OTMainWindow::closeEvent(QCloseEvent* event)
 {
-    bool closeForGood = true;
-    emit closing(closeForGood);
-    if (closeForGood) {
-        event->accept();
-        QApplication::closeAllWindows();
-    } else {
+    if (!mayClose()) {
         event->ignore();
+        return;
     }
+    emit closing();
+    event->accept();
+    QApplication::closeAllWindows();
 }
 
 void OTMainWindow::changeEvent(QEvent* event)

@@ -284,10 +284,7 @@ private slots:
     {
         loadWith(QStringLiteral("Plain;Viewer(/a.edf)"), QString());
         bool allow = false;
-        connect(window, &OTMainWindow::closing, this, [&allow](bool& closeForGood) {
-            if (!allow)
-                closeForGood = false;
-        });
+        window->addCloseGuard(this, [&allow] { return allow; });
         QList<QPointer<AbstractPage>> pages;
         for (AbstractPage* page : view->pages())
             pages.append(page);

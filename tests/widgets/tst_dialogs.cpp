@@ -86,12 +86,13 @@ private slots:
         dialog.setAcceptEnabled(true);
         QVERIFY(!dialog.thirdButton());
         int vetoes = 0;
-        connect(&dialog, &ConfirmDialog::accepted, [&](bool& accept) {
+        dialog.setAcceptCheck([&] {
             ++vetoes;
-            accept = false;
+            return false;
         });
         QSignalSpy canceled(&dialog, &ConfirmDialog::canceled);
         QSignalSpy closed(&dialog, &ConfirmDialog::closed);
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
         bool stillOpen = false;
         QTimer::singleShot(0, &dialog, [&] {
             dialog.acceptButton()->click();
@@ -103,6 +104,17 @@ private slots:
         QCOMPARE(vetoes, 1);
         QCOMPARE(canceled.count(), 1);
         QCOMPARE(closed.count(), 1);
+        QCOMPARE(accepted.count(), 0);
+
+        // once the check lets it, the accept closes the dialog and accepted() follows
+        dialog.setAcceptCheck([&] { return ++vetoes > 2; });
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.acceptButton()->click();
+            dialog.acceptButton()->click();
+        });
+        QCOMPARE(dialog.exec(), 1);
+        QCOMPARE(vetoes, 3);
+        QCOMPARE(accepted.count(), 1);
     }
 
     void closeControlAndThirdButton()
@@ -159,10 +171,9 @@ private slots:
         // Not validated when opened.
         QVERIFY(!dialog.acceptButton()->isEnabled());
         QList<QVariant> seen;
-        connect(&dialog, &InputValidationDialog::validate, [&](QVariant value, QString& error) {
+        dialog.setValidator([&](const QVariant& value) {
             seen << value;
-            if (value.toString().contains('/'))
-                error = "No slashes";
+            return value.toString().contains('/') ? QString("No slashes") : QString();
         });
         dialog.lineEdit()->setText("a/b");
         QCOMPARE(dialog.errorLabel()->text(), QString("No slashes"));

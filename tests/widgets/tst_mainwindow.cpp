@@ -21,15 +21,24 @@ private slots:
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         bool keep = true;
-        connect(&window, &OTMainWindow::closing, &window, [&](bool& closeForGood) {
-            if (keep)
-                closeForGood = false;
-        }, Qt::DirectConnection);
+        int asked = 0;
+        window.addCloseGuard(&window, [&] {
+            ++asked;
+            return !keep;
+        });
+        // a guard whose object is gone is not asked
+        auto* gone = new QObject;
+        window.addCloseGuard(gone, [] { return false; });
+        delete gone;
+        QSignalSpy closing(&window, &OTMainWindow::closing);
         QVERIFY(!window.close());
         QVERIFY(window.isVisible() && other.isVisible());
+        QCOMPARE(closing.count(), 0);
         keep = false;
         QVERIFY(window.close());
         QVERIFY(!other.isVisible()); // every top-level window closes with it
+        QCOMPARE(closing.count(), 1);
+        QCOMPARE(asked, 2);
     }
 
     void stateChangesAndResizes()

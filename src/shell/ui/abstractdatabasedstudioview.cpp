@@ -87,7 +87,7 @@ bool AbstractDatabasedStudioView::subjectEditDialog(SubjectInfo* card, QWidget* 
     dialog->addToLayout(editor);
 
     QPointer<SubjectInfo> guarded(card);
-    connect(dialog, &ConfirmDialog::accepted, this, [this, guarded, isNew](bool&) {
+    connect(dialog, &QDialog::accepted, this, [this, guarded, isNew] {
         if (guarded)
             acceptCard(guarded, isNew);
     });

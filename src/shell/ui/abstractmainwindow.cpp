@@ -481,7 +481,7 @@ void AbstractMainWindow::promptLanguageChange()
     dialog->setText(questionHere + QStringLiteral("\r\n\r\n") + questionThere);
     dialog->setWindowTitle(both("Language change", true));
     dialog->setAcceptEnabled(true);
-    connect(dialog, &ConfirmDialog::accepted, this, [](bool&) {
+    connect(dialog, &QDialog::accepted, this, [] {
         if (AbstractStudioSettings* settings = studioSettings())
             settings->save();
         // The command line comes back with the restart: a session started with "-c" stays without a server.
@@ -518,7 +518,7 @@ void AbstractMainWindow::showConsole(bool show)
     }
     if (!consoleLinkedToClosing) {
         consoleLinkedToClosing = true;
-        connect(this, &OTMainWindow::closing, this, [this](bool&) { showConsole(false); });
+        connect(this, &OTMainWindow::closing, this, [this] { showConsole(false); });
     }
     m_consoleWidget->show();
     m_consoleWidget->activateWindow();
@@ -587,12 +587,11 @@ void AbstractMainWindow::keyReleaseEvent(QKeyEvent* event)
 
 void AbstractMainWindow::closeEvent(QCloseEvent* event)
 {
-    bool closeForGood = true;
-    emit closing(closeForGood);
-    if (!closeForGood) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
+    emit closing();
     saveTabStructure();
     m_initialized = false;
     emit closeConfirmed();

@@ -58,7 +58,7 @@ public:
 
 signals:
     void onFilesDropped(QStringList items);
-    // After every closing listener let the close go ahead, before the model finishes.
+    // After closing(), once the open tabs are saved, before the model finishes.
     void closeConfirmed();
 
 protected:

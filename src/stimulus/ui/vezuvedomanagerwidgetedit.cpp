@@ -283,7 +283,7 @@ void VezuVedoManagerWidget::editCurrentScriptItem()
     dialog.setAcceptEnabled(true);
     dialog.setWindowTitle(generic("VezuVedo") + QStringLiteral(": ") + generic("Edit slide") + QLatin1Char(' ')
                           + generic("#") + QString::number(index + 1));
-    connect(&dialog, &ConfirmDialog::accepted, this, [this, index](bool&) {
+    connect(&dialog, &QDialog::accepted, this, [this, index] {
         if (!m_currentScript)
             return;
         m_currentScript->save(QString());
@@ -362,9 +362,7 @@ void VezuVedoManagerWidget::editScript(VezuVedoScript* script)
     TextInputValidationDialog dialog(this, script ? script->title() : generic("Script"), generic("Script title"));
     dialog.setWindowTitle(script ? generic("Edit script") : generic("New script"));
     dialog.setAcceptEnabled(true);
-    connect(&dialog, &InputValidationDialog::validate, this, [this, script](QVariant value, QString& error) {
-        error = validateScriptTitle(value.toString(), script);
-    });
+    dialog.setValidator([this, script](const QVariant& value) { return validateScriptTitle(value.toString(), script); });
     bool removal = false;
     if (script) {
         auto* remove = new QPushButton(generic("Remove"));
