@@ -63,7 +63,7 @@ ECGGraphic::ECGGraphic(QWidget* parent)
     m_graph->installEventFilter(this);
     StyleHelper::Link(this, [this]() { applyTheme(); }, true);
     applyTheme();
-    connect(m_graph, &GeneralDataGraphic::hoverDraw, this, &ECGGraphic::drawHover, Qt::DirectConnection);
+    m_graph->setHoverPainter(this, [this](QPainter& painter, int x, int y) { drawHover(painter, x, y); });
     connect(m_graph, &GeneralDataGraphic::markerSelected, this, &ECGGraphic::markerSelected, Qt::DirectConnection);
     connect(m_graph, &GeneralDataGraphic::onMousePressEvent, this, &ECGGraphic::onClick, Qt::DirectConnection);
     connect(m_graph, &QWidget::customContextMenuRequested, this, &ECGGraphic::onContextMenu, Qt::DirectConnection);

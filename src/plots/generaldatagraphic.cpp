@@ -382,6 +382,11 @@ void GeneralDataGraphic::draw(QPainter& painter, int width, int height)
     }
 }
 
+void GeneralDataGraphic::setHoverPainter(const QObject* context, HoverPainter painter)
+{
+    m_hoverPainter = {context, std::move(painter)};
+}
+
 void GeneralDataGraphic::drawHover()
 {
     m_hoverLabel->setGeometry(0, 0, width(), height());
@@ -394,7 +399,8 @@ void GeneralDataGraphic::drawHover()
         QPainter painter(&picture);
         painter.setPen(m_colors.hover);
         painter.drawLine(pos.x() - 1, 0, pos.x() - 1, height());
-        emit hoverDraw(painter, pos.x() - 1, pos.y());
+        if (m_hoverPainter.isCallable())
+            m_hoverPainter(painter, pos.x() - 1, pos.y());
     }
     m_hoverLabel->setPixmap(picture);
     m_hoverLabel->update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/contextcall.h"
 #include "records/generaldataprovider.h"
 
 #include <QBrush>
@@ -78,10 +79,14 @@ public:
     // Pages a record of that many samples takes at this many samples per page; the last may be partial.
     static int pageCount(long long samples, long long samplesPerPage);
 
+    // Draws on the hover overlay after the line under the cursor, at the cursor's place; it is called while
+    // the overlay is painted and ends with its context object.
+    using HoverPainter = std::function<void(QPainter& painter, int x, int y)>;
+    void setHoverPainter(const QObject* context, HoverPainter painter);
+
 signals:
     void markerSelected(int index);
     void onMousePressEvent(QMouseEvent* event);
-    void hoverDraw(QPainter& p, int x, int y);
 
 public slots:
     void drawHover();
@@ -138,5 +143,6 @@ private:
 
     QScrollBar* m_scroll = nullptr;
     QLabel* m_hoverLabel = nullptr;
+    ContextCall<void(QPainter&, int, int)> m_hoverPainter;
     NTimer* m_timer = nullptr;
 };

@@ -19,7 +19,7 @@ public:
 
 signals:
     // Frames of other formats repeat the previous picture (a null one before the first YUV frame).
-    void newImage(QImage& image);
+    void newImage(const QImage& image);
 
 protected slots:
     void newFrame(const QVideoFrame& frame);

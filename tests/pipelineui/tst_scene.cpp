@@ -387,7 +387,7 @@ private slots:
         view.resize(300, 200);
         view.repositionElements();
         QSize seen;
-        connect(&view, &VisualSetupWidget::prepaint, this, [&seen](QPainter& painter, int w, int h) {
+        view.setPrepainter(this, [&seen](QPainter& painter, int w, int h) {
             seen = QSize(w, h);
             painter.fillRect(0, 0, 10, 10, Qt::red);
         });

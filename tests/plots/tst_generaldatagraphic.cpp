@@ -364,7 +364,7 @@ void TestGeneralDataGraphic::hoverOverlay()
     QCOMPARE(g.hoverTimer()->interval(), 100);
 
     int drawnAt = -1;
-    connect(&g, &GeneralDataGraphic::hoverDraw, this, [&](QPainter&, int x, int) { drawnAt = x; });
+    g.setHoverPainter(this, [&](QPainter&, int x, int) { drawnAt = x; });
     QCursor::setPos(g.mapToGlobal(QPoint(120, 40)));
     g.drawHover();
     QCOMPARE(drawnAt, 119);

@@ -210,7 +210,7 @@ void TestVideoSink::customSinkKeepsTheBrightnessPlane()
     QVideoSink target;
     sink.setVideoSink(&target);
     QList<QImage> images;
-    connect(&sink, &CustomVideoSink::newImage, this, [&images](QImage& image) { images.append(image); });
+    connect(&sink, &CustomVideoSink::newImage, this, [&images](const QImage& image) { images.append(image); });
     QSignalSpy passed(&target, &QVideoSink::videoFrameChanged);
 
     // An RGB frame before any YUV frame repeats the empty picture.

@@ -100,6 +100,8 @@ void PageMultiRizeRiD::onGridFinish()
     PageVezuVedoExG::onGridFinish();
     if (m_coherencyTimer)
         m_coherencyTimer->stop();
+    if (m_visualSetupWidget)
+        m_visualSetupWidget->setPrepainter(nullptr, {});
 }
 
 void PageMultiRizeRiD::onStopRecord()
@@ -246,8 +248,7 @@ bool PageMultiRizeRiD::onVisualSetupLoad()
 
     // 7. Links between the tiles, drawn beneath them.
     if (m_visualSetupWidget)
-        m_connections << connect(m_visualSetupWidget, &VisualSetupWidget::prepaint, this,
-                                 [this](QPainter& painter, int, int) { paintLinks(painter); }, Qt::DirectConnection);
+        m_visualSetupWidget->setPrepainter(this, [this](QPainter& painter, int, int) { paintLinks(painter); });
 
     // 8. The agreement follows the levels every 100 ms.
     m_coherencyTimer = new QTimer(this);

@@ -170,9 +170,16 @@ void VisualSetupWidget::paintEvent(QPaintEvent*)
                 inner.drawImage(QRect(0, 0, m_width, m_height), scaled);
             }
         }
-        emit prepaint(inner, m_width, m_height);
+        if (m_prepainter.isCallable())
+            m_prepainter(inner, m_width, m_height);
     }
     painter.drawImage(QRect(0, 0, m_width, m_height), image);
+}
+
+void VisualSetupWidget::setPrepainter(const QObject* context, Prepainter painter)
+{
+    m_prepainter = {context, std::move(painter)};
+    update();
 }
 
 void VisualSetupWidget::rebuild()

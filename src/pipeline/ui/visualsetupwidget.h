@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/connectionhelper.h"
+#include "core/contextcall.h"
 
 #include <QImage>
 #include <QList>
@@ -35,6 +36,10 @@ public:
     bool canAssignUser() const { return m_canAssignUser; }
     void setDataOffline(QString deviceName, double value, bool flag);
     void repositionElements();
+    // Draws over the scene's picture and beneath the tiles, in the picture's own coordinates and size; it is
+    // called while the widget paints and ends with its context object.
+    using Prepainter = std::function<void(QPainter& painter, int w, int h)>;
+    void setPrepainter(const QObject* context, Prepainter painter);
 
     QList<MiniDeviceView*> tiles() const { return m_tiles; }
     QRect backgroundRect() const { return QRect(m_left, m_top, m_width, m_height); }
@@ -48,7 +53,6 @@ public:
     void resetAllPositions();
 
 signals:
-    void prepaint(QPainter& painter, int w, int h);
     void onAssignUser(QString deviceName, QString userGuid);
     void deviceRepositioned(QString deviceName, QPointF pos);
 
@@ -61,6 +65,7 @@ private:
     void removeTile(MiniDeviceView* tile);
 
     QPointer<VisualSetup> m_scene;
+    ContextCall<void(QPainter&, int, int)> m_prepainter;
     ConnectionHelper m_connections;
     QMap<QString, QImage> m_imageCache;
     bool m_canAssignUser = false;

@@ -143,7 +143,7 @@ int main(int argc, char** argv)
     auto* sceneWidget = new VisualSetupWidget();
     sceneWidget->setMinimumHeight(260);
     sceneWidget->setVisualSetup(scene);
-    QObject::connect(sceneWidget, &VisualSetupWidget::prepaint, sceneWidget, [scene](QPainter& painter, int w, int) {
+    sceneWidget->setPrepainter(sceneWidget, [scene](QPainter& painter, int w, int) {
         painter.setPen(scene->getSubtitleColor());
         painter.drawText(QRect(0, 4, w, 20), Qt::AlignCenter, "Lab room");
     });
