@@ -111,7 +111,7 @@ DeviceProcessor::~DeviceProcessor()
     stopRecord();
     m_deviceConnections.clear();
     m_constructionConnections.clear();
-    emit destroyed();
+    emit aboutToBeDestroyed();
     clearChains();
     qDeleteAll(m_metaIndexes);
     qDeleteAll(m_customAlgs);

@@ -134,7 +134,9 @@ signals:
     void newCustomAlgsReady();
     void userDataChanged();
     void heartRateUpdated(float bpm);
-    void destroyed();
+    // Said once from the destructor while the processor is still whole: its chains, indices and settings
+    // go after it.
+    void aboutToBeDestroyed();
     void deviceUpdated();
     void deviceMathUpdated();
     // A record file stopped taking samples (a full disk, a lost drive); the reason is for the user.

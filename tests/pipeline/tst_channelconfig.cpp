@@ -285,7 +285,7 @@ private slots:
         QCOMPARE(p.userName(), QString("Ivanov I."));
     }
 
-    // Going away: the device's data no longer arrives and destroyed() is said once.
+    // Going away: the device's data no longer arrives and aboutToBeDestroyed() is said once.
     void finishAndDestroy()
     {
         ScriptedDevice d("F", {"O1"}, 250);
@@ -295,7 +295,7 @@ private slots:
         d.push(pipetest::constantBlock(1, 10, 1));
         pipetest::deliver();
         QCOMPARE(data.count(), 0);
-        QSignalSpy gone(p, qOverload<>(&DeviceProcessor::destroyed));
+        QSignalSpy gone(p, &DeviceProcessor::aboutToBeDestroyed);
         delete p;
         QCOMPARE(gone.count(), 1);
     }

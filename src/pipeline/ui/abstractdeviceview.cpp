@@ -19,7 +19,7 @@ AbstractDeviceView::AbstractDeviceView(DeviceProcessor* processor, QWidget* pare
         setBackground(StyleHelper::ThemeColor(QStringLiteral("--n-idle-bg"), QColor(0x222222)));
     }, true);
     // runs inside the processor's destructor, while it is still whole; ends with whichever goes first
-    connect(processor, &DeviceProcessor::destroyed, this, [this]() {
+    connect(processor, &DeviceProcessor::aboutToBeDestroyed, this, [this]() {
         deviceConnections.clear();
         widgetConnections.clear();
         this->processor = nullptr;

@@ -154,7 +154,7 @@ DeviceView::DeviceView(DeviceProcessor* processor, QWidget* parent)
     manageViewsVisibility();
 
     // Kept out of the bags: the base empties them on the same signal, which would cut this reaction short.
-    m_lifeLink = connect(this->processor, &DeviceProcessor::destroyed, this, [this]() { detach(); },
+    m_lifeLink = connect(this->processor, &DeviceProcessor::aboutToBeDestroyed, this, [this]() { detach(); },
                          Qt::DirectConnection);
     deviceConnections << connect(this->processor, &DeviceProcessor::deviceUpdated, this, [this]() {
         recreateView();
