@@ -212,4 +212,27 @@ protected:
     QPushButton* m_leftToggle = nullptr;
     QPushButton* m_rightToggle = nullptr;
     DeviceView* m_singleView = nullptr;
+
+private:
+    // The builders of afterLoad, in the order it calls them (pageexg_layout.cpp).
+    void followStudioSettings();
+    void buildDevicesPanel();
+    void buildVideoWidget();
+    // The camera and annotation tabs, the tabs of the levels above, and the tab chosen last.
+    void buildToolsPanel();
+    // The chevrons that show and hide the side panels, open or closed as the page settings keep them.
+    void buildPanelToggles();
+    QPushButton* makePanelToggle(const QString& key, const QString& openIcon, const QString& closedIcon,
+                                 QWidget* panel, const QString& closedTip, const QString& openTip);
+    // The toolbar over the stack of view modes, with the device selector and the sub-view buttons.
+    QWidget* buildCentralArea();
+    void buildSubViewButtons();
+    void fillToolbar();
+    // The panels of the levels above, the experiment title and the recorder, under the device list.
+    void buildRecorderPanel();
+    void buildSplitter(QWidget* central);
+    void followReceiversAndDevices();
+    void buildModeWidgets();
+    // Views, sub-views, subjects and the widgets that follow devices and recording, as the page opens.
+    void finishLoad();
 };

@@ -61,12 +61,25 @@ void linkTabIcon(QTabWidget* tabs, QWidget* page, const QString& path)
 
 void PageExG::afterLoad()
 {
-    AbstractGridSettings* sets = settings();
+    followStudioSettings();
+    createCommands();
+    buildDevicesPanel();
+    buildVideoWidget();
+    buildToolsPanel();
+    buildPanelToggles();
+    QWidget* central = buildCentralArea();
+    buildRecorderPanel();
+    buildSplitter(central);
+    followReceiversAndDevices();
+    buildModeWidgets();
+    finishLoad();
+}
+
+void PageExG::followStudioSettings()
+{
     AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
     AbstractStudioSettings* studio = model ? model->settings() : nullptr;
     AbstractGridStudioSettings* grid = model ? model->gridSettings() : nullptr;
-
-    // 1. Sync annotations and antialiasing follow the studio settings.
     setupSyncTimer();
     if (grid)
         m_connections << connect(grid, &AbstractGridStudioSettings::changedSyncAnnotation, this,
@@ -74,11 +87,10 @@ void PageExG::afterLoad()
     if (studio)
         m_connections << connect(studio, &AbstractStudioSettings::changedAntialiasing, this,
                                  &PageExG::manageAntialiasing);
+}
 
-    // 2. Remote commands.
-    createCommands();
-
-    // 3-7. Page layout and the devices panel.
+void PageExG::buildDevicesPanel()
+{
     auto* pageLayout = new QGridLayout(this);
     pageLayout->setContentsMargins(0, 0, 0, 0);
     m_splitter = new QSplitter(Qt::Horizontal);
@@ -120,20 +132,25 @@ void PageExG::afterLoad()
     header->addWidget(disconnectAll);
     m_devicesPanelLayout->addLayout(header);
     m_devicesPanelLayout->addWidget(m_deviceList, 100);
+}
 
-    // 8. Camera view.
+void PageExG::buildVideoWidget()
+{
     m_videoWidget = new VideoWidget(nullptr);
     m_videoWidget->setClock(clock());
     m_videoWidget->allowScreenCapture = true;
     m_videoWidget->setAutoSelectMode(false);
-    m_videoWidget->setFixedCameraName(sets->getLastCamera());
+    m_videoWidget->setFixedCameraName(settings()->getLastCamera());
     m_connections << connect(m_videoWidget, &VideoWidget::cameraChanged, this, [this] {
         if (m_videoWidget && settings()->getLastCamera() != m_videoWidget->cameraName())
             settings()->setLastCamera(m_videoWidget->cameraName());
     });
     m_connections << connect(m_videoWidget, &VideoWidget::recordStopped, this, [this](QString) { onCameraRecordStopped(); });
+}
 
-    // 9-10. Tools panel with the camera and the annotations.
+void PageExG::buildToolsPanel()
+{
+    AbstractGridSettings* sets = settings();
     m_toolsPanel = new QTabWidget();
     m_toolsPanel->setObjectName(QStringLiteral("normalTabWidget"));
     StyleHelper::setStyledBackground(m_toolsPanel, QStringLiteral("--n-panel-bg"), QColor(0xF0F0F0));
@@ -159,7 +176,7 @@ void PageExG::afterLoad()
         linkTabIcon(m_toolsPanel, annotations, QStringLiteral(":/icons/label.svg"));
     }
 
-    // 11-13. Extra tabs of the levels above, and the remembered tab.
+    // the levels above add their tabs after the page's own
     onAfterLoad();
     const QList<TabRef> tabs = rightPanelWidgets();
     for (const TabRef& tab : tabs) {
@@ -180,47 +197,53 @@ void PageExG::afterLoad()
             settings()->setLastRightTab(tab >= 0 && tab < names.size() ? names.at(tab) : QString());
         });
     }
+}
 
-    // 14. Panel toggles.
-    auto makeToggle = [this, sets](const QString& key, const QString& openIcon, const QString& closedIcon,
-                                   QWidget* panel, const QString& closedTip, const QString& openTip) {
-        auto* button = new QPushButton();
-        button->setCursor(Qt::PointingHandCursor);
-        button->setIconSize(QSize(10, 10));
-        button->setFixedSize(14, 20);
-        button->setCheckable(true);
-        button->setChecked(sets->getValue(key).toBool());
-        QPointer<QPushButton> guarded(button);
-        auto refresh = [this, guarded, key, openIcon, closedIcon, closedTip, openTip] {
-            if (!guarded)
-                return;
-            const bool open = guarded->isChecked();
-            settings()->setValue(key, open);
-            guarded->setIcon(StyleHelper::ColoredIcon(open ? openIcon : closedIcon, QStringLiteral("#FFF"),
-                                                      QStringLiteral("#303030")));
-            guarded->setToolTip(open ? openTip : closedTip);
-        };
-        StyleHelper::Link(button, refresh, true);
-        QPointer<QWidget> guardedPanel(panel);
-        m_connections << connect(button, &QPushButton::clicked, this, [guarded, guardedPanel, refresh] {
-            QTimer::singleShot(0, guarded, [guarded, guardedPanel, refresh] {
-                refresh();
-                if (!guarded || !guardedPanel)
-                    return;
-                auto* tabWidget = qobject_cast<QTabWidget*>(guardedPanel.data());
-                guardedPanel->setVisible(guarded->isChecked() && (!tabWidget || tabWidget->count() > 0));
-            });
-        });
-        return button;
+QPushButton* PageExG::makePanelToggle(const QString& key, const QString& openIcon, const QString& closedIcon,
+                                      QWidget* panel, const QString& closedTip, const QString& openTip)
+{
+    auto* button = new QPushButton();
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize(QSize(10, 10));
+    button->setFixedSize(14, 20);
+    button->setCheckable(true);
+    button->setChecked(settings()->getValue(key).toBool());
+    QPointer<QPushButton> guarded(button);
+    auto refresh = [this, guarded, key, openIcon, closedIcon, closedTip, openTip] {
+        if (!guarded)
+            return;
+        const bool open = guarded->isChecked();
+        settings()->setValue(key, open);
+        guarded->setIcon(StyleHelper::ColoredIcon(open ? openIcon : closedIcon, QStringLiteral("#FFF"),
+                                                  QStringLiteral("#303030")));
+        guarded->setToolTip(open ? openTip : closedTip);
     };
+    StyleHelper::Link(button, refresh, true);
+    QPointer<QWidget> guardedPanel(panel);
+    m_connections << connect(button, &QPushButton::clicked, this, [guarded, guardedPanel, refresh] {
+        QTimer::singleShot(0, guarded, [guarded, guardedPanel, refresh] {
+            refresh();
+            if (!guarded || !guardedPanel)
+                return;
+            auto* tabWidget = qobject_cast<QTabWidget*>(guardedPanel.data());
+            guardedPanel->setVisible(guarded->isChecked() && (!tabWidget || tabWidget->count() > 0));
+        });
+    });
+    return button;
+}
+
+void PageExG::buildPanelToggles()
+{
     const QString chevronLeft = QStringLiteral(":/resources/icons/chevron-left.svg");
     const QString chevronRight = QStringLiteral(":/resources/icons/chevron-right.svg");
-    m_leftToggle = makeToggle(QStringLiteral("LeftWidgetOpen"), chevronLeft, chevronRight, m_devicesPanel,
-                              generic("Show devices panel"), generic("Hide devices panel"));
-    m_rightToggle = makeToggle(QStringLiteral("RightWidgetOpen"), chevronRight, chevronLeft, m_toolsPanel,
-                               generic("Show tools panel"), generic("Hide tools panel"));
+    m_leftToggle = makePanelToggle(QStringLiteral("LeftWidgetOpen"), chevronLeft, chevronRight, m_devicesPanel,
+                                   generic("Show devices panel"), generic("Hide devices panel"));
+    m_rightToggle = makePanelToggle(QStringLiteral("RightWidgetOpen"), chevronRight, chevronLeft, m_toolsPanel,
+                                    generic("Show tools panel"), generic("Hide tools panel"));
+}
 
-    // 15-16. Central area, toolbar, grid and device selector.
+QWidget* PageExG::buildCentralArea()
+{
     auto* central = new QWidget();
     central->setContentsMargins(0, 0, 0, 0);
     StyleHelper::setStyledBackground(central, QStringLiteral("--n-btn-bg"), QColor(0xFFFFFF));
@@ -240,8 +263,15 @@ void PageExG::afterLoad()
         }
         manageSingleView();
     });
+    buildSubViewButtons();
+    fillToolbar();
+    centralLayout->addWidget(m_toolbar, 0, Qt::AlignTop);
+    centralLayout->addLayout(m_modeStack, 100);
+    return central;
+}
 
-    // 17-18. Device sub-view buttons.
+void PageExG::buildSubViewButtons()
+{
     static const QMap<QString, QString> deviceModeIcons{
         {QStringLiteral("Signals"), QStringLiteral(":/resources/icons/signals.svg")},
         {QStringLiteral("Spectrum"), QStringLiteral(":/resources/icons/spectrum.svg")},
@@ -249,7 +279,7 @@ void PageExG::afterLoad()
         {QStringLiteral("Quality"), QStringLiteral(":/resources/icons/eeg-quality.svg")},
         {QStringLiteral("Algs"), QStringLiteral(":/resources/icons/alg-graphics.svg")},
     };
-    const QStringList stored = sets->getDeviceViewModes().split(QLatin1Char(';'));
+    const QStringList stored = settings()->getDeviceViewModes().split(QLatin1Char(';'));
     m_activeSubViews.clear();
     for (const QString& mode : stored) {
         if (m_deviceSubViews.contains(mode) && !m_activeSubViews.contains(mode))
@@ -281,8 +311,11 @@ void PageExG::afterLoad()
         m_subViewButtons.insert(mode, button);
         rowLayout->addWidget(button);
     }
+}
 
-    // 19-20. Toolbar contents.
+void PageExG::fillToolbar()
+{
+    AbstractGridSettings* sets = settings();
     m_toolbar->addWidget(m_leftToggle, 0, Qt::AlignLeft);
     m_toolbar->addWidget(new PageGridViewModeWidget(sets, viewModes()));
     if (isSingleSubject() && AbstractDatabasedStudioModel::Instance()
@@ -301,10 +334,10 @@ void PageExG::afterLoad()
     m_toolbar->addStretch(100);
     bindToModes(m_subViewButtonRow, {AbstractGridSettings::AllDevicesSignals, AbstractGridSettings::SingleDeviceSignal});
     bindToModes(m_deviceSelectorBox, {AbstractGridSettings::SingleDeviceSignal});
-    centralLayout->addWidget(m_toolbar, 0, Qt::AlignTop);
-    centralLayout->addLayout(m_modeStack, 100);
+}
 
-    // 21-23. Custom panels, experiment title and recorder.
+void PageExG::buildRecorderPanel()
+{
     const QList<QWidget*> panels = customPanels();
     for (QWidget* panel : panels)
         m_devicesPanelLayout->addWidget(panel);
@@ -326,8 +359,10 @@ void PageExG::afterLoad()
         m_connections << connect(m_recorder, &RecorderWidget::onStopRecord, this, [this] { stopRecord(); });
         m_devicesPanelLayout->addWidget(new ButtonPanel(QList<QWidget*>{m_experimentTitle, m_recorder}));
     }
+}
 
-    // 24-25. Splitter, receiver panels and the page's own device signals.
+void PageExG::buildSplitter(QWidget* central)
+{
     m_splitter->addWidget(m_devicesPanel);
     m_splitter->addWidget(central);
     QList<int> sizes{200, 300};
@@ -338,6 +373,10 @@ void PageExG::afterLoad()
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setSizes(sizes);
     setContentsMargins(0, 0, 0, 0);
+}
+
+void PageExG::followReceiversAndDevices()
+{
     rebuildReceivers();
     m_connections << connect(this, &AbstractGridPage::receiversUpdated, this, &AbstractGridPage::rebuildReceivers);
     m_connections << connect(
@@ -347,8 +386,10 @@ void PageExG::afterLoad()
                              [this](QString name) { onDeviceRemoved(name); });
     m_connections << connect(this, &AbstractGridPage::devicesCleared, this,
                              [this](QString id) { onDevicesCleared(id); });
+}
 
-    // 26. Mode widgets.
+void PageExG::buildModeWidgets()
+{
     const QList<AbstractGridSettings::GridView> modes = viewModes();
     m_modeWidgets.insert(AbstractGridSettings::AllDevicesSignals, m_grid);
     m_modeWidgets.insert(AbstractGridSettings::SingleDeviceSignal, m_grid);
@@ -378,8 +419,10 @@ void PageExG::afterLoad()
     }
     if (m_toolsPanel->count() > 0)
         m_toolbar->addWidget(m_rightToggle, 0, Qt::AlignLeft);
+}
 
-    // 27. Finishing.
+void PageExG::finishLoad()
+{
     rebuildDevices();
     manageDeviceViewModes();
     customAfterLoad();
