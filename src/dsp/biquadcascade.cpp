@@ -29,6 +29,13 @@ BiquadCascade::BiquadCascade(std::vector<BiquadSection> sections)
     m_unit = true;
 }
 
+bool BiquadCascade::sameDesign(const BiquadCascade& other) const
+{
+    const size_t n = m_sections.size();
+    return n == other.m_sections.size()
+           && (n == 0 || std::memcmp(m_sections.data(), other.m_sections.data(), n * sizeof(BiquadSection)) == 0);
+}
+
 void BiquadCascade::reset()
 {
     for (State& z : m_state)
@@ -177,20 +184,11 @@ void runSeries(const Series& f, bool unit, const float* in, float* out, qsizetyp
     }
 }
 
-// Infinities and NaN have every exponent bit set; tested on the bits so that the loop vectorises.
-bool allFinite(const float* samples, qsizetype count)
-{
-    std::uint32_t all = 0;
-    for (qsizetype i = 0; i < count; ++i) {
-        std::uint32_t bits;
-        std::memcpy(&bits, samples + i, sizeof bits);
-        all |= std::uint32_t((bits & 0x7f800000u) == 0x7f800000u);
-    }
-    return all == 0;
-}
-
 typedef double v2d __attribute__((vector_size(16)));
 typedef double v4d __attribute__((vector_size(32)));
+typedef float v4f __attribute__((vector_size(16)));
+typedef std::uint32_t v4u __attribute__((vector_size(16)));
+typedef std::int32_t v4i __attribute__((vector_size(16)));
 
 // Channels side by side, one to a lane: two lanes for two channels, four for three or four.
 template<int L>
@@ -218,6 +216,115 @@ struct Lanes
 // Samples a chunk holds: the chunk lives on the stack, one vector of doubles per sample.
 constexpr int kChunk = 256;
 
+constexpr std::uint32_t kExponent = 0x7f800000u;
+
+// Four rows of four become four columns; the same turns them back.
+[[gnu::always_inline]] inline void transpose(v4f* r)
+{
+    const v4f t0 = __builtin_shufflevector(r[0], r[1], 0, 4, 1, 5);
+    const v4f t1 = __builtin_shufflevector(r[0], r[1], 2, 6, 3, 7);
+    const v4f t2 = __builtin_shufflevector(r[2], r[3], 0, 4, 1, 5);
+    const v4f t3 = __builtin_shufflevector(r[2], r[3], 2, 6, 3, 7);
+    r[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    r[1] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    r[2] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    r[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+}
+
+// One sample of four channels in double; the lanes of bad that are not finite are set.
+[[gnu::always_inline]] inline void take(const v4f& column, v4d* to, v4i& bad)
+{
+    const v4u exponent{kExponent, kExponent, kExponent, kExponent};
+    v4u bits;
+    std::memcpy(&bits, &column, sizeof bits);
+    bad |= (bits & exponent) == exponent;
+    *to = __builtin_convertvector(column, v4d);
+}
+
+// The chunk's samples, one vector per sample; false when one of them is not finite. Four samples of each
+// channel at a time are loaded together and turned into four vectors of one sample each.
+template<int L>
+[[gnu::always_inline]] inline bool gather(const Lanes& j, qsizetype at, int n, typename LaneVector<L>::type* buf)
+{
+    if constexpr (L == 2) {
+        std::uint32_t bad = 0;
+        for (int i = 0; i < n; ++i) {
+            v2d v;
+            for (int l = 0; l < 2; ++l) {
+                const float x = j.samples[l][at + i];
+                std::uint32_t bits;
+                std::memcpy(&bits, &x, sizeof bits);
+                bad |= std::uint32_t((bits & kExponent) == kExponent);
+                v[l] = double(x);
+            }
+            buf[i] = v;
+        }
+        return bad == 0;
+    } else {
+        v4i bad{};
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            v4f r[4] = {};
+            for (int l = 0; l < L; ++l)
+                std::memcpy(&r[l], j.samples[l] + at + i, sizeof(v4f));
+            transpose(r);
+            for (int q = 0; q < 4; ++q)
+                take(r[q], buf + i + q, bad);
+        }
+        for (; i < n; ++i) {
+            v4f column{};
+            for (int l = 0; l < L; ++l)
+                column[l] = j.samples[l][at + i];
+            take(column, buf + i, bad);
+        }
+        return (bad[0] | bad[1] | bad[2] | bad[3]) == 0;
+    }
+}
+
+// The chunk back into the channels, the gain applied, rounded to single precision.
+template<int L>
+[[gnu::always_inline]] inline void scatter(const Lanes& j, qsizetype at, int n, const typename LaneVector<L>::type* buf)
+{
+    if constexpr (L == 2) {
+        for (int i = 0; i < n; ++i) {
+            const v2d v = buf[i] * j.gain;
+            for (int l = 0; l < 2; ++l)
+                j.samples[l][at + i] = float(v[l]);
+        }
+    } else {
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            v4f r[4];
+            for (int q = 0; q < 4; ++q)
+                r[q] = __builtin_convertvector(buf[i + q] * j.gain, v4f);
+            transpose(r);
+            for (int l = 0; l < L; ++l)
+                std::memcpy(j.samples[l] + at + i, &r[l], sizeof(v4f));
+        }
+        for (; i < n; ++i) {
+            const v4f column = __builtin_convertvector(buf[i] * j.gain, v4f);
+            for (int l = 0; l < L; ++l)
+                j.samples[l][at + i] = column[l];
+        }
+    }
+}
+
+// One state value of section k of every lane, 0 in the lanes no channel takes.
+template<typename V, int L>
+[[gnu::always_inline]] inline void laneState(State* const* state, int k, double State::*value, V* to)
+{
+    if constexpr (sizeof(V) == 2 * sizeof(double))
+        *to = V{state[0][k].*value, state[1][k].*value};
+    else
+        *to = V{state[0][k].*value, state[1][k].*value, state[2][k].*value, L > 3 ? state[3][k].*value : 0.0};
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 takes the state vectors built from the lanes for unset once the loop is inlined into the wide variant
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // K sections over a chunk, their states in registers; K stays small enough that the states of four lanes
 // fit the registers of plain x86-64 as well.
 template<typename V, int L, int K, bool Unit>
@@ -225,12 +332,8 @@ template<typename V, int L, int K, bool Unit>
 {
     V z1[K], z2[K];
     for (int k = 0; k < K; ++k) {
-        z1[k] = V{};
-        z2[k] = V{};
-        for (int l = 0; l < L; ++l) {
-            z1[k][l] = state[l][k].z1;
-            z2[k][l] = state[l][k].z2;
-        }
+        laneState<V, L>(state, k, &State::z1, z1 + k);
+        laneState<V, L>(state, k, &State::z2, z2 + k);
     }
     for (int i = 0; i < n; ++i) {
         V x = buf[i];
@@ -250,6 +353,10 @@ template<typename V, int L, int K, bool Unit>
         }
     }
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 template<typename V, int L, bool Unit>
 [[gnu::always_inline]] inline void passes(const Lanes& j, V* buf, int n)
@@ -271,6 +378,15 @@ template<typename V, int L, bool Unit>
     }
 }
 
+// A chunk holding a value that is not finite runs channel by channel, as each would alone.
+void lanesAlone(const Lanes& j, int lanes, qsizetype at, int n)
+{
+    for (int l = 0; l < lanes; ++l) {
+        const Series f{j.sections, j.state[l], size_t(j.count), nullptr, nullptr, j.gain};
+        runSeries<false>(f, j.unit, j.samples[l] + at, j.samples[l] + at, n);
+    }
+}
+
 template<int L>
 [[gnu::always_inline]] inline void sideBySide(const Lanes& j, qsizetype count)
 {
@@ -278,21 +394,15 @@ template<int L>
     alignas(32) V buf[kChunk];
     for (qsizetype at = 0; at < count; at += kChunk) {
         const int n = int(std::min<qsizetype>(kChunk, count - at));
-        for (int i = 0; i < n; ++i) {
-            V v{};
-            for (int l = 0; l < L; ++l)
-                v[l] = double(j.samples[l][at + i]);
-            buf[i] = v;
+        if (!gather<L>(j, at, n, buf)) {
+            lanesAlone(j, L, at, n);
+            continue;
         }
         if (j.unit)
             passes<V, L, true>(j, buf, n);
         else
             passes<V, L, false>(j, buf, n);
-        for (int i = 0; i < n; ++i) {
-            const V v = buf[i] * j.gain;
-            for (int l = 0; l < L; ++l)
-                j.samples[l][at + i] = float(v[l]);
-        }
+        scatter<L>(j, at, n, buf);
     }
 }
 
@@ -384,8 +494,7 @@ void BiquadCascade::runSideBySide(BiquadCascade* const* cascades, float* const* 
         return;
     bool together = channels >= 2 && channels <= MaxLanes;
     for (int l = 0; together && l < channels; ++l)
-        together = cascades[l] && samples[l] && (l == 0 || first->sameDesign(*cascades[l]))
-                   && allFinite(samples[l], count);
+        together = cascades[l] && samples[l] && (l == 0 || first->sameDesign(*cascades[l]));
     if (!together) {
         for (int l = 0; l < channels; ++l) {
             BiquadCascade* c = cascades[l];

@@ -30,8 +30,8 @@ public:
     int count() const { return int(m_sections.size()); }
     // The sections as designed.
     const std::vector<BiquadSection>& sections() const { return m_sections; }
-    // Whether two cascades run the same sections with the same coefficients.
-    bool sameDesign(const BiquadCascade& other) const { return m_sections == other.m_sections; }
+    // Whether two cascades run the same sections with the same coefficients, bit for bit.
+    bool sameDesign(const BiquadCascade& other) const;
 
     void reset();
     double step(double x)
@@ -61,8 +61,8 @@ public:
     static void run(std::vector<BiquadCascade*>& chain, const float* in, float* out, qsizetype count);
 
     // Runs up to MaxLanes channels in place, each through its own cascade, all of one design, in double
-    // from input to output: to the last bit what step() gives each channel alone. A channel whose block
-    // holds a value that is not finite runs alone; the value passes unchanged and stays out of the state.
+    // from input to output: to the last bit what step() gives each channel alone. A value that is not
+    // finite passes unchanged and stays out of the state (its stretch of samples runs channel by channel).
     static void runSideBySide(BiquadCascade* const* cascades, float* const* samples, int channels, qsizetype count);
     // The side-by-side loops use the processor's wide registers where it has them; off, they run as on any
     // x86-64 (tests run both). Either way the numbers are the same.
