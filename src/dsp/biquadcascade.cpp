@@ -95,6 +95,22 @@ struct Series
     double gain = 1.0;                 // of the one cascade
 };
 
+// After section k: where a cascade of several ends, its gain and the rounding to single precision. False
+// when the value is then not finite: it passes the later cascades as it is, as through Process().
+template<bool Stages>
+[[gnu::always_inline]] inline bool cascadeEnd(const Series& f, size_t k, double& x, float& v)
+{
+    if constexpr (Stages) {
+        if (f.lastOfStage[k]) {
+            v = float(x * f.gains[k]);
+            if (!std::isfinite(v))
+                return false;
+            x = double(v);
+        }
+    }
+    return true;
+}
+
 // N unit sections (b0 = b2 = 1) with their state in registers: each section's recursion is the
 // only chain from one sample to the next, so the sections of one sample overlap with the next.
 template<int N, bool Stages>
@@ -116,15 +132,8 @@ void runUnit(const Series& f, const float* in, float* out, qsizetype count)
                 z1[k] = (s[k].b1 * x + z2[k]) - s[k].a1 * y;
                 z2[k] = x - s[k].a2 * y;
                 x = y;
-                if constexpr (Stages) {
-                    if (f.lastOfStage[k]) {
-                        v = float(x * f.gains[k]);
-                        // What is not finite passes the later stages as it is, as through Process().
-                        if (!std::isfinite(v))
-                            break;
-                        x = double(v);
-                    }
-                }
+                if (!cascadeEnd<Stages>(f, size_t(k), x, v))
+                    break;
             }
             if constexpr (!Stages)
                 v = float(x * f.gain);
@@ -152,14 +161,8 @@ void runAny(const Series& f, const float* in, float* out, qsizetype count)
                 z.z1 = (s.b1 * x + z.z2) - s.a1 * y;
                 z.z2 = s.b2 * x - s.a2 * y;
                 x = y;
-                if constexpr (Stages) {
-                    if (f.lastOfStage[k]) {
-                        v = float(x * f.gains[k]);
-                        if (!std::isfinite(v))
-                            break;
-                        x = double(v);
-                    }
-                }
+                if (!cascadeEnd<Stages>(f, k, x, v))
+                    break;
             }
             if constexpr (!Stages)
                 v = float(x * f.gain);
