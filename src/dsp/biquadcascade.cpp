@@ -328,8 +328,8 @@ template<typename V, int L>
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
-// K sections over a chunk, their states in registers; K stays small enough that the states of four lanes
-// fit the registers of plain x86-64 as well.
+// K sections over a chunk, their states in registers: with four sections a pass the states of four lanes
+// fill half the registers of the wide variant, and the recursions of the sections overlap.
 template<typename V, int L, int K, bool Unit>
 [[gnu::always_inline]] inline void pass(const BiquadSection* s, State* const* state, V* buf, int n)
 {
@@ -493,11 +493,11 @@ void BiquadCascade::runSideBySide(BiquadCascade* const* cascades, float* const* 
     if (!cascades || !samples || channels <= 0 || count <= 0)
         return;
     const BiquadCascade* first = cascades[0];
-    if (!first || first->m_running.empty())
-        return;
     bool together = channels >= 2 && channels <= MaxLanes;
     for (int l = 0; together && l < channels; ++l)
         together = cascades[l] && samples[l] && (l == 0 || first->sameDesign(*cascades[l]));
+    if (together && first->m_running.empty())
+        return;
     if (!together) {
         for (int l = 0; l < channels; ++l) {
             BiquadCascade* c = cascades[l];

@@ -112,6 +112,7 @@ private slots:
     void dataFilterTool();
     void sideBySideIsStepByStep_data();
     void sideBySideIsStepByStep();
+    void sideBySideOfOtherDesigns();
     void hugeSampleLeavesStateFinite();
     void highOrdersAreCapped();
     void notchWidths();
@@ -739,6 +740,23 @@ void TestFilters::sideBySideIsStepByStep()
             QVERIFY2(got == want || (std::isnan(got) && std::isnan(want)),
                      qPrintable(QStringLiteral("channel %1 sample %2: %3 against %4").arg(c).arg(i).arg(got).arg(want)));
         }
+    }
+}
+
+// Channels whose cascades differ run each through its own, one that has none passing its samples.
+void TestFilters::sideBySideOfOtherDesigns()
+{
+    BiquadCascade none, low(BiquadCascade::butterworth(false, 4, 30, 250)), high(BiquadCascade::butterworth(true, 2, 1, 250));
+    BiquadCascade lowAlone = low, highAlone = high;
+    const QList<float> input = testSignal(600, 250);
+    QList<float> a = input, b = input, c = input;
+    BiquadCascade* cascades[] = {&none, &low, &high};
+    float* samples[] = {a.data(), b.data(), c.data()};
+    BiquadCascade::runSideBySide(cascades, samples, 3, input.size());
+    QCOMPARE(a, input);
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        QCOMPARE(b[i], float(lowAlone.step(double(input[i]))));
+        QCOMPARE(c[i], float(highAlone.step(double(input[i]))));
     }
 }
 
