@@ -78,9 +78,10 @@ void LiveFilterChain::processGroup(LiveFilterChain* const* chains, float* const*
     if (count <= 0 || channels <= 0)
         return;
     LiveFilterChain* first = chains[0];
+    // the runner compares the designs of each run and takes channels of another alone
     bool together = channels >= 2 && channels <= MaxGroup && first->m_sectionsOnly;
     for (int l = 1; together && l < channels; ++l)
-        together = first->sameDesign(*chains[l]);
+        together = chains[l]->m_sectionsOnly && chains[l]->m_stages.size() == first->m_stages.size();
     if (!together) {
         for (int l = 0; l < channels; ++l)
             chains[l]->process(samples[l], count);

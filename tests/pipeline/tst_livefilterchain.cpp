@@ -162,6 +162,21 @@ private slots:
         QCOMPARE(data[1], data[9]);
     }
 
+    // A channel of another design in a group runs as it would alone.
+    void groupOfTwoDesigns()
+    {
+        Chain a(250), b(500), aAlone(250), bAlone(500);
+        LiveFilterChain la(a.filters), lb(b.filters), laAlone(aAlone.filters), lbAlone(bAlone.filters);
+        QList<float> x = testSignal(600, 250, 0), y = testSignal(600, 500, 1), xAlone = x, yAlone = y;
+        LiveFilterChain* chains[2] = {&la, &lb};
+        float* samples[2] = {x.data(), y.data()};
+        LiveFilterChain::processGroup(chains, samples, 2, 600);
+        laAlone.process(xAlone.data(), 600);
+        lbAlone.process(yAlone.data(), 600);
+        QCOMPARE(x, xAlone);
+        QCOMPARE(y, yAlone);
+    }
+
     // A group with a value that is not a number on one channel runs channel by channel: the others stay
     // as they would be alone.
     void groupWithBadSample()
