@@ -13,6 +13,7 @@
 #include "viewer/ui/pageecg.h"
 #include "viewer/ui/pagerhythmic.h"
 #include "viewer/ui/pageviewrecord.h"
+#include "widgets/messageboxprompt.h"
 #include "core/apphelper.h"
 
 #include <QApplication>
@@ -81,6 +82,8 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    MessageBoxPrompt prompt;
+    UserPrompt::install(&prompt);
     if (QCoreApplication::applicationVersion().isEmpty())
         QCoreApplication::setApplicationVersion(QStringLiteral(SIGMORA_VERSION));
 
@@ -128,7 +131,7 @@ int main(int argc, char* argv[])
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         std::fprintf(stderr, "%s\n", qPrintable(text));
     else
-        AppHelper::warningMessage(text, QString(), QMessageBox::Warning);
+        AppHelper::warningMessage(text, QString(), UserPrompt::Warning);
     // A studio that could not start does not end as if it had run.
     return SigmoraModel::ServerPortsBusyExitCode;
 }

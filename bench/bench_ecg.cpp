@@ -139,7 +139,6 @@ BENCHMARK(offlineRecord)->Arg(1)->Arg(24)->ArgName("hours")->Unit(benchmark::kSe
 // lists and the indices. Wall time, processor time of all threads and the peak memory of the analysis alone.
 void holterAnalysis(benchmark::State& state)
 {
-    Experiment::warn = [](const QString&) {};
     const int hours = int(state.range(0));
     const QString path = holterRecord(hours);
     if (path.isEmpty()) {
@@ -172,7 +171,6 @@ BENCHMARK(holterAnalysis)->Arg(1)->Arg(24)->ArgName("hours")->Unit(benchmark::kS
 // worth of intervals, as the ECG page runs it when a unit or segment changes.
 void recalcIndices(benchmark::State& state)
 {
-    Experiment::warn = [](const QString&) {};
     Experiment e(QStringLiteral("/nonexistent/bench.edf"), false);
     std::mt19937 rng(5);
     std::normal_distribution<double> jitter(0.0, 20.0);

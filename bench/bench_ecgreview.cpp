@@ -125,7 +125,6 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + "/share").toLocal8Bit());
     QApplication app(argc, argv);
     QApplication::setApplicationName("BenchEcgReview");
-    Experiment::warn = [](const QString&) {};
     auto* model = new SigmoraModel();
     model->load(false);
     benchmark::Initialize(&argc, argv);

@@ -8,49 +8,85 @@ if(NOT SIGMORA_PYTHON)
     find_program(SIGMORA_PYTHON python3)
 endif()
 
-# One precompiled header of the common Qt headers, built once and reused by every target: parsing Qt again for
-# each file was most of the build. All targets see the same Qt module macros (every one links sigmora_core, which
-# brings Widgets and Network), so one header serves libraries, tests and benchmarks alike. clang loads it lazily,
-# so it pays off for every file; gcc reads all of it for each file, which only the tests (each including the whole
-# of QtTest and QtCore) win back. The sanitizer build of the fuzz targets compiles without it (clang refuses a
-# header built with other sanitizer options).
+# Two precompiled headers of the common Qt headers, each built once and reused by many targets: parsing Qt again
+# for each file was most of the build. The headless one (cmake/sigmora_pch_headless.h) serves the libraries that
+# build without widgets and their tests, the full one adds the widget headers for the rest. Each sees the Qt module
+# macros of the modules every one of its targets links. clang loads a header lazily, so it pays off for every file;
+# gcc reads all of it for each file, which only the tests (each including the whole of QtTest and QtCore) win back.
+# The sanitizer build of the fuzz targets compiles without them (clang refuses a header built with other sanitizer
+# options).
 if(SIGMORA_FUZZ)
     set(_pch_default OFF)
 else()
     set(_pch_default ON)
 endif()
-option(SIGMORA_PCH "Use the shared precompiled header" ${_pch_default})
-if(SIGMORA_PCH)
-    add_library(sigmora_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/sigmora_pch.cpp)
-    # Only the modules every target links: a macro defined for the header must be defined wherever it is used.
-    target_link_libraries(sigmora_pch PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Xml
-        Qt6::Concurrent Qt6::Core5Compat)
-    target_include_directories(sigmora_pch PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
-    target_precompile_headers(sigmora_pch PRIVATE
-        "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/sigmora_pch.h>")
-    set_target_properties(sigmora_pch PROPERTIES AUTOMOC OFF)
-    # clang is handed the header by its path in the build folder, where Ninja runs every compile, in place of
-    # absolute paths, so the command line is the same in every clone and the compiler cache can serve one clone
-    # from another. There is one such header in the project, so the path can be written out.
-    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_GENERATOR MATCHES "Ninja")
-        set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang CMakeFiles/sigmora_pch.dir/cmake_pch.hxx.pch)
+option(SIGMORA_PCH "Use the shared precompiled headers" ${_pch_default})
+
+# clang is handed a header by its path in the build folder, where Ninja runs every compile, in place of absolute
+# paths, so the command line is the same in every clone and the compiler cache can serve one clone from another.
+# That option is one per folder: a folder's targets share one header, and each header is made in a folder of its
+# own (the full one at the top, the headless one in "pch-headless"), whose option names it.
+set(_sigmora_pch_by_path FALSE)
+if(SIGMORA_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_GENERATOR MATCHES "Ninja")
+    set(_sigmora_pch_by_path TRUE)
+endif()
+set(SIGMORA_PCH_FILE_sigmora_pch CMakeFiles/sigmora_pch.dir/cmake_pch.hxx.pch)
+set(SIGMORA_PCH_FILE_sigmora_pch_headless pch-headless/CMakeFiles/sigmora_pch_headless.dir/cmake_pch.hxx.pch)
+set(SIGMORA_HEADLESS_MODULES Qt6::Core Qt6::Gui Qt6::Network Qt6::Xml Qt6::Concurrent Qt6::Core5Compat)
+
+# Makes a shared header of the given Qt modules in the calling folder.
+macro(_sigmora_make_pch name)
+    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/sigmora_pch.cpp)
+    target_link_libraries(${name} PRIVATE ${ARGN})
+    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+    target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${PROJECT_SOURCE_DIR}/cmake/${name}.h>")
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    if(_sigmora_pch_by_path)
+        set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang ${SIGMORA_PCH_FILE_${name}})
     endif()
+endmacro()
+
+if(SIGMORA_PCH)
+    _sigmora_make_pch(sigmora_pch ${SIGMORA_HEADLESS_MODULES} Qt6::Widgets)
+    add_subdirectory(${PROJECT_SOURCE_DIR}/cmake/headless ${PROJECT_BINARY_DIR}/pch-headless)
 endif()
 
-# Settings every target of the project shares: the precompiled header (kind LIBRARY, TEST or BENCH) and the
-# warnings.
-function(sigmora_target_defaults target kind)
-    if(SIGMORA_PCH AND (CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR kind STREQUAL "TEST"))
-        target_precompile_headers(${target} REUSE_FROM sigmora_pch)
+# A macro, so that the option lands in the scope of the caller (which hands it on to its folder).
+macro(_sigmora_use_pch target header)
+    target_precompile_headers(${target} REUSE_FROM ${header})
+    get_directory_property(_sigmora_used SIGMORA_PCH_OF_FOLDER)
+    if(_sigmora_used AND NOT _sigmora_used STREQUAL "${header}")
+        message(FATAL_ERROR "${target}: the targets of ${CMAKE_CURRENT_SOURCE_DIR} share one precompiled header, "
+            "${_sigmora_used}, not ${header}")
+    endif()
+    set_directory_properties(PROPERTIES SIGMORA_PCH_OF_FOLDER ${header})
+    if(_sigmora_pch_by_path)
+        set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -Xclang -include-pch -Xclang ${SIGMORA_PCH_FILE_${header}})
+    endif()
+endmacro()
+
+# Settings every target of the project shares: a precompiled header (kind LIBRARY, TEST or BENCH; HEADLESS takes
+# the one without widgets) and the warnings. A macro too, for the folder's option.
+macro(sigmora_target_defaults target kind)
+    cmake_parse_arguments(_SIGMORA_DEFAULTS "HEADLESS" "" "" ${ARGN})
+    if(SIGMORA_PCH AND (CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR "${kind}" STREQUAL "TEST"))
+        if(_SIGMORA_DEFAULTS_HEADLESS)
+            _sigmora_use_pch(${target} sigmora_pch_headless)
+        else()
+            _sigmora_use_pch(${target} sigmora_pch)
+        endif()
         # QtTest's per-target folder macros would change what its headers mean for each test; the tests take
         # them back (sigmora_add_tests), so one header serves all.
     endif()
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
-endfunction()
+endmacro()
 
 # Collects the sources of the calling folder (not its subfolders) into a static library.
-# Files ending in _mac are built only on Apple, files ending in _linux only elsewhere.
+# Files ending in _mac are built only on Apple, files ending in _linux only elsewhere. A HEADLESS library builds
+# without the widget headers, and the link check (tests/CMakeLists.txt) fails when it links a widget or multimedia
+# module, however it reaches one.
 function(sigmora_add_library target)
+    cmake_parse_arguments(ARG "HEADLESS" "" "" ${ARGN})
     set(_placeholder "")
     file(GLOB _src CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
@@ -74,13 +110,27 @@ function(sigmora_add_library target)
     # Ninja's autogen step misses headers that a re-glob added; make it scan again after every configure.
     file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
     target_include_directories(${target} PUBLIC ${SIGMORA_SRC_DIR})
-    sigmora_target_defaults(${target} LIBRARY)
+    if(ARG_HEADLESS)
+        sigmora_target_defaults(${target} LIBRARY HEADLESS)
+        set_property(GLOBAL APPEND PROPERTY SIGMORA_HEADLESS_LIBRARIES ${target})
+    else()
+        sigmora_target_defaults(${target} LIBRARY)
+    endif()
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH "${CMAKE_CXX_COMPILE_OPTIONS_USE_PCH}" PARENT_SCOPE)
     set_property(GLOBAL APPEND PROPERTY SIGMORA_LIBRARIES ${target})
 endfunction()
 
 # One test executable per tst_*.cpp of the calling folder, linked with the given libraries.
+# The tests of an area whose libraries are all headless build without the widget headers too.
 function(sigmora_add_tests area)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    get_property(_headless_libraries GLOBAL PROPERTY SIGMORA_HEADLESS_LIBRARIES)
+    set(_headless HEADLESS)
+    foreach(_lib ${ARG_LIBS})
+        if(NOT _lib IN_LIST _headless_libraries)
+            set(_headless "")
+        endif()
+    endforeach()
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     foreach(_file ${_tests})
         get_filename_component(_name ${_file} NAME_WE)
@@ -88,7 +138,7 @@ function(sigmora_add_tests area)
         add_executable(${_target} ${_file})
         target_link_libraries(${_target} PRIVATE Qt6::Test ${ARG_LIBS})
         target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-        sigmora_target_defaults(${_target} TEST)
+        sigmora_target_defaults(${_target} TEST ${_headless})
         # The folders the test reads go into a file of their own (tests/testfolders.h), so the test's objects
         # name no folder of this clone. QtTest's folder macros are taken back: nothing here uses them.
         set(_folders ${CMAKE_CURRENT_BINARY_DIR}/${_target}_folders.cpp)
@@ -109,6 +159,7 @@ extern const char sigmoraFixturesDir[] = \"${SIGMORA_FIXTURES_DIR}\";\n")
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_CACHE_HOME=${_home}/.cache"
             TIMEOUT 300)
     endforeach()
+    set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH "${CMAKE_CXX_COMPILE_OPTIONS_USE_PCH}" PARENT_SCOPE)
 endfunction()
 
 # One benchmark per bench_*.cpp of the calling folder; each links every library of the project.
@@ -123,4 +174,46 @@ function(sigmora_add_benchmarks)
         sigmora_target_defaults(${_name} BENCH)
         set_property(GLOBAL APPEND PROPERTY SIGMORA_BENCHMARKS ${_name})
     endforeach()
+endfunction()
+
+# A test that fails when a headless library links a widget or multimedia module, directly or through another
+# target. The direct links of every library and of every target they reach are written out here; the test walks
+# them (cmake/checkheadless.cmake) and names the chain that reaches a forbidden module.
+function(sigmora_add_link_check name)
+    get_property(_libraries GLOBAL PROPERTY SIGMORA_LIBRARIES)
+    get_property(_headless GLOBAL PROPERTY SIGMORA_HEADLESS_LIBRARIES)
+    set(_text "set(HEADLESS ${_headless})\nset(FORBIDDEN Qt6::Widgets Qt6::Multimedia Qt6::MultimediaWidgets)\n")
+    set(_queue ${_libraries})
+    set(_seen "")
+    while(_queue)
+        list(POP_FRONT _queue _target)
+        if(_target IN_LIST _seen)
+            continue()
+        endif()
+        list(APPEND _seen ${_target})
+        set(_links "")
+        if(TARGET ${_target})
+            get_target_property(_imported ${_target} IMPORTED)
+            if(_imported)
+                get_target_property(_raw ${_target} INTERFACE_LINK_LIBRARIES)
+            else()
+                get_target_property(_raw ${_target} LINK_LIBRARIES)
+            endif()
+            foreach(_link IN LISTS _raw)
+                string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _link "${_link}")
+                string(REGEX REPLACE "^Qt::" "Qt6::" _link "${_link}")
+                # Other generator expressions name no module of ours.
+                if(_link AND NOT _link MATCHES "^\\$<" AND NOT _link STREQUAL _target)
+                    list(APPEND _links ${_link})
+                    list(APPEND _queue ${_link})
+                endif()
+            endforeach()
+        endif()
+        string(MAKE_C_IDENTIFIER "${_target}" _key)
+        string(APPEND _text "set(LINKS_${_key} ${_links})\n")
+    endwhile()
+    set(_graph ${CMAKE_CURRENT_BINARY_DIR}/${name}_graph.cmake)
+    file(WRITE ${_graph} "${_text}")
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DGRAPH=${_graph} -P ${PROJECT_SOURCE_DIR}/cmake/checkheadless.cmake)
+    set_tests_properties(${name} PROPERTIES LABELS build)
 endfunction()

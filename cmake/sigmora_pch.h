@@ -1,15 +1,9 @@
-// The Qt headers most of the project includes, compiled once for every target. The tests include the whole
-// QtTest module (and with it all of QtCore), so those come whole; of Gui and Widgets only what most files use.
+// The headless header and the widget headers most of the widget tiers include, compiled once for every target
+// that links the widgets.
 #pragma once
 
-#include <QtCore/QtCore>
-#include <QtGui/QColor>
-#include <QtGui/QFont>
-#include <QtGui/QFontMetrics>
-#include <QtGui/QIcon>
-#include <QtGui/QImage>
-#include <QtGui/QPainter>
-#include <QtGui/QPixmap>
+#include "sigmora_pch_headless.h"
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -23,10 +17,3 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
-#include <QtTest/QtTest>
-
-#include <algorithm>
-#include <cmath>
-#include <functional>
-#include <memory>
-#include <vector>

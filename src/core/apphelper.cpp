@@ -3,19 +3,17 @@
 #include "core/processrunner.h"
 #include "core/texthelper.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QOperatingSystemVersion>
-#include <QPushButton>
 #include <QScreen>
 #include <QSysInfo>
 #include <QUrl>
+#include <QWindow>
 
 QList<QString> AppHelper::StandardImageFileTypes{"jpg", "png", "jpeg", "bmp"};
 QList<QString> AppHelper::StandardVideoFileTypes{"avi", "mpg", "mpeg", "mp4", "mov", "mkv", "webm"};
@@ -127,87 +125,73 @@ QString AppHelper::appVersion(bool full)
     return v;
 }
 
-void AppHelper::warningMessage(QString text, QString title, QMessageBox::Icon icon)
+void AppHelper::warningMessage(QString text, QString title, UserPrompt::Icon icon)
 {
-    QMessageBox box(icon, title, text, QMessageBox::NoButton, nullptr,
-                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
-    box.exec();
+    UserPrompt::instance()->message(text, title, icon);
 }
 
-bool AppHelper::confirmDialog(QString title, QString text, QMessageBox::Icon icon, QList<QString> buttons)
+bool AppHelper::confirmDialog(QString title, QString text, UserPrompt::Icon icon, QList<QString> buttons)
 {
-    QMessageBox box;
-    box.setText(text);
-    box.setWindowTitle(title);
-    box.setIcon(icon);
-    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
-    QPushButton* yes = box.addButton(buttons.value(0, generic("Yes")), QMessageBox::YesRole);
-    box.addButton(buttons.value(1, generic("No")), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.exec();
-    return box.clickedButton() == yes;
+    UserPrompt::Query question;
+    question.title = title;
+    question.text = text;
+    question.icon = icon;
+    question.buttons = {buttons.value(0, generic("Yes")), buttons.value(1, generic("No"))};
+    return UserPrompt::instance()->ask(question).button == 0;
 }
 
-int AppHelper::confirmDialogWithCancel(QString title, QString text, QMessageBox::Icon icon, QList<QString> buttons)
+int AppHelper::confirmDialogWithCancel(QString title, QString text, UserPrompt::Icon icon, QList<QString> buttons)
 {
-    QMessageBox box;
-    box.setText(text);
-    box.setWindowTitle(title);
-    box.setIcon(icon);
-    box.setWindowFlags(box.windowFlags() | Qt::WindowStaysOnTopHint);
-    QPushButton* first = box.addButton(buttons.value(0, generic("Ok")), QMessageBox::YesRole);
-    QPushButton* second = box.addButton(buttons.value(1, generic("No")), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(buttons.value(2, generic("Cancel")), QMessageBox::RejectRole);
-    box.setDefaultButton(first);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == first)
+    UserPrompt::Query question;
+    question.title = title;
+    question.text = text;
+    question.icon = icon;
+    question.buttons = {buttons.value(0, generic("Ok")), buttons.value(1, generic("No")),
+                        buttons.value(2, generic("Cancel"))};
+    question.cancelButton = 2;
+    switch (UserPrompt::instance()->ask(question).button) {
+    case 0:
         return 1;
-    if (box.clickedButton() == second)
+    case 1:
         return 0;
-    return -1;
+    default:
+        return -1;
+    }
 }
 
 namespace {
 
 bool checkBoxDialog(QString title, QString text, QString checkBoxText, bool* state, QString style,
-                    QMessageBox::Icon icon, QWidget* parent, bool withNo)
+                    UserPrompt::Icon icon, QWidget* parent, bool withNo)
 {
-    QMessageBox box(parent);
-    box.setText(text);
-    box.setWindowTitle(title);
-    box.setIcon(icon);
-    QPushButton* ok = box.addButton(generic("Ok"), QMessageBox::YesRole);
+    UserPrompt::Query question;
+    question.title = title;
+    question.text = text;
+    question.icon = icon;
+    question.buttons = {generic("Ok")};
     if (withNo)
-        box.addButton(generic("No"), QMessageBox::NoRole);
-    box.setDefaultButton(ok);
-    if (!checkBoxText.isEmpty()) {
-        auto* check = new QCheckBox(checkBoxText, &box);
-        if (!style.isEmpty())
-            check->setStyleSheet(style);
-        if (state)
-            check->setChecked(*state);
-        QObject::connect(check, &QCheckBox::toggled, &box, [state](bool on) {
-            if (state)
-                *state = on;
-        });
-        box.setCheckBox(check);
-    }
-    box.exec();
-    return box.clickedButton() == ok;
+        question.buttons.append(generic("No"));
+    question.checkBoxText = checkBoxText;
+    question.checkBoxStyle = style;
+    question.checked = state && *state;
+    question.parent = parent;
+    question.staysOnTop = false;
+    const UserPrompt::Answer answer = UserPrompt::instance()->ask(question);
+    if (state && !checkBoxText.isEmpty())
+        *state = answer.checked;
+    return answer.button == 0;
 }
 
 } // namespace
 
 bool AppHelper::confirmDialogWithCheckBox(QString title, QString text, QString checkBoxText, bool* state,
-                                          QString checkBoxStyle, QMessageBox::Icon icon, QWidget* parent)
+                                          QString checkBoxStyle, UserPrompt::Icon icon, QWidget* parent)
 {
     return checkBoxDialog(title, text, checkBoxText, state, checkBoxStyle, icon, parent, true);
 }
 
 bool AppHelper::infoDialogWithCheckBox(QString title, QString text, QString checkBoxText, bool* state,
-                                       QString checkBoxStyle, QMessageBox::Icon icon, QWidget* parent)
+                                       QString checkBoxStyle, UserPrompt::Icon icon, QWidget* parent)
 {
     return checkBoxDialog(title, text, checkBoxText, state, checkBoxStyle, icon, parent, false);
 }
@@ -309,7 +293,11 @@ QList<QString> AppHelper::findAllInResources(QString part)
 
 QSize AppHelper::activeWindowOrScreenSize()
 {
-    if (QWidget* window = QApplication::activeWindow())
+    // The active window as the widgets see it: a popup over it takes the focus but is not the window.
+    QWindow* window = QGuiApplication::focusWindow();
+    while (window && (window->type() == Qt::Popup || window->type() == Qt::ToolTip) && window->transientParent())
+        window = window->transientParent();
+    if (window)
         return window->size();
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (!screens.isEmpty())

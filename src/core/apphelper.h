@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/userprompt.h"
+
 #include <QJsonArray>
 #include <QList>
-#include <QMessageBox>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -11,8 +12,8 @@ class ProcessRunner;
 class QObject;
 class QWidget;
 
-// Application-level chores: version and platform words, restart, message boxes, file-dialog
-// filters, showing files in their folder, embedded resources and the change log.
+// Application-level chores: version and platform words, restart, messages and questions (through the installed
+// UserPrompt), file-dialog filters, showing files in their folder, embedded resources and the change log.
 class AppHelper
 {
 public:
@@ -34,17 +35,17 @@ public:
     static QString appVersion(bool full = true);
 
     static void warningMessage(QString text, QString title = QString(),
-                               QMessageBox::Icon icon = QMessageBox::Warning);
-    static bool confirmDialog(QString title, QString text, QMessageBox::Icon icon = QMessageBox::Question,
+                               UserPrompt::Icon icon = UserPrompt::Warning);
+    static bool confirmDialog(QString title, QString text, UserPrompt::Icon icon = UserPrompt::Question,
                               QList<QString> buttons = QList<QString>());
-    static int confirmDialogWithCancel(QString title, QString text, QMessageBox::Icon icon = QMessageBox::Question,
+    static int confirmDialogWithCancel(QString title, QString text, UserPrompt::Icon icon = UserPrompt::Question,
                                        QList<QString> buttons = QList<QString>());
     static bool confirmDialogWithCheckBox(QString title, QString text, QString checkBoxText, bool* state,
                                           QString checkBoxStyle = QString(),
-                                          QMessageBox::Icon icon = QMessageBox::Question, QWidget* parent = nullptr);
+                                          UserPrompt::Icon icon = UserPrompt::Question, QWidget* parent = nullptr);
     static bool infoDialogWithCheckBox(QString title, QString text, QString checkBoxText, bool* state,
                                        QString checkBoxStyle = QString(),
-                                       QMessageBox::Icon icon = QMessageBox::Information, QWidget* parent = nullptr);
+                                       UserPrompt::Icon icon = UserPrompt::Information, QWidget* parent = nullptr);
 
     static void clearList(QList<QObject*>& objects);
     static QString getFileFilterString(QString title, QList<QString> extensions);

@@ -6,11 +6,10 @@
 
 #include <utility>
 
-class QTableWidget;
-class QTableWidgetItem;
 class XLSXDocument;
 
-// Tabular data to workbooks and delimited text. Stateless; results say whether the file was written.
+// Tabular data to workbooks and delimited text. Stateless; results say whether the file was written. The exports
+// of table widgets are XLSXTableHelper's, in the widget tier.
 class XLSXHelper
 {
 public:
@@ -26,21 +25,10 @@ public:
     static bool dataToCSV(NamedTables tables, QString path, QString cellSeparator, QString lineSeparator);
     static bool dataToCSV(Rows rows, QString path, QString sheet, QString cellSeparator, QString lineSeparator);
 
-    static XLSXDocument* tableToXLSX(XLSXDocument* document, QTableWidget* table, QString sheet, bool unused = false,
-                                     int* lastRow = nullptr);
-    // The caller owns the new document.
-    static XLSXDocument* tableToXLSX(QTableWidget* table, QString sheet, bool unused = false, int* lastRow = nullptr);
-    static bool saveTableToXLSX(QTableWidget* table, QString path, QString sheet, bool unused = false);
-
-    static QVariant convertItemToNumber(QTableWidgetItem* item);
-    static QString tableToCSVString(QTableWidget* table, bool unused, QString cellSeparator, QString lineSeparator);
-
     static Rows transpose(Rows rows);
 
     static bool saveXLSXtoCSV(XLSXDocument* document, QString path, const QString& cellSeparator,
                               const QString& lineSeparator);
 
     static void fillSheet(XLSXDocument* document, const QString& sheet, QList<std::pair<QString, QString>> pairs);
-    static QList<std::pair<QString, QString>> tableHeaderTooltips(QTableWidget* table);
-    static void tableHeaderTooltipsToXLSX(XLSXDocument* document, const QString& sheet, QTableWidget* table);
 };

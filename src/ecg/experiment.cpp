@@ -31,14 +31,6 @@ TarvelleCommon::DimensionRR Experiment::DATA_DIMENSION = TarvelleCommon::MS;
 QString Experiment::tr_ChannelIndex = QT_TRANSLATE_NOOP("Generic", "ChannelIndex");
 QString Experiment::tr_Scale = QT_TRANSLATE_NOOP("Generic", "Scale");
 
-std::function<void(const QString&)> Experiment::warn = [](const QString& text) {
-    // A message box needs a widget application; without one the warning goes to the log.
-    if (QCoreApplication::instance() && QCoreApplication::instance()->inherits("QApplication"))
-        AppHelper::warningMessage(text, QString(), QMessageBox::Warning);
-    else
-        qWarning().noquote() << text;
-};
-
 namespace {
 
 constexpr int SegmentLength = 300;
@@ -94,7 +86,7 @@ Experiment::Experiment(QString recordPath, bool autoSave, QObject* parent)
         });
         connections << connect(this, &OTSettings::reloaded, this, &Experiment::onReloaded);
     } else if (provider->isValid()) {
-        warn(tr("No channels!"));
+        AppHelper::warningMessage(tr("No channels!"), QString(), UserPrompt::Warning);
     }
 }
 

@@ -11,8 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class EDFDataProvider;
 class XLSXDocument;
 
@@ -144,8 +142,6 @@ public:
     static TarvelleCommon::DimensionRR DATA_DIMENSION;
     static QString tr_ChannelIndex;
     static QString tr_Scale;
-    // Shows the "No channels!" warning; a window-less program may put its own report here.
-    static std::function<void(const QString&)> warn;
 
     int getChannelIndex() const { return m_ChannelIndex; }
     float getHPF() const { return m_HPF; }

@@ -1,11 +1,11 @@
 #include "ecgreview/multiecgviewer.h"
 
 #include "core/xlsxdocument.h"
-#include "core/xlsxhelper.h"
 #include "ecg/experiment.h"
 #include "ecgreview/ecgreviewlog.h"
 #include "records/edfdataprovider.h"
 #include "shell/ui/studioprompts.h"
+#include "widgets/xlsxtablehelper.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -170,11 +170,11 @@ void MultiECGViewer::exportRR()
     if (several) {
         if (csv) {
             text += tr("Overall") + LineSeparator;
-            text += XLSXHelper::tableToCSVString(m_table, false, ColumnSeparator, LineSeparator) + LineSeparator;
+            text += XLSXTableHelper::tableToCSVString(m_table, false, ColumnSeparator, LineSeparator) + LineSeparator;
             text += definitionsText();
         } else {
             int lastRow = 0;
-            XLSXHelper::tableToXLSX(&workbook, m_table, tr("Overall"), false, &lastRow);
+            XLSXTableHelper::tableToXLSX(&workbook, m_table, tr("Overall"), false, &lastRow);
             workbook.autosizeColumnWidth();
             writeBandBlock(workbook, lastRow, 1);
         }

@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
-#include "widgets/httphelper.h"
+#include "core/urlquery.h"
 
 #include <QAbstractHttpServer>
 #include <QDebug>
@@ -388,7 +388,7 @@ void HTWSServer::admitSocket(QWebSocket* socket)
     } else if (m_access.tokenRequired(socket->peerAddress())) {
         QString token = HTWSAccess::bearerToken(handshake.rawHeader("Authorization"));
         if (token.isEmpty())
-            token = HttpHelper::parseUrl(socket->requestUrl().toString()).value(kToken);
+            token = UrlQuery::parse(socket->requestUrl().toString()).value(kToken);
         if (!m_access.tokenMatches(token))
             refusedBecause = QStringLiteral("Access token required");
     }
@@ -561,7 +561,7 @@ void HTWSServer::answerHttp(const QHttpServerRequest& request, QHttpServerRespon
     }
 
     const QString text = HTWSRequest::httpRequestText(request.url());
-    QMap<QString, QString> args = HttpHelper::parseUrl(text);
+    QMap<QString, QString> args = UrlQuery::parse(text);
     if (m_access.tokenRequired(request.remoteAddress())) {
         QString token = HTWSAccess::bearerToken(request.value("Authorization"));
         if (token.isEmpty())

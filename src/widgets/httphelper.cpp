@@ -1,5 +1,7 @@
 #include "widgets/httphelper.h"
 
+#include "core/urlquery.h"
+
 #include <QDebug>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -256,26 +258,7 @@ void HttpHelper::getAsync(const QString& url, std::function<void(QByteArray)> on
     timer->start();
 }
 
-static QString percentDecoded(const QString& text)
-{
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(text.toUtf8(), '%'));
-}
-
 QMap<QString, QString> HttpHelper::parseUrl(QString url)
 {
-    QMap<QString, QString> arguments;
-    const qsizetype mark = url.indexOf(QLatin1Char('?'));
-    if (mark < 0)
-        return arguments;
-    const QStringList pieces = url.mid(mark + 1).split(QLatin1Char('&'), Qt::KeepEmptyParts);
-    for (const QString& piece : pieces) {
-        if (piece.isEmpty())
-            continue;
-        QStringList parts = piece.split(QLatin1Char('='), Qt::KeepEmptyParts);
-        const QString name = percentDecoded(parts.takeFirst().trimmed());
-        if (name.isEmpty())
-            continue;
-        arguments.insert(name, percentDecoded(parts.join(QLatin1Char('='))));
-    }
-    return arguments;
+    return UrlQuery::parse(url);
 }

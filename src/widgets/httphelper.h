@@ -11,8 +11,7 @@
 
 class QNetworkAccessManager;
 
-// Small HTTP client: blocking GET/POST in a local event loop, callback GETs, and the query parser the
-// command server splits its requests with.
+// Small HTTP client: blocking GET/POST in a local event loop, callback GETs, and the query parser (UrlQuery's).
 class HttpHelper : public QObject
 {
     Q_OBJECT

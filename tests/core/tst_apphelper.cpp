@@ -4,17 +4,15 @@
 #include "core/languagecontext.h"
 #include "core/processrunner.h"
 
-#include <QApplication>
-#include <QCheckBox>
+#include "answeringprompt.h"
+
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QTemporaryDir>
-
-#include <functional>
+#include <QWindow>
 
 namespace {
 
@@ -38,30 +36,6 @@ public:
     QStringList lastArguments;
     int exitCode = 0;
 };
-
-// Acts on the next message box once it is shown modally.
-void onNextBox(std::function<void(QMessageBox*)> action)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            action(box);
-        }
-    });
-    poll->start();
-}
-
-QAbstractButton* buttonWithText(QMessageBox* box, const QString& text)
-{
-    for (QAbstractButton* button : box->buttons()) {
-        if (button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
 
 const char* kChangeLog =
     "1.7.26 (2026-02-23)\n"
@@ -91,9 +65,10 @@ private slots:
     void finderScriptEscapesThePath();
     void showInFolderOpensTheFolder();
     void restartStartsTheProgram();
-    void confirmDialogs();
-    void checkBoxDialogs();
-    void warningMessageIsModal();
+    void questionsGoToThePrompt();
+    void checkBoxQuestions();
+    void messagesGoToThePrompt();
+    void withoutAPromptQuestionsAreClosed();
     void clearListDeletesAtOnce();
     void windowOrScreenSize();
     void changeLogSections_data();
@@ -184,7 +159,6 @@ void TestAppHelper::resources()
 {
     QCOMPARE(AppHelper::findInResources("ChangeLog.txt"), QString("qrc:/resources/ChangeLog.txt"));
     QCOMPARE(AppHelper::findInResources("CHANGELOG.TXT"), QString("qrc:/resources/ChangeLog.txt"));
-    QTest::ignoreMessage(QtDebugMsg, "Not found \"NoSuchFile.svg\"");
     QCOMPARE(AppHelper::findInResources("NoSuchFile.svg"), QString());
     const QList<QString> qm = AppHelper::findAllInResources("SIGMORA_");
     QVERIFY(qm.contains("qrc:/resources/translations/Sigmora_en-US.qm"));
@@ -236,65 +210,89 @@ void TestAppHelper::restartStartsTheProgram()
     QCOMPARE(runner.lastArguments, (QStringList{"--lang", "ru"}));
 }
 
-void TestAppHelper::confirmDialogs()
+void TestAppHelper::questionsGoToThePrompt()
 {
-    onNextBox([](QMessageBox* box) {
-        QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(box->defaultButton()->text(), QString("Yes"));
-        box->defaultButton()->click();
-    });
+    AnsweringPrompt prompt;
+    prompt.answers = {0, 1, -1, 2, 1, 0};
     QVERIFY(AppHelper::confirmDialog("Title", "Sure?"));
-
-    onNextBox([](QMessageBox* box) { buttonWithText(box, "Keep")->click(); });
-    QVERIFY(!AppHelper::confirmDialog("Title", "Sure?", QMessageBox::Question, {"Drop", "Keep"}));
-
-    onNextBox([](QMessageBox* box) { box->close(); });
+    QVERIFY(!AppHelper::confirmDialog("Title", "Sure?", UserPrompt::Warning, {"Drop", "Keep"}));
+    // Closed, cancelled, the second button, the first.
     QCOMPARE(AppHelper::confirmDialogWithCancel("Title", "Save?"), -1);
-    onNextBox([](QMessageBox* box) { buttonWithText(box, "No")->click(); });
+    QCOMPARE(AppHelper::confirmDialogWithCancel("Title", "Save?"), -1);
     QCOMPARE(AppHelper::confirmDialogWithCancel("Title", "Save?"), 0);
-    onNextBox([](QMessageBox* box) { buttonWithText(box, "Save")->click(); });
-    QCOMPARE(AppHelper::confirmDialogWithCancel("Title", "Save?", QMessageBox::Question, {"Save", "Discard", "Back"}), 1);
+    QCOMPARE(AppHelper::confirmDialogWithCancel("Title", "Save?", UserPrompt::Question, {"Save", "Discard", "Back"}), 1);
+
+    QCOMPARE(prompt.questions.size(), 6);
+    const UserPrompt::Query& first = prompt.questions[0];
+    QCOMPARE(first.title, QString("Title"));
+    QCOMPARE(first.text, QString("Sure?"));
+    QCOMPARE(first.icon, UserPrompt::Question);
+    QCOMPARE(first.buttons, (QList<QString>{"Yes", "No"}));
+    QCOMPARE(first.cancelButton, -1);
+    QVERIFY(first.staysOnTop);
+    QVERIFY(first.checkBoxText.isEmpty());
+    QCOMPARE(prompt.questions[1].buttons, (QList<QString>{"Drop", "Keep"}));
+    QCOMPARE(prompt.questions[1].icon, UserPrompt::Warning);
+    QCOMPARE(prompt.questions[2].buttons, (QList<QString>{"Ok", "No", "Cancel"}));
+    QCOMPARE(prompt.questions[2].cancelButton, 2);
+    QCOMPARE(prompt.questions[5].buttons, (QList<QString>{"Save", "Discard", "Back"}));
 }
 
-void TestAppHelper::checkBoxDialogs()
+void TestAppHelper::checkBoxQuestions()
 {
+    AnsweringPrompt prompt;
     bool state = false;
-    onNextBox([](QMessageBox* box) {
-        QVERIFY(box->checkBox());
-        QCOMPARE(box->checkBox()->styleSheet(), QString("color: red;"));
-        box->checkBox()->setChecked(true);
-        buttonWithText(box, "No")->click();
-    });
+    prompt.answers = {1};
+    prompt.checks = {true};
     QVERIFY(!AppHelper::confirmDialogWithCheckBox("T", "Text", "Do not ask again", &state, "color: red;"));
     QVERIFY(state);
+    const UserPrompt::Query& confirm = prompt.questions.last();
+    QCOMPARE(confirm.buttons, (QList<QString>{"Ok", "No"}));
+    QCOMPARE(confirm.checkBoxText, QString("Do not ask again"));
+    QCOMPARE(confirm.checkBoxStyle, QString("color: red;"));
+    QVERIFY(!confirm.checked);
+    QVERIFY(!confirm.staysOnTop);
 
-    onNextBox([](QMessageBox* box) {
-        QCOMPARE(box->buttons().size(), 1);
-        QVERIFY(box->checkBox()->isChecked());
-        box->checkBox()->setChecked(false);
-        buttonWithText(box, "Ok")->click();
-    });
+    prompt.answers = {0};
+    prompt.checks = {false};
     QVERIFY(AppHelper::infoDialogWithCheckBox("T", "Text", "Show again", &state));
     QVERIFY(!state);
+    QCOMPARE(prompt.questions.last().buttons, QList<QString>{"Ok"});
+    QVERIFY(prompt.questions.last().checked);
+    QCOMPARE(prompt.questions.last().icon, UserPrompt::Information);
 
-    onNextBox([](QMessageBox* box) {
-        QVERIFY(!box->checkBox());
-        buttonWithText(box, "Ok")->click();
-    });
-    QVERIFY(AppHelper::confirmDialogWithCheckBox("T", "Text", QString(), nullptr));
+    // Without a check box the state is left alone, and no state is needed.
+    bool untouched = true;
+    prompt.answers = {0, 0};
+    prompt.checks = {false, false};
+    QVERIFY(AppHelper::confirmDialogWithCheckBox("T", "Text", QString(), &untouched));
+    QVERIFY(untouched);
+    QVERIFY(AppHelper::confirmDialogWithCheckBox("T", "Text", "Again", nullptr));
 }
 
-void TestAppHelper::warningMessageIsModal()
+void TestAppHelper::messagesGoToThePrompt()
 {
-    QString seen;
-    onNextBox([&seen](QMessageBox* box) {
-        seen = box->windowTitle() + "|" + box->text();
-        QCOMPARE(box->icon(), QMessageBox::Warning);
-        QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
-        box->close();
-    });
+    AnsweringPrompt prompt;
     AppHelper::warningMessage("Disk is full", "Recording");
-    QCOMPARE(seen, QString("Recording|Disk is full"));
+    AppHelper::warningMessage("Done", QString(), UserPrompt::Information);
+    QCOMPARE(prompt.messages, (QList<QString>{"Disk is full", "Done"}));
+    QCOMPARE(prompt.titles, (QList<QString>{"Recording", QString()}));
+    QCOMPARE(prompt.icons, (QList<UserPrompt::Icon>{UserPrompt::Warning, UserPrompt::Information}));
+}
+
+void TestAppHelper::withoutAPromptQuestionsAreClosed()
+{
+    // No one can answer: the message goes to the log, and each question gets the answer of a closed box.
+    QTest::ignoreMessage(QtWarningMsg, "Recording: Disk is full");
+    AppHelper::warningMessage("Disk is full", "Recording");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Sure\\?$"));
+    QVERIFY(!AppHelper::confirmDialog("Title", "Sure?"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Save\\?$"));
+    QCOMPARE(AppHelper::confirmDialogWithCancel("Title", "Save?"), -1);
+    bool state = true;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Note$"));
+    QVERIFY(AppHelper::infoDialogWithCheckBox("T", "Note", "Show again", &state));
+    QVERIFY(state);
 }
 
 void TestAppHelper::clearListDeletesAtOnce()
@@ -309,11 +307,20 @@ void TestAppHelper::clearListDeletesAtOnce()
 void TestAppHelper::windowOrScreenSize()
 {
     QVERIFY(AppHelper::activeWindowOrScreenSize().isValid());
-    QWidget window;
+    QWindow window;
     window.resize(320, 200);
     window.show();
-    QApplication::setActiveWindow(&window);
-    if (QApplication::activeWindow() == &window)
+    window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(AppHelper::activeWindowOrScreenSize(), QSize(320, 200));
+    // A popup over the window takes the focus; the window stays the one measured.
+    QWindow popup;
+    popup.setTransientParent(&window);
+    popup.setFlags(Qt::Popup);
+    popup.resize(40, 30);
+    popup.show();
+    popup.requestActivate();
+    if (QTest::qWaitForWindowActive(&popup))
         QCOMPARE(AppHelper::activeWindowOrScreenSize(), QSize(320, 200));
 }
 

@@ -2,11 +2,10 @@
 #include "core/xlsxdocument.h"
 #include "core/xlsxhelper.h"
 
-#include <QApplication>
+#include "workbookreader.h"
+
 #include <QFile>
-#include <QHeaderView>
-#include <QProcess>
-#include <QTableWidget>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -15,129 +14,8 @@
 #include <sys/resource.h>
 
 #include <cmath>
-#include <memory>
 
 namespace {
-
-// The workbook as Info-ZIP's unzip and an XML parser see it, independent of the writer.
-struct SheetCell
-{
-    QString type; // the "t" attribute: empty or "n" for numbers, "s" shared text, "b" boolean, "str" inline
-    QString value;
-    QString text; // shared strings resolved
-};
-
-struct Workbook
-{
-    QStringList sheetNames;
-    int activeTab = 0;
-    QList<QMap<QString, SheetCell>> sheets; // by reference such as "B3"
-    QList<QMap<int, double>> widths;        // 1-based column → width
-    QString error;
-};
-
-QByteArray unzipEntry(const QString& archive, const QString& entry)
-{
-    QProcess unzip;
-    unzip.start("unzip", {"-p", archive, entry});
-    if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
-        return {};
-    return unzip.readAllStandardOutput();
-}
-
-bool zipIsSound(const QString& archive)
-{
-    QProcess unzip;
-    unzip.start("unzip", {"-tq", archive});
-    return unzip.waitForFinished(30000) && unzip.exitCode() == 0;
-}
-
-Workbook readWorkbook(const QString& path)
-{
-    Workbook book;
-    if (!zipIsSound(path)) {
-        book.error = "not a sound ZIP archive";
-        return book;
-    }
-    QMap<QString, QString> targets;
-    {
-        QXmlStreamReader xml(unzipEntry(path, "xl/_rels/workbook.xml.rels"));
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"Relationship")
-                targets[xml.attributes().value("Id").toString()] = xml.attributes().value("Target").toString();
-        }
-    }
-    QStringList sheetFiles;
-    {
-        QXmlStreamReader xml(unzipEntry(path, "xl/workbook.xml"));
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == u"sheet") {
-                book.sheetNames << xml.attributes().value("name").toString();
-                const auto attributes = xml.attributes();
-                for (const auto& attribute : attributes) {
-                    if (attribute.name() == u"id")
-                        sheetFiles << "xl/" + targets.value(attribute.value().toString());
-                }
-            } else if (xml.name() == u"workbookView" && xml.attributes().hasAttribute("activeTab")) {
-                book.activeTab = xml.attributes().value("activeTab").toInt();
-            }
-        }
-        if (xml.hasError())
-            book.error = "workbook.xml: " + xml.errorString();
-    }
-    QStringList shared;
-    {
-        const QByteArray bytes = unzipEntry(path, "xl/sharedStrings.xml");
-        QXmlStreamReader xml(bytes);
-        QString current;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"si")
-                current.clear();
-            else if (xml.isStartElement() && xml.name() == u"t")
-                current += xml.readElementText();
-            else if (xml.isEndElement() && xml.name() == u"si")
-                shared << current;
-        }
-        if (xml.hasError() && !bytes.isEmpty())
-            book.error = "sharedStrings.xml: " + xml.errorString();
-    }
-    for (const QString& file : sheetFiles) {
-        QMap<QString, SheetCell> cells;
-        QMap<int, double> widths;
-        QXmlStreamReader xml(unzipEntry(path, file));
-        QString reference;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == u"col") {
-                const int min = xml.attributes().value("min").toInt();
-                const int max = xml.attributes().value("max").toInt();
-                for (int c = min; c <= max; ++c)
-                    widths[c] = xml.attributes().value("width").toDouble();
-            } else if (xml.name() == u"c") {
-                reference = xml.attributes().value("r").toString();
-                cells[reference].type = xml.attributes().value("t").toString();
-            } else if (xml.name() == u"v") {
-                SheetCell& cell = cells[reference];
-                cell.value = xml.readElementText();
-                cell.text = cell.type == "s" ? shared.value(cell.value.toInt()) : cell.value;
-            }
-        }
-        if (xml.hasError())
-            book.error = file + ": " + xml.errorString();
-        book.sheets << cells;
-        book.widths << widths;
-    }
-    if (book.sheets.isEmpty() && book.error.isEmpty())
-        book.error = "no sheets";
-    return book;
-}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -184,15 +62,10 @@ private slots:
     void valueTypesAndSheetNames();
     void emptyListWritesNothing();
     void failedSavesReportAndKeepTheOldFile();
-    void tableToXLSX();
-    void tableToXLSXWithoutHeaders();
-    void tableToCSVString();
-    void convertItemToNumber_data();
-    void convertItemToNumber();
     void transpose();
     void dataToCSVBytes();
     void saveXLSXtoCSV();
-    void headerTooltips();
+    void fillSheet();
     void cellRangeFromText();
     void charts();
 
@@ -310,99 +183,6 @@ void TestXLSXHelper::failedSavesReportAndKeepTheOldFile()
     QCOMPARE(readWorkbook(xlsx).sheets.value(0).size(), 15000);
 }
 
-static QTableWidget* makeTable()
-{
-    auto* table = new QTableWidget(2, 2);
-    table->setHorizontalHeaderLabels({"Index", "Value"});
-    table->setVerticalHeaderLabels({"SDNN", "RMSSD"});
-    table->setItem(0, 0, new QTableWidgetItem("1,5"));
-    table->setItem(0, 1, new QTableWidgetItem("1,5 mV"));
-    table->setItem(1, 1, new QTableWidgetItem("42"));
-    return table;
-}
-
-void TestXLSXHelper::tableToXLSX()
-{
-    std::unique_ptr<QTableWidget> table(makeTable());
-    int lastRow = 0;
-    std::unique_ptr<XLSXDocument> document(XLSXHelper::tableToXLSX(table.get(), "Overall", false, &lastRow));
-    QCOMPARE(lastRow, 3);
-    QCOMPARE(document->read(1, 1), QVariant());
-    QCOMPARE(document->read(1, 2).toString(), QString("Index"));
-    QCOMPARE(document->read(2, 1).toString(), QString("SDNN"));
-    QCOMPARE(document->read(2, 2).typeId(), int(QMetaType::Double));
-    QCOMPARE(document->read(2, 2).toDouble(), 1.5);
-    QCOMPARE(document->read(2, 3).toString(), QString("1,5 mV"));
-    QVERIFY(!document->hasCell(3, 2));
-    QVERIFY(document->columnWidth(3) > 0);
-
-    // Adding the same sheet again writes into it rather than beside it.
-    XLSXHelper::tableToXLSX(document.get(), table.get(), "Overall", false, nullptr);
-    QCOMPARE(document->sheetNames(), QStringList{"Overall"});
-
-    QVERIFY(XLSXHelper::saveTableToXLSX(table.get(), path("table.xlsx"), "Overall"));
-    const Workbook book = readWorkbook(path("table.xlsx"));
-    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
-    const auto& cells = book.sheets[0];
-    QVERIFY(cells["B2"].type.isEmpty() || cells["B2"].type == "n");
-    QCOMPARE(cells["B2"].value.toDouble(), 1.5);
-    QCOMPARE(cells["C2"].text, QString("1,5 mV"));
-    QCOMPARE(cells["C3"].value.toDouble(), 42.0);
-    QCOMPARE(cells["A3"].text, QString("RMSSD"));
-}
-
-void TestXLSXHelper::tableToXLSXWithoutHeaders()
-{
-    std::unique_ptr<QTableWidget> table(makeTable());
-    table->horizontalHeader()->setEnabled(false);
-    std::unique_ptr<XLSXDocument> document(XLSXHelper::tableToXLSX(table.get(), "T"));
-    QCOMPARE(document->read(1, 1).toString(), QString("SDNN"));
-    QCOMPARE(document->read(1, 2).toDouble(), 1.5);
-    QCOMPARE(document->dimension().lastRow, 2);
-
-    table->verticalHeader()->setEnabled(false);
-    document.reset(XLSXHelper::tableToXLSX(table.get(), "T"));
-    QCOMPARE(document->read(1, 1).toDouble(), 1.5);
-    QCOMPARE(document->read(2, 2).toDouble(), 42.0);
-}
-
-void TestXLSXHelper::tableToCSVString()
-{
-    std::unique_ptr<QTableWidget> table(makeTable());
-    // The table was never shown: its headers still count as shown.
-    QCOMPARE(XLSXHelper::tableToCSVString(table.get(), false, ";", "\n"),
-             QString(";Index;Value\nSDNN;1.5;1,5 mV\nRMSSD;;42\n"));
-    table->verticalHeader()->hide();
-    QCOMPARE(XLSXHelper::tableToCSVString(table.get(), false, ";", "\r\n"),
-             QString("Index;Value\r\n1.5;1,5 mV\r\n;42\r\n"));
-    table->verticalHeader()->show();
-    table->horizontalHeader()->hide();
-    QCOMPARE(XLSXHelper::tableToCSVString(table.get(), false, ";", "\n"), QString("1.5;1,5 mV\n;42\n"));
-}
-
-void TestXLSXHelper::convertItemToNumber_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QVariant>("expected");
-    QTest::newRow("comma") << "1,5" << QVariant(1.5);
-    QTest::newRow("point") << "-0.25" << QVariant(-0.25);
-    QTest::newRow("exponent") << "1e3" << QVariant(1000.0);
-    QTest::newRow("unit") << "1,5 mV" << QVariant("1,5 mV");
-    QTest::newRow("two commas") << "1,000,5" << QVariant("1,000,5");
-    QTest::newRow("empty") << "" << QVariant("");
-}
-
-void TestXLSXHelper::convertItemToNumber()
-{
-    QFETCH(QString, text);
-    QFETCH(QVariant, expected);
-    QTableWidgetItem item(text);
-    const QVariant value = XLSXHelper::convertItemToNumber(&item);
-    QCOMPARE(value.typeId(), expected.typeId());
-    QCOMPARE(value, expected);
-    QCOMPARE(XLSXHelper::convertItemToNumber(nullptr), QVariant(QString()));
-}
-
 void TestXLSXHelper::transpose()
 {
     const XLSXHelper::Rows rows{{1, 2, 3}, {"a"}};
@@ -441,19 +221,12 @@ void TestXLSXHelper::saveXLSXtoCSV()
     QCOMPARE(document.currentSheetName(), QString("Second"));
 }
 
-void TestXLSXHelper::headerTooltips()
+void TestXLSXHelper::fillSheet()
 {
-    std::unique_ptr<QTableWidget> table(makeTable());
-    table->horizontalHeaderItem(0)->setToolTip("Standard deviation");
-    QCOMPARE(XLSXHelper::tableHeaderTooltips(table.get()),
-             (QList<std::pair<QString, QString>>{{"Index", "Standard deviation"}}));
-    QVERIFY(XLSXHelper::tableHeaderTooltips(nullptr).isEmpty());
-
     XLSXDocument document;
-    XLSXHelper::tableHeaderTooltipsToXLSX(&document, "Definitions", table.get());
-    XLSXHelper::tableHeaderTooltipsToXLSX(&document, "Nothing", nullptr);
-    XLSXHelper::tableHeaderTooltipsToXLSX(nullptr, "Nothing", table.get());
+    XLSXHelper::fillSheet(&document, "Definitions", {{"SDNN", "Standard deviation"}, {"RMSSD", "Root mean square"}});
     QCOMPARE(document.sheetNames(), QStringList{"Definitions"});
+    QCOMPARE(document.read(2, 1).toString(), QString("RMSSD"));
     QCOMPARE(document.read(1, 2).toString(), QString("Standard deviation"));
     XLSXHelper::fillSheet(nullptr, "x", {{"a", "b"}});
 }
@@ -569,7 +342,7 @@ int main(int argc, char** argv)
     qputenv("LC_ALL", "de_DE.UTF-8");
     qputenv("LC_NUMERIC", "de_DE.UTF-8");
     qputenv("LANG", "de_DE.UTF-8");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     TestXLSXHelper test;
     return QTest::qExec(&test, argc, argv);
 }

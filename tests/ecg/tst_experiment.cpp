@@ -5,6 +5,7 @@
 
 #include "records/edfwriter.h"
 
+#include "answeringprompt.h"
 #include "ecgtestutil.h"
 
 #include <QFile>
@@ -96,6 +97,7 @@ private slots:
     void peakTimesReadBackExactly();
     void segmentLines();
     void channelChoice();
+    void recordWithoutChannelsIsReported();
     void peakTimeIndexLimits();
     void annotationsOfTheRecord();
     void segmentOffsetOutOfRange();
@@ -115,11 +117,11 @@ private slots:
 
 private:
     QTemporaryDir dir;
+    AnsweringPrompt prompt;
 };
 
 void TestExperiment::initTestCase()
 {
-    Experiment::warn = [](const QString&) {};
     Experiment::DATA_DIMENSION = TarvelleCommon::MS;
 }
 
@@ -241,6 +243,25 @@ void TestExperiment::channelChoice()
     QCOMPARE(e.getHPF(), 200.0f);
     e.setScale(-1000);
     QCOMPARE(e.getScale(), -100.0f);
+}
+
+void TestExperiment::recordWithoutChannelsIsReported()
+{
+    // An EDF+ file of annotations only opens, but holds nothing to analyse: the user is told, once.
+    const QString record = dir.filePath("annotations-only.edf");
+    {
+        EDFWriter writer(record, QList<QString>{}, 250);
+        QVERIFY(writer.open());
+        writer.addAnnotation("Start", 0);
+        QVERIFY(writer.close());
+    }
+    prompt.messages.clear();
+    Experiment e(record, false);
+    QCOMPARE(prompt.messages, QList<QString>{"No channels!"});
+    QCOMPARE(prompt.icons.last(), UserPrompt::Warning);
+    // A missing record is no such case.
+    Experiment missing(dir.filePath("missing.edf"), false);
+    QCOMPARE(prompt.messages.size(), 1);
 }
 
 void TestExperiment::peakTimeIndexLimits()

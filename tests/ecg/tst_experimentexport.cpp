@@ -5,6 +5,7 @@
 #include "ecg/experiment.h"
 #include "records/edfwriter.h"
 
+#include "answeringprompt.h"
 #include "ecgtestutil.h"
 
 #include <QCoreApplication>
@@ -88,11 +89,11 @@ private slots:
 
 private:
     QTemporaryDir dir;
+    AnsweringPrompt prompt;
 };
 
 void TestExperimentExport::initTestCase()
 {
-    Experiment::warn = [](const QString&) {};
     Experiment::DATA_DIMENSION = TarvelleCommon::MS;
     QCOMPARE(LanguageContext::setLanguage("en-US"), QString("en-US"));
 }

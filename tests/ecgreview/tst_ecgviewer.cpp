@@ -60,7 +60,6 @@ private:
 private slots:
     void initTestCase()
     {
-        Experiment::warn = [](const QString&) {};
         m_prompts = new Prompts();
         StudioPrompts::setInstance(m_prompts);
         m_opened.install();

@@ -47,8 +47,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { Experiment::warn = [](const QString&) {}; }
-
     void pageFollowsTheExperimentsAndSegments()
     {
         MultiECGViewer multi;

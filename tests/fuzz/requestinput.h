@@ -8,7 +8,7 @@
 #include "studio/htwsserver.h"
 #include "studio/studiocommands.h"
 
-#include "widgets/httphelper.h"
+#include "core/urlquery.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -62,7 +62,7 @@ inline bool feed(const QByteArray& bytes)
     const QString requestText = HTWSRequest::httpRequestText(url);
     QString nameKey = HTWSRequest::httpNameKey(requestText);
     ok = ok && !nameKey.contains(QLatin1Char('/')) && !nameKey.contains(QLatin1Char('?'));
-    QMap<QString, QString> args = HttpHelper::parseUrl(requestText);
+    QMap<QString, QString> args = UrlQuery::parse(requestText);
     QJsonObject httpReply;
     fixture.server.processMessage(Referrer::Http, nameKey, httpReply, QByteArray(), args);
     for (const QString& path : {url.path(QUrl::FullyEncoded).mid(1), text}) {

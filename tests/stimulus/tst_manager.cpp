@@ -1,3 +1,4 @@
+#include "answeringprompt.h"
 #include "confirmanswer.h"
 #include "stimulus/ui/vezuvedomanagerwidget.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
@@ -363,12 +364,11 @@ private slots:
 
         // The trash refuses: a message, and the file is listed again.
         refuse = true;
-        QTimer::singleShot(0, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                box->close();
-        });
+        AnsweringPrompt prompt;
         panel.selectScript("c");
         QVERIFY(!panel.removeScript(panel.currentScript()));
+        QCOMPARE(prompt.titles, QList<QString>{"Failed to remove script"});
+        QCOMPARE(prompt.icons, QList<UserPrompt::Icon>{UserPrompt::Warning});
         QCOMPARE(panel.scriptTitles(), QStringList({"a", "c"}));
         VezuVedoManagerWidget::setTrash([](const QString& path) { return QFile::moveToTrash(path); });
     }

@@ -127,7 +127,6 @@ private:
 private slots:
     void initTestCase()
     {
-        Experiment::warn = [](const QString&) {};
         LanguageContext::setLanguage("en-US");
         m_model = new SigmoraModel();
         m_model->load(false);

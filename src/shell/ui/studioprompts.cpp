@@ -21,7 +21,7 @@ StudioPrompts::~StudioPrompts() = default;
 
 void StudioPrompts::warning(const QString& text, const QString& title)
 {
-    AppHelper::warningMessage(text, title, QMessageBox::Warning);
+    AppHelper::warningMessage(text, title, UserPrompt::Warning);
 }
 
 bool StudioPrompts::confirm(const QString& text, const QString& acceptText, const QString& acceptObjectName)

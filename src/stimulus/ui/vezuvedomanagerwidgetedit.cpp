@@ -351,7 +351,7 @@ bool VezuVedoManagerWidget::removeScript(VezuVedoScript* script)
     playScript(false, -1);
     const bool removed = trash()(script->path());
     if (!removed)
-        AppHelper::warningMessage(QString(), tr("Failed to remove script"), QMessageBox::Warning);
+        AppHelper::warningMessage(QString(), tr("Failed to remove script"), UserPrompt::Warning);
     reload();
     selectScript(QString());
     return removed;
