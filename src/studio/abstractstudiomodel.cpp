@@ -3,7 +3,6 @@
 #include "core/fileutilities.h"
 #include "studio/abstractstudiosettings.h"
 #include "studio/htwsserver.h"
-#include "widgets/stylehelper.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -45,7 +44,6 @@ void AbstractStudioModel::load(bool startServer)
     setSettings();
     if (startServer)
         setServer();
-    StyleHelper::InterlinkTheme(m_settings, QStringLiteral("ColorTheme"));
 }
 
 void AbstractStudioModel::finish()

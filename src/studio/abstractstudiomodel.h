@@ -28,7 +28,7 @@ public:
     AbstractStudioSettings* settings() const { return m_settings; }
     HTWSServer* server() const { return m_server; }
 
-    // Settings, then the server unless suppressed, then the colour theme bound to "ColorTheme".
+    // Settings, then the server unless suppressed. The view binds the colour theme to "ColorTheme".
     void load(bool startServer);
 
 public slots:

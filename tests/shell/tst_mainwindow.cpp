@@ -12,6 +12,7 @@
 #include "widgets/confirmdialog.h"
 #include "widgets/globalconsolewidget.h"
 #include "widgets/nrectangle.h"
+#include "widgets/stylehelper.h"
 #include "widgets/windowstatecontrolwidget.h"
 
 #include <QMenu>
@@ -113,6 +114,19 @@ private slots:
         QCOMPARE(window->tabs()->objectName(), QStringLiteral("mainTabs"));
         QVERIFY(window->tabs()->isMovable());
         QVERIFY(window->tabs()->tabsClosable());
+    }
+
+    void themeFollowsTheSetting()
+    {
+        StyleHelper* style = StyleHelper::Instance();
+        style->addThemeFile(":/themes/light.css", "light");
+        style->addThemeFile(":/themes/dark.css", "dark");
+        view->load(model, window);
+        // By the setting's stored numbers: 2 is dark, 1 light.
+        settings->setValue(QStringLiteral("ColorTheme"), 2);
+        QCOMPARE(style->currentTheme(), QString("dark"));
+        settings->setValue(QStringLiteral("ColorTheme"), 1);
+        QCOMPARE(style->currentTheme(), QString("light"));
     }
 
     void tabStructureIsSavedOnlyOnceRestored()

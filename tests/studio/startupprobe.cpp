@@ -4,15 +4,15 @@
 #include "studio/htwsserver.h"
 #include "studio/sigmoramodel.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("SigmoraTest"));
-    QApplication::setApplicationName(QStringLiteral("StartupProbe"));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setOrganizationName(QStringLiteral("SigmoraTest"));
+    QGuiApplication::setApplicationName(QStringLiteral("StartupProbe"));
     SigmoraModel model;
     model.load(true);
     const QString problem = model.serverStartProblem();

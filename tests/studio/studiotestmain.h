@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,9 +15,9 @@
             return 1;                                                                                                  \
         qputenv("HOME", home.path().toLocal8Bit());                                                                    \
         QStandardPaths::setTestModeEnabled(true);                                                                      \
-        QApplication app(argc, argv);                                                                                  \
-        QApplication::setOrganizationName(QStringLiteral("SigmoraTest"));                                             \
-        QApplication::setApplicationName(QStringLiteral(#TestClass));                                                  \
+        QGuiApplication app(argc, argv);                                                                               \
+        QGuiApplication::setOrganizationName(QStringLiteral("SigmoraTest"));                                           \
+        QGuiApplication::setApplicationName(QStringLiteral(#TestClass));                                               \
         TestClass test;                                                                                                \
         const int result = QTest::qExec(&test, argc, argv);                                                            \
         QDir::setCurrent(QDir::tempPath());                                                                            \

@@ -3,7 +3,6 @@
 #include "core/clock.h"
 #include "studio/sigmoramodel.h"
 #include "studio/sigmorasettings.h"
-#include "widgets/stylehelper.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +16,6 @@ private slots:
     void foldersAtConstruction();
     void experimentFoldersByMillisecond();
     void loadWithoutSettingsFile();
-    void themeFollowsTheSetting();
     void settingsFileLandsInTheApplicationFolder();
     void finishWithoutServer();
     void destroyedModelIsNotReachable();
@@ -101,17 +99,6 @@ void TestStudioModel::loadWithoutSettingsFile()
 
     // Loading changed nothing, so nothing was written.
     QVERIFY(!QFileInfo::exists(m_model->appFolder() + "Settings.xml"));
-}
-
-void TestStudioModel::themeFollowsTheSetting()
-{
-    StyleHelper* style = StyleHelper::Instance();
-    style->addThemeFile(":/themes/light.css", "light");
-    style->addThemeFile(":/themes/dark.css", "dark");
-    m_model->sets()->setColorTheme(AbstractStudioSettings::ColorThemeEnum::Dark);
-    QCOMPARE(style->currentTheme(), QString("dark"));
-    m_model->sets()->setColorTheme(AbstractStudioSettings::ColorThemeEnum::Light);
-    QCOMPARE(style->currentTheme(), QString("light"));
 }
 
 void TestStudioModel::settingsFileLandsInTheApplicationFolder()

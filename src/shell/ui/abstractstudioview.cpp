@@ -9,6 +9,7 @@
 #include "studio/abstractstudiomodel.h"
 #include "studio/abstractstudiosettings.h"
 #include "studio/htwsserver.h"
+#include "widgets/stylehelper.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -50,6 +51,8 @@ void AbstractStudioView::load(AbstractStudioModel* model, AbstractMainWindow* wi
         connect(window, &AbstractMainWindow::closeConfirmed, this, &AbstractStudioView::finish);
 
     AbstractStudioSettings* settings = model->settings();
+    // Before the first page is built, so every page starts in the theme of the settings.
+    StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
     if (settings && settings->getStartupBehaviorAction() == AbstractStudioSettings::Startup_ShowPreviousSession) {
         const QStringList ids = TabIdList::split(settings->getTabs());
         for (const QString& id : ids)
