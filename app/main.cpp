@@ -17,13 +17,15 @@
 #include "core/apphelper.h"
 
 #include <QApplication>
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QSplashScreen>
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcApp, "sigmora.app", QtWarningMsg)
 
 bool hasDisplay(int argc, char* argv[])
 {
@@ -91,7 +93,7 @@ int main(int argc, char* argv[])
     commandLine.process(app);
     if (commandLine.hasExclusivePort()) {
         Vori3r6Receiver::EXCLUSIVE_PORT = commandLine.exclusivePort();
-        qDebug() << "EXCLUSIVE GRID Port:" << Vori3r6Receiver::EXCLUSIVE_PORT;
+        qCDebug(lcApp) << "EXCLUSIVE GRID Port:" << Vori3r6Receiver::EXCLUSIVE_PORT;
     }
     registerPages();
 

@@ -1,10 +1,10 @@
 #include "core/apphelper.h"
 
+#include "core/corelog.h"
 #include "core/processrunner.h"
 #include "core/texthelper.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -57,7 +57,7 @@ void AppHelper::restart(QList<QString> arguments)
     QCoreApplication::quit();
     const QStringList all = QCoreApplication::arguments();
     const QString program = all.isEmpty() ? QCoreApplication::applicationFilePath() : all.first();
-    qDebug() << "Restart" << program;
+    qCDebug(lcCore) << "Restart" << program;
     processRunner()->startDetached(program, arguments);
 }
 
@@ -277,7 +277,7 @@ QString AppHelper::findInResources(QString name)
         if (path.endsWith(name, Qt::CaseInsensitive))
             return asResourceUrl(path);
     }
-    qDebug() << "Not found" << name;
+    qCDebug(lcCore) << "Not found" << name;
     return QString();
 }
 

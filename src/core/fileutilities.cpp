@@ -1,7 +1,8 @@
 #include "core/fileutilities.h"
 
+#include "core/corelog.h"
+
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ void copyLink(const QString& source, const QString& target, const QString& sourc
     if (!error && !QFileInfo(target).exists() && !QFileInfo(target).isSymLink())
         std::filesystem::create_symlink(text, QFile::encodeName(target).toStdString(), error);
     if (error)
-        qDebug() << "Link not copied:" << source << QString::fromStdString(error.message());
+        qCDebug(lcCore) << "Link not copied:" << QFileInfo(source).fileName() << QString::fromStdString(error.message());
 }
 
 // The folder's absolute path without a trailing "/" (the root becomes empty, so base + "/" + name stays right).
@@ -275,7 +276,7 @@ bool FileUtilities::removeFile(QString path)
     if (info.isSymLink()) {
         QFile link(path);
         if (!link.remove()) {
-            qDebug() << "REMOVE BAD" << path << link.errorString();
+            qCDebug(lcCore) << "REMOVE BAD" << QFileInfo(path).fileName() << link.errorString();
             return false;
         }
         return true;
@@ -286,7 +287,7 @@ bool FileUtilities::removeFile(QString path)
     QFile file(path);
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     if (!file.remove()) {
-        qDebug() << "REMOVE BAD" << path << file.errorString();
+        qCDebug(lcCore) << "REMOVE BAD" << QFileInfo(path).fileName() << file.errorString();
         return false;
     }
     return true;

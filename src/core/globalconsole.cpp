@@ -1,11 +1,11 @@
 #include "core/globalconsole.h"
 
 #include "core/clock.h"
+#include "core/corelog.h"
 #include "core/nlogger.h"
 
 #include <QAtomicPointer>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QThread>
@@ -139,9 +139,9 @@ void GlobalConsole::_writeItem(QString message, QString type, QDateTime date)
         static const QRegularExpression markup(QStringLiteral("<[^>]*>"));
         QString plain = text;
         plain.remove(markup);
-        qDebug().noquote() << plain;
+        qCDebug(lcCore).noquote() << plain;
     } else {
-        qDebug().noquote() << text;
+        qCDebug(lcCore).noquote() << text;
     }
 }
 

@@ -1,16 +1,13 @@
 #include "core/ntimer.h"
 
-#include <QDebug>
+#include "core/corelog.h"
 
 NTimer::NTimer(QObject* parent)
     : QTimer(parent)
 {
 }
 
-NTimer::~NTimer()
-{
-    qDebug() << "Destroy ntimer";
-}
+NTimer::~NTimer() = default;
 
 void NTimer::start(int msec)
 {
@@ -25,6 +22,6 @@ void NTimer::start()
 void NTimer::stop()
 {
     if (!objectName().isEmpty())
-        qDebug() << objectName() << "stopped";
+        qCDebug(lcCore) << objectName() << "stopped";
     QTimer::stop();
 }

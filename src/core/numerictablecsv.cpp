@@ -1,9 +1,9 @@
 #include "core/numerictablecsv.h"
 
+#include "core/corelog.h"
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -492,7 +492,7 @@ bool NumericTableCSV::loadBinary(QFile& file)
     // A row cut short (a record whose writer stopped mid-row) holds no values one can trust.
     const qsizetype whole = data.size() - data.size() % rowSize;
     if (whole < data.size())
-        qDebug() << "Typed table" << file.fileName() << "ends in an incomplete row; it is left out";
+        qCDebug(lcCore) << "Typed table" << QFileInfo(file).fileName() << "ends in an incomplete row; it is left out";
     for (qsizetype at = 0; at < whole; at += rowSize) {
         const char* p = data.constData() + at;
         QList<QVariant> row;
@@ -547,7 +547,7 @@ bool NumericTableCSV::loadText(QFile& file)
         // written, unless it still holds a separated cell for every column.
         if (i == lines.size() - 1 && !line.trimmed().isEmpty()
             && line.count(m_separator) < qMax<qsizetype>(1, m_headers.size())) {
-            qDebug() << "Typed table" << file.fileName() << "ends in an incomplete row; it is left out";
+            qCDebug(lcCore) << "Typed table" << QFileInfo(file).fileName() << "ends in an incomplete row; it is left out";
             break;
         }
         line.replace(QLatin1Char(','), QLatin1Char('.'));

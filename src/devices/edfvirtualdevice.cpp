@@ -1,12 +1,12 @@
 #include "devices/edfvirtualdevice.h"
 
-#include <QDebug>
 #include <QFileInfo>
 
 #include <cmath>
 #include <limits>
 
 #include "devices/datacounter.h"
+#include "devices/deviceslog.h"
 #include "devices/devicetimer.h"
 #include "core/clock.h"
 #include "records/edfreader.h"
@@ -41,13 +41,13 @@ bool EDFVirtualDevice::setPath(QString path)
 
     if (!QFileInfo(path).isFile()) {
         setLastError(tr("The record file %1 does not exist").arg(path));
-        qDebug() << "Error opening file" << path << "(no such file)";
+        qCDebug(lcDevices) << "Error opening file" << QFileInfo(path).fileName() << "(no such file)";
         return false;
     }
     if (!m_reader->open()) {
         const int code = m_reader->edfHeader().file_type;
         setLastError(tr("The record file %1 cannot be read (error %2)").arg(path).arg(code));
-        qDebug() << "Error opening file" << path << code;
+        qCDebug(lcDevices) << "Error opening file" << QFileInfo(path).fileName() << code;
         return false;
     }
 
@@ -65,7 +65,7 @@ bool EDFVirtualDevice::setPath(QString path)
         problem = tr("its length of %1 samples is not usable").arg(length);
     if (!problem.isEmpty()) {
         setLastError(tr("The record file %1 cannot be replayed: %2").arg(path, problem));
-        qDebug() << "Error opening file" << path << problem;
+        qCDebug(lcDevices) << "Error opening file" << QFileInfo(path).fileName() << problem;
         m_reader->close();
         return false;
     }

@@ -3,6 +3,7 @@
 #include "core/apphelper.h"
 #include "core/otmath.h"
 #include "core/texthelper.h"
+#include "ecg/ecglog.h"
 #include "ecg/ecgprocessor.h"
 #include "ecg/rrspectrum.h"
 #include "records/edfdataprovider.h"
@@ -10,7 +11,6 @@
 #include "records/edfreaderdepo.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -399,7 +399,7 @@ void Experiment::calculateBasic(TarvelleCommon::DimensionRR unit)
     if (rrFiltered.isEmpty())
         return;
     if (rrValid.isEmpty()) {
-        qDebug() << "Filtered values is empty!";
+        qCDebug(lcEcg) << "Filtered values is empty!";
         return;
     }
     minRR = float(*std::min_element(rrValid.begin(), rrValid.end()));

@@ -3,6 +3,7 @@
 #include "pipeline/devicesettings.h"
 #include "pipeline/livefilterchain.h"
 #include "pipeline/metaindex.h"
+#include "pipeline/pipelinelog.h"
 
 #include "core/clock.h"
 #include "core/fileutilities.h"
@@ -23,7 +24,6 @@
 #include "records/edfwriter.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
@@ -505,7 +505,7 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
     if (!m_device)
         return;
     if (samples.size() != m_channelCount) {
-        qDebug() << "Channels different" << samples.size() << m_channelCount;
+        qCDebug(lcPipeline) << "Channels different" << samples.size() << m_channelCount;
         return;
     }
     // a block queued before a configuration that failed finds no chains
@@ -882,7 +882,7 @@ bool DeviceProcessor::addAnnotation(QString text, qint64 from, qint64 to)
     Q_UNUSED(from)
     Q_UNUSED(to)
     if (!m_recording) {
-        qDebug() << "Not recording";
+        qCDebug(lcPipeline) << "Not recording";
         return false;
     }
     bool stored = true;

@@ -1,12 +1,12 @@
 #include "receivers/generatorreceiver.h"
 
-#include <QDebug>
 #include <QFileInfo>
 
 #include "core/texthelper.h"
 #include "devices/edfvirtualdevice.h"
 #include "devices/generatorvirtualdevice.h"
 #include "devices/virtualdevicessettings.h"
+#include "receivers/receiverslog.h"
 #include "records/edfreader.h"
 
 namespace {
@@ -95,7 +95,7 @@ void GeneratorReceiver::searchPlayback(bool connect)
 
     EDFReader reader(path, nullptr);
     if (!reader.open()) {
-        qDebug() << "EDF not open" << path << reader.edfHeader().file_type;
+        qCDebug(lcReceivers) << "EDF not open" << QFileInfo(path).fileName() << reader.edfHeader().file_type;
         return;
     }
     if (connect) {
@@ -106,7 +106,7 @@ void GeneratorReceiver::searchPlayback(bool connect)
         if (m_playback && m_playback->path() != path) {
             m_playback->close();
             if (!m_playback->setPath(path)) {
-                qWarning() << m_playback->lastError();
+                qCWarning(lcReceivers) << "The playback device cannot replay" << QFileInfo(path).fileName();
                 return;
             }
             m_playback->setPublicName(name);
@@ -114,7 +114,7 @@ void GeneratorReceiver::searchPlayback(bool connect)
         if (!m_playback) {
             auto* device = new EDFVirtualDevice(nullptr);
             if (!device->setPath(path)) {
-                qWarning() << device->lastError();
+                qCWarning(lcReceivers) << "The playback device cannot replay" << QFileInfo(path).fileName();
                 delete device;
                 return;
             }
@@ -149,7 +149,7 @@ void GeneratorReceiver::searchGenerator(bool connect)
         auto* device = new GeneratorVirtualDevice(nullptr);
         device->setSettings(m_settings);
         if (!device->start(m_settings->getGeneratorSamplingRate())) {
-            qWarning() << device->lastError();
+            qCWarning(lcReceivers) << device->lastError();
             delete device;
             return;
         }

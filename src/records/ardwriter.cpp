@@ -2,8 +2,7 @@
 
 #include "core/numerictablecsv.h"
 #include "dsp/brantelcommon.h"
-
-#include <QDebug>
+#include "records/recordslog.h"
 
 const QString ARDWriter::HEADER_TIMESTAMP = QStringLiteral("timestamp");
 const QString ARDWriter::HEADER_MEDITATION = QStringLiteral("meditation");
@@ -32,7 +31,7 @@ bool ARDWriter::startRecord(const QString& path, const QList<QString>& channels,
                             bool withQuality)
 {
     if (channels.isEmpty()) {
-        qDebug() << "No channels provided";
+        qCDebug(lcRecords) << "No channels provided";
         return false;
     }
     m_path = path;

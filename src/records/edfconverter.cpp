@@ -5,11 +5,11 @@
 #include "records/edfwriter.h"
 #include "records/fileswap.h"
 #include "records/recordcheck.h"
+#include "records/recordslog.h"
 
 #include "core/fileutilities.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -112,7 +112,6 @@ void EDFConverter::setTempPath(const QString& folder) { m_tempFolder = folder; }
 bool EDFConverter::fail(const QString& text)
 {
     m_error = text;
-    qDebug() << "EDFConverter:" << text;
     emit finished();
     return false;
 }
@@ -279,7 +278,7 @@ bool EDFConverter::reformatChannels(const QString& source, const QString& destin
     }
     if (!missing.isEmpty()) {
         m_error += missing;
-        qDebug() << "EDFConverter:" << missing;
+        qCDebug(lcRecords) << "EDFConverter:" << missing;
     }
     emit progress(100);
     emit progressMessage(tr("Writing data"));
@@ -608,7 +607,7 @@ bool EDFConverter::cropEDF(const QString& source, const QString& destination, do
         return false;
     // one-second blocks of whole samples: a fractional rate would be written at another rate
     if (rate != std::trunc(rate)) {
-        qDebug() << "Cannot crop" << source << "at" << rate << "Hz";
+        qCDebug(lcRecords) << "Cannot crop" << QFileInfo(source).fileName() << "at" << rate << "Hz";
         return false;
     }
     start = std::max(start, 0.0);
@@ -623,7 +622,7 @@ bool EDFConverter::cropEDF(const QString& source, const QString& destination, do
     for (int i = 0; i < names.size(); i++)
         map.append({i, i});
     if (!removeChannels.isEmpty()) {
-        qDebug() << "REMOVE" << removeChannels << "from" << names;
+        qCDebug(lcRecords) << "REMOVE" << removeChannels << "from" << names;
         const QList<QString> all = names;
         for (qsizetype i = all.size() - 1; i >= 0; i--) {
             if (!removeChannels.contains(all[i]))
@@ -634,10 +633,10 @@ bool EDFConverter::cropEDF(const QString& source, const QString& destination, do
         }
         for (qsizetype i = 0; i < map.size(); i++)
             map[i].second = int(i);
-        qDebug() << "Channel map" << names << map;
+        qCDebug(lcRecords) << "Channel map" << names << map;
     }
     if (names.isEmpty()) {
-        qDebug() << "No channels";
+        qCDebug(lcRecords) << "No channels";
         return false;
     }
 
@@ -646,7 +645,7 @@ bool EDFConverter::cropEDF(const QString& source, const QString& destination, do
     for (const auto& pair : std::as_const(map)) {
         const edf_signal_info& s = header->signalparam[pair.first];
         if (s.samples_per_record != header->signalparam[0].samples_per_record) {
-            qDebug() << "Cannot crop" << source << "- its signals have different rates";
+            qCDebug(lcRecords) << "Cannot crop" << QFileInfo(source).fileName() << "- its signals have different rates";
             return false;
         }
         // the source's unit and range hold every sample it has, so nothing is clipped
@@ -656,23 +655,21 @@ bool EDFConverter::cropEDF(const QString& source, const QString& destination, do
         dims << dim;
     }
 
-    qDebug() << "Open writer" << destination << ", " << names.size() << "channels, " << rate << "Hz";
+    qCDebug(lcRecords) << "Open writer" << QFileInfo(destination).fileName() << ", " << names.size() << "channels, " << rate << "Hz";
     TemporaryFile temporary {FileSwap::temporarySibling(destination)};
     bool ok = true;
     qint64 blocks = 0;
     {
         EDFWriter writer(temporary.path, dims, int(rate));
         if (!writer.isFileOpen()) {
-            qDebug() << "Cannot open writer" << destination;
+            qCDebug(lcRecords) << "Cannot open writer" << QFileInfo(destination).fileName();
             return false;
         }
         const qint64 newStart = reader.startDateTime.toMSecsSinceEpoch() + qint64(start * 1000);
         writer.takeStartTime(newStart);
         PatientInfo patient = reader.patientInfo();
-        qDebug() << patient.stringMap();
         patient.setRecordDateTime(QDateTime::fromMSecsSinceEpoch(newStart));
-        qDebug() << patient.stringMap();
-        qDebug() << "Start crop from" << start << "s to" << end << "s (duration" << duration << "s)";
+        qCDebug(lcRecords) << "Start crop from" << start << "s to" << end << "s (duration" << duration << "s)";
         writer.setPatientInfo(patient);
 
         const QMap<long long, QString> annotations = reader.getAnnotations();
@@ -693,13 +690,13 @@ bool EDFConverter::cropEDF(const QString& source, const QString& destination, do
             writer.writeData(data);
             for (const auto& a : std::as_const(collected)) {
                 if (writer.addAnnotation(a.second, int(a.first - startMs), -1) < 0) {
-                    qDebug() << "Cannot write annotation" << a.second;
+                    qCDebug(lcRecords) << "Cannot write the annotation at" << a.first << "ms";
                     ok = false;
                 }
             }
         }
         if (!writer.close(false)) {
-            qDebug() << "Cannot close witer" << destination;
+            qCDebug(lcRecords) << "Cannot close writer" << QFileInfo(destination).fileName();
             ok = false;
         }
     }
@@ -707,7 +704,7 @@ bool EDFConverter::cropEDF(const QString& source, const QString& destination, do
     if (!ok || !RecordCheck::holds(temporary.path, blocks))
         return false;
     if (!FileSwap::replace(temporary.path, destination)) {
-        qDebug() << "File cannot be removed" << destination;
+        qCDebug(lcRecords) << "File cannot be removed" << QFileInfo(destination).fileName();
         return false;
     }
     temporary.path.clear();

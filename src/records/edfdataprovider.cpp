@@ -5,10 +5,10 @@
 #include "records/edfwriter.h"
 #include "records/fileswap.h"
 #include "records/recordcheck.h"
+#include "records/recordslog.h"
 
 #include "dsp/datafiltertool.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -52,7 +52,7 @@ EDFDataProvider::EDFDataProvider(const QString& path, QObject* parent)
     if (m_valid) {
         m_path = path;
     } else {
-        qDebug() << "INVALID FILE" << path;
+        qCDebug(lcRecords) << "INVALID FILE" << QFileInfo(path).fileName();
         depo()->close(path, ownerTag);
         m_reader = nullptr;
     }
@@ -96,7 +96,7 @@ QStringList EDFDataProvider::getChannelTypes()
     QStringList types;
     if (!m_valid || !m_reader)
         return types;
-    qDebug() << "EDFDataReader: getChannelTypes() NOT IMPLEMENTED";
+    qCDebug(lcRecords) << "EDFDataReader: getChannelTypes() NOT IMPLEMENTED";
     for (int i = 0; i < m_reader->channelCount; i++)
         types << QStringLiteral("EEG");
     return types;
@@ -162,7 +162,7 @@ bool EDFDataProvider::applyFilters(double highPass, double lowPass, double notch
     if (!m_reader)
         return false;
     if (!std::isfinite(gain)) {
-        qDebug() << "EDFDataProvider: gain" << gain << "is not a number; the record is shown as it is";
+        qCDebug(lcRecords) << "EDFDataProvider: gain" << gain << "is not a number; the record is shown as it is";
         dropCopy();
         m_tempPath.clear();
         resetFilters();
@@ -190,13 +190,13 @@ bool EDFDataProvider::writeCopy()
     const float fs = r.samplingRate;
     // the writer keeps one-second records of whole samples: a copy at another rate would lie
     if (channels <= 0 || !(fs >= 1.0f) || fs != std::trunc(fs)) {
-        qDebug() << "EDFDataProvider: cannot refilter" << m_path << "at" << fs << "Hz";
+        qCDebug(lcRecords) << "EDFDataProvider: cannot refilter" << QFileInfo(m_path).fileName() << "at" << fs << "Hz";
         return false;
     }
     const auto header = std::make_unique<edf_hdr_struct>(r.edfHeader());
     for (int c = 1; c < channels; c++) {
         if (header->signalparam[c].samples_per_record != header->signalparam[0].samples_per_record) {
-            qDebug() << "EDFDataProvider: cannot refilter" << m_path << "- its signals have different rates";
+            qCDebug(lcRecords) << "EDFDataProvider: cannot refilter" << QFileInfo(m_path).fileName() << "- its signals have different rates";
             return false;
         }
     }
@@ -218,7 +218,7 @@ bool EDFDataProvider::writeCopy()
     // Whole channels are filtered one at a time and kept in a spool file until every signal's range is known.
     QTemporaryFile spool;
     if (total > 0 && !spool.open()) {
-        qDebug() << "EDFDataProvider: no temporary space to refilter" << m_path;
+        qCDebug(lcRecords) << "EDFDataProvider: no temporary space to refilter" << QFileInfo(m_path).fileName();
         return false;
     }
     QList<ChannelDim> dims;
@@ -229,7 +229,7 @@ bool EDFDataProvider::writeCopy()
         for (qint64 pos = 0; pos < total; pos += chunk) {
             const qint64 n = qMin(chunk, total - pos);
             if (r.getChannelBuffData(unsigned(c), pos, n, buffer.data()) != 0) {
-                qDebug() << "EDFDataProvider: cannot read" << m_path << "channel" << c;
+                qCDebug(lcRecords) << "EDFDataProvider: cannot read" << QFileInfo(m_path).fileName() << "channel" << c;
                 return false;
             }
             for (qint64 j = 0; j < n; j++)
@@ -247,7 +247,7 @@ bool EDFDataProvider::writeCopy()
         }
         const qint64 bytes = total * qint64(sizeof(float));
         if (total > 0 && spool.write(reinterpret_cast<const char*>(out.constData()), bytes) != bytes) {
-            qDebug() << "EDFDataProvider: no temporary space to refilter" << m_path;
+            qCDebug(lcRecords) << "EDFDataProvider: no temporary space to refilter" << QFileInfo(m_path).fileName();
             return false;
         }
         const edf_signal_info& s = header->signalparam[c];
@@ -262,7 +262,7 @@ bool EDFDataProvider::writeCopy()
     {
         EDFWriter writer(m_tempPath, dims, K);
         if (!writer.isFileOpen()) {
-            qDebug() << "EDFDataProvider: cannot write" << m_tempPath;
+            qCDebug(lcRecords) << "EDFDataProvider: cannot write" << m_tempPath;
             return false;
         }
         PatientInfo patient = r.patientInfo();
@@ -291,19 +291,19 @@ bool EDFDataProvider::writeCopy()
             const qint64 duration = a.duration_time > 0 ? a.duration_time / 10000 : -1;
             if (onset > std::numeric_limits<int>::max() || duration > std::numeric_limits<int>::max()
                 || writer.addAnnotation(annotationText(a), int(onset), int(duration)) < 0) {
-                qDebug() << "EDFDataProvider: the copy cannot hold the annotation" << annotationText(a);
+                qCDebug(lcRecords) << "EDFDataProvider: the copy cannot hold the annotation at" << onset << "ms";
                 ok = false;
             }
         }
         ok = writer.close(true) && ok;
     }
     if (!ok || !RecordCheck::holds(m_tempPath, (total + K - 1) / K)) {
-        qDebug() << "EDFDataProvider: cannot write" << m_tempPath;
+        qCDebug(lcRecords) << "EDFDataProvider: cannot write" << m_tempPath;
         return false;
     }
     m_filtered = depo()->reader(m_tempPath, ownerTag);
     if (!m_filtered->open()) {
-        qDebug() << "EDFDataProvider: cannot read back" << m_tempPath;
+        qCDebug(lcRecords) << "EDFDataProvider: cannot read back" << m_tempPath;
         return false;
     }
     return true;
@@ -317,7 +317,7 @@ bool EDFDataProvider::reopenRecord()
         m_reader->close();
     m_valid = m_reader->open();
     if (!m_valid) {
-        qDebug() << "INVALID FILE" << m_path;
+        qCDebug(lcRecords) << "INVALID FILE" << QFileInfo(m_path).fileName();
         depo()->close(m_path, ownerTag);
         m_reader = nullptr;
     }

@@ -1,5 +1,7 @@
 #include "records/edflib.h"
 
+#include "records/recordslog.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
@@ -191,7 +193,7 @@ bool allSpaces(const char* p, int n)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-void header_message(const char* text) { qDebug("%s", text); }
+void header_message(const char* text) { qCDebug(lcRecords, "%s", text); }
 
 bool validReadHandle(int handle)
 {
@@ -493,7 +495,8 @@ void tolerated(edfhdrblock* hdr, const std::string& what, long long offset, cons
              expected);
     if (!hdr->damaged_header++)
         edflib_strlcpy(hdr->error, text, sizeof(hdr->error));
-    qDebug("EDF HEADER ACCEPTED: %s", text);
+    // the value may be the patient's: the log names the field only
+    qCDebug(lcRecords, "EDF HEADER ACCEPTED: %s at byte %lld: %s", what.c_str(), offset, expected);
 }
 
 // Fills hdr from the file; returns 0 or the error code, with hdr->error saying what is wrong.
@@ -702,7 +705,7 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
             if (!tolerant)
                 return formatError(hdr, ofSignal("transducer", i), at + i * 80, x, 80,
                                    "spaces expected for an annotation signal");
-            qDebug("EDF HEADER: annotation signal %d has the transducer text \"%s\"", i, shownValue(x, 80).c_str());
+            qCDebug(lcRecords, "EDF HEADER: annotation signal %d has the transducer text \"%s\"", i, shownValue(x, 80).c_str());
         }
         copyField(hdr->edfparam[i].transducer, x, 80);
     }
@@ -796,7 +799,7 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
             if (!tolerant)
                 return formatError(hdr, ofSignal("prefiltering", i), at + i * 80, x, 80,
                                    "spaces expected for an annotation signal");
-            qDebug("EDF HEADER: annotation signal %d has the prefilter text \"%s\"", i, shownValue(x, 80).c_str());
+            qCDebug(lcRecords, "EDF HEADER: annotation signal %d has the prefilter text \"%s\"", i, shownValue(x, 80).c_str());
         }
         copyField(hdr->edfparam[i].prefilter, x, 80);
     }
@@ -831,7 +834,7 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
         } else if (!allSpaces(x, 32)) {
             if (!tolerant || !printable(x, 32))
                 return formatError(hdr, ofSignal("reserved field", i), at + i * 32, x, 32, "spaces expected");
-            qDebug("EDF HEADER: signal %d has the reserved text \"%s\"", i, shownValue(x, 32).c_str());
+            qCDebug(lcRecords, "EDF HEADER: signal %d has the reserved text \"%s\"", i, shownValue(x, 32).c_str());
         }
         copyField(hdr->edfparam[i].reserved, x, 32);
     }
@@ -848,7 +851,7 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
                                                "equipment\" expected"
                                              : "EDF+ subfields \"code sex dd-MMM-yyyy name\" expected");
             // kept as the plain text it is
-            qDebug("EDF HEADER: the %s does not follow the EDF+ subfields and is kept as text", what);
+            qCDebug(lcRecords, "EDF HEADER: the %s does not follow the EDF+ subfields and is kept as text", what);
             hdr->plain_fields = 1;
         }
     }
@@ -1159,8 +1162,7 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
         if (!tolerant)
             return formatError(hdr, what, at, value, n, reason);
         hdr->damaged_tals++;
-        qDebug("EDF ANNOTATION SKIPPED: %s at byte %lld is \"%s\": %s", what, at, shownValue(value, n).c_str(),
-               reason);
+        qCDebug(lcRecords, "EDF ANNOTATION SKIPPED: %s at byte %lld: %s", what, at, reason);
         return 0;
     };
     long long previous = 0;

@@ -1,6 +1,7 @@
 #include "records/edfreader.h"
 
-#include <QDebug>
+#include "records/recordslog.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -135,20 +136,18 @@ bool EDFReader::internalOpen()
         != 0) {
         const QString detail = QString::fromUtf8(header->error_text);
         m_lastError = openProblem(header->file_type, detail);
-        if (detail.isEmpty())
-            qDebug() << openError(header->file_type);
-        else
-            qDebug().noquote() << QString::fromLatin1(openError(header->file_type)) + "\r\n" + detail + " in " + path;
+        // The detail may quote the header's patient field: the reason and the file name only.
+        qCDebug(lcRecords) << openError(header->file_type) << QFileInfo(path).fileName();
         return false;
     }
     if (header->unfinished)
-        qDebug() << "EDFReader: the file was not closed, reading its" << header->datarecord_count
-                 << "whole data records:" << path;
+        qCDebug(lcRecords) << "EDFReader: the file was not closed, reading its" << header->datarecord_count
+                 << "whole data records:" << QFileInfo(path).fileName();
     else if (header->trailing_bytes > 0)
-        qDebug() << "EDFReader: ignoring" << header->trailing_bytes << "bytes after the" << header->datarecord_count
-                 << "data records the header declares:" << path;
+        qCDebug(lcRecords) << "EDFReader: ignoring" << header->trailing_bytes << "bytes after the" << header->datarecord_count
+                 << "data records the header declares:" << QFileInfo(path).fileName();
     if (header->damaged_tals)
-        qDebug() << "EDFReader: skipped" << header->damaged_tals << "damaged annotation lists:" << path;
+        qCDebug(lcRecords) << "EDFReader: skipped" << header->damaged_tals << "damaged annotation lists:" << QFileInfo(path).fileName();
     // opened as other readers open it, and what is wrong stays known
     if (header->damaged_header)
         m_lastError = tr("%1 is open, but its header is damaged: %2")

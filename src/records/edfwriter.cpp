@@ -3,11 +3,11 @@
 #include "records/amplifierchannel.h"
 #include "records/edflib.h"
 #include "records/montage.h"
+#include "records/recordslog.h"
 
 #include "dsp/brantelcommon.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -282,7 +282,7 @@ void EDFWriter::writePatientInfo()
 void EDFWriter::writeData(const QList<QList<float>>& data)
 {
     if (data.size() != m_channelCount) {
-        qDebug() << "EDFWriter: Wrong number of channels provided -" << data.size() << ", should be"
+        qCDebug(lcRecords) << "EDFWriter: Wrong number of channels provided -" << data.size() << ", should be"
                  << m_channelCount;
         return;
     }
@@ -291,7 +291,7 @@ void EDFWriter::writeData(const QList<QList<float>>& data)
     const qsizetype n = data[0].size();
     for (int i = 0; i < data.size(); i++) {
         if (data[i].size() != n) {
-            qDebug() << "EDFWriter: non homogenous data on channel" << i << ", it has length" << data[i].size()
+            qCDebug(lcRecords) << "EDFWriter: non homogenous data on channel" << i << ", it has length" << data[i].size()
                      << ", should be" << n;
             return;
         }
@@ -372,7 +372,7 @@ void EDFWriter::writeRecord()
 void EDFWriter::fail(const QString& reason)
 {
     m_lastError = reason;
-    qDebug().noquote() << "EDFWriter:" << reason;
+    qCDebug(lcRecords).noquote() << "EDFWriter:" << reason;
     if (m_fileOpen) {
         // what is on disk is finished as far as it goes: the whole records and their count
         m_fileOpen = false;
@@ -490,7 +490,7 @@ bool EDFWriter::close(bool flush)
                                    : libraryError(result);
     }
     if (waiting > 0 || result != 0) {
-        qDebug().noquote() << "EDFWriter:" << m_lastError;
+        qCDebug(lcRecords).noquote() << "EDFWriter:" << m_lastError;
         emit recordFailed(m_path, m_lastError);
     }
     emit recordStopped(m_path);

@@ -5,9 +5,9 @@
 #include "records/edfwriter.h"
 #include "records/fileswap.h"
 #include "records/recordcheck.h"
+#include "records/recordslog.h"
 #include "records/textdatafile.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -65,7 +65,7 @@ bool TDFConverter::convertEDFtoTDF(const QString& source, const QString& target)
     if (ok)
         ok = FileSwap::replace(temporary, destination);
     if (!ok) {
-        qDebug() << "TDFConverter: cannot write" << destination;
+        qCDebug(lcRecords) << "TDFConverter: cannot write" << QFileInfo(destination).fileName();
         QFile::remove(temporary);
     }
     return ok;
@@ -85,7 +85,7 @@ bool TDFConverter::convertTDFtoEDF(const QString& source, const QString& target,
         return false;
     // records last one second and hold whole samples
     if (frequency != std::trunc(frequency) || frequency > 1e6) {
-        qDebug() << "TDFConverter: a record cannot hold" << frequency << "samples per second:" << source;
+        qCDebug(lcRecords) << "TDFConverter: a record cannot hold" << frequency << "samples per second:" << QFileInfo(source).fileName();
         return false;
     }
     const int rate = int(frequency);
@@ -122,7 +122,7 @@ bool TDFConverter::convertTDFtoEDF(const QString& source, const QString& target,
     if (ok)
         ok = RecordCheck::holds(temporary, limit / rate) && FileSwap::replace(temporary, destination);
     if (!ok) {
-        qDebug() << "TDFConverter: cannot write" << destination;
+        qCDebug(lcRecords) << "TDFConverter: cannot write" << QFileInfo(destination).fileName();
         QFile::remove(temporary);
     }
     return ok;

@@ -1,8 +1,8 @@
 #include "records/textdatafile.h"
 
 #include "core/texthelper.h"
+#include "records/recordslog.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 
@@ -177,7 +177,7 @@ bool TextDataFile::close()
             if (header.size() == raw.size()) {
                 ok = m_device->seek(0) && m_device->write(header) == header.size() && m_device->flush();
             } else {
-                qDebug() << "Cannot write header - size changed" << old << QString::fromUtf8(header);
+                qCDebug(lcRecords) << "Cannot write header - size changed from" << raw.size() << "to" << header.size() << "bytes";
             }
         }
     } else {

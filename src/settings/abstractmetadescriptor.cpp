@@ -1,10 +1,10 @@
 #include "settings/abstractmetadescriptor.h"
 
 #include "settings/metadescription.h"
+#include "settings/settingslog.h"
 
 #include "core/fileutilities.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QJsonParseError>
 #include <QLocale>
@@ -95,7 +95,7 @@ void writeProperty(QXmlStreamWriter& writer, AbstractMetaDescription* d)
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
             // A key that is no XML name would make the whole file unreadable.
             if (!isXmlName(it.key())) {
-                qDebug() << "Map key is not an XML name, not saved:" << d->name << it.key();
+                qCDebug(lcSettings) << "Map key is not an XML name, not saved:" << d->name << it.key();
                 continue;
             }
             writer.writeTextElement(it.key(), it.value());
@@ -346,11 +346,11 @@ bool AbstractMetaDescriptor::loadFromJson(QByteArray bytes)
 bool AbstractMetaDescriptor::loadFromJson(QJsonDocument document)
 {
     if (document.isNull()) {
-        qDebug() << "Failed to create JSON doc.";
+        qCDebug(lcSettings) << "Failed to create JSON doc.";
         return false;
     }
     if (!document.isObject()) {
-        qDebug() << "JSON is not an object.";
+        qCDebug(lcSettings) << "JSON is not an object.";
         return false;
     }
     return loadFromJson(document.object());
@@ -359,7 +359,7 @@ bool AbstractMetaDescriptor::loadFromJson(QJsonDocument document)
 bool AbstractMetaDescriptor::loadFromJson(QJsonObject object)
 {
     if (object.isEmpty()) {
-        qDebug() << "JSON object is empty" << "bool AbstractMetaDescriptor::loadFromJson(QJsonObject)";
+        qCDebug(lcSettings) << "JSON object is empty" << "bool AbstractMetaDescriptor::loadFromJson(QJsonObject)";
         return false;
     }
     return loadFromQVariantMap(object.toVariantMap());

@@ -2,10 +2,10 @@
 
 #include "core/clock.h"
 #include "core/texthelper.h"
+#include "settings/settingslog.h"
 
 #include <QColor>
 #include <QDateTime>
-#include <QDebug>
 #include <QLocale>
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -272,7 +272,7 @@ QVariant MetaDescription::getValue()
     try {
         return mp.read(object);
     } catch (...) {
-        qDebug() << "ERROR getValue of" << name;
+        qCDebug(lcSettings) << "ERROR getValue of" << name;
         return QVariant();
     }
 }

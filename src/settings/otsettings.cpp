@@ -2,13 +2,13 @@
 
 #include "settings/metadescription.h"
 #include "settings/metadescriptor.h"
+#include "settings/settingslog.h"
 
 #include "core/clock.h"
 #include "core/fileutilities.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,7 +57,7 @@ void removeStaleTemporaries(const QString& path)
     for (const QFileInfo& entry : entries) {
         if (pattern.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < cutoff
             && QFile::remove(entry.absoluteFilePath()))
-            qDebug().noquote() << "Removed the leftover of an unfinished save:" << entry.absoluteFilePath();
+            qCDebug(lcSettings).noquote() << "Removed the leftover of an unfinished save:" << entry.absoluteFilePath();
     }
 }
 
@@ -249,7 +249,7 @@ void OTSettings::setAsideDamagedFile()
             target = filepath + QLatin1Char('.') + QString::number(n) + QLatin1String(".damaged");
         if (QFile::rename(filepath, target)) {
             damagedFileInPlace = false;
-            qWarning().noquote() << "Settings file" << filepath << "could not be read; it is kept as" << target;
+            qCWarning(lcSettings).noquote() << "Settings file" << filepath << "could not be read; it is kept as" << target;
             return;
         }
     } else if (!info.exists()) {
@@ -258,7 +258,7 @@ void OTSettings::setAsideDamagedFile()
     }
     damagedFileInPlace = true;
     if (!announced)
-        qWarning().noquote() << "Settings file" << filepath << "could not be read nor moved aside; it will not be overwritten";
+        qCWarning(lcSettings).noquote() << "Settings file" << filepath << "could not be read nor moved aside; it will not be overwritten";
 }
 
 void OTSettings::changedProperty(QString name)

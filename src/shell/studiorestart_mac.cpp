@@ -2,9 +2,9 @@
 
 #include "core/apphelper.h"
 #include "core/processrunner.h"
+#include "shell/shelllog.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 void StudioRestart::restart(const QStringList& arguments)
 {
@@ -14,6 +14,6 @@ void StudioRestart::restart(const QStringList& arguments)
         return;
     }
     QCoreApplication::quit();
-    qDebug() << "Restart" << bundle << arguments;
+    qCDebug(lcShell) << "Restart" << bundle << arguments;
     AppHelper::processRunner()->startDetached(QStringLiteral("/usr/bin/open"), openArguments(bundle, arguments));
 }

@@ -1,8 +1,8 @@
 #include "stimulus/vezuvedoscript.h"
 
+#include "stimulus/stimuluslog.h"
 #include "stimulus/vezuvedoitem.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -88,7 +88,7 @@ bool VezuVedoScript::save(QString path)
         const QFileInfo written(target);
         // Two spellings of one file (letter case on a case-insensitive disk) must not lose the new content.
         if (old.exists() && old.canonicalFilePath() != written.canonicalFilePath()) {
-            qDebug() << "Remove" << m_path;
+            qCDebug(lcStimulus) << "Remove" << m_path;
             QFile::remove(m_path);
         }
         setFileName(path);

@@ -1,6 +1,7 @@
 #include "studio/htwsserver.h"
 
 #include "studio/htwsrequest.h"
+#include "studio/studiolog.h"
 
 #include "core/clock.h"
 #include "core/fileutilities.h"
@@ -8,7 +9,6 @@
 #include "core/urlquery.h"
 
 #include <QAbstractHttpServer>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,7 +201,7 @@ bool HTWSServer::openHttp()
     for (int i = 0; i < addresses.size(); ++i) {
         QTcpServer* tcp = m_guard->createListener(HTWSGuard::Kind::Http, m_http);
         if (!tcp->listen(addresses.at(i), quint16(m_httpPort))) {
-            qDebug().noquote() << "BAD LINK TCP" << m_httpPort << tcp->errorString();
+            qCDebug(lcStudio).noquote() << "BAD LINK TCP" << m_httpPort << tcp->errorString();
             delete tcp;
             // The IPv6 loopback may be missing; a port held by someone else is not.
             if (i == 0 || addressUsable(addresses.at(i))) {
@@ -241,7 +241,7 @@ bool HTWSServer::openWebSockets()
         if (listener->isListening())
             continue;
         if (!listener->listen(addresses.at(i), quint16(m_webSocketPort))) {
-            qDebug().noquote() << "BAD LINK WS" << m_webSocketPort << listener->errorString();
+            qCDebug(lcStudio).noquote() << "BAD LINK WS" << m_webSocketPort << listener->errorString();
             if (i == 0 || addressUsable(addresses.at(i)))
                 opened = false;
         }
@@ -427,7 +427,7 @@ bool HTWSServer::sendWithin(QWebSocket* socket, qint64 size, const std::function
 void HTWSServer::onSslErrors(const QList<QSslError>& errors)
 {
     Q_UNUSED(errors)
-    qDebug() << "Ssl errors occurred";
+    qCDebug(lcStudio) << "Ssl errors occurred";
 }
 
 void HTWSServer::socketDisconnected()

@@ -3,13 +3,13 @@
 #include "studio/abstractstudiomodel.h"
 #include "studio/abstractstudiosettings.h"
 #include "studio/experimentinfo.h"
+#include "studio/studiolog.h"
 #include "studio/subjectinfo.h"
 
 #include "core/abstractsettings.h"
 #include "core/fileutilities.h"
 #include "settings/metadescription.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -331,15 +331,12 @@ QString SigmoraDatabase::moveExperimentToFolder(ExperimentInfo* card, QString fo
             return source;
         }
         const bool removed = QDir(sourceClean).removeRecursively() || !QFileInfo::exists(sourceClean);
-        qDebug() << "REMOVE" << source << (removed ? "true" : "false");
         if (!removed) {
             // The complete copy is the experiment now; what could not be removed stays behind.
-            qWarning().noquote() << "The old folder of a moved experiment could not be removed:" << source;
+            qCWarning(lcStudio).noquote() << "The old folder of a moved experiment could not be removed:" << name;
         }
-    } else {
-        qDebug() << "REMOVE" << source << "true";
     }
-    qDebug() << "SAVE TO" << destination;
+    qCDebug(lcStudio) << "Experiment moved:" << name;
     return destination;
 }
 

@@ -1,5 +1,7 @@
 #include "video/ucharmat.h"
 
+#include "video/videolog.h"
+
 #include <QDebug>
 #include <QPainter>
 
@@ -138,6 +140,7 @@ void UcharMat::print(bool bitsOnly, const QString& separator) const
                 line += QString::number(row[x]);
             line += separator;
         }
+        // Printing is what the caller asked for: the default category, shown whatever the filters of ours.
         qDebug().noquote() << line;
     }
 }
@@ -581,7 +584,7 @@ void UcharMat::fillCircle(int cx, int cy, int radius, uchar value)
 void UcharMat::fill(const UcharMat& m, uchar value)
 {
     if (!sameSize(m)) {
-        qDebug() << "Wrong dimensions for fill";
+        qCDebug(lcVideo) << "Wrong dimensions for fill";
         return;
     }
     uchar* p = data();

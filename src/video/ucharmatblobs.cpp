@@ -1,6 +1,6 @@
 #include "video/ucharmat.h"
 
-#include <QDebug>
+#include "video/videolog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -262,7 +262,7 @@ UcharMat UcharMat::filteredBlobMat(int width, int height, QList<Blob>& blobs, in
             }
             const qsizetype index = qsizetype(p.y) * width + p.x;
             if (index < 0 || index >= total) {
-                qDebug() << "UCharMat" << "Erroneous index" << index << width << height;
+                qCDebug(lcVideo) << "UCharMat" << "Erroneous index" << index << width << height;
                 continue;
             }
             dst[index] = blobValue;

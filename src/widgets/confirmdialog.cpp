@@ -1,10 +1,10 @@
 #include "widgets/confirmdialog.h"
 
 #include "widgets/cursorhelper.h"
+#include "widgets/widgetslog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -118,7 +118,7 @@ bool ConfirmDialog::confirm(const QString& text, const QString& acceptText, cons
                             const QString& acceptObjectName)
 {
     if (!QApplication::activeWindow()) {
-        qDebug() << "NO ACTIVE WINDOW";
+        qCDebug(lcWidgets) << "NO ACTIVE WINDOW";
         return false;
     }
     ConfirmDialog dialog(nullptr, acceptText, cancelText, QString());
@@ -133,7 +133,7 @@ bool ConfirmDialog::confirm(const QString& text, const QString& acceptText, cons
 bool ConfirmDialog::warn(const QString& text, const QString& acceptObjectName)
 {
     if (!QApplication::activeWindow()) {
-        qDebug() << "NO ACTIVE WINDOW";
+        qCDebug(lcWidgets) << "NO ACTIVE WINDOW";
         return false;
     }
     ConfirmDialog dialog(nullptr, QCoreApplication::translate("Generic", "OK"), QString(), QString());

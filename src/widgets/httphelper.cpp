@@ -1,8 +1,8 @@
 #include "widgets/httphelper.h"
 
 #include "core/urlquery.h"
+#include "widgets/widgetslog.h"
 
-#include <QDebug>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -124,7 +124,7 @@ QByteArray HttpHelper::get(QString url, QString* errorText)
                          for (const QSslError& error : errors) {
                              if (errorText)
                                  errorText->append(error.errorString());
-                             qDebug() << "HttpHelper SSL error:" << error.errorString();
+                             qCDebug(lcWidgets) << "HttpHelper SSL error:" << error.errorString();
                          }
                      });
     QNetworkReply* reply = localManager.get(request);
@@ -137,7 +137,7 @@ QByteArray HttpHelper::get(QString url, QString* errorText)
     reply->deleteLater();
     // Part of an answer that was stopped is no answer.
     if (!refused->isEmpty()) {
-        qDebug() << "HttpHelper:" << *refused << url;
+        qCDebug(lcWidgets) << "HttpHelper:" << *refused << QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
         if (errorText)
             errorText->append(*refused);
         return {};
@@ -154,7 +154,7 @@ QByteArray HttpHelper::post(QString url, QMap<QString, QVariant> fields)
 {
     const QUrl address(url);
     if (!fetchable(address)) {
-        qDebug() << "HttpHelper:" << refusedScheme(address);
+        qCDebug(lcWidgets) << "HttpHelper:" << refusedScheme(address);
         return {};
     }
     QUrlQuery query;
@@ -170,7 +170,7 @@ QByteArray HttpHelper::post(QString url, QMap<QString, QVariant> fields)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     QNetworkReply* reply = localManager.post(request, body);
     if (!reply) {
-        qDebug() << "There was no reply available";
+        qCDebug(lcWidgets) << "There was no reply available";
         return {};
     }
     const auto refused = bound(reply, s_timeoutMs, s_maximumAnswerSize);
@@ -178,7 +178,7 @@ QByteArray HttpHelper::post(QString url, QMap<QString, QVariant> fields)
         loop.exec();
     reply->deleteLater();
     if (!refused->isEmpty()) {
-        qDebug() << "HttpHelper:" << *refused << url;
+        qCDebug(lcWidgets) << "HttpHelper:" << *refused << QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
         return {};
     }
     return reply->readAll();
@@ -193,7 +193,7 @@ void HttpHelper::getAsync(const QString& url, std::function<void(QByteArray)> on
 {
     const QUrl address(url);
     if (!fetchable(address)) {
-        qDebug() << "HttpHelper:" << refusedScheme(address);
+        qCDebug(lcWidgets) << "HttpHelper:" << refusedScheme(address);
         QTimer::singleShot(0, Instance(), [onFinished]() { onFinished(QByteArray()); });
         return;
     }

@@ -5,9 +5,9 @@
 #include "widgets/nscrollviewer.h"
 #include "widgets/stylehelper.h"
 #include "widgets/uihelper.h"
+#include "widgets/widgetslog.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QDialog>
 #include <QDirIterator>
 #include <QGridLayout>
@@ -137,7 +137,7 @@ QSize MenuButton::availableSize()
     const QSize result(qMin(windowSize.width(), screenSize.width()),
                        qMin(windowSize.height(), screenSize.height()));
     if (windowSize.width() > screenSize.width() || windowSize.height() > screenSize.height())
-        qDebug() << "Use backup size" << result << "instead of" << windowSize;
+        qCDebug(lcWidgets) << "Use backup size" << result << "instead of" << windowSize;
     return result;
 }
 

@@ -5,10 +5,10 @@
 #include "widgets/nrectangle.h"
 #include "widgets/platformcolorscheme.h"
 #include "widgets/uihelper.h"
+#include "widgets/widgetslog.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDebug>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -82,7 +82,7 @@ void StyleHelper::addStyleFile(QString path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "STYLE FILE NOT ADDED" << path;
+        qCDebug(lcWidgets) << "STYLE FILE NOT ADDED" << path;
         return;
     }
     m_styleFiles.insert(path, QString::fromUtf8(file.readAll()));

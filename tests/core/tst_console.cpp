@@ -12,10 +12,9 @@ namespace {
 
 QStringList g_debugLines;
 
-void captureDebug(QtMsgType type, const QMessageLogContext&, const QString& text)
+void captureDebug(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    if (type == QtDebugMsg)
-        g_debugLines.append(text);
+    g_debugLines.append(text);
 }
 
 QDateTime at(int h, int m, int s, int ms)
@@ -34,7 +33,7 @@ private slots:
     void entriesWithoutATimeTakeTheConsoleClock();
     void currentTextIsNewestFirst();
     void disabledTypes();
-    void markupStaysOutOfDebugOutput();
+    void entriesKeepMarkupAndPrintNothing();
     void runningAverage_data();
     void runningAverage();
     void statuses();
@@ -115,7 +114,7 @@ void TestConsole::disabledTypes()
     QVERIFY(console->disabledTypes().isEmpty());
 }
 
-void TestConsole::markupStaysOutOfDebugOutput()
+void TestConsole::entriesKeepMarkupAndPrintNothing()
 {
     QSignalSpy spy(GlobalConsole::Instance(), &GlobalConsole::newEntry);
     const auto previous = qInstallMessageHandler(captureDebug);
@@ -124,7 +123,8 @@ void TestConsole::markupStaysOutOfDebugOutput()
     qInstallMessageHandler(previous);
     QCOMPARE(spy.at(0).at(0).toString(), QString("00:00:01.000 <b>bold</b> move"));
     QCOMPARE(GlobalConsole::currentText(), QString("00:00:02.000 a < b\n00:00:01.000 <b>bold</b> move\n"));
-    QCOMPARE(g_debugLines, (QStringList{"00:00:01.000 bold move", "00:00:02.000 a < b"}));
+    // The console is the users' view; the log stays quiet unless asked.
+    QVERIFY(g_debugLines.isEmpty());
 }
 
 void TestConsole::runningAverage_data()

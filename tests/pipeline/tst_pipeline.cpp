@@ -75,9 +75,7 @@ private slots:
         DeviceProcessor p(&d, m_dir.path());
         QSignalSpy data(&p, &DeviceProcessor::dataReady);
         QSignalSpy spectrum(&p, &DeviceProcessor::newSpectrumData);
-        QTest::ignoreMessage(QtDebugMsg, "Channels different 3 4");
         d.push(pipetest::constantBlock(3, 1000, 1));
-        QTest::ignoreMessage(QtDebugMsg, "Channels different 5 4");
         d.push(pipetest::constantBlock(5, 1000, 1));
         pipetest::deliver();
         QCOMPARE(data.count(), 0);

@@ -187,7 +187,6 @@ private slots:
         d.accelerometer = true;
         DeviceProcessor p(&d, m_dir.path());
         QSignalSpy annotated(&p, &DeviceProcessor::onAddAnnotation);
-        QTest::ignoreMessage(QtDebugMsg, "Not recording");
         p.addAnnotation("before", 100, 200);
         QCOMPARE(annotated.count(), 0);
         QVERIFY(p.startRecord(dir.filePath("Dev.edf")));

@@ -57,7 +57,6 @@ private slots:
     void noChannels()
     {
         ARDWriter w;
-        QTest::ignoreMessage(QtDebugMsg, "No channels provided");
         w.startRecord(m_dir.filePath("none.ard"), {}, {}, true);
         QCOMPARE(w.count(), 0);
         w.setValue(0, "timestamp", 1);

@@ -14,21 +14,6 @@ using namespace recordtest;
 
 namespace {
 
-QStringList g_messages;
-
-void collect(QtMsgType, const QMessageLogContext&, const QString& text) { g_messages << text; }
-
-struct MessageCapture
-{
-    QtMessageHandler previous;
-    MessageCapture()
-    {
-        g_messages.clear();
-        previous = qInstallMessageHandler(collect);
-    }
-    ~MessageCapture() { qInstallMessageHandler(previous); }
-};
-
 struct Opened
 {
     std::unique_ptr<edf_hdr_struct> hdr = std::make_unique<edf_hdr_struct>();
@@ -640,7 +625,6 @@ private slots:
         QTest::addColumn<int>("offset");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("code");
-        QTest::addColumn<QStringList>("messages");
         const int labels = 256; // two signals
         const int transducer = labels + 32;
         const int physMin = transducer + 160 + 16;
@@ -650,54 +634,52 @@ private slots:
         const int prefilter = digMax + 16;
         const int samples = prefilter + 160;
         const int reserved = samples + 16;
-        const QStringList none;
-        QTest::newRow("valid") << 0 << QByteArray("0") << 0 << none;
-        QTest::newRow("version 1") << 0 << QByteArray("1") << 0 << QStringList{"EDF HEADER ERROR: FILE 3"};
-        QTest::newRow("version tab") << 1 << QByteArray("\t") << 0
-                                     << QStringList{"EDF HEADER ERROR: FILE 2", "EDF HEADER ERROR: FILE 3"};
-        QTest::newRow("bdf not biosemi") << 0 << QByteArray("\xff" "BIOSEMX") << -3 << none;
-        QTest::newRow("patient byte") << 14 << QByteArray("J\xc8") << 0 << QStringList{"EDF HEADER ERROR: PATIENT NAME"};
-        QTest::newRow("recording byte") << 160 << QByteArray("\x07") << 0 << QStringList{"EDF HEADER ERROR: RECORDING"};
-        QTest::newRow("startdate byte") << 169 << QByteArray("\x01") << -3 << QStringList{"EDF HEADER ERROR: STARTDATE"};
-        QTest::newRow("startdate day") << 168 << QByteArray("32") << -3 << none;
-        QTest::newRow("startdate month") << 171 << QByteArray("13") << -3 << none;
-        QTest::newRow("startdate dots") << 170 << QByteArray("-") << -3 << none;
-        QTest::newRow("starttime hour") << 176 << QByteArray("24") << -3 << none;
-        QTest::newRow("starttime second") << 182 << QByteArray("60") << -3 << none;
-        QTest::newRow("signals zero") << 252 << QByteArray("0   ") << -3 << none;
-        QTest::newRow("signals 641") << 252 << QByteArray("641 ") << -3 << none;
-        QTest::newRow("signals text") << 252 << QByteArray("a   ") << -3 << none;
-        QTest::newRow("header size") << 184 << QByteArray("1024    ") << -3 << none;
-        QTest::newRow("reserved other") << 192 << QByteArray("EDF+X") << -3 << none;
-        QTest::newRow("reserved byte") << 200 << QByteArray("\x7f") << -3 << none;
-        QTest::newRow("discontinuous") << 192 << QByteArray("EDF+D") << -10 << none;
-        QTest::newRow("records zero") << 236 << QByteArray("0       ") << -3 << none;
-        QTest::newRow("records unfinished") << 236 << QByteArray("-1      ") << -3 << none;
-        QTest::newRow("records text") << 236 << QByteArray("x       ") << -3 << none;
-        QTest::newRow("duration negative") << 244 << QByteArray("-1      ") << -3 << none;
-        QTest::newRow("duration text") << 244 << QByteArray("one     ") << -3 << none;
-        QTest::newRow("duration zero") << 244 << QByteArray("0       ") << -3 << none;
-        QTest::newRow("label byte") << labels << QByteArray("\x01") << -3 << none;
-        QTest::newRow("no annotation signal") << labels + 19 << QByteArray("_") << -3 << none;
-        QTest::newRow("annotation transducer") << transducer + 80 << QByteArray("x") << -3 << none;
-        QTest::newRow("physmax equals min") << physMax << QByteArray("-100    ") << -3 << none;
-        QTest::newRow("physmin text") << physMin << QByteArray("abc     ") << -3 << none;
-        QTest::newRow("digmin range") << digMin << QByteArray("-40000  ") << -3 << none;
-        QTest::newRow("annotation digmin") << digMin + 8 << QByteArray("-32767  ") << -3 << none;
-        QTest::newRow("annotation digmax") << digMax + 8 << QByteArray("32766   ") << -3 << none;
-        QTest::newRow("digmax below min") << digMax << QByteArray("-32768  ") << -3 << none;
-        QTest::newRow("annotation prefilter") << prefilter + 80 << QByteArray("HP") << -3 << none;
-        QTest::newRow("samples zero") << samples << QByteArray("0       ") << -3 << none;
-        QTest::newRow("samples huge") << samples << QByteArray("99999999") << -3 << none;
-        QTest::newRow("signal reserved") << reserved << QByteArray("r") << -3 << none;
-        QTest::newRow("patient subfields") << 8 << QByteArray("XX") << -3 << none;
-        QTest::newRow("patient sex") << 10 << QByteArray("Q") << -3 << none;
-        QTest::newRow("recording startdate") << 88 << QByteArray("Stardate ") << -3 << none;
-        QTest::newRow("recording date differs") << 98 << QByteArray("02") << -3 << none;
-        QTest::newRow("recording year pivot") << 105 << QByteArray("1920") << -3 << none;
-        QTest::newRow("tal last byte") << 768 + 20 + 119 << QByteArray("x") << -3 << none;
-        QTest::newRow("tal bad onset") << 768 + 20 << QByteArray("0") << -3 << none;
-        QTest::newRow("tal time keeping") << 768 + 140 + 20 + 1 << QByteArray("5") << -3 << none;
+        QTest::newRow("valid") << 0 << QByteArray("0") << 0;
+        QTest::newRow("version 1") << 0 << QByteArray("1") << 0;
+        QTest::newRow("version tab") << 1 << QByteArray("\t") << 0;
+        QTest::newRow("bdf not biosemi") << 0 << QByteArray("\xff" "BIOSEMX") << -3;
+        QTest::newRow("patient byte") << 14 << QByteArray("J\xc8") << 0;
+        QTest::newRow("recording byte") << 160 << QByteArray("\x07") << 0;
+        QTest::newRow("startdate byte") << 169 << QByteArray("\x01") << -3;
+        QTest::newRow("startdate day") << 168 << QByteArray("32") << -3;
+        QTest::newRow("startdate month") << 171 << QByteArray("13") << -3;
+        QTest::newRow("startdate dots") << 170 << QByteArray("-") << -3;
+        QTest::newRow("starttime hour") << 176 << QByteArray("24") << -3;
+        QTest::newRow("starttime second") << 182 << QByteArray("60") << -3;
+        QTest::newRow("signals zero") << 252 << QByteArray("0   ") << -3;
+        QTest::newRow("signals 641") << 252 << QByteArray("641 ") << -3;
+        QTest::newRow("signals text") << 252 << QByteArray("a   ") << -3;
+        QTest::newRow("header size") << 184 << QByteArray("1024    ") << -3;
+        QTest::newRow("reserved other") << 192 << QByteArray("EDF+X") << -3;
+        QTest::newRow("reserved byte") << 200 << QByteArray("\x7f") << -3;
+        QTest::newRow("discontinuous") << 192 << QByteArray("EDF+D") << -10;
+        QTest::newRow("records zero") << 236 << QByteArray("0       ") << -3;
+        QTest::newRow("records unfinished") << 236 << QByteArray("-1      ") << -3;
+        QTest::newRow("records text") << 236 << QByteArray("x       ") << -3;
+        QTest::newRow("duration negative") << 244 << QByteArray("-1      ") << -3;
+        QTest::newRow("duration text") << 244 << QByteArray("one     ") << -3;
+        QTest::newRow("duration zero") << 244 << QByteArray("0       ") << -3;
+        QTest::newRow("label byte") << labels << QByteArray("\x01") << -3;
+        QTest::newRow("no annotation signal") << labels + 19 << QByteArray("_") << -3;
+        QTest::newRow("annotation transducer") << transducer + 80 << QByteArray("x") << -3;
+        QTest::newRow("physmax equals min") << physMax << QByteArray("-100    ") << -3;
+        QTest::newRow("physmin text") << physMin << QByteArray("abc     ") << -3;
+        QTest::newRow("digmin range") << digMin << QByteArray("-40000  ") << -3;
+        QTest::newRow("annotation digmin") << digMin + 8 << QByteArray("-32767  ") << -3;
+        QTest::newRow("annotation digmax") << digMax + 8 << QByteArray("32766   ") << -3;
+        QTest::newRow("digmax below min") << digMax << QByteArray("-32768  ") << -3;
+        QTest::newRow("annotation prefilter") << prefilter + 80 << QByteArray("HP") << -3;
+        QTest::newRow("samples zero") << samples << QByteArray("0       ") << -3;
+        QTest::newRow("samples huge") << samples << QByteArray("99999999") << -3;
+        QTest::newRow("signal reserved") << reserved << QByteArray("r") << -3;
+        QTest::newRow("patient subfields") << 8 << QByteArray("XX") << -3;
+        QTest::newRow("patient sex") << 10 << QByteArray("Q") << -3;
+        QTest::newRow("recording startdate") << 88 << QByteArray("Stardate ") << -3;
+        QTest::newRow("recording date differs") << 98 << QByteArray("02") << -3;
+        QTest::newRow("recording year pivot") << 105 << QByteArray("1920") << -3;
+        QTest::newRow("tal last byte") << 768 + 20 + 119 << QByteArray("x") << -3;
+        QTest::newRow("tal bad onset") << 768 + 20 << QByteArray("0") << -3;
+        QTest::newRow("tal time keeping") << 768 + 140 + 20 + 1 << QByteArray("5") << -3;
     }
 
     void headerCheckTable()
@@ -705,16 +687,13 @@ private slots:
         QFETCH(int, offset);
         QFETCH(QByteArray, bytes);
         QFETCH(int, code);
-        QFETCH(QStringList, messages);
         QByteArray file = plusFile(3).bytes();
         QCOMPARE(file.size(), 768 + 3 * 140);
         file.replace(offset, bytes.size(), bytes);
         const QString p = path("check.edf");
         QVERIFY(writeFile(p, file));
-        MessageCapture capture;
         Opened o(p);
         QCOMPARE(o.code(), code);
-        QCOMPARE(g_messages, messages);
         if (code != 0)
             QCOMPARE(o.hdr->handle, -1);
         QCOMPARE(edflib_is_file_used(p.toLocal8Bit()), code == 0 ? 1 : 0);
@@ -728,22 +707,18 @@ private slots:
         {
             QByteArray bytes;
             int code;
-            QStringList messages;
         };
         const QList<Case> cases = {
-            {good + "x", -3, {}},
-            {good.left(good.size() - 1), -3, {}},
-            {good.left(300), -5, {}},
-            {good.left(100), -3, {"EDF HEADER ERROR: FILE 1"}},
-            {QByteArray(), -3, {"EDF HEADER ERROR: FILE 1"}},
+            {good + "x", -3},
+            {good.left(good.size() - 1), -3},
+            {good.left(300), -5},
+            {good.left(100), -3},
+            {QByteArray(), -3},
         };
         for (const Case& c : cases) {
             QVERIFY(writeFile(p, c.bytes));
-            MessageCapture capture;
             Opened o(p);
             QCOMPARE(o.code(), c.code);
-            // a short first block goes on with zeros, which bring their own messages
-            QCOMPARE(g_messages.mid(0, c.messages.size()), c.messages);
         }
         Opened missing(path("missing.edf"));
         QCOMPARE(missing.code(), EDFLIB_NO_SUCH_FILE_OR_DIRECTORY);
@@ -790,10 +765,9 @@ private slots:
         QString p = path("plain-edf.edf");
         QVERIFY(writeFile(p, f.bytes()));
         {
-            MessageCapture capture;
+            // the patient's UTF-8 bytes are not EDF's ASCII, and are kept as they are
             Opened o(p);
             QCOMPARE(o.code(), 0);
-            QCOMPARE(g_messages.count("EDF HEADER ERROR: PATIENT NAME"), 8);
             QCOMPARE(o.hdr->file_type, EDFLIB_FILETYPE_EDF);
             QCOMPARE(o.hdr->signal_count, 2);
             QCOMPARE(QByteArray(o.hdr->signalparam[1].label), QByteArray("EDF_Annotations "));

@@ -15,18 +15,6 @@
 using namespace recordtest;
 
 namespace {
-QStringList g_messages;
-void collect(QtMsgType, const QMessageLogContext&, const QString& text) { g_messages << text; }
-struct MessageCapture
-{
-    QtMessageHandler previous;
-    MessageCapture()
-    {
-        g_messages.clear();
-        previous = qInstallMessageHandler(collect);
-    }
-    ~MessageCapture() { qInstallMessageHandler(previous); }
-};
 
 QString fixture(const QString& name) { return fixturesDir() + "/records/" + name; }
 
@@ -448,13 +436,12 @@ private slots:
         // what a power cut leaves: the records written so far and "-1" as their count
         QVERIFY(QFile::copy(p, copy));
         QVERIFY(w.close(true));
-        MessageCapture capture;
         EDFReader r(copy);
         QVERIFY(r.open());
         QCOMPARE(r.durationSeconds, 3.0);
         QCOMPARE(r.samplesPerChannel, 300LL);
         QVERIFY(std::fabs(r.getChannelData(1, 299, 1)[0] + 7.0) < 0.1);
-        QVERIFY(g_messages.join("\n").contains("the file was not closed"));
+        QVERIFY(r.edfHeader().unfinished);
     }
 
     void brokenFilesGiveErrorsThatNameTheField()
@@ -480,38 +467,32 @@ private slots:
         const QString p = path("broken.edf");
         for (const Case& c : cases) {
             QVERIFY(writeFile(p, c.bytes));
-            MessageCapture capture;
             EDFReader r(p);
             QVERIFY(!r.open());
-            QCOMPARE(g_messages.last(), QString(c.message) + "\r\n" + c.detail + " in " + p);
             QCOMPARE(r.lastError(), p + " " + (c.message == formatError ? "is not an EDF(+) or BDF(+) file" : "could not be read")
                                         + ": " + c.detail);
             QCOMPARE(r.getChannelData(0, 0, 4), QList<double>(4, 0.0));
         }
         {
-            MessageCapture capture;
             EDFReader missing(path("missing.edf"));
             QVERIFY(!missing.open());
-            QVERIFY(g_messages.isEmpty());
             QCOMPARE(missing.lastError(), path("missing.edf") + " does not exist");
         }
         {
             // a byte after the last declared record is ignored, as other readers do
             QVERIFY(writeFile(p, good + "?"));
-            MessageCapture capture;
             EDFReader r(p);
             QVERIFY(r.open());
             QCOMPARE(r.durationSeconds, 3.0);
-            QVERIFY(g_messages.join('\n').contains("ignoring 1 bytes after the 3 data records"));
+            QCOMPARE(r.edfHeader().trailing_bytes, 1LL);
+            QCOMPARE(r.edfHeader().datarecord_count, 3LL);
         }
         QVERIFY(writeFile(p, good));
         EDFReader first(p);
         QVERIFY(first.open());
         QCOMPARE(first.lastError(), QString());
-        MessageCapture capture;
         EDFReader second(p);
         QVERIFY(!second.open());
-        QCOMPARE(g_messages.last(), QString("EDFReader: file has already been opened"));
         QCOMPARE(second.lastError(), p + " is already open");
     }
 

@@ -193,12 +193,9 @@ private slots:
     {
         const QString p = path("bad.edf");
         EDFWriter w(p, labels(8), 10);
-        QTest::ignoreMessage(QtDebugMsg, "EDFWriter: Wrong number of channels provided - 7 , should be 8");
         w.writeData(block(7, 0, 10));
         QList<QList<float>> uneven = block(8, 0, 10);
         uneven[3].removeLast();
-        QTest::ignoreMessage(QtDebugMsg,
-                             "EDFWriter: non homogenous data on channel 3 , it has length 9 , should be 10");
         w.writeData(uneven);
         QCOMPARE(w.getDurationSeconds(), 0.0f);
         QVERIFY(w.close(true));

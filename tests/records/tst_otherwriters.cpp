@@ -12,18 +12,6 @@
 using namespace recordtest;
 
 namespace {
-QStringList g_messages;
-void collect(QtMsgType, const QMessageLogContext&, const QString& text) { g_messages << text; }
-struct MessageCapture
-{
-    QtMessageHandler previous;
-    MessageCapture()
-    {
-        g_messages.clear();
-        previous = qInstallMessageHandler(collect);
-    }
-    ~MessageCapture() { qInstallMessageHandler(previous); }
-};
 
 QList<double> numbers(const QJsonValue& v)
 {
@@ -85,7 +73,6 @@ private slots:
         QFETCH(QString, name);
         const QJsonObject expected = m_cases[name].toObject();
         const QString file = m_dir.filePath(expected["file"].toString());
-        MessageCapture capture;
         EDFReader r(file);
         QVERIFY2(r.open(), qPrintable(r.lastError()));
         // a damaged header field that was accepted stays named
@@ -132,11 +119,14 @@ private slots:
             QCOMPARE(QString::fromUtf8(r.annotations[k].text), n[2].toString());
         }
 
-        const QString log = g_messages.join('\n');
-        if (name == "cutoff" || name == "unfinished")
-            QVERIFY2(log.contains("the file was not closed, reading its 3 whole data records"), qPrintable(log));
+        // What the reader forgave, as its header tells.
+        const edf_hdr_struct header = r.edfHeader();
+        if (name == "cutoff" || name == "unfinished") {
+            QVERIFY(header.unfinished);
+            QCOMPARE(header.datarecord_count, 3LL);
+        }
         if (name == "damaged")
-            QVERIFY2(log.contains("annotation signal 0 of data record 2"), qPrintable(log));
+            QVERIFY(header.damaged_tals > 0);
 
         if (m_mneMissing)
             return;

@@ -139,11 +139,8 @@ private slots:
 
         QVERIFY(!settings.loadFromJson(QString()));
         QVERIFY(!settings.loadFromJson(QByteArray()));
-        QTest::ignoreMessage(QtDebugMsg, "Failed to create JSON doc.");
         QVERIFY(!settings.loadFromJson(QStringLiteral("{\"Title\":")));
-        QTest::ignoreMessage(QtDebugMsg, "JSON is not an object.");
         QVERIFY(!settings.loadFromJson(QStringLiteral("[\"Title\"]")));
-        QTest::ignoreMessage(QtDebugMsg, "JSON object is empty bool AbstractMetaDescriptor::loadFromJson(QJsonObject)");
         QVERIFY(!settings.loadFromJson(QJsonObject()));
         QVERIFY(!settings.metaDescriptor()->loadFromJsonFile(dir.filePath(QStringLiteral("missing.json"))));
         QCOMPARE(settings.saveToJsonByteArray().toUtf8(), before);

@@ -182,8 +182,6 @@ void TestPropertyList::rulesHideRowsAndHeaders()
 void TestPropertyList::rulesOnHiddenAndMissingProperties()
 {
     RuleFixture f;
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Found extra prop!.*"));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("Property not found.*"));
     PropertyListControl list(&f.settings);
     // "Filled" is not listed, but the rule on it is bound all the same.
     f.settings.setFilled(true);

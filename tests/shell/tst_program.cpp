@@ -118,7 +118,10 @@ private slots:
                                      "    <ShowMaximized>false</ShowMaximized>")
                           .arg(tabs));
         QProcess process;
-        process.setProcessEnvironment(environment());
+        // The program's own line says it is up; its category is quiet unless switched on.
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("sigmora.app.debug=true"));
+        process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         // With "-c" the command server stays off, so no port of this machine matters.
         process.start(QStringLiteral(SIGMORA_APP), {QStringLiteral("-c"), QStringLiteral("ttyTEST0")});

@@ -261,7 +261,6 @@ for line in sys.stdin:
 
         // A point whose index falls outside is reported and skipped.
         QList<Blob> outside = {blobOf({{0, 9}, {1, 0}})};
-        QTest::ignoreMessage(QtDebugMsg, "UCharMat Erroneous index 54 6 4");
         const UcharMat o = UcharMat::filteredBlobMat(6, 4, outside, 0, 9, 0, nullptr, nullptr, pixels, false);
         QCOMPARE(o.countNonZero(), qint64(1));
     }

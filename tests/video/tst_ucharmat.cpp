@@ -403,7 +403,6 @@ for k in range(254):
         QCOMPARE(m.value(0, 0), uchar(6));
         QCOMPARE(m.value(4, 3), uchar(6));
         const UcharMat before = m.copy();
-        QTest::ignoreMessage(QtDebugMsg, "Wrong dimensions for fill");
         m.fill(matOf({{1}}), 1);
         QCOMPARE(rowsOf(m), rowsOf(before));
 

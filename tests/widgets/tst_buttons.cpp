@@ -163,7 +163,6 @@ private slots:
         big.show();
         QApplication::setActiveWindow(&big);
         QTRY_COMPARE(QApplication::activeWindow(), &big);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Use backup size .* instead of "));
         QCOMPARE(MenuButton::availableSize(), QSize(screen.width(), qMin(300, screen.height())));
     }
 

@@ -37,9 +37,7 @@ private slots:
     void staticDialogsNeedAnActiveWindow()
     {
         QVERIFY(!QApplication::activeWindow());
-        QTest::ignoreMessage(QtDebugMsg, "NO ACTIVE WINDOW");
         QVERIFY(!ConfirmDialog::confirm("Remove?"));
-        QTest::ignoreMessage(QtDebugMsg, "NO ACTIVE WINDOW");
         QVERIFY(!ConfirmDialog::warn("Careful"));
         QVERIFY(!openDialog());
     }

@@ -188,7 +188,6 @@ private slots:
         StyleHelper* s = StyleHelper::Instance();
         s->addStyleFile(dir.filePath("b.css"));
         s->addStyleFile(dir.filePath("a.css"));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("STYLE FILE NOT ADDED.*missing.css"));
         s->addStyleFile(dir.filePath("missing.css"));
         s->selectTheme("dark");
         // Temporary paths sort before the resource paths.

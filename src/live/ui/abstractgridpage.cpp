@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/texthelper.h"
 #include "devices/abstractdevice.h"
+#include "live/livelog.h"
 #include "live/studioprocessingdefaults.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/deviceview.h"
@@ -14,7 +15,6 @@
 #include "studio/abstractgridstudiosettings.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QStackedLayout>
 
 namespace {
@@ -433,7 +433,7 @@ QString AbstractGridPage::annotationFileText(const QString& text)
 bool AbstractGridPage::addAnnotation(const QString& text, bool toFiles, qint64 from, qint64 to)
 {
     if (!m_recording) {
-        qDebug() << "Cannot add ann: not recording" << text;
+        qCDebug(lcLive) << "Cannot add ann: not recording";
         return false;
     }
     bool stored = true;

@@ -6,6 +6,7 @@
 #include "core/texthelper.h"
 #include "devices/abstractdevice.h"
 #include "devices/datacounter.h"
+#include "live/livelog.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/annotationswidget.h"
 #include "pipeline/ui/recorderwidget.h"
@@ -22,7 +23,6 @@
 #include "widgets/iconwidget.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -70,7 +70,7 @@ bool PageExG::startRecord()
     const QString folder = model->genericExperimentFolder();
     // the model hands the folder back even when it could not make it
     if (!QFileInfo(folder).isDir()) {
-        qWarning().noquote() << "No experiment folder could be made at" << folder;
+        qCWarning(lcLive).noquote() << "No experiment folder could be made at" << folder;
         return false;
     }
     m_experiment = new ExperimentInfo(folder + QStringLiteral("Experiment.") + ExperimentInfo::EXPERIMENT_INFO_EXT,
@@ -79,7 +79,7 @@ bool PageExG::startRecord()
     m_recordingLock = std::make_unique<QLockFile>(InterruptedExperiments::lockPath(folder));
     m_recordingLock->setStaleLockTime(0);
     if (!m_recordingLock->tryLock(0))
-        qWarning().noquote() << "The experiment folder could not be locked:" << folder;
+        qCWarning(lcLive).noquote() << "The experiment folder could not be locked:" << QDir(folder).dirName();
     if (isSingleSubject())
         m_experiment->setSubjectGuid(selectedSubject());
 
@@ -94,7 +94,7 @@ bool PageExG::startRecord()
         // the device's name as a plain file name, so every file stays inside the experiment folder
         const QString path = DeviceProcessor::recordFilePath(folder, name);
         if (!processor->startRecord(path)) {
-            qWarning().noquote() << "Device" << name << "does not record:" << processor->lastRecordError();
+            qCWarning(lcLive).noquote() << "Device" << name << "does not record:" << processor->lastRecordError();
             continue;
         }
         if (device->dataCounter())
@@ -180,7 +180,7 @@ bool PageExG::stopRecord()
         m_videoWidget->stopRecord();
         QTimer::singleShot(VideoWidget::StopTimeoutMs + 5000, this, [this] {
             if (m_stopping) {
-                qWarning() << "The camera did not report the end of its file; the experiment is finalised";
+                qCWarning(lcLive) << "The camera did not report the end of its file; the experiment is finalised";
                 m_cameraWriting = false;
                 finalizeRecord();
             }
@@ -223,7 +223,7 @@ void PageExG::finalizeRecord()
         onPrepareSaveRecord(folder);
     }
     if (m_visualSetup && !folder.isEmpty() && !m_visualSetup->saveAs(folder + QStringLiteral("Scene.xml")))
-        qWarning().noquote() << "The scene could not be saved into" << folder;
+        qCWarning(lcLive).noquote() << "The scene could not be saved into" << QDir(folder).dirName();
     if (database())
         database()->rebuild(false, true);
     emit tabExtraWidgetChange(nullptr);
@@ -274,5 +274,5 @@ void PageExG::onSyncTick()
 void PageExG::onAddAnnotation(const QString& text)
 {
     if (m_experiment && !m_experiment->addLog(text, QString(), -1))
-        qWarning().noquote() << "The experiment log could not be written:" << m_experiment->logPath();
+        qCWarning(lcLive).noquote() << "The experiment log could not be written:" << QFileInfo(m_experiment->logPath()).fileName();
 }

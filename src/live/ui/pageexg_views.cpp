@@ -2,6 +2,7 @@
 
 #include "devices/abstractdevice.h"
 #include "dsp/ui/custommatheditor.h"
+#include "live/livelog.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/deviceview.h"
 #include "pipeline/ui/gridviewwidget.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -33,7 +33,7 @@ void PageExG::onDeviceAdded(const QString& name)
 {
     DeviceProcessor* processor = deviceProcessorByName(name);
     if (!processor) {
-        qDebug() << "No device processor for" << name;
+        qCDebug(lcLive) << "No device processor for" << name;
         return;
     }
     // a device that went and came back before this turn asked twice: one view per processor

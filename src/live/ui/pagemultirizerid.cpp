@@ -2,6 +2,7 @@
 
 #include "core/fileutilities.h"
 #include "devices/abstractdevice.h"
+#include "live/livelog.h"
 #include "live/ui/scrollablehbox.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/coherencytableview.h"
@@ -120,7 +121,7 @@ void PageMultiRizeRiD::onStartRecord(const QString& folder)
     calcCoherency();
     const QString path = FileUtilities::FolderSlash(folder) + QStringLiteral("coherency.csv");
     if (!m_coherencyTable->startRecord(path) && m_coherencyNames.size() >= 2)
-        qWarning("coherency: %s cannot be written", qPrintable(QDir::toNativeSeparators(path)));
+        qCWarning(lcLive, "coherency: %s cannot be written", qPrintable(QDir(folder).dirName()));
 }
 
 void PageMultiRizeRiD::onPrepareSaveRecord(QString& folder)

@@ -1,6 +1,7 @@
 #include "live/ui/pagerizerid.h"
 
 #include "devices/abstractdevice.h"
+#include "live/livelog.h"
 #include "live/ui/scrollablehbox.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/devicesettings.h"
@@ -13,7 +14,6 @@
 #include "widgets/stylehelper.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 
 namespace {
 
@@ -173,7 +173,7 @@ bool PageRizeRiD::onVisualSetupLoad()
 
 void PageRizeRiD::onDeviceRepositioned(const QString& deviceName, QPointF position)
 {
-    qDebug() << "REP" << deviceName << position;
+    qCDebug(lcLive) << "REP" << deviceName << position;
     if (!m_visualSetup)
         return;
     const QString name = testPointPosition(position);
@@ -181,7 +181,7 @@ void PageRizeRiD::onDeviceRepositioned(const QString& deviceName, QPointF positi
     if (processor && processor->device() && processor->deviceSettings())
         processor->deviceSettings()->setTitle(name);
     if (VisualDeviceItem* item = m_visualSetup->deviceItemByTitle(deviceName)) {
-        qDebug() << "Visual dev found";
+        qCDebug(lcLive) << "Visual dev found";
         item->setDesc(name);
         if (m_visualSetupWidget)
             m_visualSetupWidget->rebuild();

@@ -9,6 +9,7 @@
 #include "dsp/ui/batterywidget.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/devicesettings.h"
+#include "pipeline/pipelinelog.h"
 #include "pipeline/ui/signalscalewidget.h"
 #include "plots/headeegwidget.h"
 #include "plots/heartratewidget.h"
@@ -23,7 +24,6 @@
 #include "widgets/stylehelper.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -339,12 +339,12 @@ void DeviceView::setHeaderText(const QString& text)
 void DeviceView::refreshConnection()
 {
     if (!processor) {
-        qDebug() << "NO PROCESSOR";
+        qCDebug(lcPipeline) << "NO PROCESSOR";
         return;
     }
     AbstractDevice* device = processor->device();
     if (!device) {
-        qDebug() << "NO DEVICE";
+        qCDebug(lcPipeline) << "NO DEVICE";
         return;
     }
     QString text = QStringLiteral("<span style=\"color: #0CF\">") + TextHelper::numToStr(device->dataRate(), 0)

@@ -4,12 +4,12 @@
 #include "settings/abstractmetadescription.h"
 #include "settings/abstractmetadescriptor.h"
 #include "settings/metadescription.h"
+#include "settings/settingslog.h"
 #include "settings/ui/basepropertyview.h"
 #include "settings/ui/propertiessorter.h"
 #include "widgets/uihelper.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,12 +138,12 @@ void PropertyListControl::bindRules(AbstractMetaDescription* d, int row)
             }
             source = all.value(it.key());
             if (source) {
-                qDebug() << "Found extra prop!" << it.key();
+                qCDebug(lcSettings) << "Found extra prop!" << it.key();
                 m_sorter->byName.insert(it.key(), source);
             }
         }
         if (!source) {
-            qDebug() << "Property not found" << it.key();
+            qCDebug(lcSettings) << "Property not found" << it.key();
             continue;
         }
         m_connections << connect(source, &AbstractMetaDescription::valueChanged, this,

@@ -3,6 +3,7 @@
 #include "core/connectionhelper.h"
 #include "core/texthelper.h"
 #include "shell/recordfolders.h"
+#include "shell/shelllog.h"
 #include "shell/subjectfolders.h"
 #include "shell/trashcan.h"
 #include "shell/ui/studioprompts.h"
@@ -18,7 +19,6 @@
 #include "widgets/uihelper.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -116,7 +116,7 @@ void AbstractDatabasedStudioView::acceptCard(SubjectInfo* card, bool isNew)
     if (!current.isEmpty() && current != target && QFileInfo::exists(current)
         && SubjectFolders::mayMove(current, subjects)) {
         const bool renamed = SubjectFolders::renameFolder(current, target);
-        qDebug() << "Rename" << current << "to" << target << (renamed ? "done" : "failed");
+        qCDebug(lcShell) << "Subject folder renamed:" << (renamed ? "done" : "failed");
         if (renamed)
             current = target;
     } else if (current.isEmpty() || !QFileInfo::exists(current)) {

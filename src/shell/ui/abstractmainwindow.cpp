@@ -1,6 +1,7 @@
 #include "shell/ui/abstractmainwindow.h"
 
 #include "core/languagecontext.h"
+#include "shell/shelllog.h"
 #include "shell/studiopagetypes.h"
 #include "shell/studiorestart.h"
 #include "shell/tabidlist.h"
@@ -19,7 +20,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDebug>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMenu>
@@ -620,7 +620,7 @@ void AbstractMainWindow::dropEvent(QDropEvent* event)
         items.append(data->text());
     }
     if (!items.isEmpty()) {
-        qDebug() << "Dropped" << items;
+        qCDebug(lcShell) << "Dropped" << items.size() << "items";
         emit onFilesDropped(items);
     }
     event->acceptProposedAction();

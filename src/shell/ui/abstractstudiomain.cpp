@@ -2,11 +2,11 @@
 
 #include "core/apphelper.h"
 #include "core/languagecontext.h"
+#include "shell/shelllog.h"
 #include "studio/abstractstudiomodel.h"
 #include "widgets/stylehelper.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPixmap>
@@ -40,7 +40,7 @@ QSplashScreen* AbstractStudioMain::splashAndStyles(QString picture, QSize size, 
                              ":/resources/fonts/OpenSans/OpenSans_SemiCondensed-Bold.ttf",
                              ":/resources/fonts/OpenSans/OpenSans_SemiCondensed-BoldItalic.ttf"}) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(font)) < 0)
-            qDebug() << "FONT NOT ADDED" << font;
+            qCDebug(lcShell) << "FONT NOT ADDED" << font;
     }
     QFont font = QApplication::font();
     font.setFamily(QStringLiteral("Open Sans SemiCondensed"));

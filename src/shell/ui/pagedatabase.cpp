@@ -3,6 +3,7 @@
 #include "core/apphelper.h"
 #include "core/texthelper.h"
 #include "records/edfreader.h"
+#include "shell/shelllog.h"
 #include "shell/studiopagetypes.h"
 #include "shell/ui/abstractdatabasedstudioview.h"
 #include "studio/abstractdatabasedstudiomodel.h"
@@ -17,7 +18,6 @@
 #include "widgets/uihelper.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -82,7 +82,7 @@ bool hasEcgChannel(ExperimentInfo* card)
         EDFReader reader;
         reader.setPath(path);
         if (!reader.open()) {
-            qDebug() << "Cannot open" << path;
+            qCDebug(lcShell) << "Cannot open" << QFileInfo(path).fileName();
             continue;
         }
         const bool ecg = reader.getChannelNames().contains(QStringLiteral("ECG"));

@@ -1,12 +1,12 @@
 #include "stimulus/ui/vezuvedoitemviewer.h"
 
+#include "stimulus/stimuluslog.h"
 #include "stimulus/vezuvedovideoitem.h"
 #include "widgets/stylehelper.h"
 
 #include <QAudioOutput>
 #include <QCache>
 #include <QCloseEvent>
-#include <QDebug>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -176,7 +176,7 @@ bool VezuVedoItemViewer::waitUntil(const std::function<bool()>& done, QObject* n
         loop.exec();
         if (done())
             return true;
-        qDebug() << "Waiting to stop video";
+        qCDebug(lcStimulus) << "Waiting to stop video";
     }
     return done();
 }
@@ -198,7 +198,7 @@ void VezuVedoItemViewer::startVideo(const QString& path)
     const QString base = QFileInfo(path).completeBaseName();
     m_mediaConnections << connect(m_player, &QMediaPlayer::errorOccurred, this,
                                   [](QMediaPlayer::Error, const QString& text) {
-                                      qDebug() << "Video error" << text;
+                                      qCDebug(lcStimulus) << "Video error" << text;
                                   });
     m_mediaConnections << connect(m_player, &QMediaPlayer::playbackStateChanged, this,
                                   [this, base](QMediaPlayer::PlaybackState state) {

@@ -11,6 +11,7 @@
 #include "video/videocamera.h"
 #include "video/videofilewriter.h"
 #include "video/videoinputs.h"
+#include "video/videolog.h"
 #include "video/videorecorder.h"
 #include "widgets/stylehelper.h"
 #include "widgets/uihelper.h"
@@ -20,7 +21,6 @@
 #include <QAudioSource>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDebug>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -138,7 +138,7 @@ void VideoWidget::init()
         GlobalConsole::writeLine(QStringLiteral("<span style=\"color:#C30\">%1 permission not granted</span>").arg(name));
         qApp->requestPermission(permission, this, [permission, name, wordInAnswer]() {
             const Qt::PermissionStatus status = qApp->checkPermission(permission);
-            qDebug() << name + QStringLiteral(" permission granted") << int(status);
+            qCDebug(lcVideo) << name + QStringLiteral(" permission granted") << int(status);
             if (wordInAnswer) {
                 const QString word = status == Qt::PermissionStatus::Undetermined ? QStringLiteral("Undetermined")
                                      : status == Qt::PermissionStatus::Granted    ? QStringLiteral("Granted")
@@ -223,11 +223,11 @@ QMediaFormat VideoWidget::defaultMediaFormat() const
                                           : QList{QMediaFormat::VideoCodec::MPEG4};
     for (QMediaFormat::VideoCodec codec : videoCodecs) {
         const QString description = QMediaFormat::videoCodecDescription(codec);
-        qDebug() << "Available codec" << description << codec;
+        qCDebug(lcVideo) << "Available codec" << description << codec;
         if (description.contains(QStringLiteral("H.264")))
             format.setVideoCodec(codec);
     }
-    qDebug() << "Default codec" << format.videoCodec();
+    qCDebug(lcVideo) << "Default codec" << format.videoCodec();
     QList<QMediaFormat::AudioCodec> audioCodecs;
     if (VideoFileWriter::hasAacEncoder())
         audioCodecs << QMediaFormat::AudioCodec::AAC;
@@ -256,7 +256,7 @@ void VideoWidget::checkSource()
     if (screenCapture || player)
         return;
     if (camera)
-        qDebug() << "Existing camera error" << camera->error();
+        qCDebug(lcVideo) << "Existing camera error" << camera->error();
     selectCam();
 }
 
@@ -318,7 +318,7 @@ void VideoWidget::selectCam()
     drawVideoStub();
 
     if (m_cameraName.startsWith(kScreenPrefix)) {
-        qDebug() << "Use screen" << m_cameraName;
+        qCDebug(lcVideo) << "Use screen" << m_cameraName;
         QString number = m_cameraName;
         const int n = number.remove(kScreenPrefix).toInt();
         const QList<QScreen*> screens = QGuiApplication::screens();
@@ -329,7 +329,7 @@ void VideoWidget::selectCam()
             screenIndex = n - 1;
         }
     } else if (!m_cameraName.isEmpty() || !limitedCameraNames.isEmpty() || autoSelect) {
-        qDebug() << "Camera managed5 in" << m_clock->monotonicMs() - selectStart << "ms" << m_cameraName << (autoSelect ? "true" : "false")
+        qCDebug(lcVideo) << "Camera managed5 in" << m_clock->monotonicMs() - selectStart << "ms" << m_cameraName << (autoSelect ? "true" : "false")
                  << limitedCameraNames.size();
         for (const VideoInputDevice& candidate : VideoInputs::Instance()->videoInputs()) {
             const QString id = QString::fromUtf8(candidate.id());
@@ -356,7 +356,7 @@ void VideoWidget::selectCam()
         const QString id = QString::fromUtf8(device.id());
         CameraReservations.insert(id, m_instanceId);
         recreate();
-        qDebug() << "Camera should be selected" << device.description() << id;
+        qCDebug(lcVideo) << "Camera should be selected" << device.description() << id;
         emit cameraSelected(device.description(), id);
         emit cameraChanged();
     } else if (m_cameraName.startsWith(kNetworkPrefix)) {
@@ -379,7 +379,7 @@ int VideoWidget::findCameraFormat(const QList<VideoInputFormat>& formats, QSize 
         size.setWidth(1920);
     if (size.height() <= 0)
         size.setHeight(1080);
-    qDebug() << "TRY SELECT" << size << minimumFrameRate << pixelFormat;
+    qCDebug(lcVideo) << "TRY SELECT" << size << minimumFrameRate << pixelFormat;
     for (int i = 0; i < formats.size(); i++) {
         const VideoInputFormat& format = formats.at(i);
         const int width = format.resolution.width();
@@ -412,20 +412,20 @@ void VideoWidget::chooseCameraFormat()
     for (int t = 0; t < 5; t++) {
         if (t == 3) {
             const VideoInputFormat current = camera->cameraFormat();
-            qDebug() << "SEL!" << current.resolution << current.minFrameRate << "-" << current.maxFrameRate << "fps"
+            qCDebug(lcVideo) << "SEL!" << current.resolution << current.minFrameRate << "-" << current.maxFrameRate << "fps"
                      << current.pixelFormat;
         }
         const int found = findCameraFormat(formats, tries[t].size, tries[t].rate, tries[t].pixelFormat);
         if (found >= 0) {
             const VideoInputFormat& format = formats.at(found);
             camera->setCameraFormat(format);
-            qDebug() << "SET CAMERA FORMAT 2" << format.resolution << format.minFrameRate << "-"
+            qCDebug(lcVideo) << "SET CAMERA FORMAT 2" << format.resolution << format.minFrameRate << "-"
                      << format.maxFrameRate << "fps" << format.pixelFormat;
             break;
         }
     }
     const VideoInputFormat used = camera->cameraFormat();
-    qDebug() << "SELECTED CAMERA RESOLUTION" << used.resolution;
+    qCDebug(lcVideo) << "SELECTED CAMERA RESOLUTION" << used.resolution;
     GlobalConsole::writeItem(QStringLiteral("SELECTED CAMERA FPS ") + rateText(used.minFrameRate) + QStringLiteral("-")
                                  + rateText(used.maxFrameRate),
                              QString());
@@ -445,7 +445,7 @@ void VideoWidget::watchRecorder(VideoRecorder* watched, bool network)
     sourceConnections << connect(
         watched, &VideoRecorder::errorOccurred, this,
         [](QMediaRecorder::Error error, const QString& text) {
-            qDebug() << "MEDIA ERROR" << text << error;
+            qCDebug(lcVideo) << "MEDIA ERROR" << text << error;
             GlobalConsole::writeLine(QStringLiteral("<span style=\"color:#C30\">%1</span>").arg(text.toHtmlEscaped()));
         },
         Qt::QueuedConnection);
@@ -458,7 +458,7 @@ void VideoWidget::watchRecorder(VideoRecorder* watched, bool network)
                                          this,
                                          [this, network, guard, state, path]() {
                                              if (network)
-                                                 qDebug() << "MEDIA STATE" << state;
+                                                 qCDebug(lcVideo) << "MEDIA STATE" << state;
                                              if (state == QMediaRecorder::StoppedState) {
                                                  // A recorder that stopped by itself (a full disk) ends the recording.
                                                  if (recording && guard == recorder) {
@@ -509,7 +509,7 @@ void VideoWidget::recreate()
                 [this, generation]() {
                     if (generation != m_sourceGeneration || !camera)
                         return;
-                    qDebug() << "Error" << camera->error() << camera->errorString();
+                    qCDebug(lcVideo) << "Error" << camera->error() << camera->errorString();
                     stopCamera(false);
                 },
                 Qt::QueuedConnection);
@@ -625,18 +625,18 @@ void VideoWidget::recreateRtsp()
     player = new NetworkPlayer();
     const QUrl source = networkSource();
     if (source.isLocalFile())
-        qDebug() << "LOCAL VIDEO" << networkAddress;
+        qCDebug(lcVideo) << "LOCAL VIDEO" << source.fileName();
     player->setSource(source);
 
     watchdog = new QTimer();
     watchdog->setInterval(NetworkWatchdogMs);
     sourceConnections << connect(watchdog, &QTimer::timeout, this, [this]() {
-        qDebug() << "NETCAM TIMEOUT, reconnecting";
+        qCDebug(lcVideo) << "NETCAM TIMEOUT, reconnecting";
         reconnectNetwork();
     });
     sourceConnections << connect(player, &NetworkPlayer::errorOccurred, this,
                                  [this](QMediaPlayer::Error, const QString& text) {
-                                     qDebug() << "NETCAM error:" << text << networkAddress;
+                                     qCDebug(lcVideo) << "NETCAM error:" << text;
                                      if (watchdog)
                                          watchdog->stop();
                                      reconnectNetwork();
@@ -708,7 +708,7 @@ void VideoWidget::startRecord(QString path, QMediaRecorder::Quality quality)
     } else {
         recorder->setAudioFormat(0, 0);
     }
-    qDebug() << "START REC" << recorder->videoFrameRate();
+    qCDebug(lcVideo) << "START REC" << recorder->videoFrameRate();
     m_recordedFrames = 0;
     recordStartMs = network ? -1 : m_clock->monotonicMs();
     recorder->record();
@@ -767,8 +767,8 @@ void VideoWidget::stopRecord()
     recorder->stop();
     const bool stopped = recorder->waitForStopped(StopTimeoutMs);
     m_stopping = false;
-    qDebug() << "Waited to stop for" << m_clock->monotonicMs() - stopStart << "ms";
-    qDebug() << "Recorded" << recorder->actualLocation();
+    qCDebug(lcVideo) << "Waited to stop for" << m_clock->monotonicMs() - stopStart << "ms";
+    qCDebug(lcVideo) << "Recorded" << recorder->actualLocation().fileName();
     if (!stopped)
         GlobalConsole::writeLine(tr("The video file is still being finished: %1")
                                      .arg(recorder->actualLocation().toLocalFile()));
@@ -827,7 +827,7 @@ void VideoWidget::finish()
         screenCapture->setActive(false);
         delete screenCapture;
         screenCapture = nullptr;
-        qDebug() << "Capture stopped";
+        qCDebug(lcVideo) << "Capture stopped";
     }
     m_finished = true;
 }

@@ -1,0 +1,3 @@
+#include "ecg/ecglog.h"
+
+Q_LOGGING_CATEGORY(lcEcg, "sigmora.ecg", QtWarningMsg)

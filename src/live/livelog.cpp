@@ -1,0 +1,3 @@
+#include "live/livelog.h"
+
+Q_LOGGING_CATEGORY(lcLive, "sigmora.live", QtWarningMsg)

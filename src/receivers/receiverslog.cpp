@@ -1,0 +1,3 @@
+#include "receivers/receiverslog.h"
+
+Q_LOGGING_CATEGORY(lcReceivers, "sigmora.receivers", QtWarningMsg)

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The settings objects' own log; quiet below warnings unless QT_LOGGING_RULES asks.
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)

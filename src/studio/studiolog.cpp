@@ -1,0 +1,3 @@
+#include "studio/studiolog.h"
+
+Q_LOGGING_CATEGORY(lcStudio, "sigmora.studio", QtWarningMsg)

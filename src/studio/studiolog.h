@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The studio model's own log; quiet below warnings unless QT_LOGGING_RULES asks.
+Q_DECLARE_LOGGING_CATEGORY(lcStudio)

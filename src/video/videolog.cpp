@@ -1,0 +1,3 @@
+#include "video/videolog.h"
+
+Q_LOGGING_CATEGORY(lcVideo, "sigmora.video", QtWarningMsg)
