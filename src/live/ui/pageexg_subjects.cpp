@@ -1,6 +1,5 @@
 #include "live/ui/pageexg.h"
 
-#include "live/livelog.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/deviceview.h"
 #include "pipeline/ui/gridviewwidget.h"
