@@ -199,6 +199,11 @@ private slots:
         bar.setTextOutline(Qt::blue, 3);
         QCOMPARE(bar.label()->styleSheet(), QString("QLabel { color : #ff0000}"));
         QCOMPARE(bar.label()->text(), QString("Recording 3 of 5"));
+        QVERIFY(!bar.bar()->isTextVisible());
+        QCOMPARE(bar.bar()->palette().color(QPalette::Base), QColor(Qt::white));
+        StyleHelper::Instance()->selectTheme("dark");
+        QCOMPARE(bar.bar()->palette().color(QPalette::Base), QColor(0x33, 0x33, 0x33));
+        StyleHelper::Instance()->selectTheme("light");
     }
 
     void frameRateShowsWhileVisible()

@@ -184,8 +184,12 @@ private slots:
     {
         NListBox list;
         QCOMPARE(background(list.scrollArea()), QColor(Qt::white));
+        QVERIFY(list.scrollArea()->styleSheet().startsWith("QScrollArea { background: #ffffff; border: 1px solid #cccccc; }"));
         StyleHelper::Instance()->selectTheme("dark");
         QCOMPARE(background(list.scrollArea()), QColor(0x22, 0x22, 0x22));
+        QVERIFY(list.scrollArea()->styleSheet().startsWith("QScrollArea { background: #222222; border: 1px solid #555555; }"));
+        list.resize(200, 200);
+        QCOMPARE(list.grab().toImage().pixelColor(100, 150), QColor(0x22, 0x22, 0x22));
         QCOMPARE(list.emptyListLabel()->styleSheet(), QString("QLabel { color : #666}"));
         list.setBackgroundAndBorder(QColor(0x10, 0x20, 0x30), 2, Qt::red);
         QCOMPARE(list.scrollArea()->styleSheet(),

@@ -99,9 +99,11 @@ private slots:
         QCOMPARE(chart.barRect(0).bottom(), 100 - 2 * 22 - 1);
         chart.setShowValues(false);
         QCOMPARE(chart.barRect(0).bottom(), 100 - 22 - 1);
+        // A font sized in pixels, as the studio's style sheets give, still has its row: 12 px are 9 pt at 96 dpi.
         font.setPixelSize(12);
         chart.setFont(font);
-        QCOMPARE(chart.barRect(0).bottom(), 99);
+        QCOMPARE(chart.logicalDpiY(), 96);
+        QCOMPARE(chart.barRect(0).bottom(), 100 - (2 * 9 + 2) - 1);
     }
 
     void perBarSettingsAndRanges()

@@ -3,6 +3,7 @@
 #include "core/otmath.h"
 #include "widgets/stylehelper.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -138,7 +139,10 @@ void BarChart::setMinBarHeight(ushort height)
 BarChart::Geometry BarChart::geometry(int width, int height) const
 {
     Geometry g;
-    const int points = font().pointSize();
+    // The studio's style sheets size fonts in pixels, where pointSize() is -1: the matched font's size then.
+    int points = font().pointSize();
+    if (points < 0)
+        points = QFontInfo(font()).pointSize();
     g.textRow = 2 * points + 2;
     const int rows = (m_showValues ? 1 : 0) + (m_showNames ? 1 : 0);
     g.barArea = height - rows * g.textRow;

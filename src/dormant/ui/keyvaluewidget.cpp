@@ -201,7 +201,7 @@ void KeyValueWidget::rebuild()
 
     const int row = m_table->rowCount();
     m_table->insertRow(row);
-    auto* newKey = new TextEditAdapter();
+    TextEditAdapter* newKey = cellEdit(QString());
     newKey->setPlaceholderText(tr("Новый"));
     auto* addCell = new QWidget();
     auto* addLayout = new QHBoxLayout(addCell);

@@ -52,15 +52,18 @@ void MultilineKeyValueTable::insertMultilineRow(int row, QString key, QString va
         m_values[m_keys.at(at)] = valueEdit->toPlainText();
         emit changed();
     });
-    m_connections << connect(valueEdit, &QTextEdit::textChanged, valueEdit, [this, valueEdit]() {
+    auto fit = [this, valueEdit]() {
         double height = valueEdit->document()->size().height();
         if (valueEdit->horizontalScrollBar()->isVisible())
             height += valueEdit->horizontalScrollBar()->height();
         valueEdit->setFixedHeight(int(height));
         resizeRowToContents(rowOf(valueEdit));
-    });
+    };
+    m_connections << connect(valueEdit, &QTextEdit::textChanged, valueEdit, fit);
     setCellWidget(row, 0, keyEdit);
     setCellWidget(row, 1, valueEdit);
+    // Fitted at once, so a value of several lines is not cut until it is next edited.
+    fit();
 }
 
 void MultilineKeyValueTable::addPair(QString key, QString value)

@@ -1,5 +1,7 @@
 #include "dormant/ui/multilineprogressbar.h"
 
+#include "widgets/stylehelper.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -10,7 +12,15 @@ MultilineProgressBar::MultilineProgressBar(QWidget* parent)
     , m_label(new QLabel())
 {
     m_bar->setOrientation(Qt::Vertical);
+    // The label is the bar's text; the bar's own percentage would run into it.
+    m_bar->setTextVisible(false);
     m_label->setWordWrap(true);
+    // The groove in the theme's field colour, so a themed text stays readable on it.
+    StyleHelper::Link(this, [this]() {
+        QPalette palette = m_bar->palette();
+        palette.setColor(QPalette::Base, StyleHelper::ThemeColor(QStringLiteral("--n-field-bg"), Qt::white));
+        m_bar->setPalette(palette);
+    });
     auto* layout = new QGridLayout();
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_bar, 0, 0);

@@ -1,6 +1,6 @@
 #include "dormant/ui/multistateimagewidget.h"
 
-#include "widgets/mediahelper.h"
+#include "widgets/stylehelper.h"
 #include "widgets/uihelper.h"
 
 #include <QGridLayout>
@@ -38,7 +38,10 @@ void MultiStateImageWidget::setState(QString name)
         auto* button = new QPushButton();
         button->setFlat(true);
         button->setContentsMargins(0, 0, 0, 0);
-        button->setIcon(MediaHelper::icon(path));
+        // A picture drawn in the toolkit's #303030 turns white on a dark theme; other colours stay.
+        StyleHelper::Link(button, [button, path]() {
+            button->setIcon(StyleHelper::ColoredIcon(path, QStringLiteral("#FFF"), QStringLiteral("#303030")));
+        });
         button->setIconSize(size());
         m_view = button;
     } else {

@@ -55,10 +55,10 @@ void NListBox::applyThemeBackground()
 {
     if (m_customBackground)
         return;
-    const QColor base = StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::white);
-    UIHelper::ChangeBackground(m_scrollArea, base);
-    if (QWidget* container = m_scrollArea->widget())
-        UIHelper::ChangeBackground(container, base);
+    // A style sheet, as a set background: under the studio's style sheets a palette alone does not reach the
+    // list's container.
+    applyBackground(StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::white), 1,
+                    StyleHelper::ThemeColor(QStringLiteral("--n-btn-border"), QColor(0xCCCCCC)));
 }
 
 void NListBox::takeItems(ObservableCollection* items)
@@ -241,6 +241,11 @@ void NListBox::onItemsCountChanged(int count)
 void NListBox::setBackgroundAndBorder(QColor background, uchar borderWidth, QColor borderColor)
 {
     m_customBackground = true;
+    applyBackground(background, borderWidth, borderColor);
+}
+
+void NListBox::applyBackground(QColor background, uchar borderWidth, QColor borderColor)
+{
     UIHelper::ChangeBackground(m_scrollArea, background);
     const QString colour = background == QColor(Qt::transparent) ? QStringLiteral("transparent") : background.name();
     const QString border = borderWidth > 0

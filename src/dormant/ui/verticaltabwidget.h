@@ -5,8 +5,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-// A tab bar for the west side whose labels read horizontally: the tabs are made wide and the labels turned
-// back upright.
+// A tab bar for the west side whose labels read horizontally in tabs made wide.
 class VerticalTabBar : public QTabBar
 {
 public:
@@ -15,24 +14,23 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // The shapes come from the style for the west side; the labels are drawn upright in the wide tabs
+        // ourselves: a style sheet's tab padding would clip a label turned back by rotation.
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         QStyleOptionTab option;
         for (int index = 0; index < count(); ++index) {
             initStyleOption(&option, index);
             style()->drawControl(QStyle::CE_TabBarTabShape, &option, &painter, this);
-            painter.save();
-            QSize size = option.rect.size();
-            size.transpose();
-            QRect rect(QPoint(), size);
-            rect.moveCenter(option.rect.center());
-            option.rect = rect;
-            const QPoint centre = tabRect(index).center();
-            painter.translate(centre);
-            painter.rotate(90);
-            painter.translate(-centre);
-            style()->drawControl(QStyle::CE_TabBarTabLabel, &option, &painter, this);
-            painter.restore();
+            QRect label = tabRect(index).adjusted(4, 0, -4, 0);
+            if (!option.icon.isNull()) {
+                const QSize icon = option.iconSize;
+                const QRect iconRect(label.left(), label.center().y() - icon.height() / 2, icon.width(), icon.height());
+                option.icon.paint(&painter, iconRect);
+                label.setLeft(iconRect.right() + 4);
+            }
+            style()->drawItemText(&painter, label, Qt::AlignCenter, option.palette, isTabEnabled(index),
+                                  tabText(index), QPalette::WindowText);
         }
     }
 
