@@ -13,16 +13,11 @@ NListBox::NListBox(QWidget* parent)
     : ContextableWidget(parent)
     , m_connections(QString())
 {
-    auto* container = new QWidget();
     auto* layout = new QGridLayout(this);
     m_scrollArea = new QScrollArea(this);
     m_scrollArea->setWidgetResizable(true);
-    m_scrollArea->setWidget(container);
-    m_itemLayout = new QGridLayout(container);
+    m_scrollArea->setWidget(newContainer());
     layout->setContentsMargins(0, 0, 0, 0);
-    m_itemLayout->setContentsMargins(0, 0, 0, 0);
-    m_itemLayout->setHorizontalSpacing(0);
-    m_itemLayout->setVerticalSpacing(0);
     layout->addWidget(m_scrollArea, 0, 0);
 
     m_emptyLabel = new QLabel();
@@ -49,6 +44,16 @@ NListBox::~NListBox()
 {
     m_connections.clear();
     m_cells.clear();
+}
+
+QWidget* NListBox::newContainer()
+{
+    auto* container = new QWidget();
+    m_itemLayout = new QGridLayout(container);
+    m_itemLayout->setContentsMargins(0, 0, 0, 0);
+    m_itemLayout->setHorizontalSpacing(0);
+    m_itemLayout->setVerticalSpacing(0);
+    return container;
 }
 
 void NListBox::applyThemeBackground()
@@ -123,18 +128,14 @@ void NListBox::rebuild()
     m_connections.clear();
     emit internalRebuildStart();
     m_selectedIndex = -1;
-    // A handler may change the collection inside a cell's own click: old cells go through the event loop.
-    for (ClickableWidget* cell : std::as_const(m_cells)) {
-        m_itemLayout->removeWidget(cell);
-        cell->hide();
-        cell->deleteLater();
+    // The old cells go with their container, whole and through the event loop: one by one, each removal
+    // searched the layout and the children, and a handler may change the collection inside a cell's own click.
+    if (QWidget* old = m_scrollArea->takeWidget()) {
+        old->hide();
+        old->deleteLater();
     }
-    if (m_filler) {
-        m_itemLayout->removeWidget(m_filler);
-        m_filler->hide();
-        m_filler->deleteLater();
-        m_filler = nullptr;
-    }
+    QWidget* container = newContainer();
+    m_filler = nullptr;
     m_cells.clear();
     m_cellIndexes.clear();
 
@@ -166,6 +167,8 @@ void NListBox::rebuild()
         m_itemLayout->addWidget(m_filler, 0, n);
         m_itemLayout->setColumnStretch(n, 100);
     }
+    // Filled before it is shown, so the cells are laid out and shown once.
+    m_scrollArea->setWidget(container);
     emit internalRebuildEnd();
     emit changedSelectedIndex(-1);
 }

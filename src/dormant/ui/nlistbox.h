@@ -72,6 +72,7 @@ private:
     void takeItems(ObservableCollection* items);
     void highlightSelected();
     void applyThemeBackground();
+    QWidget* newContainer();
     void applyBackground(QColor background, uchar borderWidth, QColor borderColor);
 
     QLabel* m_emptyLabel = nullptr;
