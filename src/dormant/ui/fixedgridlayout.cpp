@@ -1,21 +1,7 @@
 #include "dormant/ui/fixedgridlayout.h"
 
-#include <QWidget>
-
 #include <algorithm>
 #include <cmath>
-
-QSize largestItemMinimum(const QList<QLayoutItem*>& items, const QMargins& margins)
-{
-    int width = -1;
-    int height = -1;
-    for (const QLayoutItem* item : items) {
-        const QSize size = item->minimumSize();
-        width = std::max(width, size.width());
-        height = std::max(height, size.height());
-    }
-    return {width + margins.left() + margins.right(), height + margins.top() + margins.bottom()};
-}
 
 FixedGridLayout::FixedGridLayout(Qt::Orientation orientation, int lineCount, QSize minimumCellSize,
                                  QWidget* parent)
@@ -27,28 +13,20 @@ FixedGridLayout::FixedGridLayout(Qt::Orientation orientation, int lineCount, QSi
 {
 }
 
-FixedGridLayout::~FixedGridLayout()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
-
 void FixedGridLayout::addItem(QLayoutItem* item)
 {
-    if (QWidget* widget = item->widget())
-        widget->setMinimumSize(m_minimumCellSize);
-    m_items.append(item);
+    m_items.append(item, m_minimumCellSize);
 }
 
 QSize FixedGridLayout::minimumSize() const
 {
-    return largestItemMinimum(m_items, contentsMargins());
+    return m_items.largestMinimum(contentsMargins());
 }
 
 void FixedGridLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
-    const int n = int(m_items.size());
+    const int n = m_items.count();
     if (n == 0)
         return;
     const QMargins m = contentsMargins();
@@ -73,17 +51,17 @@ void FixedGridLayout::setGeometry(const QRect& rect)
 
 QLayoutItem* FixedGridLayout::itemAt(int index) const
 {
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+    return m_items.at(index);
 }
 
 QLayoutItem* FixedGridLayout::takeAt(int index)
 {
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    return m_items.take(index);
 }
 
 int FixedGridLayout::count() const
 {
-    return int(m_items.size());
+    return m_items.count();
 }
 
 QSize FixedGridLayout::sizeHint() const

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "dormant/ui/layoutitemlist.h"
+
 #include <QLayout>
-#include <QList>
 #include <QSize>
 
 // A grid with a fixed number of rows (horizontal) or columns (vertical) that grows the other way; cells never
@@ -12,7 +13,6 @@ class FixedGridLayout : public QLayout
 public:
     FixedGridLayout(Qt::Orientation orientation = Qt::Horizontal, int lineCount = 1,
                     QSize minimumCellSize = QSize(), QWidget* parent = nullptr);
-    ~FixedGridLayout() override;
 
     void addItem(QLayoutItem* item) override;
     QSize minimumSize() const override;
@@ -23,11 +23,8 @@ public:
     QSize sizeHint() const override;
 
 private:
-    QList<QLayoutItem*> m_items;
+    LayoutItemList m_items;
     Qt::Orientation m_orientation;
     int m_lineCount;
     QSize m_minimumCellSize;
 };
-
-// The largest minimum width and height of the items plus the margins; -1 each for no items.
-QSize largestItemMinimum(const QList<QLayoutItem*>& items, const QMargins& margins);

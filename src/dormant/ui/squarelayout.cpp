@@ -1,7 +1,5 @@
 #include "dormant/ui/squarelayout.h"
 
-#include "dormant/ui/fixedgridlayout.h"
-
 #include <algorithm>
 
 SquareLayout::SquareLayout(int columns, int rows, QWidget* parent)
@@ -10,12 +8,6 @@ SquareLayout::SquareLayout(int columns, int rows, QWidget* parent)
     , m_columns(std::max(1, columns))
     , m_rows(std::max(1, rows))
 {
-}
-
-SquareLayout::~SquareLayout()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
 }
 
 void SquareLayout::addItem(QLayoutItem* item)
@@ -30,7 +22,7 @@ Qt::Orientations SquareLayout::expandingDirections() const
 
 QSize SquareLayout::minimumSize() const
 {
-    return largestItemMinimum(m_items, contentsMargins());
+    return m_items.largestMinimum(contentsMargins());
 }
 
 void SquareLayout::setGeometry(const QRect& rect)
@@ -47,7 +39,7 @@ void SquareLayout::doLayout(const QRect& rect) const
     const int side = std::min(cellW, cellH);
     const int offsetX = (rect.width() - side * m_columns) / 2;
     const int offsetY = (rect.height() - side * m_rows) / 2;
-    const int n = int(m_items.size());
+    const int n = m_items.count();
     for (int row = 0; row < m_rows; ++row) {
         for (int column = 0; column < m_columns; ++column) {
             const int index = row * m_columns + column;
@@ -61,17 +53,17 @@ void SquareLayout::doLayout(const QRect& rect) const
 
 QLayoutItem* SquareLayout::itemAt(int index) const
 {
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+    return m_items.at(index);
 }
 
 QLayoutItem* SquareLayout::takeAt(int index)
 {
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    return m_items.take(index);
 }
 
 int SquareLayout::count() const
 {
-    return int(m_items.size());
+    return m_items.count();
 }
 
 bool SquareLayout::hasHeightForWidth() const

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "dormant/ui/layoutitemlist.h"
+
 #include <QLayout>
-#include <QList>
 
 // A fixed number of columns and rows of square cells, centred in the rectangle.
 class SquareLayout : public QLayout
@@ -9,7 +10,6 @@ class SquareLayout : public QLayout
     Q_OBJECT
 public:
     SquareLayout(int columns = 1, int rows = 1, QWidget* parent = nullptr);
-    ~SquareLayout() override;
 
     void addItem(QLayoutItem* item) override;
     Qt::Orientations expandingDirections() const override;
@@ -26,5 +26,5 @@ public:
 private:
     int m_columns;
     int m_rows;
-    QList<QLayoutItem*> m_items;
+    LayoutItemList m_items;
 };

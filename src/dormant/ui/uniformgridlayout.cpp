@@ -1,9 +1,5 @@
 #include "dormant/ui/uniformgridlayout.h"
 
-#include "dormant/ui/fixedgridlayout.h"
-
-#include <QWidget>
-
 #include <cmath>
 
 UniformGridLayout::UniformGridLayout(QSize cellSize, Qt::AspectRatioMode mode, QWidget* parent)
@@ -13,28 +9,20 @@ UniformGridLayout::UniformGridLayout(QSize cellSize, Qt::AspectRatioMode mode, Q
 {
 }
 
-UniformGridLayout::~UniformGridLayout()
-{
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
-}
-
 void UniformGridLayout::addItem(QLayoutItem* item)
 {
-    if (QWidget* widget = item->widget())
-        widget->setMinimumSize(m_cellSize);
-    m_items.append(item);
+    m_items.append(item, m_cellSize);
 }
 
 QSize UniformGridLayout::minimumSize() const
 {
-    return largestItemMinimum(m_items, contentsMargins());
+    return m_items.largestMinimum(contentsMargins());
 }
 
 void UniformGridLayout::setGeometry(const QRect& rect)
 {
     QLayout::setGeometry(rect);
-    const int n = int(m_items.size());
+    const int n = m_items.count();
     if (n == 0)
         return;
     const QMargins m = contentsMargins();
@@ -84,17 +72,17 @@ void UniformGridLayout::setGeometry(const QRect& rect)
 
 QLayoutItem* UniformGridLayout::itemAt(int index) const
 {
-    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+    return m_items.at(index);
 }
 
 QLayoutItem* UniformGridLayout::takeAt(int index)
 {
-    return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
+    return m_items.take(index);
 }
 
 int UniformGridLayout::count() const
 {
-    return int(m_items.size());
+    return m_items.count();
 }
 
 QSize UniformGridLayout::sizeHint() const

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "dormant/ui/layoutitemlist.h"
+
 #include <QLayout>
-#include <QList>
 #include <QSize>
 
 // A grid whose column count gives the largest cells of the cell size's aspect ratio in the current rectangle.
@@ -11,7 +12,6 @@ class UniformGridLayout : public QLayout
 public:
     UniformGridLayout(QSize cellSize = QSize(1, 1), Qt::AspectRatioMode mode = Qt::KeepAspectRatio,
                       QWidget* parent = nullptr);
-    ~UniformGridLayout() override;
 
     void addItem(QLayoutItem* item) override;
     QSize minimumSize() const override;
@@ -22,7 +22,7 @@ public:
     QSize sizeHint() const override;
 
 private:
-    QList<QLayoutItem*> m_items;
+    LayoutItemList m_items;
     QSize m_cellSize;
     Qt::AspectRatioMode m_mode;
 };
