@@ -112,12 +112,14 @@ void ImageHolderViewer::paintEvent(QPaintEvent*)
         return;
     try {
         if (m_scaledKey != image.cacheKey() || m_scaledFor != target.size()) {
-            m_scaled = image.size() == target.size()
-                           ? image
-                           : image.scaled(target.size(), Qt::KeepAspectRatio, Qt::FastTransformation);
+            if (image.size() == target.size()) {
+                m_scaled = image;
+            } else {
+                m_scaled = image.scaled(target.size(), Qt::KeepAspectRatio, Qt::FastTransformation);
+                ++m_scaleCount;
+            }
             m_scaledKey = image.cacheKey();
             m_scaledFor = target.size();
-            ++m_scaleCount;
         }
         painter.drawImage(target.topLeft(), m_scaled);
         emit redrawn(&painter, target.x(), target.y(), target.width(), target.height());
