@@ -208,11 +208,12 @@ private slots:
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         QSignalSpy closed(&widget, &ClickableWidget::closed);
-        auto veto = connect(&widget, &ClickableWidget::closing, this, [](bool& cancel) { cancel = true; });
+        auto* veto = new QObject(this);
+        widget.addCloseGuard(veto, [] { return false; });
         QVERIFY(!widget.close());
         QVERIFY(widget.isVisible());
         QCOMPARE(closed.count(), 0);
-        disconnect(veto);
+        delete veto;
         QVERIFY(widget.close());
         QCOMPARE(closed.count(), 1);
     }

@@ -57,13 +57,20 @@ void ClickableWidget::mouseReleaseEvent(QMouseEvent* event)
         emit rightClicked();
 }
 
+void ClickableWidget::addCloseGuard(const QObject* context, std::function<bool()> mayClose)
+{
+    m_closeGuards.append({context, std::move(mayClose)});
+}
+
 void ClickableWidget::closeEvent(QCloseEvent* event)
 {
-    bool cancel = false;
-    emit closing(cancel);
-    if (cancel) {
-        event->ignore();
-        return;
+    m_closeGuards.removeIf([](const ContextCall<bool()>& guard) { return !guard.isCallable(); });
+    const QList<ContextCall<bool()>> guards = m_closeGuards;
+    for (const ContextCall<bool()>& guard : guards) {
+        if (guard.isCallable() && !guard()) {
+            event->ignore();
+            return;
+        }
     }
     emit closed();
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "core/contextcall.h"
+
 #include <QColor>
+#include <QList>
 #include <QPoint>
 #include <QWidget>
+
+#include <functional>
 
 // A plain widget that reports presses, double clicks, releases and closing, and can be highlighted.
 class ClickableWidget : public QWidget
@@ -17,6 +22,10 @@ public:
     void setIsHighlighted(bool value);
     bool getIsHighlighted() const { return m_highlighted; }
 
+    // Asked before the widget closes; a guard that answers false keeps it open. A guard ends with its
+    // context object.
+    void addCloseGuard(const QObject* context, std::function<bool()> mayClose);
+
 public slots:
     void highlight();
     void unhighlight();
@@ -28,8 +37,7 @@ signals:
     void doubleClicked();
     void released();
     void rightClicked();
-    // Listeners must be connected directly: the flag is read once they have run.
-    void closing(bool& cancel);
+    // The widget closes: every guard let it.
     void closed();
 
 protected:
@@ -40,4 +48,5 @@ protected:
 
 private:
     bool m_highlighted = false;
+    QList<ContextCall<bool()>> m_closeGuards;
 };
