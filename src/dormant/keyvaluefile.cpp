@@ -1,6 +1,9 @@
 #include "dormant/keyvaluefile.h"
 
+#include "dormant/dormantlog.h"
+
 #include <QFile>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -20,24 +23,31 @@ void KeyValueFile::reload()
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement() || xml.name() != QLatin1String("item"))
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.name() != QLatin1String("item"))
             continue;
+        // The first end element closes the item, also that of an element the file should not hold.
         QString key;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isEndElement())
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isEndElement())
                 break;
-            if (!xml.isStartElement())
+            if (!reader.isStartElement())
                 continue;
-            if (xml.name() == QLatin1String("key"))
-                key = xml.readElementText();
-            else if (xml.name() == QLatin1String("value"))
-                m_map.insert(key, xml.readElementText());
+            // A text cut off by the end of a broken file is not taken.
+            if (reader.name() == QLatin1String("key")) {
+                key = reader.readElementText();
+            } else if (reader.name() == QLatin1String("value")) {
+                const QString value = reader.readElementText();
+                if (!reader.hasError())
+                    m_map.insert(key, value);
+            }
         }
     }
+    if (reader.hasError())
+        qCWarning(lcDormant) << "Key-value file read up to a fault:" << reader.errorString();
     file.close();
     emit loaded();
 }
@@ -49,23 +59,31 @@ bool KeyValueFile::save()
 
 bool KeyValueFile::saveAs(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (path.isEmpty())
         return false;
-    QXmlStreamWriter xml(&file);
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("items"));
-    for (auto it = m_map.cbegin(); it != m_map.cend(); ++it) {
-        xml.writeStartElement(QStringLiteral("item"));
-        xml.writeTextElement(QStringLiteral("key"), it.key());
-        xml.writeTextElement(QStringLiteral("value"), it.value().trimmed());
-        xml.writeEndElement();
+    QByteArray bytes;
+    QXmlStreamWriter writer(&bytes);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("items"));
+    for (auto it = m_map.constBegin(); it != m_map.constEnd(); ++it) {
+        writer.writeStartElement(QStringLiteral("item"));
+        writer.writeTextElement(QStringLiteral("key"), it.key());
+        writer.writeTextElement(QStringLiteral("value"), it.value().trimmed());
+        writer.writeEndElement();
     }
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    file.close();
-    return true;
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    // Unbuffered, so a write the disk cuts short shows in its count (a buffered one is flushed as a success),
+    // and the old file is replaced only by a whole new one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 void KeyValueFile::setValue(const QString& key, const QString& value)
@@ -81,7 +99,7 @@ void KeyValueFile::setValue(const QString& key, const QString& value)
 
 void KeyValueFile::setMap(QMap<QString, QString> map)
 {
-    m_map = map;
+    m_map = std::move(map);
     if (m_autosave)
         save();
     emit itemsChanged();
@@ -99,8 +117,8 @@ QString KeyValueFile::getValue(const QString& key, bool* found) const
 {
     const auto it = m_map.constFind(key);
     if (found)
-        *found = it != m_map.cend();
-    return it != m_map.cend() ? it.value() : QString();
+        *found = it != m_map.constEnd();
+    return it != m_map.constEnd() ? *it : QString();
 }
 
 bool KeyValueFile::containsKey(const QString& key) const
@@ -134,10 +152,11 @@ void KeyValueFile::setFilename(const QString& fileName, bool save)
 
 int KeyValueFile::indexOfKeyCaseInsensitive(const QString& key) const
 {
-    const QList<QString> all = m_map.keys();
-    for (int i = 0; i < all.size(); ++i)
-        if (all.at(i).compare(key, Qt::CaseInsensitive) == 0)
-            return i;
+    int index = 0;
+    for (auto it = m_map.constBegin(); it != m_map.constEnd(); ++it, ++index) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return index;
+    }
     return -1;
 }
 
@@ -149,16 +168,13 @@ bool KeyValueFile::containsKeyCaseInsensitive(const QString& key) const
 QString KeyValueFile::getValueCaseInsensitive(const QString& key, bool* found) const
 {
     const int index = indexOfKeyCaseInsensitive(key);
-    if (index < 0) {
-        if (found)
-            *found = false;
-        return QString();
-    }
-    return getValue(m_map.keys().at(index), found);
+    if (found)
+        *found = index >= 0;
+    return index >= 0 ? std::next(m_map.constBegin(), index).value() : QString();
 }
 
 void KeyValueFile::setValueCaseInsensitive(const QString& key, const QString& value)
 {
     const int index = indexOfKeyCaseInsensitive(key);
-    setValue(index >= 0 ? m_map.keys().at(index) : key, value);
+    setValue(index >= 0 ? std::next(m_map.constBegin(), index).key() : key, value);
 }

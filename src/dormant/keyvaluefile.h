@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 
-// A map of text keys to text values kept in a small XML file of items, each a key and a value.
+// Text keys and values kept in a small XML file of items, each with its key and its value, with plain and
+// case-insensitive lookups, change signals for a view and saving after every change when asked to.
 class KeyValueFile : public QObject
 {
     Q_OBJECT
@@ -23,21 +25,23 @@ public:
     QMap<QString, QString> map() const { return m_map; }
     QString filename() const { return m_fileName; }
     void setFilename(const QString& fileName, bool save = false);
+    bool autosave() const { return m_autosave; }
 
     int indexOfKeyCaseInsensitive(const QString& key) const;
     bool containsKeyCaseInsensitive(const QString& key) const;
     QString getValueCaseInsensitive(const QString& key, bool* found = nullptr) const;
     void setValueCaseInsensitive(const QString& key, const QString& value);
 
-public slots:
-    void reload();
-    bool save();
-    bool saveAs(const QString& path);
-
 signals:
     void loaded();
     void valueChanged(QString key);
     void itemsChanged();
+
+public slots:
+    void reload();
+    bool save();
+    // The old file is replaced only once the new one is whole on disk.
+    bool saveAs(const QString& path);
 
 private:
     QString m_fileName;
