@@ -82,9 +82,9 @@ macro(sigmora_target_defaults target kind)
 endmacro()
 
 # Collects the sources of the calling folder (not its subfolders) into a static library.
-# Files ending in _mac are built only on Apple, files ending in _linux only elsewhere. A HEADLESS library builds
-# without the widget headers, and the link check (tests/CMakeLists.txt) fails when it links a widget or multimedia
-# module, however it reaches one.
+# Files ending in _mac are built only on Apple, files ending in _linux only elsewhere, files ending in _win only
+# on Windows. A HEADLESS library builds without the widget headers, and the link check (tests/CMakeLists.txt)
+# fails when it links a widget or multimedia module, however it reaches one.
 function(sigmora_add_library target)
     cmake_parse_arguments(ARG "HEADLESS" "" "" ${ARGN})
     set(_placeholder "")
@@ -95,6 +95,9 @@ function(sigmora_add_library target)
         list(FILTER _src EXCLUDE REGEX "_linux\\.(cpp|c|h)$")
     else()
         list(FILTER _src EXCLUDE REGEX "_mac\\.(cpp|c|h|mm)$")
+    endif()
+    if(NOT WIN32)
+        list(FILTER _src EXCLUDE REGEX "_win\\.(cpp|c|h)$")
     endif()
     if(NOT _src)
         # A subsystem folder that has no code yet still gives its dependents a target to link.
