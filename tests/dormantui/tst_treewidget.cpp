@@ -176,6 +176,8 @@ private slots:
         QVERIFY(folderBox);
         QCOMPARE(folderBox->toolTip(), QStringLiteral("folder"));
         QVERIFY(!row(fixture.folder)->isExpanded());
+        // A row gets its box once its parent opens.
+        QVERIFY(!m_widget->itemCheckBox(row(fixture.a)));
 
         folderBox->setChecked(true);
         QCOMPARE(ids(m_widget->selectedItems()), (QStringList{"a", "b", "folder"}));

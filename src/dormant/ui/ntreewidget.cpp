@@ -63,6 +63,10 @@ NTreeWidget::NTreeWidget(QWidget* parent)
     connect(m_tree, &EnhancedTreeWidget::drag, this, &NTreeWidget::routeDrop, Qt::DirectConnection);
     connect(m_tree, &EnhancedTreeWidget::dragStarted, this,
             [this](QTreeWidgetItem* row) { addToSelection(row, true, false, true, false); });
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
+        if (m_model && m_model->selectionColumnEnabled())
+            addCheckBoxes(row);
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -154,14 +158,22 @@ void NTreeWidget::recolourIcons()
     }
 }
 
+// A row gets its box when it is first shown, as its parent opens: a box is a widget, and the view lays every
+// row out again for each one it is given, which for a tree of a hundred thousand rows would take minutes.
 void NTreeWidget::addCheckBoxes(QTreeWidgetItem* row)
 {
-    auto* box = new QCheckBox();
     const QString id = itemId(row);
-    box->setToolTip(id);
-    m_tree->setItemWidget(row, m_tree->columnCount() - 1, box);
-    connect(box, &QCheckBox::toggled, this, [this, row](bool checked) { addToSelection(row, checked, true, true, true); });
-    m_checkBoxes.insert(id, box);
+    if (!m_tree->itemWidget(row, m_tree->columnCount() - 1)) {
+        auto* box = new QCheckBox();
+        box->setToolTip(id);
+        box->setChecked(row->isSelected());
+        m_tree->setItemWidget(row, m_tree->columnCount() - 1, box);
+        connect(box, &QCheckBox::toggled, this,
+                [this, row](bool checked) { addToSelection(row, checked, true, true, true); });
+        m_checkBoxes.insert(id, box);
+    }
+    if (!row->isExpanded())
+        return;
     for (int i = 0; i < row->childCount(); ++i)
         addCheckBoxes(row->child(i));
 }
