@@ -124,30 +124,25 @@ bool BooleanEvaluate::makeCalculate(QString formula, bool& ok)
 {
     const QByteArray bytes = formula.remove(QLatin1Char(' ')).toUtf8();
     resetEvaluate();
-    try {
-        m_machine.scan(
-            bytes, cutAt, [this](const QByteArray& token) { m_machine.addOperand(token); },
-            [this](const QByteArray& cut) { m_machine.addCut(cut, popsTop); });
-        m_machine.finish();
-        const QList<formulamachine::Entry>& postfix = m_machine.postfix;
-        if (postfix.size() == 1 && postfix.first().kind == formulamachine::Entry::Operand) {
-            m_result = operandValue(postfix.first().text);
-        } else {
+    ok = Machine::guarded(
+        [&] {
+            m_machine.scan(
+                bytes, cutAt, [this](const QByteArray& token) { m_machine.addOperand(token); },
+                [this](const QByteArray& cut) { m_machine.addCut(cut, popsTop); });
+            m_machine.finish();
+            const QList<formulamachine::Entry>& postfix = m_machine.postfix;
+            if (postfix.size() == 1 && postfix.first().kind == formulamachine::Entry::Operand) {
+                m_result = operandValue(postfix.first().text);
+                return;
+            }
             const QByteArray top = m_machine.evaluate(
                 [](const QByteArray& text) { return text.size() > 2 || isDigit(text.at(0)); }, operandValue,
                 [this](double a, double b, const QByteArray& op) { return calc(a, b, op); });
             m_result = formulamachine::leadingNumber(top);
-        }
-        ok = true;
-        // A NaN differs from 0 too.
-        return m_result != 0;
-    } catch (const EvaluateException& e) {
-        m_error = e.message;
-    } catch (...) {
-        m_error = QStringLiteral("unknown error");
-    }
-    ok = false;
-    return false;
+        },
+        m_error);
+    // A NaN differs from 0 too.
+    return ok && m_result != 0;
 }
 
 QString BooleanEvaluate::getErrorString()

@@ -27,9 +27,11 @@ public:
     double calc(double a, double b, const QByteArray& op);
 
 private:
+    using Machine = formulamachine::Machine<EvaluateException>;
+
     QString m_error;
     double m_result = 0;
-    formulamachine::Machine<EvaluateException> m_machine{"BooleanEvaluate"};
+    Machine m_machine{"BooleanEvaluate"};
 };
 
 QByteArray valueToString1(double value);

@@ -108,22 +108,17 @@ void Evaluate::convert(const QByteArray& bytes)
 double Evaluate::calculate(const QByteArray& bytes, bool& ok)
 {
     resetEvaluate();
-    try {
-        convert(bytes);
-        const QByteArray top = m_machine.evaluate(
-            [](const QByteArray& text) { return text.size() != 1 || isDigit(text.at(0)); },
-            formulamachine::leadingNumber,
-            [this](double a, double b, const QByteArray& op) { return calc(a, b, op.at(0)); });
-        m_result = formulamachine::leadingNumber(top);
-        ok = true;
-        return m_result;
-    } catch (const EvaluateException& e) {
-        m_error = e.message;
-    } catch (...) {
-        m_error = QStringLiteral("unknown error");
-    }
-    ok = false;
-    return 0;
+    ok = Machine::guarded(
+        [&] {
+            convert(bytes);
+            const QByteArray top = m_machine.evaluate(
+                [](const QByteArray& text) { return text.size() != 1 || isDigit(text.at(0)); },
+                formulamachine::leadingNumber,
+                [this](double a, double b, const QByteArray& op) { return calc(a, b, op.at(0)); });
+            m_result = formulamachine::leadingNumber(top);
+        },
+        m_error);
+    return ok ? m_result : 0;
 }
 
 double Evaluate::makeCalculate(QString formula, bool& ok)
@@ -163,19 +158,20 @@ bool Evaluate::makeAnalyzeFormula(QString formula, QList<QString>& variables)
     m_variables.clear();
     const QByteArray bytes = withoutSpaces(formula);
     resetEvaluate();
-    try {
-        addElements(bytes);
-        m_machine.scan(
-            bytes, cutAt,
-            [this](const QByteArray& token) {
-                if (!isNumber(token))
-                    m_variables.insert(token, Unset);
-            },
-            [](const QByteArray&) {});
-    } catch (const EvaluateException& e) {
-        m_error = e.message;
+    const bool analysed = Machine::guarded(
+        [&] {
+            addElements(bytes);
+            m_machine.scan(
+                bytes, cutAt,
+                [this](const QByteArray& token) {
+                    if (!isNumber(token))
+                        m_variables.insert(token, Unset);
+                },
+                [](const QByteArray&) {});
+        },
+        m_error);
+    if (!analysed)
         return false;
-    }
     for (auto it = m_variables.constBegin(); it != m_variables.constEnd(); ++it)
         variables.append(QString::fromUtf8(it.key()));
     return true;

@@ -44,12 +44,14 @@ private:
     void addElements(const QByteArray& bytes);
     double calculate(const QByteArray& bytes, bool& ok);
 
+    using Machine = formulamachine::Machine<EvaluateException>;
+
     QString m_formula;
     QString m_error;
     QList<QByteArray> m_elements;
     QMap<QByteArray, QByteArray> m_variables;
     double m_result = 0;
-    formulamachine::Machine<EvaluateException> m_machine{"Evaluate"};
+    Machine m_machine{"Evaluate"};
 };
 
 QByteArray valueToString(double value);

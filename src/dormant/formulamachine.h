@@ -38,6 +38,21 @@ public:
         throw Exception(QString::fromLatin1(m_owner) + QStringLiteral("::") + QString::fromLatin1(message));
     }
 
+    // Runs a calculation; a failure's message becomes the error text, and the answer is false.
+    template<typename Body>
+    static bool guarded(Body&& body, QString& error)
+    {
+        try {
+            body();
+            return true;
+        } catch (const Exception& e) {
+            error = e.message;
+        } catch (...) {
+            error = QStringLiteral("unknown error");
+        }
+        return false;
+    }
+
     void reset()
     {
         postfix.clear();

@@ -19,34 +19,31 @@ void NTreeModel::addColumn(QString key, QString title, int flags)
     m_columns.append(new NTreeColumn{std::move(key), std::move(title), flags});
 }
 
+template<typename T>
+QList<T> NTreeModel::header(T NTreeColumn::*field, const T& selection) const
+{
+    QList<T> list;
+    list.reserve(m_columns.size() + 1);
+    for (const NTreeColumn* column : m_columns)
+        list.append(column->*field);
+    if (m_selectionColumn)
+        list.append(selection);
+    return list;
+}
+
 QList<QString> NTreeModel::headerLabels() const
 {
-    QList<QString> labels;
-    for (const NTreeColumn* column : m_columns)
-        labels.append(column->title);
-    if (m_selectionColumn)
-        labels.append(QString());
-    return labels;
+    return header(&NTreeColumn::title, QString());
 }
 
 QList<QString> NTreeModel::headerKeys() const
 {
-    QList<QString> keys;
-    for (const NTreeColumn* column : m_columns)
-        keys.append(column->key);
-    if (m_selectionColumn)
-        keys.append(QString());
-    return keys;
+    return header(&NTreeColumn::key, QString());
 }
 
 QList<int> NTreeModel::headerOptions() const
 {
-    QList<int> options;
-    for (const NTreeColumn* column : m_columns)
-        options.append(column->flags);
-    if (m_selectionColumn)
-        options.append(0);
-    return options;
+    return header(&NTreeColumn::flags, 0);
 }
 
 void NTreeModel::setItemTypeIcon(QString type, QString iconPath)

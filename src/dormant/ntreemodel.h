@@ -49,6 +49,10 @@ signals:
     void rebuilt();
 
 private:
+    // One entry per column, and the selection column's value last when it is on.
+    template<typename T>
+    QList<T> header(T NTreeColumn::*field, const T& selection) const;
+
     QList<NTreeColumn*> m_columns;
     QMap<QString, QList<NTreeItemAction*>> m_typeActions;
     QMap<QString, QString> m_typeIcons;

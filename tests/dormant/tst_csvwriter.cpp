@@ -1,16 +1,12 @@
 #include "dormant/csvwriter.h"
 
-#include "outsidetools.h"
+#include "dormanttestutil.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-
 #include <vector>
-
-#include <sys/resource.h>
 
 class TestCSVWriter : public QObject
 {
@@ -81,17 +77,12 @@ private slots:
     {
         const QString file = m_dir.filePath("full.csv");
         CSVWriter writer(file, true);
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 512;
-        const auto previous = signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^CSV file cannot be written:"));
-        for (int row = 0; row < 10; ++row)
-            writer.write(std::vector<int>(33, 100 + row));
-        setrlimit(RLIMIT_FSIZE, &old);
-        signal(SIGXFSZ, previous);
+        {
+            dormanttest::FileSizeLimit full(512);
+            for (int row = 0; row < 10; ++row)
+                writer.write(std::vector<int>(33, 100 + row));
+        }
         QFile reader(file);
         QVERIFY(reader.open(QIODevice::ReadOnly));
         const QByteArray bytes = reader.readAll();

@@ -1,20 +1,9 @@
 #include "dormant/booleanevaluate.h"
 #include "dormant/evaluate.h"
 
-#include <QLoggingCategory>
+#include "dormanttestutil.h"
+
 #include <QTest>
-
-namespace {
-
-QStringList s_debugLines;
-
-void keepDebugLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtDebugMsg && QByteArray(context.category) == "sigmora.dormant")
-        s_debugLines.append(text);
-}
-
-} // namespace
 
 class TestEvaluators : public QObject
 {
@@ -156,17 +145,17 @@ private slots:
 
     void booleanSelfTestAndItsLines()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("sigmora.dormant.debug=true"));
-        s_debugLines.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(keepDebugLine);
-        const bool passed = testBooleanEvaluate();
-        qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules(QString());
+        bool passed = false;
+        {
+            dormanttest::DebugLines kept;
+            passed = testBooleanEvaluate();
+        }
+        const QStringList& lines = dormanttest::DebugLines::lines();
         QVERIFY(passed);
-        QCOMPARE(s_debugLines.size(), 39);
+        QCOMPARE(lines.size(), 39);
         // In ascending text order of the formulas: "!false" is the smallest.
-        QCOMPARE(s_debugLines.first(), QStringLiteral("CORRECT \"!false\" = true -> true"));
-        QVERIFY(s_debugLines.contains(QStringLiteral("CORRECT \"(2 <= 2)!=1\" = false -> true")));
+        QCOMPARE(lines.first(), QStringLiteral("CORRECT \"!false\" = true -> true"));
+        QVERIFY(lines.contains(QStringLiteral("CORRECT \"(2 <= 2)!=1\" = false -> true")));
     }
 
     void boolean_data()

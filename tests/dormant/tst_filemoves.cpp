@@ -1,6 +1,6 @@
 #include "dormant/nfilemoves.h"
 
-#include "outsidetools.h"
+#include "dormanttestutil.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,10 +5,9 @@
 #include "dormant/namedimagecache.h"
 #include "dormant/propertybinder.h"
 
-#include "outsidetools.h"
+#include "dormanttestutil.h"
 
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -52,18 +51,6 @@ private:
     QString m_text;
     int m_silent = 0;
 };
-
-namespace {
-
-QStringList s_debugLines;
-
-void keepDebugLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtDebugMsg && QByteArray(context.category) == "sigmora.dormant")
-        s_debugLines.append(text);
-}
-
-} // namespace
 
 class TestHelpers : public QObject
 {
@@ -144,17 +131,17 @@ private slots:
     {
         Holder source, target;
         PropertyBinder binder;
-        QLoggingCategory::setFilterRules(QStringLiteral("sigmora.dormant.debug=true"));
-        s_debugLines.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(keepDebugLine);
-        const bool bound = binder.bind(&source, &target, {"value"}, "nothing()", "text");
-        qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules(QString());
+        bool bound = true;
+        {
+            dormanttest::DebugLines kept;
+            bound = binder.bind(&source, &target, {"value"}, "nothing()", "text");
+        }
+        const QStringList& lines = dormanttest::DebugLines::lines();
         QVERIFY(!bound);
-        QCOMPARE(s_debugLines.value(0), QStringLiteral("Method \"nothing()\" not found, available methods are:"));
-        QCOMPARE(s_debugLines.size(), 1 + source.metaObject()->methodCount());
-        QVERIFY(s_debugLines.contains(QStringLiteral("\"destroyed\"")));
-        QVERIFY(s_debugLines.contains(QStringLiteral("\"describe\"")));
+        QCOMPARE(lines.value(0), QStringLiteral("Method \"nothing()\" not found, available methods are:"));
+        QCOMPARE(lines.size(), 1 + source.metaObject()->methodCount());
+        QVERIFY(lines.contains(QStringLiteral("\"destroyed\"")));
+        QVERIFY(lines.contains(QStringLiteral("\"describe\"")));
     }
 
     // Threshold 5, window 3, range 0..10.

@@ -1,6 +1,6 @@
 #include "dormant/keyvaluefile.h"
 
-#include "outsidetools.h"
+#include "dormanttestutil.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,10 +8,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 using dormanttest::xpath;
 
@@ -154,15 +150,11 @@ private slots:
         QVERIFY(kv.saveAs(file));
         const QByteArray before = read(file);
         kv.setValue("b", QString(4000, QLatin1Char('v')));
-        rlimit old{};
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit small = old;
-        small.rlim_cur = 512;
-        const auto previous = signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &small);
-        const bool saved = kv.saveAs(file);
-        setrlimit(RLIMIT_FSIZE, &old);
-        signal(SIGXFSZ, previous);
+        bool saved = true;
+        {
+            dormanttest::FileSizeLimit full(512);
+            saved = kv.saveAs(file);
+        }
         QVERIFY(!saved);
         QCOMPARE(read(file), before);
         QCOMPARE(QDir(m_dir.path()).entryList({"kept.xml*"}, QDir::Files | QDir::Hidden), QStringList{"kept.xml"});

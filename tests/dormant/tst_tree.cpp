@@ -1,7 +1,7 @@
 #include "dormant/ntreeitem.h"
 #include "dormant/ntreemodel.h"
 
-#include "outsidetools.h"
+#include "dormanttestutil.h"
 
 #include <QPointer>
 #include <QTest>

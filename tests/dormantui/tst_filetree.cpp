@@ -5,7 +5,7 @@
 #include "widgets/stylehelper.h"
 #include "widgets/textinputvalidationdialog.h"
 
-#include "outsidetools.h"
+#include "dormanttestutil.h"
 #include "shelltestmain.h"
 
 #include <QDesktopServices>

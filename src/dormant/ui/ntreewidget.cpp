@@ -25,11 +25,6 @@ namespace {
 // Where a row keeps the path of its icon, so a theme change can colour it again.
 constexpr int IconPathRole = Qt::UserRole + 101;
 
-QString lines(const QStringList& names)
-{
-    return names.join(QStringLiteral("\r\n"));
-}
-
 QIcon rowIcon(const QString& path)
 {
     return StyleHelper::ColoredIcon(path, QStringLiteral("#FFF"), QStringLiteral("#303030"));
@@ -478,60 +473,36 @@ void NTreeWidget::defaultDrag(NTreeItem* dragee, NTreeItem* destination, bool& a
         return;
     const QString from = dragee->itemType();
     if (from == QLatin1String(FILETREE_FILE))
-        moveFile(dragee, destination);
+        moveOnDisk(dragee, destination, false);
     else if (from == QLatin1String(FILETREE_FOLDER) || from == QLatin1String(FILETREE_FILEFOLDER))
-        moveFolder(dragee, destination);
+        moveOnDisk(dragee, destination, true);
 }
 
-void NTreeWidget::moveFile(NTreeItem* dragee, NTreeItem* destination)
+void NTreeWidget::moveOnDisk(NTreeItem* dragee, NTreeItem* destination, bool folder)
 {
-    const NFileMoves::Result result = NFileMoves::moveFileWithCompanions(dragee->id(), destination->id());
-    StudioPrompts* prompts = StudioPrompts::instance();
-    switch (result.outcome) {
-    case NFileMoves::Result::Conflict:
-        prompts->warn(tr("Cannot move files, because these files already exist in destination folder:")
-                          + QStringLiteral("\r\n") + lines(result.names),
-                      QStringLiteral("negative"));
-        return;
-    case NFileMoves::Result::CopyFailed:
-        prompts->warn(tr("There were errors while moving these files:") + QStringLiteral("\r\n") + lines(result.names),
-                      QStringLiteral("negative"));
-        return;
-    case NFileMoves::Result::RemoveFailed:
-        prompts->warn(tr("Cannot remove these original files:") + QStringLiteral("\r\n") + lines(result.names)
-                          + QStringLiteral("\r\n\r\n") + tr("There will be a copy of original files in destination folder"),
-                      QStringLiteral("negative"));
-        break;
-    default:
-        break;
-    }
-    const QString target = result.target;
-    m_model->rebuild();
-    selectOne(target);
-}
-
-void NTreeWidget::moveFolder(NTreeItem* dragee, NTreeItem* destination)
-{
-    const QString folder = dragee->id();
-    const NFileMoves::Result result = NFileMoves::moveFolder(folder, destination->id());
-    StudioPrompts* prompts = StudioPrompts::instance();
+    // The ids are kept: the rebuild below deletes the items.
+    const QString from = dragee->id();
+    const QString to = destination->id();
+    const NFileMoves::Result result =
+        folder ? NFileMoves::moveFolder(from, to) : NFileMoves::moveFileWithCompanions(from, to);
+    const auto warn = [](const QString& text) { StudioPrompts::instance()->warn(text, QStringLiteral("negative")); };
+    const QString names = QStringLiteral("\r\n") + result.names.join(QStringLiteral("\r\n"));
     switch (result.outcome) {
     case NFileMoves::Result::Ignored:
         return;
     case NFileMoves::Result::Conflict:
-        prompts->warn(tr("Cannot move the folder, because the destination folder already holds one of this name:")
-                          + QStringLiteral("\r\n") + lines(result.names),
-                      QStringLiteral("negative"));
+        warn((folder ? tr("Cannot move the folder, because the destination folder already holds one of this name:")
+                     : tr("Cannot move files, because these files already exist in destination folder:"))
+             + names);
         return;
     case NFileMoves::Result::CopyFailed:
-        prompts->warn(tr("Cannot drag:") + QStringLiteral(" \r\n") + folder + QStringLiteral("\r\n") + tr("to:") + QStringLiteral("\r\n")
-                          + FileUtilities::FolderSlash(destination->id()),
-                      QStringLiteral("negative"));
+        warn(folder ? tr("Cannot drag:") + QStringLiteral(" \r\n") + from + QStringLiteral("\r\n") + tr("to:")
+                          + QStringLiteral("\r\n") + FileUtilities::FolderSlash(to)
+                    : tr("There were errors while moving these files:") + names);
         return;
     case NFileMoves::Result::RemoveFailed:
-        prompts->warn(tr("Cannot remove these original files:") + QStringLiteral("\r\n") + lines(result.names)
-                          + QStringLiteral("\r\n\r\n") + tr("There will be a copy of original files in destination folder"),
-                      QStringLiteral("negative"));
+        warn(tr("Cannot remove these original files:") + names + QStringLiteral("\r\n\r\n")
+             + tr("There will be a copy of original files in destination folder"));
         break;
     default:
         break;

@@ -84,8 +84,7 @@ private:
     void doubleClicked(QTreeWidgetItem* row, int column);
     void changed(QTreeWidgetItem* row, int column);
     void routeDrop(QTreeWidgetItem* dragee, QTreeWidgetItem* destination, bool& accept);
-    void moveFile(NTreeItem* dragee, NTreeItem* destination);
-    void moveFolder(NTreeItem* dragee, NTreeItem* destination);
+    void moveOnDisk(NTreeItem* dragee, NTreeItem* destination, bool folder);
 
     EnhancedTreeWidget* m_tree;
     QPointer<NTreeModel> m_model;

@@ -1,0 +1,99 @@
+#pragma once
+
+// What the toolkit's tests share: programs we did not write to read what it wrote, its debug lines, and a
+// disk that fills up.
+
+#include <QByteArray>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+namespace dormanttest {
+
+// The program's standard output; an empty array (and a warning) when it could not run or failed.
+inline QByteArray run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(10000)) {
+        qWarning() << program << "did not start";
+        return {};
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning() << program << arguments << process.readAllStandardError();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+// What xmllint finds at the XPath in the file (a number without the line end xmllint puts after it).
+inline QString xpath(const QString& file, const QString& path)
+{
+    QString text = QString::fromUtf8(run(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), path, file}));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
+// Keeps the debug lines of the toolkit's category while it lives, with the category turned on.
+class DebugLines
+{
+public:
+    DebugLines()
+    {
+        lines().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("sigmora.dormant.debug=true"));
+        m_previous = qInstallMessageHandler(keep);
+    }
+    ~DebugLines()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static QStringList& lines()
+    {
+        static QStringList kept;
+        return kept;
+    }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type == QtDebugMsg && QByteArray(context.category) == "sigmora.dormant")
+            lines().append(text);
+    }
+    QtMessageHandler m_previous;
+};
+
+// While it lives the process may write no file past the given size, as if the disk were full there.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_signal = signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int) = nullptr;
+};
+
+} // namespace dormanttest
