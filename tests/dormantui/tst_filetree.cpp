@@ -193,17 +193,16 @@ private slots:
     // The title changes in the file name only, with the companions a listener names.
     void fileRename()
     {
-        connect(m_model, &NFileTreeModel::onBeforeRename, this,
-                [this](QStringList& paths) {
-                    if (paths.first().endsWith("A/rec.edf"))
-                        paths << at("A/rec.edf.settings");
-                },
-                Qt::DirectConnection);
+        m_model->setBeforeRename(this, [this](const QStringList& paths) {
+            return paths.first().endsWith("A/rec.edf") ? paths + QStringList{at("A/rec.edf.settings")} : paths;
+        });
+        QSignalSpy renaming(m_model, &NFileTreeModel::onBeforeRename);
         row("A/rec.edf")->setText(0, "new");
         QCOMPARE(found(at("A")), (QStringList{"Sub", "Sub/y.bdf", "X.EDF", "new.edf", "new.edf.settings", "notes.txt",
                                               "rec-bp.csv", "rec.log"}));
         QCOMPARE(selected(), QStringList{"A/new.edf"});
         QVERIFY(m_prompts->said.isEmpty());
+        QCOMPARE(renaming.first().first().toStringList(), (QStringList{at("A/rec.edf"), at("A/rec.edf.settings")}));
 
         // The folder is named like the record: it keeps its name.
         row("rec/rec.edf")->setText(0, "other");
@@ -233,9 +232,7 @@ private slots:
 
     void folderRename()
     {
-        QList<QStringList> after;
-        connect(m_model, &NFileTreeModel::onAfterRename, this, [&](QStringList& paths) { after << paths; },
-                Qt::DirectConnection);
+        QSignalSpy after(m_model, &NFileTreeModel::onAfterRename);
         row("A")->setText(0, "A");
         row("A")->setText(0, "a:b");
         QCOMPARE(m_prompts->texts("warning"), QStringList{"Unacceptable title:\r\na:b"});
@@ -246,7 +243,7 @@ private slots:
 
         row("A")->setText(0, "Renamed");
         QCOMPARE(after.count(), 1);
-        QCOMPARE(after.first(), QStringList{at("Renamed")});
+        QCOMPARE(after.first().first().toStringList(), QStringList{at("Renamed")});
         QVERIFY(item("Renamed"));
         QCOMPARE(found(at("Renamed")).size(), 8);
         QVERIFY(!QFileInfo::exists(at("A")));
@@ -266,18 +263,30 @@ private slots:
         QVERIFY(!item("top.edf"));
         QCOMPARE(found(trashFiles()), QStringList{"top.edf"});
 
-        QStringList announced;
-        connect(m_model, &NFileTreeModel::onBeforeDelete, this, [&](QStringList& paths) { announced = paths; },
-                Qt::DirectConnection);
+        // A folder goes whole whatever the filter leaves of its records.
+        QStringList listed;
+        m_model->setBeforeDelete(this, [&](const QStringList& paths) {
+            listed = paths;
+            return QStringList{};
+        });
+        QSignalSpy announced(m_model, &NFileTreeModel::onBeforeDelete);
         invoke("A", "delete");
-        announced.sort();
-        QCOMPARE(announced, (QStringList{at("A/X.EDF"), at("A/rec.edf")}));
+        listed.sort();
+        QCOMPARE(listed, (QStringList{at("A/X.EDF"), at("A/rec.edf")}));
+        QCOMPARE(announced.first().first().toStringList(), QStringList());
         QVERIFY(!QFileInfo::exists(at("A")));
         QVERIFY(!item("A"));
         QCOMPARE(found(trashFiles() + "/A"), (QStringList{"Sub", "Sub/y.bdf", "X.EDF", "notes.txt", "rec-bp.csv",
                                                           "rec.edf", "rec.edf.settings", "rec.log"}));
         invoke("V", "delete");
         QVERIFY(QFileInfo::exists(trashFiles() + "/V/video.avi"));
+
+        // For a file the filter's paths are the ones that go.
+        write(at("rec/rec.log"));
+        m_model->setBeforeDelete(this, [this](const QStringList& paths) { return paths + QStringList{at("rec/rec.log")}; });
+        invoke("rec/rec.edf", "delete");
+        QVERIFY(found(at("rec")).isEmpty());
+        QVERIFY(QFile::exists(trashFiles() + "/rec.log"));
     }
 
     void deletionsTheTrashRefuses()
@@ -349,17 +358,15 @@ private slots:
 
     void dragFileWithCompanions()
     {
-        bool accept = true;
         QSignalSpy before(m_widget, &NTreeWidget::onBeforeDefaultDrag);
-        m_widget->defaultDrag(item("A/rec.edf"), item("B"), accept);
-        QVERIFY(!accept);
+        QVERIFY(!m_widget->defaultDrag(item("A/rec.edf"), item("B")));
         QCOMPARE(before.count(), 1);
         QCOMPARE(found(at("B")), (QStringList{"rec.edf", "rec.edf.settings", "rec.log"}));
         QVERIFY(QFile::exists(at("A/rec-bp.csv")));
         QCOMPARE(selected(), (QStringList{"B", "B/rec.edf"}));
 
         // Onto its own folder: every companion is already there.
-        m_widget->defaultDrag(item("B/rec.edf"), item("B"), accept);
+        m_widget->defaultDrag(item("B/rec.edf"), item("B"));
         QCOMPARE(m_prompts->texts("warn"), QStringList{"Cannot move files, because these files already exist in "
                                                        "destination folder:\r\nrec.edf\r\nrec.edf.settings\r\nrec.log"});
     }
@@ -367,16 +374,15 @@ private slots:
     void dragFolders()
     {
         const QStringList before = found(m_root);
-        bool accept = false;
         // Into itself, onto a leaf or a file: nothing, and nothing said.
-        m_widget->defaultDrag(item("A"), item("A/Sub"), accept);
-        m_widget->defaultDrag(item("A"), item("V"), accept);
-        m_widget->defaultDrag(item("A"), item("top.edf"), accept);
+        m_widget->defaultDrag(item("A"), item("A/Sub"));
+        m_widget->defaultDrag(item("A"), item("V"));
+        m_widget->defaultDrag(item("A"), item("top.edf"));
         QVERIFY(m_prompts->said.isEmpty());
         // Onto its own parent, or beside a folder of the same name: refused, the folder stays whole.
-        m_widget->defaultDrag(item("A/Sub"), item("A"), accept);
+        m_widget->defaultDrag(item("A/Sub"), item("A"));
         QDir().mkpath(at("B/rec"));
-        m_widget->defaultDrag(item("rec"), item("B"), accept);
+        m_widget->defaultDrag(item("rec"), item("B"));
         QCOMPARE(m_prompts->texts("warn"),
                  (QStringList{"Cannot move the folder, because the destination folder already holds one of this name:\r\nSub",
                               "Cannot move the folder, because the destination folder already holds one of this name:\r\nrec"}));
@@ -384,7 +390,7 @@ private slots:
         expected.sort();
         QCOMPARE(found(m_root), expected);
 
-        m_widget->defaultDrag(item("V"), item("A/Sub"), accept);
+        m_widget->defaultDrag(item("V"), item("A/Sub"));
         QCOMPARE(found(at("A/Sub")), (QStringList{"V", "V/data.edf", "V/video.avi", "y.bdf"}));
         QCOMPARE(selected(), QStringList{"A/Sub/V"});
     }

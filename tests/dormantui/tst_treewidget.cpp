@@ -248,25 +248,27 @@ private slots:
         QTRY_VERIFY(tree->viewport()->findChild<QLineEdit*>());
         tree->closePersistentEditor(row(fixture.a), 0);
 
-        // Nobody answers: the edit is taken back.
+        // No handler: the edit is taken back.
         QStringList heard;
-        auto veto = connect(m_widget, &NTreeWidget::itemEdited, this,
-                            [&](NTreeItem* item, QString column, QString value, bool&) {
-                                heard << item->id() + ":" + column + "=" + value;
-                            });
+        connect(m_widget, &NTreeWidget::itemEdited, this, [&](NTreeItem* item, QString column, QString value) {
+            heard << item->id() + ":" + column + "=" + value;
+        });
         row(fixture.a)->setText(0, "changed");
         QCOMPARE(row(fixture.a)->text(0), QStringLiteral("A"));
         QCOMPARE(heard, QStringList{"a:title=changed"});
-        disconnect(veto);
 
-        // A listener that takes the edit keeps it.
-        connect(m_widget, &NTreeWidget::itemEdited, this,
-                [](NTreeItem* item, QString column, QString value, bool& good) {
-                    item->setValue(column, value);
-                    good = true;
-                });
+        // A handler that takes the edit keeps it; one that refuses has it taken back.
+        QObject owner;
+        m_widget->setEditHandler(&owner, [](NTreeItem* item, const QString& column, const QString& value) {
+            if (value == "refused")
+                return false;
+            item->setValue(column, value);
+            return true;
+        });
         row(fixture.a)->setText(0, "kept");
         QCOMPARE(fixture.a->value("title").toString(), QStringLiteral("kept"));
+        QCOMPARE(row(fixture.a)->text(0), QStringLiteral("kept"));
+        row(fixture.a)->setText(0, "refused");
         QCOMPARE(row(fixture.a)->text(0), QStringLiteral("kept"));
 
         // A change of the values reaches every column but the first.
@@ -325,9 +327,12 @@ private slots:
         tree->setDragDropMode(QAbstractItemView::DragDrop);
         QSignalSpy started(tree, &EnhancedTreeWidget::dragStarted);
         QStringList asked;
-        connect(m_widget, &NTreeWidget::drag, this, [&](NTreeItem* from, NTreeItem* to, bool& accept) {
+        QStringList reported;
+        connect(m_widget, &NTreeWidget::drag, this,
+                [&](NTreeItem* from, NTreeItem* to) { reported << from->id() + ">" + to->id(); });
+        m_widget->setDragHandler(this, [&](NTreeItem* from, NTreeItem* to) {
             asked << from->id() + ">" + to->id();
-            accept = false;
+            return false;
         });
         QMimeData mime;
         mime.setData("application/x-qabstractitemmodeldatalist", QByteArray());
@@ -352,6 +357,7 @@ private slots:
         QDropEvent drop(folderPoint, Qt::MoveAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(tree->viewport(), &drop);
         QCOMPARE(asked, QStringList{"a>folder"});
+        QCOMPARE(reported, asked);
         QVERIFY(!tree->isDragging());
         QVERIFY(!tree->dragee());
         // The owner said no: the row stays where it was.

@@ -14,6 +14,11 @@ EnhancedTreeWidget::EnhancedTreeWidget(QWidget* parent)
     viewport()->setAcceptDrops(true);
 }
 
+void EnhancedTreeWidget::setDropHandler(const QObject* context, DropHandler handler)
+{
+    m_dropHandler = ContextCall<bool(QTreeWidgetItem*, QTreeWidgetItem*)>(context, std::move(handler));
+}
+
 void EnhancedTreeWidget::dragEnterEvent(QDragEnterEvent* event)
 {
     clearSelection();
@@ -44,14 +49,16 @@ void EnhancedTreeWidget::dropEvent(QDropEvent* event)
     QTreeWidgetItem* row = itemAt(event->position().toPoint());
     QTreeWidgetItem* dragee = std::exchange(m_dragee, nullptr);
     m_dragging = false;
-    bool accept = false;
-    if (dragee && row)
-        emit drag(dragee, row, accept);
-    if (accept) {
+    if (!dragee || !row) {
+        event->ignore();
+        return;
+    }
+    emit drag(dragee, row);
+    if (m_dropHandler.isCallable() && m_dropHandler(dragee, row)) {
         QTreeWidget::dropEvent(event);
         return;
     }
-    // Not a move: the view must not take the dragged row away after a listener rebuilt the tree.
+    // Not a move of the view's: it must not take the dragged row away after a handler rebuilt the tree.
     event->setDropAction(Qt::IgnoreAction);
     event->ignore();
 }

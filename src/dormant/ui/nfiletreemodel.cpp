@@ -212,12 +212,25 @@ void NFileTreeModel::parseFiles(NTreeItem* parent, QList<QString> files)
 void NFileTreeModel::attachWidget(NTreeWidget* widget)
 {
     m_widgetConnections.clear();
+    if (m_widget && m_widget != widget)
+        m_widget->setEditHandler(nullptr, {});
     m_widget = widget;
     if (!widget)
         return;
     m_widgetConnections << connect(widget, &NTreeWidget::actionInvoked, this, &NFileTreeModel::handleAction);
-    m_widgetConnections << connect(widget, &NTreeWidget::itemEdited, this, &NFileTreeModel::handleEdit,
-                                   Qt::DirectConnection);
+    widget->setEditHandler(this, [this](NTreeItem* item, const QString& column, const QString& newValue) {
+        return handleEdit(item, column, newValue);
+    });
+}
+
+void NFileTreeModel::setBeforeDelete(const QObject* context, PathFilter filter)
+{
+    m_beforeDelete = ContextCall<QStringList(const QStringList&)>(context, std::move(filter));
+}
+
+void NFileTreeModel::setBeforeRename(const QObject* context, PathFilter filter)
+{
+    m_beforeRename = ContextCall<QStringList(const QStringList&)>(context, std::move(filter));
 }
 
 void NFileTreeModel::selectInWidget(const QString& id)
@@ -250,6 +263,8 @@ void NFileTreeModel::deleteItem(NTreeItem* item)
     StudioPrompts* prompts = StudioPrompts::instance();
     if (!prompts->confirm(generic("Move to trash") + QStringLiteral(":\n") + id, QString(), QStringLiteral("positive")))
         return;
+    if (m_beforeDelete.isCallable())
+        paths = m_beforeDelete(paths);
     emit onBeforeDelete(paths);
     TrashCan* trash = TrashCan::instance();
     if (folder) {
@@ -310,59 +325,58 @@ void NFileTreeModel::createFolder(NTreeItem* item)
     selectInWidget(path);
 }
 
-void NFileTreeModel::handleEdit(NTreeItem* item, const QString& column, const QString& newValue, bool& good)
+bool NFileTreeModel::handleEdit(NTreeItem* item, const QString& column, const QString& newValue)
 {
-    good = false;
     if (!item || column != QLatin1String(FILETREE_TITLE))
-        return;
+        return false;
     const QString type = item->itemType();
     if (type == QLatin1String(FILETREE_FOLDER) || type == QLatin1String(FILETREE_FILEFOLDER))
-        renameFolder(item, newValue, good);
-    else if (type == QLatin1String(FILETREE_FILE))
-        renameFile(item, newValue, good);
+        return renameFolder(item, newValue);
+    if (type == QLatin1String(FILETREE_FILE))
+        return renameFile(item, newValue);
+    return false;
 }
 
-void NFileTreeModel::renameFolder(NTreeItem* item, const QString& newValue, bool& good)
+bool NFileTreeModel::renameFolder(NTreeItem* item, const QString& newValue)
 {
     if (newValue == item->value(QString::fromLatin1(FILETREE_TITLE)).toString())
-        return;
+        return false;
     StudioPrompts* prompts = StudioPrompts::instance();
     if (!NFileMoves::acceptableName(newValue)) {
         prompts->warning(QCoreApplication::translate("NFileTreeModel", "Unacceptable title") + QStringLiteral(":\r\n")
                              + newValue,
                          QString());
-        return;
+        return false;
     }
     const QString id = withoutSlash(item->id());
-    const QFileInfo info(id);
     if (QDir(id).isRoot())
-        return;
-    const QString newPath = FileUtilities::FolderSlash(info.absolutePath()) + newValue;
+        return false;
+    const QString newPath = FileUtilities::FolderSlash(QFileInfo(id).absolutePath()) + newValue;
     if (QFileInfo(newPath).exists() || QFileInfo(newPath).isSymLink()) {
         prompts->warning(QCoreApplication::translate("NFileTreeModel", "Folder already exists"), QString());
-        return;
+        return false;
     }
-    QStringList before{item->id()};
-    emit onBeforeRename(before);
+    emit onBeforeRename({item->id()});
     if (!QDir().rename(id, newPath)) {
         prompts->warning(QCoreApplication::translate("NFileTreeModel", "Cannot rename folder") + QStringLiteral(":\r\n")
                              + item->id() + QStringLiteral("\r\n->\r\n") + newPath,
                          QString());
-        return;
+        return false;
     }
-    good = true;
     rebuild();
-    QStringList after{newPath};
-    emit onAfterRename(after);
+    emit onAfterRename({newPath});
+    return true;
 }
 
-void NFileTreeModel::renameFile(NTreeItem* item, const QString& newValue, bool& good)
+bool NFileTreeModel::renameFile(NTreeItem* item, const QString& newValue)
 {
     const QString title = item->value(QString::fromLatin1(FILETREE_TITLE)).toString();
     if (newValue == title || !NFileMoves::acceptableName(newValue))
-        return;
+        return false;
     const QString id = item->id();
     QStringList paths{id};
+    if (m_beforeRename.isCallable())
+        paths = m_beforeRename(paths);
     emit onBeforeRename(paths);
     const NFileMoves::Result result = NFileMoves::renameFiles(paths, title, newValue);
     StudioPrompts* prompts = StudioPrompts::instance();
@@ -370,7 +384,7 @@ void NFileTreeModel::renameFile(NTreeItem* item, const QString& newValue, bool& 
         prompts->warning(QCoreApplication::translate("NFileTreeModel", "Cannot rename, because these files already exist:")
                              + QStringLiteral("\r\n") + lines(result.names),
                          QString());
-        return;
+        return false;
     }
     if (result.outcome == NFileMoves::Result::RenameFailed)
         prompts->warning(QCoreApplication::translate("NFileTreeModel", "Cannot rename these files:")
@@ -378,7 +392,7 @@ void NFileTreeModel::renameFile(NTreeItem* item, const QString& newValue, bool& 
                          QString());
     const QString newId = NFileMoves::renamedPath(id, title, newValue);
     const bool renamed = paths.contains(id) && !QFileInfo::exists(id) && QFileInfo::exists(newId);
-    good = true;
     rebuild();
     selectInWidget(renamed ? newId : id);
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/connectionhelper.h"
+#include "core/contextcall.h"
 #include "dormant/ntreeitem.h"
 #include "dormant/ntreemodel.h"
 
@@ -8,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class NTreeWidget;
 
@@ -45,6 +48,10 @@ class NFileTreeModel : public NTreeModel
 {
     Q_OBJECT
 public:
+    // The paths an operation is to act on, given the ones it found: a record's companions added to a rename,
+    // or readers' files taken out of a deletion.
+    using PathFilter = std::function<QStringList(const QStringList& paths)>;
+
     explicit NFileTreeModel(QObject* parent = nullptr);
     NFileTreeModel(QString folder, QList<NFileInterpretation> interpretations, QObject* parent = nullptr);
     ~NFileTreeModel() override;
@@ -59,6 +66,9 @@ public:
     void setCanCreateFolders(bool on);
 
     void attachWidget(NTreeWidget* widget);
+    // Without a filter, or once its context object is gone, the paths stay as found.
+    void setBeforeDelete(const QObject* context, PathFilter filter);
+    void setBeforeRename(const QObject* context, PathFilter filter);
 
 public slots:
     void rebuild() override;
@@ -67,10 +77,12 @@ public slots:
 signals:
     void onFileParsed(QString file, NTreeItem* fileItem);
     void onFileFolderParsed(QString file, NTreeItem* fileItem);
-    // Listeners must be connected directly: the paths as they leave them are the ones acted on.
-    void onBeforeDelete(QStringList& paths);
-    void onBeforeRename(QStringList& paths);
-    void onAfterRename(QStringList& paths);
+    // After the user confirmed and the filter ran, before anything goes to the trash.
+    void onBeforeDelete(QStringList paths);
+    // The paths about to be renamed, as the filter left them.
+    void onBeforeRename(QStringList paths);
+    // A folder was renamed: its new path.
+    void onAfterRename(QStringList paths);
     void onAction(QString action, QString itemId);
 
 private:
@@ -78,11 +90,11 @@ private:
     void add(NTreeItem* target, NTreeItem* item);
     NTreeItem* makeItem(const QString& id, const QString& type, const QString& title, NTreeItem::TreeItemOptions options);
     void handleAction(NTreeItem* item, NTreeItemAction* action);
-    void handleEdit(NTreeItem* item, const QString& column, const QString& newValue, bool& good);
+    bool handleEdit(NTreeItem* item, const QString& column, const QString& newValue);
     void deleteItem(NTreeItem* item);
     void createFolder(NTreeItem* item);
-    void renameFolder(NTreeItem* item, const QString& newValue, bool& good);
-    void renameFile(NTreeItem* item, const QString& newValue, bool& good);
+    bool renameFolder(NTreeItem* item, const QString& newValue);
+    bool renameFile(NTreeItem* item, const QString& newValue);
     void selectInWidget(const QString& id);
 
     QList<NFileInterpretation> m_fileInterpretations;
@@ -93,6 +105,8 @@ private:
     bool m_showFileExtension = false;
     bool m_canCreateFolders = false;
     ConnectionHelper m_widgetConnections;
+    ContextCall<QStringList(const QStringList&)> m_beforeDelete;
+    ContextCall<QStringList(const QStringList&)> m_beforeRename;
     QPointer<NTreeWidget> m_widget;
     // Every item the model built; the tree of a rebuild is deleted once the event loop is back.
     QList<NTreeItem*> m_built;

@@ -55,7 +55,9 @@ NTreeWidget::NTreeWidget(QWidget* parent)
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &NTreeWidget::doubleClicked);
     connect(m_tree->header(), &QHeaderView::sectionResized, this, [this](int column) { manageMinSize(column); });
     connect(m_tree, &QTreeWidget::itemChanged, this, &NTreeWidget::changed);
-    connect(m_tree, &EnhancedTreeWidget::drag, this, &NTreeWidget::routeDrop, Qt::DirectConnection);
+    m_tree->setDropHandler(this, [this](QTreeWidgetItem* dragee, QTreeWidgetItem* destination) {
+        return routeDrop(dragee, destination);
+    });
     connect(m_tree, &EnhancedTreeWidget::dragStarted, this,
             [this](QTreeWidgetItem* row) { addToSelection(row, true, false, true, false); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* row) {
@@ -73,6 +75,16 @@ NTreeWidget::NTreeWidget(QWidget* parent)
 }
 
 NTreeWidget::~NTreeWidget() = default;
+
+void NTreeWidget::setEditHandler(const QObject* context, EditHandler handler)
+{
+    m_editHandler = ContextCall<bool(NTreeItem*, const QString&, const QString&)>(context, std::move(handler));
+}
+
+void NTreeWidget::setDragHandler(const QObject* context, DragHandler handler)
+{
+    m_dragHandler = ContextCall<bool(NTreeItem*, NTreeItem*)>(context, std::move(handler));
+}
 
 void NTreeWidget::setModel(NTreeModel* model)
 {
@@ -421,9 +433,9 @@ void NTreeWidget::changed(QTreeWidgetItem* row, int column)
     if (!item)
         return;
     const QString key = m_model->columns().at(column)->key;
-    bool good = false;
-    emit itemEdited(item, key, row->text(column), good);
-    if (good)
+    const QString text = row->text(column);
+    emit itemEdited(item, key, text);
+    if (m_editHandler.isCallable() && m_editHandler(item, key, text))
         return;
     // The row is still there: only a listener that rebuilt the tree answers good.
     m_restoring = true;
@@ -450,32 +462,32 @@ void NTreeWidget::handleContextMenu(QPoint pos)
     menu.exec(QCursor::pos());
 }
 
-void NTreeWidget::routeDrop(QTreeWidgetItem* dragee, QTreeWidgetItem* destination, bool& accept)
+bool NTreeWidget::routeDrop(QTreeWidgetItem* dragee, QTreeWidgetItem* destination)
 {
     NTreeItem* from = itemForTreeWidgetItem(dragee);
     NTreeItem* to = itemForTreeWidgetItem(destination);
     if (!from || !to)
-        return;
+        return false;
+    emit drag(from, to);
     if (qobject_cast<NFileTreeModel*>(m_model))
-        defaultDrag(from, to, accept);
-    else
-        emit drag(from, to, accept);
+        return defaultDrag(from, to);
+    return m_dragHandler.isCallable() && m_dragHandler(from, to);
 }
 
-void NTreeWidget::defaultDrag(NTreeItem* dragee, NTreeItem* destination, bool& accept)
+bool NTreeWidget::defaultDrag(NTreeItem* dragee, NTreeItem* destination)
 {
-    accept = false;
     if (!dragee || !destination)
-        return;
+        return false;
     emit onBeforeDefaultDrag();
     const QString to = destination->itemType();
     if (to != QLatin1String(FILETREE_ROOT_FOLDER) && to != QLatin1String(FILETREE_FOLDER))
-        return;
+        return false;
     const QString from = dragee->itemType();
     if (from == QLatin1String(FILETREE_FILE))
         moveOnDisk(dragee, destination, false);
     else if (from == QLatin1String(FILETREE_FOLDER) || from == QLatin1String(FILETREE_FILEFOLDER))
         moveOnDisk(dragee, destination, true);
+    return false;
 }
 
 void NTreeWidget::moveOnDisk(NTreeItem* dragee, NTreeItem* destination, bool folder)

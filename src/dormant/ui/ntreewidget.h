@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/connectionhelper.h"
+#include "core/contextcall.h"
 
 #include <QMap>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class EnhancedTreeWidget;
 class NTreeItem;
@@ -21,6 +24,12 @@ class NTreeWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // Whether an edited cell keeps its new text. A handler that rebuilt the tree answers true: the row that
+    // was edited is gone.
+    using EditHandler = std::function<bool(NTreeItem* item, const QString& column, const QString& newValue)>;
+    // Whether the view moves the dragged row itself.
+    using DragHandler = std::function<bool(NTreeItem* dragee, NTreeItem* destination)>;
+
     explicit NTreeWidget(QWidget* parent = nullptr);
     ~NTreeWidget() override;
 
@@ -55,9 +64,14 @@ public:
     void setSelectAllChildrenItems(bool on) { m_selectAllChildrenItems = on; }
     void setSelectableByCheckBoxRowRemainder(bool on) { m_selectableByCheckBoxRowRemainder = on; }
 
-    // A dragged file moves with its companions, a dragged folder whole; accept stays false, the rebuilt tree
-    // shows the result.
-    void defaultDrag(NTreeItem* dragee, NTreeItem* destination, bool& accept);
+    // Without a handler, or once its context object is gone, every edit is taken back.
+    void setEditHandler(const QObject* context, EditHandler handler);
+    // For models other than the file tree; without a handler no row is moved.
+    void setDragHandler(const QObject* context, DragHandler handler);
+
+    // A dragged file moves with its companions, a dragged folder whole. The answer, whether the view is to
+    // move the row, is always false: the rebuilt tree shows the result.
+    bool defaultDrag(NTreeItem* dragee, NTreeItem* destination);
 
     // Where a row keeps its item's id: a data slot outside the shown columns.
     static constexpr int IdColumn = 100;
@@ -67,9 +81,10 @@ signals:
     void actionInvoked(NTreeItem* item, NTreeItemAction* action);
     void rebuilt();
     void selectionChanged();
-    // Listeners must be connected directly: good and accept are read once they have run.
-    void itemEdited(NTreeItem* item, QString column, QString newValue, bool& good);
-    void drag(NTreeItem* dragee, NTreeItem* destination, bool& accept);
+    // A cell was edited; the edit handler decides next whether the text stays.
+    void itemEdited(NTreeItem* item, QString column, QString newValue);
+    // A row was dropped onto another; the move follows (the file tree's, or the drag handler's answer).
+    void drag(NTreeItem* dragee, NTreeItem* destination);
     void onBeforeDefaultDrag();
 
 protected slots:
@@ -83,7 +98,7 @@ private:
     void clicked(QTreeWidgetItem* row, int column);
     void doubleClicked(QTreeWidgetItem* row, int column);
     void changed(QTreeWidgetItem* row, int column);
-    void routeDrop(QTreeWidgetItem* dragee, QTreeWidgetItem* destination, bool& accept);
+    bool routeDrop(QTreeWidgetItem* dragee, QTreeWidgetItem* destination);
     void moveOnDisk(NTreeItem* dragee, NTreeItem* destination, bool folder);
 
     EnhancedTreeWidget* m_tree;
@@ -93,5 +108,7 @@ private:
     bool m_selectAllChildrenItems = true;
     QMap<int, int> m_minimumWidths;
     ConnectionHelper m_modelConnections;
+    ContextCall<bool(NTreeItem*, const QString&, const QString&)> m_editHandler;
+    ContextCall<bool(NTreeItem*, NTreeItem*)> m_dragHandler;
     bool m_restoring = false;
 };
