@@ -1,10 +1,8 @@
 #pragma once
 
-// What the toolkit's tests share: programs we did not write to read what it wrote, its debug lines, and a
-// disk that fills up.
+// What the toolkit's tests share: programs we did not write to read what it wrote, and a disk that fills up.
 
 #include <QByteArray>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -42,36 +40,6 @@ inline QString xpath(const QString& file, const QString& path)
         text.chop(1);
     return text;
 }
-
-// Keeps the debug lines of the toolkit's category while it lives, with the category turned on.
-class DebugLines
-{
-public:
-    DebugLines()
-    {
-        lines().clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("sigmora.dormant.debug=true"));
-        m_previous = qInstallMessageHandler(keep);
-    }
-    ~DebugLines()
-    {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    static QStringList& lines()
-    {
-        static QStringList kept;
-        return kept;
-    }
-
-private:
-    static void keep(QtMsgType type, const QMessageLogContext& context, const QString& text)
-    {
-        if (type == QtDebugMsg && QByteArray(context.category) == "sigmora.dormant")
-            lines().append(text);
-    }
-    QtMessageHandler m_previous;
-};
 
 // While it lives the process may write no file past the given size, as if the disk were full there.
 class FileSizeLimit

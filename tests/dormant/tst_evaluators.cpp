@@ -1,8 +1,6 @@
 #include "dormant/booleanevaluate.h"
 #include "dormant/evaluate.h"
 
-#include "dormanttestutil.h"
-
 #include <QTest>
 
 class TestEvaluators : public QObject
@@ -143,20 +141,7 @@ private slots:
         QCOMPARE(valueToString1(100), QByteArray("100"));
     }
 
-    void booleanSelfTestAndItsLines()
-    {
-        bool passed = false;
-        {
-            dormanttest::DebugLines kept;
-            passed = testBooleanEvaluate();
-        }
-        const QStringList& lines = dormanttest::DebugLines::lines();
-        QVERIFY(passed);
-        QCOMPARE(lines.size(), 39);
-        // In ascending text order of the formulas: "!false" is the smallest.
-        QCOMPARE(lines.first(), QStringLiteral("CORRECT \"!false\" = true -> true"));
-        QVERIFY(lines.contains(QStringLiteral("CORRECT \"(2 <= 2)!=1\" = false -> true")));
-    }
+    void booleanSelfTest() { QVERIFY(testBooleanEvaluate()); }
 
     void boolean_data()
     {

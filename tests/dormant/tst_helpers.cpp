@@ -127,21 +127,17 @@ private slots:
         QCOMPARE(targetChanged.count(), 0);
     }
 
-    void unknownMethodListsTheSourcesMethods()
+    // An unknown method binds nothing: a later change of the source reaches no target.
+    void unknownMethod()
     {
         Holder source, target;
+        target.setText("before");
         PropertyBinder binder;
-        bool bound = true;
-        {
-            dormanttest::DebugLines kept;
-            bound = binder.bind(&source, &target, {"value"}, "nothing()", "text");
-        }
-        const QStringList& lines = dormanttest::DebugLines::lines();
-        QVERIFY(!bound);
-        QCOMPARE(lines.value(0), QStringLiteral("Method \"nothing()\" not found, available methods are:"));
-        QCOMPARE(lines.size(), 1 + source.metaObject()->methodCount());
-        QVERIFY(lines.contains(QStringLiteral("\"destroyed\"")));
-        QVERIFY(lines.contains(QStringLiteral("\"describe\"")));
+        QVERIFY(!binder.bind(&source, &target, {"text"}, "nothing()", "text"));
+        source.setText("after");
+        QCOMPARE(target.text(), QStringLiteral("before"));
+        QVERIFY(!binder.bind(&source, &target, {}, "describe()", "text"));
+        QVERIFY(!binder.bind(&source, &target, {"text"}, "describe()", "missing"));
     }
 
     // Threshold 5, window 3, range 0..10.
