@@ -36,6 +36,25 @@ protected:
     }
 };
 
+// A stepped clock that counts how often it is read: a loop that keeps reading it without moving on is
+// waiting for it.
+class WatchedClock : public SteppedClock
+{
+public:
+    qint64 monotonicNs() const override
+    {
+        ++reads;
+        return SteppedClock::monotonicNs();
+    }
+    // Returns once the loop has looked at the clock a few more times.
+    void letTheLoopLook() const
+    {
+        const int before = reads;
+        QTRY_VERIFY(reads > before + 3);
+    }
+    mutable std::atomic<int> reads{0};
+};
+
 } // namespace
 
 // Every pause of the loop runs on a stepped clock: the loop moves on only when the test steps it.
@@ -46,7 +65,7 @@ class TestOTThread : public QObject
 private slots:
     void idleUntilProcessingStarts()
     {
-        SteppedClock clock;
+        WatchedClock clock;
         CountingThread thread;
         thread.setClock(&clock);
         QSignalSpy idle(&thread, &OTThread::idle);
@@ -54,10 +73,10 @@ private slots:
         QVERIFY(thread.isWorking());
         QTRY_COMPARE(thread.started.load(), 1);
         // Asleep for its 100 ms: no round ends while the clock stands.
-        QTest::qWait(30);
+        clock.letTheLoopLook();
         QCOMPARE(idle.count(), 0);
         clock.advanceMs(99);
-        QTest::qWait(30);
+        clock.letTheLoopLook();
         QCOMPARE(idle.count(), 0);
         clock.advanceMs(1);
         QVERIFY(idle.wait(5000));
@@ -67,7 +86,7 @@ private slots:
         clock.advanceMs(100);
         // The next round works once, then pauses 10 ms.
         QTRY_COMPARE(thread.steps.load(), 1);
-        QTest::qWait(30);
+        clock.letTheLoopLook();
         QCOMPARE(thread.steps.load(), 1);
         QCOMPARE(thread.workedOn.load(), &thread);
         clock.advanceMs(10);
@@ -84,7 +103,7 @@ private slots:
     // No pause after a step: steps follow each other with the clock standing still.
     void noWorkPause()
     {
-        SteppedClock clock;
+        WatchedClock clock;
         CountingThread thread(0);
         thread.setClock(&clock);
         thread.initAndStart();
@@ -93,8 +112,12 @@ private slots:
         thread.stopProcessing();
         QVERIFY(!thread.isProcessing());
         const int steps = thread.steps.load();
-        QTest::qWait(30);
+        // Idle now: the loop waits on the clock and works no more.
+        clock.letTheLoopLook();
         QVERIFY(thread.steps.load() <= steps + 1);
+        const int idleSteps = thread.steps.load();
+        clock.letTheLoopLook();
+        QCOMPARE(thread.steps.load(), idleSteps);
         thread.finish();
         QVERIFY(thread.wait(5000));
     }
