@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -330,4 +331,13 @@ bool FileUtilities::clearFolder(QString folder, bool removeFolder)
     if (!QDir(canonical).removeRecursively())
         return false;
     return removeFolder || createIfNotExists(canonical);
+}
+
+bool FileUtilities::commitWhole(QSaveFile& file)
+{
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }

@@ -4,11 +4,17 @@
 #include <QString>
 #include <QStringList>
 
+class QSaveFile;
+
 // Static file-system helpers. Folder paths use "/" and end with "/" (FolderSlash).
 class FileUtilities
 {
 public:
     FileUtilities() = delete;
+
+    // Puts a save file in place only when every byte reached the disk: Qt 6.4's commit renames the file over
+    // its target even when the last buffered write failed on a full disk.
+    static bool commitWhole(QSaveFile& file);
 
     static QString base64_encode(QString text);
     static QString base64_encode(QByteArray bytes);

@@ -387,7 +387,7 @@ bool NumericTableCSV::save(const QString& path, bool text)
     // Buffered writes fail only when flushed; a device such as a full disk must not pass as saved.
     if (!file.flush())
         file.cancelWriting();
-    return file.commit();
+    return FileUtilities::commitWhole(file);
 }
 
 bool NumericTableCSV::startContinuousRecord(const QString& path, bool text)

@@ -1,5 +1,6 @@
 #include "core/xlsxdocument.h"
 
+#include "core/fileutilities.h"
 #include "core/xlsxchart.h"
 
 #include <QDateTime>
@@ -325,7 +326,7 @@ bool XLSXDocument::saveAs(const QString& path)
     }
     const QByteArray bytes = written.readAll();
     QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !FileUtilities::commitWhole(target)) {
         m_error = target.errorString();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "core/xlsxhelper.h"
 
+#include "core/fileutilities.h"
 #include "core/texthelper.h"
 #include "core/xlsxdocument.h"
 
@@ -31,7 +32,7 @@ public:
             m_file.cancelWriting();
             return false;
         }
-        return m_file.commit();
+        return FileUtilities::commitWhole(m_file);
     }
 
 private:

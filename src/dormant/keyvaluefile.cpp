@@ -1,5 +1,6 @@
 #include "dormant/keyvaluefile.h"
 
+#include "core/fileutilities.h"
 #include "dormant/dormantlog.h"
 
 #include <QFile>
@@ -83,7 +84,7 @@ bool KeyValueFile::saveAs(const QString& path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return FileUtilities::commitWhole(file);
 }
 
 void KeyValueFile::setValue(const QString& key, const QString& value)

@@ -1,5 +1,6 @@
 #include "ecgreview/multiecgviewer.h"
 
+#include "core/fileutilities.h"
 #include "core/xlsxdocument.h"
 #include "ecg/experiment.h"
 #include "ecgreview/ecgreviewlog.h"
@@ -205,7 +206,7 @@ void MultiECGViewer::exportRR()
         ok = ok && file.write("\xEF\xBB\xBF", 3) == 3;
         const QByteArray bytes = text.toUtf8();
         ok = ok && file.write(bytes) == bytes.size();
-        ok = ok && file.commit();
+        ok = ok && FileUtilities::commitWhole(file);
         if (!ok) {
             file.cancelWriting();
             StudioPrompts::instance()->warning(cannotSave(path), QString());

@@ -231,7 +231,7 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
         qCDebug(lcReview) << "channel export not written";
         return result;
     }
-    result.written = out.commit();
+    result.written = FileUtilities::commitWhole(out);
     result.rows = result.written ? rows : 0;
     return result;
 }

@@ -166,7 +166,7 @@ bool saveFileContent(QString path, QString text, QFileDevice::Permissions permis
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return FileUtilities::commitWhole(file);
 }
 
 void ReadDouble(QString text, double& x, double& y, QString separator)

@@ -1,5 +1,6 @@
 #include "stimulus/vezuvedoscript.h"
 
+#include "core/fileutilities.h"
 #include "stimulus/stimuluslog.h"
 #include "stimulus/vezuvedoitem.h"
 
@@ -81,7 +82,7 @@ bool VezuVedoScript::save(QString path)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(toJson());
-    if (!file.commit())
+    if (!FileUtilities::commitWhole(file))
         return false;
     if (!path.isEmpty() && path != m_path) {
         const QFileInfo old(m_path);

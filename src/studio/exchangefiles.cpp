@@ -222,10 +222,9 @@ bool ExchangeFiles::writeFile(const QString& relative, const QByteArray& bytes)
         return false;
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
-        file.commit();
         return false;
     }
-    return file.commit();
+    return FileUtilities::commitWhole(file);
 }
 
 bool ExchangeFiles::removeFile(const QString& relative)

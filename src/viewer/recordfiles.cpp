@@ -1,5 +1,6 @@
 #include "viewer/recordfiles.h"
 
+#include "core/fileutilities.h"
 #include "viewer/viewerlog.h"
 
 #include <QDir>
@@ -39,7 +40,7 @@ bool RecordFiles::copy(const QString& source, const QString& target)
         out.cancelWriting();
         return false;
     }
-    return out.commit();
+    return FileUtilities::commitWhole(out);
 }
 
 namespace {

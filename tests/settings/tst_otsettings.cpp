@@ -537,13 +537,17 @@ private slots:
     void interruptedSavesLeaveThePreviousFile_data()
     {
         QTest::addColumn<bool>("killed");
-        QTest::newRow("write fails") << false;
-        QTest::newRow("process killed") << true;
+        QTest::addColumn<int>("titleLength");
+        QTest::newRow("write fails") << false << 20000;
+        // The whole file fits the write buffer, so it reaches the disk only at the commit.
+        QTest::newRow("buffered write fails") << false << 6000;
+        QTest::newRow("process killed") << true << 20000;
     }
 
     void interruptedSavesLeaveThePreviousFile()
     {
         QFETCH(bool, killed);
+        QFETCH(int, titleLength);
         QTemporaryDir local;
         const QString file = local.filePath(QStringLiteral("s.xml"));
         {
@@ -562,7 +566,7 @@ private slots:
             DeviceSettings settings(file, false);
             int savedCount = 0;
             QObject::connect(&settings, &OTSettings::saved, [&savedCount]() { ++savedCount; });
-            settings.setTitle(QString(20000, QLatin1Char('x')));
+            settings.setTitle(QString(titleLength, QLatin1Char('x')));
             const bool ok = settings.save();
             _exit(!ok && savedCount == 0 ? 0 : 1);
         }
