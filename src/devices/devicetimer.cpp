@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QTimer>
 
@@ -32,6 +33,12 @@ QList<SteppedDeviceTimer*>& steppedTimers()
     return timers;
 }
 
+bool& steppedInstalled()
+{
+    static bool installed = false;
+    return installed;
+}
+
 } // namespace
 
 DeviceTimer::DeviceTimer(QObject* parent) : QObject(parent) {}
@@ -47,6 +54,21 @@ DeviceTimer* DeviceTimer::create(QObject* parent)
 void DeviceTimer::setFactory(Factory f)
 {
     factory() = std::move(f);
+}
+
+Clock* DeviceTimer::defaultClock()
+{
+    return steppedInstalled() ? static_cast<Clock*>(&steppedClock()) : Clock::system();
+}
+
+void DeviceTimer::processEvents(int maxMs)
+{
+    if (!steppedInstalled()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, qMax(0, maxMs));
+        return;
+    }
+    QCoreApplication::processEvents();
+    SteppedDeviceTimer::advance(1);
 }
 
 QtDeviceTimer::QtDeviceTimer(QObject* parent) : DeviceTimer(parent), m_timer(new QTimer(this))
@@ -169,6 +191,7 @@ void SteppedDeviceTimer::block(qint64 ms)
 
 void SteppedDeviceTimer::install(bool on)
 {
+    steppedInstalled() = on;
     if (on)
         DeviceTimer::setFactory([](QObject* parent) { return new SteppedDeviceTimer(parent); });
     else

@@ -30,6 +30,12 @@ public:
     static DeviceTimer* create(QObject* parent);
     static void setFactory(Factory factory);
 
+    // The clock of the timers create() makes: devices that read time outside a tick read it here.
+    static Clock* defaultClock();
+    // Runs the event loop in place, for at most maxMs and less when nothing is pending, as a driver does
+    // while it waits for its device. On the stepped clock every call moves the time on by one millisecond.
+    static void processEvents(int maxMs);
+
 signals:
     void timeout();
 };

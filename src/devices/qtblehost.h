@@ -1,0 +1,14 @@
+#pragma once
+
+#include "devices/blehost.h"
+
+// The host's own Bluetooth through Qt Bluetooth (BlueZ on Linux, CoreBluetooth on macOS).
+class QtBleHost : public BleHost
+{
+public:
+    QList<QBluetoothHostInfo> allDevices() override;
+    bool defaultAdapterValid() override;
+    QBluetoothLocalDevice::HostMode powerOnDefaultAdapter() override;
+    BleController* createCentral(const QBluetoothDeviceInfo& info, QObject* parent) override;
+    BleDiscoveryAgent* createDiscoveryAgent(QObject* parent) override;
+};
