@@ -20,6 +20,8 @@ const QString bleType = QStringLiteral("BLE_DEVICE");
 
 const QBluetoothUuid BATTERY_SERVICE(QBluetoothUuid::ServiceClassUuid::BatteryService);
 const QBluetoothUuid BATTERY_LEVEL_CHAR(QBluetoothUuid::CharacteristicType::BatteryLevel);
+const QByteArray BLE_NOTIFY_ON_BYTES = QByteArray::fromHex("0100");
+const QByteArray BLE_NOTIFY_OFF_BYTES = QByteArray::fromHex("0000");
 
 AbstractBleDevice::AbstractBleDevice(const QBluetoothDeviceInfo& info, QObject* parent,
                                      const BleDeviceDefaults& defaults)

@@ -13,6 +13,9 @@
 // The standard Battery Service and its Battery Level characteristic.
 extern const QBluetoothUuid BATTERY_SERVICE;
 extern const QBluetoothUuid BATTERY_LEVEL_CHAR;
+// Client configuration values: notifications on, off.
+extern const QByteArray BLE_NOTIFY_ON_BYTES;
+extern const QByteArray BLE_NOTIFY_OFF_BYTES;
 
 class BleController;
 class Clock;

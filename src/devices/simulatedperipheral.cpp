@@ -39,6 +39,12 @@ void SimulatedPeripheral::addService(const QBluetoothUuid& service)
     m_serviceOrder.append(service);
 }
 
+void SimulatedPeripheral::removeService(const QBluetoothUuid& service)
+{
+    m_services.remove(service);
+    m_serviceOrder.removeAll(service);
+}
+
 void SimulatedPeripheral::addCharacteristic(const QBluetoothUuid& service, const QBluetoothUuid& uuid,
                                             QLowEnergyCharacteristic::PropertyTypes properties,
                                             const QByteArray& value)

@@ -50,6 +50,7 @@ public:
     QBluetoothAddress address() const { return m_address; }
 
     void addService(const QBluetoothUuid& service);
+    void removeService(const QBluetoothUuid& service);
     // A characteristic that notifies gets its client configuration descriptor (0x2902).
     void addCharacteristic(const QBluetoothUuid& service, const QBluetoothUuid& uuid,
                            QLowEnergyCharacteristic::PropertyTypes properties, const QByteArray& value = {});

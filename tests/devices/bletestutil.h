@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include "core/clock.h"
 #include "core/globalconsole.h"
 #include "devices/blehost.h"
 #include "devices/devicetimer.h"
