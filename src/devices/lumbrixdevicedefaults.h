@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMetaType>
 #include <QObject>
+#include <QString>
 
 // Rates, motion ranges and the envelope window that the belt and sensor driver requests from its devices,
 // with their enumerations. The driver takes them as a value when it builds a device; LumbrixDevice inherits
@@ -53,4 +55,22 @@ public:
     int EmgKora_AccelerometerRange = ExG_Accelerometer_pm2;
     int EmgKora_GyroRange = ExG_Gyro_pm1000;
     int EcgKora_AccelerometerRange = ExG_Accelerometer_pm2;
+
+    // The AES-128 keys that sign the messages to the belts and to the sensors; each family's devices check
+    // their messages against these values, so the defaults are the ones they were built with.
+    static constexpr const char* DefaultKeyLumbrix = "0921F9CDF7FF11BBA9EE3471D70C307B";
+    static constexpr const char* DefaultKeyExGKora = "FF7FAE7CFA4A6881BFA458F0C302C6EB";
+    QByteArray KEY_LUMBRIX = QByteArray::fromHex(DefaultKeyLumbrix);
+    QByteArray KEY_ExG_KORA = QByteArray::fromHex(DefaultKeyExGKora);
+
+    // The 16 bytes of a key written as exactly 32 hexadecimal digits; empty for any other text.
+    static QByteArray keyFromHex(const QString& text)
+    {
+        if (text.size() != 32)
+            return QByteArray();
+        for (QChar c : text)
+            if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+                return QByteArray();
+        return QByteArray::fromHex(text.toLatin1());
+    }
 };

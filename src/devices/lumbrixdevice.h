@@ -1,0 +1,75 @@
+#pragma once
+
+#include "devices/abstractbledevice.h"
+#include "devices/devicecapability.h"
+#include "devices/lumbrixdevicedefaults.h"
+
+#include <QBluetoothUuid>
+#include <QString>
+#include <QStringList>
+
+// Name prefixes and variant words of the belt and sensor family.
+inline const QString LUMBRIX_NAME = QStringLiteral("LX2");
+inline const QString LUMBRIX16_NAME = QStringLiteral("AR16");
+inline const QString EMGKORA_NAME = QStringLiteral("EMG-KORA");
+inline const QString ECGKORA_NAME = QStringLiteral("ECG-KORA");
+inline const QString ExGKORA_XYZ = QStringLiteral("XYZ");
+inline const QString ExGKORA_XYZg = QStringLiteral("XYZg");
+inline const QString EMGKORA_VAR_EMG = QStringLiteral("EMG");
+inline const QString EMGKORA_VAR_eEMG = QStringLiteral("eEMG");
+inline const QString EMGKORA_VAR_ECG = QStringLiteral("ECG");
+inline const QString EMGKORA_VAR_eEMGXYZ = EMGKORA_VAR_eEMG + ExGKORA_XYZ;
+inline const QString EMGKORA_VAR_EMGXYZ = EMGKORA_VAR_EMG + ExGKORA_XYZ;
+inline const QString EMGKORA_VAR_eEMGXYZg = EMGKORA_VAR_eEMG + ExGKORA_XYZg;
+inline const QString EMGKORA_VAR_EMGXYZg = EMGKORA_VAR_EMG + ExGKORA_XYZg;
+
+inline const QStringList EMGKORA_VARS = {EMGKORA_VAR_eEMG, EMGKORA_VAR_EMG, EMGKORA_VAR_ECG, EMGKORA_VAR_eEMGXYZ,
+                                         EMGKORA_VAR_EMGXYZ};
+inline const QStringList EMGKORA_VARSg = {EMGKORA_VAR_eEMG, EMGKORA_VAR_EMG, EMGKORA_VAR_ECG, EMGKORA_VAR_eEMGXYZg,
+                                          EMGKORA_VAR_EMGXYZg};
+inline const QStringList ECGKORA_VARS = {QStringLiteral("ECG"), QStringLiteral("ECG") + ExGKORA_XYZ};
+
+// The family's services and characteristics.
+inline const QBluetoothUuid LUMBRIX_CONTROL_SERVICE{QStringLiteral("{a183c5a7-1e93-8deb-a113-e8d5bb5581db}")};
+inline const QBluetoothUuid LUMBRIX_CONTROL_CALIBRATION_READ{QStringLiteral("{13553757-7d95-5fd9-91b3-87cf759abc79}")};
+inline const QBluetoothUuid LUMBRIX_CONTROL_COMMAND_WRITE{QStringLiteral("{7395ca15-5997-5a1b-a138-75a7a573b8e5}")};
+inline const QBluetoothUuid LUMBRIX_ACQUISITION_SERVICE{QStringLiteral("{5775ab91-ee53-57e1-a77b-1c87183bd78c}")};
+inline const QBluetoothUuid LUMBRIX_ACQUISITION_DATA_NOTIFY{QStringLiteral("{75851135-953a-7739-c781-5a935531397a}")};
+inline const QBluetoothUuid LUMBRIX_ACQUISITION_EVENTS_NOTIFY{QStringLiteral("{f553739f-9f1f-538d-a7d3-cd987b395eb5}")};
+inline const QBluetoothUuid LUMBRIX_ACQUISITION_IMPEDANCE_READ{QStringLiteral("{7cece531-5773-5598-b885-5c193377de57}")};
+inline const QBluetoothUuid EMGKORA_EEMG_X_Y_Z_NOTIFY{QStringLiteral("{a397cc38-e8c3-5d7c-9353-31bae53881ff}")};
+inline const QBluetoothUuid ECGKORA_ECG_NOTIFY{QStringLiteral("{59573ef1-5389-575f-87d5-5f31fcdcba7b}")};
+inline const QBluetoothUuid ECGKORA_X_Y_Z_NOTIFY{QStringLiteral("{aae8a15e-db13-53fd-9efc-1fab1717aee5}")};
+
+// The driver of the belts (16 and 21 channels, some 16-channel units built as one-channel ECG belts) and of
+// the EMG and ECG sensors.
+class LumbrixDevice : public AbstractBleDevice, public LumbrixDeviceDefaults
+{
+    Q_OBJECT
+public:
+    enum LumbrixType { Belt = 0, EmgSensor = 1, EcgSensor = 2 };
+    Q_ENUM(LumbrixType)
+
+    static QStringList ValidNames();
+    static bool isLumbrixName(QString name);
+    // With fixedRates the model's nominal rates, else the ones the defaults configure.
+    static DeviceCapability capabilityByDeviceName(QString name, QString variant, bool fixedRates,
+                                                   const LumbrixDeviceDefaults& defaults = LumbrixDeviceDefaults());
+    static QStringList DeviceVariants(QString name);
+    // The name a listed ECG-belt unit is known by.
+    static QString subName(QString name);
+
+    static const QStringList LX_ChanNames1;
+    static const QStringList LX_ChanNames16;
+    static const QStringList LX_ChanNames21;
+    static const QStringList LX_ChanNames21Mini;
+    static const QStringList LX_ChanNames21Opt;
+    static const QStringList LX_ChanNames21MiniOpt;
+
+    // Microvolts (mg, mdps) per count of the sensors' samples.
+    static constexpr double EMGResolution = 2.42 / 310.0 / 65535.0 * 1000000.0;
+    static constexpr double EcgResolution = 2.42 / 101.0 / 65535.0 * 1000000.0;
+    static constexpr double AccResolution = 4000.0 / 65535.0;
+    static constexpr double GyroResolution = 4.375;
+    static inline int EcgKora_LeadOffLevel_mV = 150;
+};
