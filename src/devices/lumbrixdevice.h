@@ -5,6 +5,9 @@
 #include "devices/lumbrixdevicedefaults.h"
 
 #include <QBluetoothUuid>
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +44,21 @@ inline const QBluetoothUuid EMGKORA_EEMG_X_Y_Z_NOTIFY{QStringLiteral("{a397cc38-
 inline const QBluetoothUuid ECGKORA_ECG_NOTIFY{QStringLiteral("{59573ef1-5389-575f-87d5-5f31fcdcba7b}")};
 inline const QBluetoothUuid ECGKORA_X_Y_Z_NOTIFY{QStringLiteral("{aae8a15e-db13-53fd-9efc-1fab1717aee5}")};
 
+// Little-endian readers of one value at index; a value not wholly inside the array reads as 0.
+quint32 readBytesToUInt32(const QByteArray& data, int index, int length);
+quint64 readBytesToUInt64(const QByteArray& data, int index, int length);
+int readBytesToInt16(const QByteArray& data, int index);
+// Sign-extended like readBytesToInt16, whatever the name says.
+int readBytesToUnsignedInt16(const QByteArray& data, int index);
+// Big-endian.
+int readBytesToInt16Inv(const QByteArray& data, int index);
+int readBytesToUInt16(const QByteArray& data, int index);
+int readBytesToInt8(const QByteArray& data, int index);
+// Sign-extended like readBytesToInt8.
+int readBytesToUInt8(const QByteArray& data, int index);
+
+using ChannelBlock = QList<QList<float>>;
+
 // The driver of the belts (16 and 21 channels, some 16-channel units built as one-channel ECG belts) and of
 // the EMG and ECG sensors.
 class LumbrixDevice : public AbstractBleDevice, public LumbrixDeviceDefaults
@@ -72,4 +90,25 @@ public:
     static constexpr double AccResolution = 4000.0 / 65535.0;
     static constexpr double GyroResolution = 4.375;
     static inline int EcgKora_LeadOffLevel_mV = 150;
+
+    // The packet parsers: stateless, so they run on any thread. Each returns one list per channel, scaled to
+    // microvolts (mg, mdps for motion). counter, when given, gets the packet number of the layouts that have one.
+    static ChannelBlock ParseData(QByteArray data, int channelCount, int refIndex, int dropIndex, QList<double> gains,
+                                  QList<double> offsets, unsigned short* counter = nullptr);
+    static ChannelBlock ParseData16to1(QByteArray data, unsigned short* counter = nullptr);
+    static ChannelBlock ParseSingleChannelData(QByteArray data, double resolution, unsigned short* counter = nullptr);
+    static ChannelBlock ParseEMGData(QByteArray data, unsigned short* counter = nullptr);
+    static ChannelBlock ParseECGData(QByteArray data, unsigned short* counter = nullptr);
+    static ChannelBlock ParseXYZData(QByteArray data, unsigned short* counter, bool withGyro, int bitOffset,
+                                     double accScale, double gyroScale);
+    static ChannelBlock ParseEEMGData(QByteArray data, unsigned short* counter = nullptr);
+    static ChannelBlock ParseEEMG_XYZData(QByteArray data, unsigned short* counter, bool withGyro, double accScale,
+                                          double gyroScale);
+    static QPair<ChannelBlock, ChannelBlock> ParseEEMG_XYZData_Separate(QByteArray data, unsigned short* counter,
+                                                                        bool withGyro, double accScale,
+                                                                        double gyroScale);
+    static int read3BytesToInt(const QByteArray& data, int index);
+
+    // Microvolts per count of a belt sample.
+    static constexpr double BeltResolution = 0.0242076659560245;
 };
