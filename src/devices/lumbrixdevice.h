@@ -59,6 +59,65 @@ int readBytesToUInt8(const QByteArray& data, int index);
 
 using ChannelBlock = QList<QList<float>>;
 
+// The settings records of the belts and sensors. Fields named p<offset> are device parameters the devices read;
+// the driver sends the values given here.
+struct LumbrixSettings
+{
+    quint8 mode = 0; // 0 acquisition, 1 impedance measurement
+    quint8 p1 = 0;
+    quint8 rate = 0; // replaced by the configured rate when the message is built
+    quint8 p3 = 0;
+    quint16 mask = 0xFFFF; // channel enable
+    quint8 p6 = 0;
+    quint8 p7 = 2;
+    quint8 p8 = 25;
+    qint32 p12 = 30;
+    quint16 p16 = 0;
+    quint16 p18 = 2;
+};
+
+struct LumbrixSettings21
+{
+    quint8 mode = 0;
+    quint8 p1 = 0;
+    quint8 rate = 0;
+    quint8 p3 = 0;
+    // 24-bit channel enable mask, least significant byte first.
+    quint8 mask[3] = {0xFF, 0xFF, 0x1F};
+    quint8 p7 = 0;
+    quint8 p8 = 0;
+    quint8 p9 = 2;
+    quint8 p10 = 0;
+    quint8 p11 = 0;
+    quint8 p12 = 2;
+    quint8 p13 = 0;
+};
+
+struct EmgKoraSettings
+{
+    quint8 p4 = 0;
+    quint8 p5 = 0;
+    quint8 p6 = 2;
+    quint8 p7 = 0;
+};
+
+struct EmgKoraGyroSettings
+{
+    quint8 p6 = 0;
+    quint8 p7 = 0;
+    quint8 p8 = 2;
+    quint8 p9 = 0;
+};
+
+struct EcgKoraSettings
+{
+    quint8 p1 = 0;
+    quint8 p4 = 0;
+    quint8 p5 = 0;
+    quint8 p6 = 2;
+    quint8 p7 = 0;
+};
+
 // The driver of the belts (16 and 21 channels, some 16-channel units built as one-channel ECG belts) and of
 // the EMG and ECG sensors.
 class LumbrixDevice : public AbstractBleDevice, public LumbrixDeviceDefaults
@@ -111,4 +170,47 @@ public:
 
     // Microvolts per count of a belt sample.
     static constexpr double BeltResolution = 0.0242076659560245;
+
+    // The message bodies as the settings, the variant and the configured rates and ranges give them, before their
+    // signature.
+    static QByteArray settingsBody(const LumbrixSettings& settings,
+                                   const LumbrixDeviceDefaults& defaults = LumbrixDeviceDefaults());
+    static QByteArray settings21Body(const LumbrixSettings21& settings,
+                                     const LumbrixDeviceDefaults& defaults = LumbrixDeviceDefaults());
+    static QByteArray emgBody(const EmgKoraSettings& settings, const QString& variant,
+                              const LumbrixDeviceDefaults& defaults = LumbrixDeviceDefaults());
+    static QByteArray emgGyroBody(const EmgKoraGyroSettings& settings, const QString& variant,
+                                  const LumbrixDeviceDefaults& defaults = LumbrixDeviceDefaults());
+    static QByteArray ecgBody(const EcgKoraSettings& settings, const QString& variant,
+                              const LumbrixDeviceDefaults& defaults = LumbrixDeviceDefaults());
+    static QByteArray leadOffMessage();
+    static QByteArray stopBody() { return QByteArray(1, char(0x02)); }
+    // The body followed by its signature: SHA-256 of the body enciphered with the family's key of the defaults
+    // (AES-128, CBC, zero IV).
+    static QByteArray signedMessageBytes(QByteArray body, LumbrixDevice::LumbrixType type,
+                                         const LumbrixDeviceDefaults& defaults = LumbrixDeviceDefaults());
+    static QByteArray signData(QByteArray body, LumbrixDevice::LumbrixType type,
+                               const LumbrixDeviceDefaults& defaults = LumbrixDeviceDefaults());
+    static QByteArray ledBytes(uchar r, uchar g, uchar b);
+
+    void writeSettings(LumbrixSettings settings);
+    void writeSettings21(LumbrixSettings21 settings);
+    void writeSettingsEMG(EmgKoraSettings settings);
+    void writeSettingsEMGGyro(EmgKoraGyroSettings settings);
+    void writeSettingsECG(EcgKoraSettings settings);
+    // The bytes as they are, unsigned.
+    void writeSettings(QByteArray bytes);
+
+    double accelerometerScale() const { return accScale; }
+    double gyroscopeScale() const { return gyroScale; }
+
+private:
+    // Writes one message when the control service and its command characteristic are there.
+    bool writeCommand(const QByteArray& message);
+
+    BleService* controlService = nullptr;
+    BleCharacteristic commandCharacteristic;
+    LumbrixType deviceKind = Belt;
+    double gyroScale = 1.0;
+    double accScale = 1.0;
 };
