@@ -61,6 +61,24 @@ Clock* DeviceTimer::defaultClock()
     return steppedInstalled() ? static_cast<Clock*>(&steppedClock()) : Clock::system();
 }
 
+void DeviceTimer::singleShot(int ms, QObject* context, std::function<void()> job)
+{
+    if (!context)
+        return;
+    if (ms <= 0) {
+        QMetaObject::invokeMethod(context, std::move(job), Qt::QueuedConnection);
+        return;
+    }
+    DeviceTimer* timer = DeviceTimer::create(context);
+    timer->setInterval(ms);
+    QObject::connect(timer, &DeviceTimer::timeout, timer, [timer, job = std::move(job)]() {
+        timer->stop();
+        timer->deleteLater();
+        job();
+    });
+    timer->start();
+}
+
 void DeviceTimer::processEvents(int maxMs)
 {
     if (!steppedInstalled()) {

@@ -32,6 +32,8 @@ public:
 
     // The clock of the timers create() makes: devices that read time outside a tick read it here.
     static Clock* defaultClock();
+    // Runs job once, ms from now on this clock (0: from the event loop), unless context is gone by then.
+    static void singleShot(int ms, QObject* context, std::function<void()> job);
     // Runs the event loop in place, for at most maxMs and less when nothing is pending, as a driver does
     // while it waits for its device. On the stepped clock every call moves the time on by one millisecond.
     static void processEvents(int maxMs);

@@ -127,6 +127,43 @@ public:
     enum LumbrixType { Belt = 0, EmgSensor = 1, EcgSensor = 2 };
     Q_ENUM(LumbrixType)
 
+    LumbrixDevice(const QBluetoothDeviceInfo& info, QObject* parent = nullptr, QString variant = QString(),
+                  const LumbrixDeviceDefaults& defaults = LumbrixDeviceDefaults(),
+                  const BleDeviceDefaults& bleDefaults = BleDeviceDefaults());
+    ~LumbrixDevice() override;
+
+    ChannelBlock receiveData(QByteArray data);
+    void parseControlCharacteristic(const BleCharacteristic& characteristic, QByteArray value);
+    bool allServicesValid();
+
+    LumbrixType kind() const { return deviceKind; }
+    bool isGyroCapable() const { return gyroCapable; }
+    // How many channels the belt's frames carry, and where its reference and second dropped channel lie.
+    int packetChannelCount() const { return packetChannels; }
+    int referenceIndex() const { return refIndex; }
+    int droppedIndex() const { return dropIndex; }
+    int frameValueCount() const { return m_frameValueCount; }
+    QList<double> gains() const { return channelGains; }
+    QList<double> offsets() const { return channelOffsets; }
+    bool isAcquiring() const { return acquiring; }
+    bool isStartPending() const { return pendingStart; }
+
+public slots:
+    bool start(int rate) override;
+    bool hasImpedance() override;
+    bool hasAccelerometer() override;
+    bool hasGyros() override;
+    void measureImpedance(bool on) override;
+    QString deviceType() override;
+    QString deviceVersion() override { return modelNumber; }
+    QStringList variants() override { return DeviceVariants(name()); }
+    QString firmwareVersion() override { return firmwareRevision; }
+    void customCommand(QString command) override;
+    bool readStandardModelService() override { return readModelService; }
+    void parseDiscoveredService(QBluetoothUuid uuid) override;
+    void innerStop() override;
+
+public:
     static QStringList ValidNames();
     static bool isLumbrixName(QString name);
     // With fixedRates the model's nominal rates, else the ones the defaults configure.
@@ -135,6 +172,8 @@ public:
     static QStringList DeviceVariants(QString name);
     // The name a listed ECG-belt unit is known by.
     static QString subName(QString name);
+    // Whether the name is one of the 16-channel units built as one-channel ECG belts.
+    static bool isListedEcgUnit(const QString& name, Qt::CaseSensitivity cs);
 
     static const QStringList LX_ChanNames1;
     static const QStringList LX_ChanNames16;
@@ -207,10 +246,40 @@ public:
 private:
     // Writes one message when the control service and its command characteristic are there.
     bool writeCommand(const QByteArray& message);
+    void onAcquisitionState(QLowEnergyService::ServiceState state);
+    void onControlState(QLowEnergyService::ServiceState state);
+    void onInfoState(QLowEnergyService::ServiceState state);
+    void onInfoRead(const BleCharacteristic& characteristic, const QByteArray& value);
+    void onNotification(const BleCharacteristic& characteristic, const QByteArray& value);
+    void readDeviceInformation();
+    void setLed(uchar r, uchar g, uchar b);
+    void subscribe(const BleDescriptor& descriptor, const QByteArray& value);
 
+    BleService* acquisitionService = nullptr;
     BleService* controlService = nullptr;
+    BleService* deviceInfoService = nullptr;
     BleCharacteristic commandCharacteristic;
+    BleCharacteristic modelNumberCharacteristic;
+    BleCharacteristic dataCharacteristic;
+    BleCharacteristic calibrationCharacteristic;
+    BleCharacteristic impedanceCharacteristic;
+    BleDescriptor dataNotifyDescriptor;
+    BleCharacteristic emgMotionCharacteristic;
+    BleDescriptor emgMotionNotifyDescriptor;
+    BleCharacteristic ecgMotionCharacteristic;
+    BleDescriptor ecgMotionNotifyDescriptor;
+    bool acquiring = false;
+    QList<double> channelGains;
+    QList<double> channelOffsets;
+    DeviceTimer* impedanceTimer = nullptr;
     LumbrixType deviceKind = Belt;
+    int refIndex = -1;
+    int dropIndex = -1;
     double gyroScale = 1.0;
     double accScale = 1.0;
+    bool readModelService = true;
+    bool gyroCapable = false;
+    QString modelNumber;
+    QString firmwareRevision;
+    int packetChannels = 0;
 };

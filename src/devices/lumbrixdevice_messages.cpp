@@ -157,14 +157,6 @@ QByteArray LumbrixDevice::ledBytes(uchar r, uchar g, uchar b)
     return bytes;
 }
 
-bool LumbrixDevice::writeCommand(const QByteArray& message)
-{
-    if (!controlService || !commandCharacteristic.isValid())
-        return false;
-    controlService->writeCharacteristic(commandCharacteristic, message);
-    return true;
-}
-
 void LumbrixDevice::writeSettings(LumbrixSettings settings)
 {
     writeCommand(signedMessageBytes(settingsBody(settings, *this), deviceKind, *this));

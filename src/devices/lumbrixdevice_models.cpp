@@ -65,9 +65,14 @@ QStringList LumbrixDevice::DeviceVariants(QString name)
     return {QStringLiteral("ECG"), QStringLiteral("EEG")};
 }
 
+bool LumbrixDevice::isListedEcgUnit(const QString& name, Qt::CaseSensitivity cs)
+{
+    return TVLs.contains(name, cs);
+}
+
 QString LumbrixDevice::subName(QString name)
 {
-    if (TVLs.contains(name, Qt::CaseInsensitive))
+    if (isListedEcgUnit(name, Qt::CaseInsensitive))
         return QString(name).replace(QLatin1String("LX2-EEG16-"), QLatin1String("TVL-"));
     return name;
 }

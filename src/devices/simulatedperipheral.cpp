@@ -3,7 +3,6 @@
 #include "core/clock.h"
 #include "devices/devicetimer.h"
 
-#include <QMetaObject>
 
 namespace {
 
@@ -201,20 +200,7 @@ void SimulatedPeripheral::notify(const QBluetoothUuid& characteristic, const QBy
 
 void SimulatedPeripheral::after(int ms, QObject* context, std::function<void()> job)
 {
-    if (!context)
-        return;
-    if (ms <= 0) {
-        QMetaObject::invokeMethod(context, std::move(job), Qt::QueuedConnection);
-        return;
-    }
-    DeviceTimer* timer = DeviceTimer::create(context);
-    timer->setInterval(ms);
-    QObject::connect(timer, &DeviceTimer::timeout, timer, [timer, job = std::move(job)]() {
-        timer->stop();
-        timer->deleteLater();
-        job();
-    });
-    timer->start();
+    DeviceTimer::singleShot(ms, context, std::move(job));
 }
 
 Clock* SimulatedPeripheral::clock()
