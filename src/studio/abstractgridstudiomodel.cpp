@@ -105,6 +105,11 @@ void AbstractGridStudioModel::afterSettingsLoad()
     m_connections << connect(s, &S::changedEcgKora_AccelerometerRange, this, sensors, Qt::QueuedConnection);
     m_connections << connect(s, &S::changedEmgKora_GyroRange, this, sensors, Qt::QueuedConnection);
     copySensorRanges(s);
+
+    const auto keys = [this, s] { copySigningKeys(s); };
+    m_connections << connect(s, &S::changedLumbrixKey, this, keys, Qt::QueuedConnection);
+    m_connections << connect(s, &S::changedExGKoraKey, this, keys, Qt::QueuedConnection);
+    copySigningKeys(s);
 }
 
 void AbstractGridStudioModel::copyBeltFrequencies(AbstractGridStudioSettings* s)
@@ -127,4 +132,15 @@ void AbstractGridStudioModel::copySensorRanges(AbstractGridStudioSettings* s)
     if (window < L::EmgKora_AveragingWindowEMG_min)
         window = L::EmgKora_AveragingWindowEMG_min;
     l.EmgKora_AveragingWindowEMG = quint8(window);
+}
+
+void AbstractGridStudioModel::copySigningKeys(AbstractGridStudioSettings* s)
+{
+    // A key that is not 32 hexadecimal digits would make every message unreadable to the devices: the
+    // built-in one stays then.
+    const QByteArray belts = LumbrixDeviceDefaults::keyFromHex(s->getLumbrixKey());
+    const QByteArray sensors = LumbrixDeviceDefaults::keyFromHex(s->getExGKoraKey());
+    m_lumbrixDefaults.KEY_LUMBRIX = belts.isEmpty() ? QByteArray::fromHex(LumbrixDeviceDefaults::DefaultKeyLumbrix) : belts;
+    m_lumbrixDefaults.KEY_ExG_KORA =
+        sensors.isEmpty() ? QByteArray::fromHex(LumbrixDeviceDefaults::DefaultKeyExGKora) : sensors;
 }

@@ -60,6 +60,7 @@ protected:
 private:
     void copyBeltFrequencies(AbstractGridStudioSettings* settings);
     void copySensorRanges(AbstractGridStudioSettings* settings);
+    void copySigningKeys(AbstractGridStudioSettings* settings);
 
     Clock* m_clock = Clock::system();
 };

@@ -426,7 +426,13 @@
         LABEL(ShowRSSI)                                                                                               \
     KEY(bool, ArdenaUseLatestFirmwareOptions, false)                                                                  \
         INFO(ArdenaUseLatestFirmwareOptions, Category, "2.Devices")                                                   \
-        LABEL(ArdenaUseLatestFirmwareOptions)
+        LABEL(ArdenaUseLatestFirmwareOptions)                                                                         \
+    /* The keys that sign the messages to the belts and to the sensors, 32 hexadecimal digits each: kept in */        \
+    /* the file only. The devices check their messages against them. */                                               \
+    KEY(QString, LumbrixKey, "0921F9CDF7FF11BBA9EE3471D70C307B")                                                      \
+        INFO(LumbrixKey, NotVisible, "true")                                                                          \
+    KEY(QString, ExGKoraKey, "FF7FAE7CFA4A6881BFA458F0C302C6EB")                                                      \
+        INFO(ExGKoraKey, NotVisible, "true")
 // clang-format on
 
 // The acquisition keys of the studio settings: command server ports, device options, the filters, spectra

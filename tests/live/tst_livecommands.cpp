@@ -563,6 +563,15 @@ private slots:
         for (const char* bound : {"ServerIdleTimeoutSeconds", "ServerMaxConnections", "ServerBodyLimitMB", "ServerQueueLimitMB"})
             QCOMPARE(ask("setsettings", {{"key", bound}, {"value", "16384"}}).value("result").toBool(), false);
         QCOMPARE(sets->getServerMaxConnections(), 256);
+        // and so do the keys that sign the messages to the belts and sensors
+        for (const char* key : {"LumbrixKey", "ExGKoraKey"}) {
+            const QJsonObject read = ask("getsettings", {{"key", key}});
+            QCOMPARE(read.value("result").toBool(), false);
+            QVERIFY(!QJsonDocument(read).toJson().contains("0921F9CD"));
+            QCOMPARE(ask("setsettings", {{"key", key}, {"value", "000102030405060708090a0b0c0d0e0f"}}).value("result").toBool(),
+                     false);
+        }
+        QCOMPARE(sets->getLumbrixKey(), QString(LumbrixDeviceDefaults::DefaultKeyLumbrix));
         QCOMPARE(sets->getServerListenAddress(), listen);
         QCOMPARE(sets->getServerAccessToken(), QString("s3cret-token"));
         QVERIFY(sets->getServerAllowedOrigins().isEmpty());

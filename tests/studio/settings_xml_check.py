@@ -43,7 +43,8 @@ DEFAULTS = {
     'EmsKora_eEMG_AveragingWindow': 100, 'EmgKora_AccelerometerRange': 'ExG_Accelerometer_pm2',
     'EmgKora_GyroRange': 'ExG_Gyro_pm1000', 'EcgKora_Frequency': 'EcgKora_Frequency_1000Hz',
     'EcgKora_AccelerometerRange': 'ExG_Accelerometer_pm2', 'ShowRSSI': 'false',
-    'ArdenaUseLatestFirmwareOptions': 'false', 'SelectedSubject': '',
+    'ArdenaUseLatestFirmwareOptions': 'false', 'LumbrixKey': '0921F9CDF7FF11BBA9EE3471D70C307B',
+    'ExGKoraKey': 'FF7FAE7CFA4A6881BFA458F0C302C6EB', 'SelectedSubject': '',
 }
 
 

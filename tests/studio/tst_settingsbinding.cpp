@@ -53,6 +53,7 @@ void TestSettingsBinding::initTestCase()
                "<ShowRSSI>true</ShowRSSI><ArdenaUseLatestFirmwareOptions>true</ArdenaUseLatestFirmwareOptions>"
                "<LX2_Frequency>LX2_Frequency_1000Hz</LX2_Frequency><EmgKora_GyroRange>ExG_Gyro_pm2000</EmgKora_GyroRange>"
                "<EmsKora_eEMG_AveragingWindow>40</EmsKora_eEMG_AveragingWindow>"
+               "<LumbrixKey>000102030405060708090a0b0c0d0e0f</LumbrixKey><ExGKoraKey>not a key</ExGKoraKey>"
                "</SigmoraSettings>");
     file.close();
 }
@@ -75,6 +76,9 @@ void TestSettingsBinding::loadAnnouncesOnceAndCopiesTheDriverOptions()
     // Keys the file does not name reach the drivers with their own defaults.
     QCOMPARE(l.DefaultEmgKoraFrequency, 1000);
     QCOMPARE(l.EcgKora_AccelerometerRange, int(L::ExG_Accelerometer_pm2));
+    // A signing key of the settings signs; one that is not a key leaves the built-in one.
+    QCOMPARE(l.KEY_LUMBRIX, QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"));
+    QCOMPARE(l.KEY_ExG_KORA, QByteArray::fromHex(L::DefaultKeyExGKora));
 }
 
 void TestSettingsBinding::everyProcessingKeyTriggersOneCopy_data()
@@ -155,6 +159,15 @@ void TestSettingsBinding::driverCopiesWaitForTheEventLoop()
     QCOMPARE(l.EcgKora_AccelerometerRange, 1);
     QCOMPARE(l.EmgKora_GyroRange, 0);
     QCOMPARE(bound.count(), 0);
+
+    m_settings->setExGKoraKey("F0E0D0C0B0A090807060504030201000");
+    m_settings->resetLumbrixKey();
+    QCOMPARE(m_model->lumbrixDeviceDefaults().KEY_ExG_KORA, QByteArray::fromHex(L::DefaultKeyExGKora));
+    QCoreApplication::processEvents();
+    QCOMPARE(m_model->lumbrixDeviceDefaults().KEY_ExG_KORA, QByteArray::fromHex("F0E0D0C0B0A090807060504030201000"));
+    QCOMPARE(m_model->lumbrixDeviceDefaults().KEY_LUMBRIX, QByteArray::fromHex(L::DefaultKeyLumbrix));
+    m_settings->resetExGKoraKey();
+    QCoreApplication::processEvents();
 }
 
 void TestSettingsBinding::averagingWindowReachesTheDriverClamped_data()

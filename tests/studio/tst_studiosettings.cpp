@@ -411,6 +411,9 @@ void TestStudioSettings::descriptionsForTheEditors()
     QCOMPARE(info("EEG_HPFSuffix"), QString(" Hz"));
     QCOMPARE(info("LanguageNoDefault"), QString("true"));
     QCOMPARE(info("EEG_BSFPrecision"), QString("2"));
+    // The devices' signing keys are saved but never shown.
+    QCOMPARE(info("LumbrixKeyNotVisible"), QString("true"));
+    QCOMPARE(info("ExGKoraKeyNotVisible"), QString("true"));
     // Only the hidden keys are left out of the editors, and every key is saved.
     int editable = 0;
     for (int i = 0; i < meta->propertyCount(); ++i) {
@@ -418,7 +421,7 @@ void TestStudioSettings::descriptionsForTheEditors()
         if (info(qPrintable(name + "Editable")) == "true")
             ++editable;
     }
-    QCOMPARE(editable, 109);
+    QCOMPARE(editable, 111);
 }
 
 // A file saved with every key changed, compared byte for byte with one saved by an earlier build: sessions keep
