@@ -30,7 +30,13 @@ public:
     int discoveriesStarted() const { return m_starts; }
     void countDiscoveryStart() { ++m_starts; }
 
-    QList<QBluetoothHostInfo> allDevices() override { return m_adapters; }
+    int adapterQueries() const { return m_adapterQueries; }
+
+    QList<QBluetoothHostInfo> allDevices() override
+    {
+        ++m_adapterQueries;
+        return m_adapters;
+    }
     bool defaultAdapterValid() override { return m_defaultValid; }
     QBluetoothLocalDevice::HostMode powerOnDefaultAdapter() override;
     BleController* createCentral(const QBluetoothDeviceInfo& info, QObject* parent) override;
@@ -42,5 +48,6 @@ private:
     bool m_powersOn = true;
     QList<QPointer<SimulatedPeripheral>> m_peripherals;
     int m_agents = 0;
+    int m_adapterQueries = 0;
     int m_starts = 0;
 };

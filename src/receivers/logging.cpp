@@ -1,0 +1,3 @@
+#include "receivers/logging.h"
+
+Q_LOGGING_CATEGORY(lcReceivers, "sigmora.receivers", QtWarningMsg)
