@@ -13,6 +13,13 @@ namespace {
 
 class SimulatedBleController;
 
+// The simulated host installed now: agents and links outlive the host they were made by in tests, which
+// install a new one for each case.
+SimulatedBleHost* currentHost()
+{
+    return dynamic_cast<SimulatedBleHost*>(BleHost::Instance());
+}
+
 // One service of one link; all objects of it share the discovery state.
 struct ServiceLink
 {
@@ -47,10 +54,7 @@ private:
 class SimulatedBleController : public BleController, public SimulatedLink
 {
 public:
-    SimulatedBleController(SimulatedBleHost* host, const QBluetoothDeviceInfo& info, QObject* parent)
-        : BleController(parent), m_host(host), m_info(info)
-    {
-    }
+    SimulatedBleController(const QBluetoothDeviceInfo& info, QObject* parent) : BleController(parent), m_info(info) {}
     ~SimulatedBleController() override
     {
         if (m_peripheral)
@@ -59,7 +63,8 @@ public:
 
     void connectToDevice() override
     {
-        SimulatedPeripheral* peripheral = m_host->peripheral(m_info);
+        SimulatedBleHost* host = currentHost();
+        SimulatedPeripheral* peripheral = host ? host->peripheral(m_info) : nullptr;
         if (!peripheral || peripheral->connectError() != QLowEnergyController::NoError) {
             const QLowEnergyController::Error error =
                 peripheral ? peripheral->connectError() : QLowEnergyController::UnknownRemoteDeviceError;
@@ -147,7 +152,6 @@ public:
     }
 
 private:
-    SimulatedBleHost* m_host;
     QBluetoothDeviceInfo m_info;
     QPointer<SimulatedPeripheral> m_peripheral;
     bool m_discovered = false;
@@ -233,16 +237,19 @@ void SimulatedBleService::writeDescriptor(const BleDescriptor& d, const QByteArr
 class SimulatedBleDiscoveryAgent : public BleDiscoveryAgent
 {
 public:
-    SimulatedBleDiscoveryAgent(SimulatedBleHost* host, QObject* parent) : BleDiscoveryAgent(parent), m_host(host) {}
+    explicit SimulatedBleDiscoveryAgent(QObject* parent) : BleDiscoveryAgent(parent) {}
 
     void setLowEnergyDiscoveryTimeout(int ms) override { m_timeout = ms; }
 
     void start() override
     {
-        m_host->countDiscoveryStart();
+        SimulatedBleHost* host = currentHost();
+        if (!host)
+            return;
+        host->countDiscoveryStart();
         const int run = ++m_run;
         m_active = true;
-        for (SimulatedPeripheral* peripheral : m_host->peripherals()) {
+        for (SimulatedPeripheral* peripheral : host->peripherals()) {
             const QBluetoothDeviceInfo info = peripheral->info();
             SimulatedPeripheral::after(0, this, [this, run, info] {
                 if (m_active && run == m_run)
@@ -267,7 +274,6 @@ public:
     }
 
 private:
-    SimulatedBleHost* m_host;
     int m_timeout = 0;
     int m_run = 0;
     bool m_active = false;
@@ -320,11 +326,11 @@ QBluetoothLocalDevice::HostMode SimulatedBleHost::powerOnDefaultAdapter()
 
 BleController* SimulatedBleHost::createCentral(const QBluetoothDeviceInfo& info, QObject* parent)
 {
-    return new SimulatedBleController(this, info, parent);
+    return new SimulatedBleController(info, parent);
 }
 
 BleDiscoveryAgent* SimulatedBleHost::createDiscoveryAgent(QObject* parent)
 {
     ++m_agents;
-    return new SimulatedBleDiscoveryAgent(this, parent);
+    return new SimulatedBleDiscoveryAgent(parent);
 }

@@ -117,6 +117,7 @@ void AbstractGridStudioModel::copyBeltFrequencies(AbstractGridStudioSettings* s)
     m_lumbrixDefaults.DefaultLX2Frequency = int(s->getLX2_Frequency());
     m_lumbrixDefaults.DefaultEmgKoraFrequency = int(s->getEmgKora_Frequency());
     m_lumbrixDefaults.DefaultEcgKoraFrequency = int(s->getEcgKora_Frequency());
+    emit deviceOptionsChanged();
 }
 
 void AbstractGridStudioModel::copySensorRanges(AbstractGridStudioSettings* s)
@@ -132,6 +133,7 @@ void AbstractGridStudioModel::copySensorRanges(AbstractGridStudioSettings* s)
     if (window < L::EmgKora_AveragingWindowEMG_min)
         window = L::EmgKora_AveragingWindowEMG_min;
     l.EmgKora_AveragingWindowEMG = quint8(window);
+    emit deviceOptionsChanged();
 }
 
 void AbstractGridStudioModel::copySigningKeys(AbstractGridStudioSettings* s)
@@ -143,4 +145,5 @@ void AbstractGridStudioModel::copySigningKeys(AbstractGridStudioSettings* s)
     m_lumbrixDefaults.KEY_LUMBRIX = belts.isEmpty() ? QByteArray::fromHex(LumbrixDeviceDefaults::DefaultKeyLumbrix) : belts;
     m_lumbrixDefaults.KEY_ExG_KORA =
         sensors.isEmpty() ? QByteArray::fromHex(LumbrixDeviceDefaults::DefaultKeyExGKora) : sensors;
+    emit deviceOptionsChanged();
 }

@@ -49,6 +49,8 @@ signals:
     // At load and after every change of a processing key; grid pages rebuild the processing of their devices
     // on it.
     void globalDeviceSettingsChanged();
+    // After every change of the drivers' options; the receivers build their next devices with them.
+    void deviceOptionsChanged();
 
 protected:
     QString m_recordsFolder;

@@ -28,10 +28,15 @@ void SigmoraModel::setSettings()
     m_sets->reload();
 
     SigmoraSettings* s = m_sets;
-    connect(s, &SigmoraSettings::changedArdenaUseLatestFirmwareOptions, s,
-            [this, s] { m_ardenaDefaults.UseLatestFirmwareOptions = s->getArdenaUseLatestFirmwareOptions(); });
+    connect(s, &SigmoraSettings::changedArdenaUseLatestFirmwareOptions, s, [this, s] {
+        m_ardenaDefaults.UseLatestFirmwareOptions = s->getArdenaUseLatestFirmwareOptions();
+        emit deviceOptionsChanged();
+    });
     m_ardenaDefaults.UseLatestFirmwareOptions = s->getArdenaUseLatestFirmwareOptions();
-    connect(s, &SigmoraSettings::changedShowRSSI, s, [this, s] { m_bleDefaults.AskRSSI = s->getShowRSSI(); });
+    connect(s, &SigmoraSettings::changedShowRSSI, s, [this, s] {
+        m_bleDefaults.AskRSSI = s->getShowRSSI();
+        emit deviceOptionsChanged();
+    });
     m_bleDefaults.AskRSSI = s->getShowRSSI();
 
     afterSettingsLoad();

@@ -3,7 +3,9 @@
 #include "livefakes.h"
 #include "pipelineui/viewtestmain.h"
 
+#include "devices/blehost.h"
 #include "devices/generatorvirtualdevice.h"
+#include "devices/simulatedblehost.h"
 #include "live/ui/pagemultirizerid.h"
 #include "live/ui/pagerizerid.h"
 #include "live/ui/scrollablehbox.h"
@@ -46,6 +48,7 @@ class TestGridPage : public QObject
     Q_OBJECT
 
     SigmoraModel* model = nullptr;
+    SimulatedBleHost noBluetooth;
 
     void removePageFiles()
     {
@@ -65,6 +68,9 @@ class TestGridPage : public QObject
 private slots:
     void initTestCase()
     {
+        // A machine without Bluetooth adapters, whatever this one has: the page binds only its own receiver.
+        noBluetooth.setAdapters({});
+        BleHost::setInstance(&noBluetooth);
         model = new SigmoraModel();
         model->load(false);
     }
@@ -77,6 +83,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        BleHost::setInstance(nullptr);
         removePageFiles();
         delete model;
     }

@@ -10,7 +10,9 @@
 #include "pipeline/ui/receivermanager.h"
 #include "pipeline/ui/signalscalewidget.h"
 #include "plots/signalgraphic.h"
+#include "receivers/bluetoothreceiver.h"
 #include "receivers/generatorreceiver.h"
+#include "receivers/ui/receiverlooks.h"
 #include "studio/abstractgridstudiomodel.h"
 #include "studio/abstractgridstudiosettings.h"
 
@@ -85,6 +87,9 @@ void AbstractGridPage::load()
     setViewMode(sets->getViewMode());
 
     AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+    if (model)
+        m_connections << connect(model, &AbstractGridStudioModel::deviceOptionsChanged, this,
+                                 &AbstractGridPage::pushDeviceOptions);
     if (model && studio) {
         m_connections << connect(model, &AbstractGridStudioModel::globalDeviceSettingsChanged, this,
                                  [this, studio] {
@@ -117,6 +122,7 @@ void AbstractGridPage::load()
 
 void AbstractGridPage::updateReceivers()
 {
+    ReceiverLooks::install();
     if (!m_generator)
         m_generator = new GeneratorReceiver(this);
     AbstractGridStudioSettings* studio = gridSettings();
@@ -132,12 +138,27 @@ void AbstractGridPage::updateReceivers()
     } else if (virtualDevices) {
         queued.append(m_generator);
     }
-    // The BLE adapters and the grid receiver are process-wide; this build has neither, so the excluded types
-    // ("Bluetooth", "Vori3r6") have nothing to keep out yet.
+    // The BLE adapters' receivers are process-wide; the grid receiver does not exist yet.
+    if (!m_excludedReceiverTypes.contains(BLUETOOTH_RECEIVER_NAME))
+        for (BluetoothReceiver* receiver : BluetoothReceiver::AvailableReceivers())
+            if (!m_receivers.contains(receiver))
+                queued.append(receiver);
     for (AbstractReceiver* receiver : std::as_const(queued))
         addReceiver(receiver);
+    pushDeviceOptions();
     if (changed || !queued.isEmpty())
         emit receiversUpdated();
+}
+
+void AbstractGridPage::pushDeviceOptions()
+{
+    AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+    if (!model)
+        return;
+    for (AbstractReceiver* receiver : std::as_const(m_receivers))
+        if (auto* ble = qobject_cast<BluetoothReceiver*>(receiver))
+            ble->setDeviceDefaults(model->bleDeviceDefaults(), model->ardenaDeviceDefaults(),
+                                   model->lumbrixDeviceDefaults());
 }
 
 void AbstractGridPage::writeReceiversSettings()

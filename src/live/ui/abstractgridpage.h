@@ -85,6 +85,8 @@ public slots:
 
     void updateReceivers();
     void addReceiver(AbstractReceiver* receiver);
+    // Hands the studio's driver options to the page's BLE receivers for the devices they build next.
+    void pushDeviceOptions();
     void rebuildReceivers();
 
     void applyYscale();

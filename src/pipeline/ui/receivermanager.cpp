@@ -24,6 +24,12 @@ const QString& connectText()
     return text;
 }
 
+// A receiver's title or description in the user's language; adapter and node names stay as they are.
+QString shownText(const QString& text)
+{
+    return QCoreApplication::translate("Receivers", text.toUtf8().constData());
+}
+
 const QString& searchingText()
 {
     static const QString text = QCoreApplication::translate("ReceiverManager", "Searching for devices...");
@@ -52,10 +58,10 @@ ReceiverManager::ReceiverManager(AbstractReceiver* receiver, QWidget* parent)
     header->setMinimumHeight(32);
     header->setBorderRadius(4, 4, 0, 0);
 
-    m_titleButton = new QPushButton(receiver->title(), header);
+    m_titleButton = new QPushButton(shownText(receiver->title()), header);
     m_titleButton->setFlat(true);
     m_titleButton->setIconSize(QSize(24, 24));
-    m_titleButton->setToolTip(receiver->description());
+    m_titleButton->setToolTip(shownText(receiver->description()));
     m_titleButton->setStyleSheet(QStringLiteral("text-align: left"));
     m_titleButton->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_titleButton, &QPushButton::customContextMenuRequested, this, [this]() {
@@ -101,7 +107,7 @@ ReceiverManager::ReceiverManager(AbstractReceiver* receiver, QWidget* parent)
 
     m_connections << connect(receiver, &AbstractReceiver::titleChanged, this, [this]() {
         if (m_receiver)
-            m_titleButton->setText(m_receiver->title());
+            m_titleButton->setText(shownText(m_receiver->title()));
     }, Qt::QueuedConnection);
     m_connections << connect(receiver, &AbstractReceiver::iconChanged, this, [this]() { refreshIcon(); },
                              Qt::QueuedConnection);

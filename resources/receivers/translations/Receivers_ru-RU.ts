@@ -1,0 +1,109 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>Receivers</name>
+    <message>
+        <source>Virtual</source>
+        <translation>Виртуальные</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>Virtual devices</source>
+        <translation>Виртуальные устройства</translation>
+    </message>
+</context>
+<context>
+    <name>Generic</name>
+    <message>
+        <source>VirtualDevices</source>
+        <translation>Виртуальные устройства</translation>
+    </message>
+    <message>
+        <source>SignalType</source>
+        <translation>Форма сигнала</translation>
+    </message>
+    <message>
+        <source>GeneratorECGbpm</source>
+        <translation>Частота сердечных сокращений</translation>
+    </message>
+    <message>
+        <source>GeneratorECGHRV</source>
+        <translation>Вариабельность ритма</translation>
+    </message>
+    <message>
+        <source>GeneratorSamplingRate</source>
+        <translation>Частота дискретизации</translation>
+    </message>
+    <message>
+        <source>GeneratorBaseFrequency</source>
+        <translation>Основная частота</translation>
+    </message>
+    <message>
+        <source>GeneratorSecondFrequency</source>
+        <translation>Вторая частота</translation>
+    </message>
+    <message>
+        <source>GeneratorAmplitude</source>
+        <translation>Амплитуда</translation>
+    </message>
+    <message>
+        <source>GeneratorFrequencyIncrement</source>
+        <translation>Прирост частоты по каналам</translation>
+    </message>
+    <message>
+        <source>WhiteNoiseAmplitude</source>
+        <translation>Белый шум</translation>
+    </message>
+    <message>
+        <source>Amplitude50Hz</source>
+        <translation>Сетевая наводка 50 Гц</translation>
+    </message>
+    <message>
+        <source>GeneratorChannelNames</source>
+        <translation>Имена каналов</translation>
+    </message>
+    <message>
+        <source>EDFPath</source>
+        <translation>Файл EDF для воспроизведения</translation>
+    </message>
+    <message>
+        <source>bpm</source>
+        <translation>уд/мин</translation>
+    </message>
+</context>
+<context>
+    <name>GeneratorType</name>
+    <message>
+        <source>Sine</source>
+        <translation>Синус</translation>
+    </message>
+    <message>
+        <source>Saw</source>
+        <translation>Пила</translation>
+    </message>
+    <message>
+        <source>Random</source>
+        <translation>Случайный</translation>
+    </message>
+    <message>
+        <source>Meander</source>
+        <translation>Меандр</translation>
+    </message>
+    <message>
+        <source>DoubleSine</source>
+        <translation>Два синуса</translation>
+    </message>
+    <message>
+        <source>ModulatedSine</source>
+        <translation>Модулированный синус</translation>
+    </message>
+    <message>
+        <source>ECG</source>
+        <translation>ЭКГ</translation>
+    </message>
+</context>
+</TS>
