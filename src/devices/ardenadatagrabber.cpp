@@ -106,6 +106,14 @@ QList<QList<float>> ArdenaDataGrabber::eightyBytePath(const QByteArray& data, in
 
 QList<QList<float>> ArdenaDataGrabber::parse80(QByteArray data)
 {
+    // With nothing queued the four packets are decoded where they lie, without copies.
+    if (m_packets.isEmpty() && data.size() >= 80) {
+        QByteArray payload;
+        payload.reserve(72);
+        for (int i = 0; i < 4; ++i)
+            payload.append(data.constData() + 20 * i + 2, 18);
+        return decodeGroup(payload);
+    }
     for (int i = 0; i < 4; ++i)
         m_packets.append(data.mid(20 * i, 20));
     return doFrameAsDefault();
@@ -115,15 +123,24 @@ QByteArray ArdenaDataGrabber::takeGroupPayload()
 {
     QByteArray payload;
     payload.reserve(72);
-    for (int i = 0; i < 4 && !m_packets.isEmpty(); ++i)
-        payload.append(m_packets.takeFirst().mid(2, 18));
+    for (int i = 0; i < 4 && !m_packets.isEmpty(); ++i) {
+        const QByteArray packet = m_packets.takeFirst();
+        if (packet.size() >= 20)
+            payload.append(packet.constData() + 2, 18);
+        else
+            payload.append(packet.mid(2, 18));
+    }
     return payload;
 }
 
 QList<QList<float>> ArdenaDataGrabber::doFrameAsDefault()
 {
+    return decodeGroup(takeGroupPayload());
+}
+
+QList<QList<float>> ArdenaDataGrabber::decodeGroup(const QByteArray& payload)
+{
     QList<QList<float>> result = emptyChannels(m_channelCount);
-    const QByteArray payload = takeGroupPayload();
     if (m_slots.size() < 8)
         m_slots.resize(8);
     static constexpr int four[] = {0, 3, 4, 7};

@@ -55,6 +55,8 @@ signals:
 private:
     float sample(const QByteArray& packet, int pos) const;
     QByteArray takeGroupPayload();
+    // Three frames of eight slots from 72 payload bytes, given out by channel count.
+    QList<QList<float>> decodeGroup(const QByteArray& payload);
     QList<QList<float>> sixChannelPath(const QByteArray& data, int* lost);
     QList<QList<float>> eightyBytePath(const QByteArray& data, int* lost);
 

@@ -1,5 +1,7 @@
 #include "devices/lumbrixdevice.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 bool inside(const QByteArray& data, int index, int length)
@@ -122,33 +124,33 @@ ChannelBlock LumbrixDevice::ParseData(QByteArray data, int channelCount, int ref
     const int n = channelCount == 1 ? 2 : channelCount;
     const int frames = n <= 16 ? 4 : 3;
     const int headerBytes = n <= 16 ? 4 : 8;
-    QList<QList<int>> values(n);
-    for (QList<int>& v : values)
-        v.reserve(frames);
+    // The integer samples, frame by frame; a packet carries at most 32 channels' modes.
+    QVarLengthArray<int, 4 * 32> values(qsizetype(frames) * n);
     int pos = 0;
     for (int c = 0; c < n; ++c, pos += 3)
-        values[c].append(read3BytesToInt(data, pos));
+        values[c] = read3BytesToInt(data, pos);
     for (int f = 1; f < frames; ++f) {
         const quint64 header = readBytesToUInt64(data, pos, headerBytes);
         pos += headerBytes;
         for (int c = 0; c < n; ++c) {
             const int mode = 2 * c < 64 ? int((header >> (2 * c)) & 3) : 0;
-            const int previous = values.at(c).last();
+            const int previous = values[(f - 1) * n + c];
+            int& v = values[f * n + c];
             switch (mode) {
             case 0:
-                values[c].append(previous + readBytesToInt8(data, pos));
+                v = previous + readBytesToInt8(data, pos);
                 pos += 1;
                 break;
             case 1:
-                values[c].append(previous + readBytesToInt16(data, pos));
+                v = previous + readBytesToInt16(data, pos);
                 pos += 2;
                 break;
             case 2:
-                values[c].append(read3BytesToInt(data, pos));
+                v = read3BytesToInt(data, pos);
                 pos += 3;
                 break;
             default:
-                values[c].append(0);
+                v = 0;
                 pos += 4;
                 break;
             }
@@ -158,9 +160,9 @@ ChannelBlock LumbrixDevice::ParseData(QByteArray data, int channelCount, int ref
     for (int c = 0; c < n; ++c) {
         const double gain = gains.size() > c ? gains.at(c) : 1.0;
         const double offset = offsets.size() > c ? offsets.at(c) : 0.0;
-        out[c].reserve(frames);
-        for (int v : std::as_const(values.at(c)))
-            out[c].append(float(((double(v) - offset) * BeltResolution) * gain));
+        out[c].resize(frames);
+        for (int f = 0; f < frames; ++f)
+            out[c][f] = float(((double(values[f * n + c]) - offset) * BeltResolution) * gain);
     }
     if (refIndex >= 0 && refIndex < n && n > 2) {
         const QList<float> reference = out.at(refIndex);
