@@ -10,6 +10,7 @@
 #include "live/ui/pagerizerid.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/abstractdevicebutton.h"
+#include "pipeline/ui/deviceconnectiondialog.h"
 #include "pipeline/ui/deviceview.h"
 #include "pipeline/ui/receivermanager.h"
 #include "receivers/bluetoothreceiver.h"
@@ -19,6 +20,7 @@
 #include "studio/sigmorasettings.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -148,6 +150,44 @@ private slots:
         pump();
         ble->disconnectDevices();
         page.finish();
+    }
+
+    void theSearchListsWhatTheAdapterSees()
+    {
+        SimulatedBluetooth bt;
+        SimulatedHeadset headset("Ardena-8 (01)", 8);
+        SimulatedLumbrix sensor("EMG-KORA-1086", LumbrixDeviceDefaults().KEY_ExG_KORA);
+        bt.host.addPeripheral(&headset);
+        bt.host.addPeripheral(&sensor);
+        BluetoothReceiver receiver;
+        DeviceConnectionDialog dialog(&receiver);
+        QCOMPARE(dialog.rescanButton()->text(), QString("Searching"));
+        QVERIFY(!dialog.rescanButton()->isEnabled());
+        pump();
+        QCOMPARE(dialog.checkBoxes().size(), 2);
+        // The sensor offers its variants, the headset none.
+        QStringList withVariants;
+        for (int i = 0; i < dialog.checkBoxes().size(); ++i)
+            if (dialog.variantBoxes().at(i))
+                withVariants << dialog.checkBoxes().at(i)->text();
+        QCOMPARE(withVariants, QStringList({"EMG-KORA-1086"}));
+        receiver.stopSearch();
+        pump();
+        QCOMPARE(dialog.rescanButton()->text(), QString("Rescan"));
+    }
+
+    void aSearchWithoutAnAdapterSaysWhy()
+    {
+        SimulatedBluetooth bt;
+        bt.host.setDefaultAdapterValid(false);
+        ConsoleLog console;
+        BluetoothReceiver receiver;
+        DeviceConnectionDialog dialog(&receiver);
+        pump();
+        QVERIFY(dialog.checkBoxes().isEmpty());
+        QCOMPARE(dialog.rescanButton()->text(), QString("Rescan"));
+        QVERIFY(dialog.rescanButton()->isEnabled());
+        QVERIFY(console.has("BLE_DEVICE No local BLE device"));
     }
 
     void menusOfBothReceivers()

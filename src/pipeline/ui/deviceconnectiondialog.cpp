@@ -113,9 +113,8 @@ DeviceConnectionDialog::DeviceConnectionDialog(AbstractReceiver* receiver, QWidg
             if (!m_searching)
                 setSearching(true);
         });
-        const bool searching = receiver->isSearching();
-        m_indicator->setEnabled(searching);
-        m_rescanButton->setEnabled(!searching);
+        // A receiver that cannot search now (no adapter) still leaves a button that says what it does.
+        setSearching(receiver->isSearching());
         receiver->startSearch(false);
     }
     m_acceptingDevices = true;
