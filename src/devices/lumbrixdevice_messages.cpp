@@ -30,6 +30,18 @@ quint8 beltRateCode(const LumbrixDeviceDefaults& d)
     }
 }
 
+// What both EMG sensor bodies begin with: the message type, the rate flag, the envelope window and the
+// accelerometer range.
+QByteArray emgHead(const LumbrixDeviceDefaults& d)
+{
+    QByteArray head;
+    head.append(char(0x01));
+    head.append(char(d.DefaultEmgKoraFrequency == 2000 ? 1 : 0));
+    head.append(char(d.EmgKora_AveragingWindowEMG));
+    head.append(char(d.EmgKora_AccelerometerRange & 0xFF));
+    return head;
+}
+
 } // namespace
 
 QByteArray LumbrixDevice::settingsBody(const LumbrixSettings& s, const LumbrixDeviceDefaults& d)
@@ -76,13 +88,8 @@ QByteArray LumbrixDevice::emgBody(const EmgKoraSettings& s, const QString& varia
         code = 29;
     else if (variant == EMGKORA_VAR_eEMG)
         code = 2;
-    QByteArray body;
-    body.append(char(0x01));
-    body.append(char(d.DefaultEmgKoraFrequency == 2000 ? 1 : 0));
-    body.append(char(d.EmgKora_AveragingWindowEMG));
-    body.append(char(d.EmgKora_AccelerometerRange & 0xFF));
-    body.append(char(code));
-    for (quint8 b : {s.p4, s.p5, s.p6, s.p7})
+    QByteArray body = emgHead(d);
+    for (quint8 b : {code, s.p4, s.p5, s.p6, s.p7})
         body.append(char(b));
     return body;
 }
@@ -97,14 +104,8 @@ QByteArray LumbrixDevice::emgGyroBody(const EmgKoraGyroSettings& s, const QStrin
         code = 0xFD;
     else if (variant == EMGKORA_VAR_eEMG)
         code = 2;
-    QByteArray body;
-    body.append(char(0x01));
-    body.append(char(d.DefaultEmgKoraFrequency == 2000 ? 1 : 0));
-    body.append(char(d.EmgKora_AveragingWindowEMG));
-    body.append(char(d.EmgKora_AccelerometerRange & 0xFF));
-    body.append(char(d.EmgKora_GyroRange & 0xFF));
-    body.append(char(code));
-    for (quint8 b : {s.p6, s.p7, s.p8, s.p9})
+    QByteArray body = emgHead(d);
+    for (quint8 b : {quint8(d.EmgKora_GyroRange & 0xFF), code, s.p6, s.p7, s.p8, s.p9})
         body.append(char(b));
     return body;
 }

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <functional>
+
 namespace {
 
 class SimulatedBleController;
@@ -47,6 +49,9 @@ public:
     void emitState(QLowEnergyService::ServiceState s) { emit stateChanged(s); }
 
 private:
+    // Every object of this service on the link hears it, ms from now, while the link lasts.
+    void toEveryObject(int ms, std::function<void(SimulatedBleService*)> emitter);
+
     QPointer<SimulatedBleController> m_link;
     QBluetoothUuid m_uuid;
 };
@@ -204,11 +209,16 @@ void SimulatedBleService::readCharacteristic(const BleCharacteristic& c)
     if (!c.isValid() || !m_link || !m_link->peripheral() || !(c.properties() & QLowEnergyCharacteristic::Read))
         return;
     const QByteArray value = m_link->peripheral()->read(m_uuid, c.uuid());
-    SimulatedPeripheral::after(0, m_link, [link = m_link, uuid = m_uuid, c, value] {
-        if (!link)
+    toEveryObject(0, [c, value](SimulatedBleService* object) { object->emitRead(c, value); });
+}
+
+void SimulatedBleService::toEveryObject(int ms, std::function<void(SimulatedBleService*)> emitter)
+{
+    SimulatedPeripheral::after(ms, m_link, [link = m_link, uuid = m_uuid, emitter = std::move(emitter)] {
+        if (!link || !link->peripheral())
             return;
         for (SimulatedBleService* object : link->objects(uuid))
-            object->emitRead(c, value);
+            emitter(object);
     });
 }
 
@@ -217,14 +227,8 @@ void SimulatedBleService::writeCharacteristic(const BleCharacteristic& c, const 
     if (!c.isValid() || !m_link || !m_link->peripheral())
         return;
     const int delay = m_link->peripheral()->writeCharacteristic(m_uuid, c.uuid(), value);
-    if (delay < 0)
-        return;
-    SimulatedPeripheral::after(delay, m_link, [link = m_link, uuid = m_uuid, c, value] {
-        if (!link || !link->peripheral())
-            return;
-        for (SimulatedBleService* object : link->objects(uuid))
-            object->emitWritten(c, value);
-    });
+    if (delay >= 0)
+        toEveryObject(delay, [c, value](SimulatedBleService* object) { object->emitWritten(c, value); });
 }
 
 void SimulatedBleService::writeDescriptor(const BleDescriptor& d, const QByteArray& value)
