@@ -80,6 +80,10 @@ void BluetoothReceiver::setDeviceDefaults(const BleDeviceDefaults& ble, const Ar
     m_bleDefaults = ble;
     m_ardenaDefaults = headsets;
     m_lumbrixDefaults = belts;
+    // The signal strength is asked for from the running devices' next tick on.
+    for (AbstractDevice* device : std::as_const(m_devices))
+        if (auto* bleDevice = qobject_cast<AbstractBleDevice*>(device))
+            bleDevice->setBleDefaults(ble);
 }
 
 void BluetoothReceiver::setIconFactory(IconFactory factory)

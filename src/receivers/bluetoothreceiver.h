@@ -29,8 +29,8 @@ public:
     void setAdapterName(const QString& name) { m_adapterName = name; }
     BleDiscoveryAgent* agent() const { return discoveryAgent; }
 
-    // The options the drivers of devices found from now on are built with; the tier that sees the studio
-    // settings hands them in.
+    // The options the drivers of devices found from now on are built with (the running ones take the BLE
+    // options too); the tier that sees the studio settings hands them in.
     void setDeviceDefaults(const BleDeviceDefaults& ble, const ArdenaDeviceDefaults& headsets,
                            const LumbrixDeviceDefaults& belts);
 

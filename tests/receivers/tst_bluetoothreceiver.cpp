@@ -231,6 +231,17 @@ void TestBluetoothReceiver::devicesAreBuiltWithTheGivenDefaults()
             QCOMPARE(args.first().value<AbstractDeviceInfo>().samplingRate, 1000);
     // The headset's firmware 1.3 would take the 80-byte packets, but the options say no.
     QCOMPARE(headset->formatCode(), 1);
+    // Asking for the signal strength reaches the running devices.
+    headset->setRssi(-71);
+    run(1100);
+    AbstractDevice* running = receiver.deviceByName("Ardena-8 (01)");
+    QCOMPARE(running->getRssi(), 0);
+    BleDeviceDefaults asking;
+    asking.AskRSSI = true;
+    receiver.setDeviceDefaults(asking, headsets, belts);
+    run(1100);
+    QCOMPARE(running->getRssi(), -71);
+    receiver.disconnectDevices();
 }
 
 void TestBluetoothReceiver::listedUnitFoundByItsOtherName()
