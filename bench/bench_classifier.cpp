@@ -2,6 +2,7 @@
 // training on 8 channels x 8 states with its peak memory, and the transform and eigen solver at the
 // sizes the classifier uses.
 
+#include "benchmemory.h"
 #include "classifier/freqspace.h"
 #include "classifier/learningcsm.h"
 #include "classifier/matrixoperations.h"
@@ -12,8 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -43,30 +42,6 @@ QList<QList<float>> eeg(int state, double seconds, quint32 seed)
     return m;
 }
 
-// Resident memory in kB: the current value, or the peak since the last reset.
-double memoryKb(const char* field)
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return 0;
-    char line[256];
-    double kb = 0;
-    const size_t length = std::strlen(field);
-    while (std::fgets(line, sizeof(line), f))
-        if (std::strncmp(line, field, length) == 0 && std::sscanf(line + length, ": %lf kB", &kb) == 1)
-            break;
-    std::fclose(f);
-    return kb;
-}
-
-void resetPeakMemory()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
 // Feeds every 2 s window (0.5 s step) of 10 s of each state to the classifier, as the learning replay does.
 void collect(PortalPreprocessor& features, PortalProcessor& processor)
 {
@@ -94,8 +69,8 @@ void training(benchmark::State& state)
     static double addedKb = 0;
     bool trained = false;
     for (auto _ : state) {
-        const double before = memoryKb("VmRSS");
-        resetPeakMemory();
+        const double before = benchmemory::statusKb("VmRSS");
+        benchmemory::resetPeak();
         PortalPreprocessor features(1.0f, 45.0f, PortalPreprocessor::TesselKnn);
         features.setFs(Rate);
         auto processor = makeProcessor();
@@ -104,7 +79,7 @@ void training(benchmark::State& state)
                          [&trained](bool result) { trained = result; });
         QMetaObject::invokeMethod(processor.get(), "runSlot", Qt::DirectConnection);
         if (addedKb == 0)
-            addedKb = memoryKb("VmHWM") - before;
+            addedKb = benchmemory::statusKb("VmHWM") - before;
     }
     state.counters["trained"] = trained;
     state.counters["peak_added_MB"] = addedKb / 1024.0;

@@ -1,6 +1,7 @@
 // R-peak detection: one live window as the device pipeline runs it once a second, whole records offline, and the
 // HRV experiment's whole analysis of a Holter record from its file.
 
+#include "benchmemory.h"
 #include "ecg/ecgprocessor.h"
 #include "ecg/experiment.h"
 #include "records/edfwriter.h"
@@ -14,10 +15,13 @@
 #include <sys/resource.h>
 
 #include <cmath>
-#include <cstdio>
 #include <random>
 
 namespace {
+
+using benchmemory::resetPeak;
+
+double peakMegabytes() { return double(benchmemory::statusKb("VmHWM")) / 1024.0; }
 
 // An ECG-like signal in microvolts: Q, R, S and T waves at about 70 beats per minute, a little noise.
 QList<float> ecg(double fs, double seconds, unsigned seed = 3)
@@ -45,31 +49,6 @@ QList<float> ecg(double fs, double seconds, unsigned seed = 3)
     for (float& v : x)
         v += float(noise(rng));
     return x;
-}
-
-// Peak resident memory of the process so far, in megabytes.
-double peakMegabytes()
-{
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return 0;
-    char line[256];
-    double kb = 0;
-    while (std::fgets(line, sizeof(line), f)) {
-        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1)
-            break;
-    }
-    std::fclose(f);
-    return kb / 1024.0;
-}
-
-// Forgets the peak so far, so that the next reading is the peak of what follows.
-void resetPeak()
-{
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
 }
 
 double cpuSeconds()

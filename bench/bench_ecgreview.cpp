@@ -2,6 +2,7 @@
 // redrawn (the settings file written, the experiment recalculated, the trace markers and six views painted),
 // and opening the record's ECG page from its stored peaks (time and peak memory added).
 
+#include "benchmemory.h"
 #include "ecg/experiment.h"
 #include "ecgreview/basedatasequencewidget.h"
 #include "ecgreview/ecggraphic.h"
@@ -25,6 +26,9 @@
 
 namespace {
 
+using benchmemory::procValue;
+using benchmemory::resetPeak;
+
 QTemporaryDir& dir()
 {
     static QTemporaryDir d;
@@ -36,19 +40,6 @@ const QString& day()
     static const QString path = dayrecord::write(dir().filePath("day.edf"));
     return path;
 }
-
-long procValue(const char* file, const char* key)
-{
-    std::ifstream status(file);
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return 0;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void BM_EditToRedraw100kPeaks(benchmark::State& state)
 {

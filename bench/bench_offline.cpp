@@ -1,6 +1,7 @@
 // Offline record tools: refiltering one hour of 8 channels at 250 Hz (time and the peak memory it
 // adds), writing and reading one hour as a TDF text table, and the EDF converter's throughput.
 
+#include "benchmemory.h"
 #include "records/edfconverter.h"
 #include "records/edfdataprovider.h"
 #include "records/edfwriter.h"
@@ -18,6 +19,9 @@
 #include <string>
 
 namespace {
+
+using benchmemory::resetPeak;
+using benchmemory::statusKb;
 constexpr int channels = 8;
 constexpr int rate = 250;
 constexpr int seconds = 3600;
@@ -60,20 +64,6 @@ const QString& hourRecord()
     }();
     return path;
 }
-
-long statusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return 0;
-}
-
-// Starts a new peak: the resident-set high-water mark falls back to the current size.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double megabytes(const QString& path) { return double(QFileInfo(path).size()) / 1e6; }
 

@@ -3,6 +3,7 @@
 // recomputed from the signal), and the step search of an hour of walking at 100 Hz. Seconds and the peak
 // memory each adds.
 
+#include "benchmemory.h"
 #include "records/edfreader.h"
 #include "records/edfreaderdepo.h"
 #include "records/edfwriter.h"
@@ -24,6 +25,9 @@
 
 namespace {
 
+using benchmemory::procValue;
+using benchmemory::resetPeak;
+
 constexpr int kRate = 250;
 constexpr int kSeconds = 1800;
 const QStringList kChannels{"Fp1", "Fp2", "F7", "F3", "Fz", "F4", "F8", "T3", "C3", "Cz",
@@ -34,19 +38,6 @@ QTemporaryDir& dir()
     static QTemporaryDir d;
     return d;
 }
-
-long procValue(const char* file, const char* key)
-{
-    std::ifstream status(file);
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return 0;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Alpha waxing and waning over a little beta, theta and noise, with an index table of recorded zeros.
 const QString& record()

@@ -3,6 +3,7 @@
 // peak memory while a WebSocket client asks and never reads, and the card database's scan of 1,000 and
 // 10,000 cards. Every client is bounded in count and time.
 
+#include "benchmemory.h"
 #include "studio/htwsserver.h"
 #include "studio/sigmoradatabase.h"
 #include "studio/studiocommands.h"
@@ -259,16 +260,6 @@ void BM_WebSocketJsonBurst(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * burst);
 }
 
-long statusKilobytes(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QRegularExpressionMatch m =
-        QRegularExpression(QLatin1String(field) + QStringLiteral(":\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toLong() : 0;
-}
-
 // A WebSocket client that asks for 10 kB replies as fast as it can and never reads one: the studio's peak
 // memory, with the queue bound (argument 1) and without (0, the server as it was).
 void BM_WebSocketNonReaderPeakMemory(benchmark::State& state)
@@ -288,10 +279,8 @@ void BM_WebSocketNonReaderPeakMemory(benchmark::State& state)
     long after = 0;
     for (auto _ : state) {
         // the peak of this run only
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");
-        before = statusKilobytes("VmRSS");
+        benchmemory::resetPeak();
+        before = benchmemory::statusKb("VmRSS");
         QProcess client;
         client.start(QStringLiteral("python3"),
                      {QStringLiteral("-c"),
@@ -318,8 +307,8 @@ void BM_WebSocketNonReaderPeakMemory(benchmark::State& state)
         QDeadlineTimer settle(500);
         while (!settle.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        peak = statusKilobytes("VmHWM");
-        after = statusKilobytes("VmRSS");
+        peak = benchmemory::statusKb("VmHWM");
+        after = benchmemory::statusKb("VmRSS");
         dropped = served.server.guard()->connectionCount() == 0;
     }
     state.counters["rss_before_MB"] = double(before) / 1024.0;
@@ -363,15 +352,6 @@ void write(const QString& path, const QByteArray& bytes)
         file.write(bytes);
 }
 
-long residentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("VmRSS:\\s+(\\d+)")).match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toLong() : 0;
-}
-
 // One card in ten is a subject, the rest experiments in the records folder.
 struct CardFolders
 {
@@ -398,11 +378,11 @@ void BM_CardScanFirst(benchmark::State& state)
     CardFolders folders(cards);
     long grown = 0;
     for (auto _ : state) {
-        const long before = residentKilobytes();
+        const long before = benchmemory::statusKb("VmRSS");
         auto* database = new SigmoraDatabase(folders.subjectsFolder);
         database->addFolder(folders.recordsFolder, true);
         benchmark::DoNotOptimize(database->experiments(QStringLiteral("*"), {}, QStringLiteral("name"), true).size());
-        grown = residentKilobytes() - before;
+        grown = benchmemory::statusKb("VmRSS") - before;
     }
     state.counters["kB_per_card"] = double(grown) / double(cards);
     state.SetItemsProcessed(int64_t(state.iterations()) * cards);
@@ -415,13 +395,13 @@ void BM_CardRescanUnchanged(benchmark::State& state)
     CardFolders folders(cards);
     SigmoraDatabase database(folders.subjectsFolder);
     database.addFolder(folders.recordsFolder, true);
-    const long before = residentKilobytes();
+    const long before = benchmemory::statusKb("VmRSS");
     for (auto _ : state) {
         database.rebuild(true, true);
         benchmark::DoNotOptimize(database.experiments(QStringLiteral("*"), {}, QStringLiteral("name"), true).size());
     }
     state.counters["kB_per_card_per_scan"] =
-        double(residentKilobytes() - before) / double(cards) / double(std::max<int64_t>(1, state.iterations()));
+        double(benchmemory::statusKb("VmRSS") - before) / double(cards) / double(std::max<int64_t>(1, state.iterations()));
     state.SetItemsProcessed(int64_t(state.iterations()) * cards);
 }
 

@@ -3,12 +3,13 @@
 // page with four records and a video, the channel export of the hour (rows/s, peak memory added) and the
 // record report on an index table of 100 columns and 36,000 lines.
 
+#include "benchmemory.h"
 #include "core/clock.h"
+#include "plots/signalgraphic.h"
 #include "records/edfreaderdepo.h"
 #include "records/edfwriter.h"
 #include "review/channelexport.h"
 #include "review/ui/offlinesignalgraphic.h"
-#include "plots/signalgraphic.h"
 #include "studio/experimentinfo.h"
 #include "studio/sigmoramodel.h"
 #include "viewer/recordreport.h"
@@ -31,6 +32,9 @@
 
 namespace {
 
+using benchmemory::procValue;
+using benchmemory::resetPeak;
+
 constexpr int kChannels = 32;
 constexpr int kRate = 1000;
 constexpr int kSeconds = 3600;
@@ -40,19 +44,6 @@ QTemporaryDir& dir()
     static QTemporaryDir d;
     return d;
 }
-
-long procValue(const char* file, const char* key)
-{
-    std::ifstream status(file);
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    return 0;
-}
-
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 QStringList labels(int channels)
 {
