@@ -18,11 +18,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The studio on its virtual devices for this session only; a start without the option keeps the settings' way.
+RUN_ARGS ?= --virtual-devices
+
 run: build
 	@if [ "$$(uname)" = Linux ] && [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
-		echo "Sigmora: no display here; start it under Xvfb: xvfb-run -a -s \"-screen 0 1920x1080x24\" $(BUILD)/app/sigmora"; \
+		echo "Sigmora: no display here; start it under Xvfb: xvfb-run -a -s \"-screen 0 1920x1080x24\" $(BUILD)/app/sigmora $(RUN_ARGS)"; \
 	else \
-		$(BUILD)/app/sigmora; \
+		$(BUILD)/app/sigmora $(RUN_ARGS); \
 	fi
 
 test: build

@@ -102,6 +102,7 @@ int main(int argc, char* argv[])
         Vori3r6Receiver::EXCLUSIVE_PORT + QLatin1Char(' '));
 
     auto* model = new SigmoraModel(nullptr);
+    model->setVirtualDevicesSession(commandLine.virtualDevices());
     model->load(!commandLine.hasExclusivePort());
     if (!model->server() || model->server()->isStarted()) {
         auto* window = new MainWindow(nullptr);
@@ -111,6 +112,12 @@ int main(int argc, char* argv[])
         QObject::connect(TerminationWatch::instance(), &TerminationWatch::terminationRequested, window,
                          [window, &closedEarly](int) { closedEarly = window->close(); });
         view->load(model, window);
+        // Restored quietly: a page of the last session that already holds the devices shows them instead.
+        if (commandLine.virtualDevices()) {
+            const QString live = view->addPage(SG_PAGE_RIZERID, true);
+            if (!live.isEmpty())
+                window->selectTab(live);
+        }
         if (!Vori3r6Receiver::EXCLUSIVE_PORT.isEmpty())
             window->setWindowTitle(QStringLiteral("GRID ON ") + Vori3r6Receiver::EXCLUSIVE_PORT);
         if (splash)

@@ -6,11 +6,17 @@
 StudioCommandLine::StudioCommandLine()
     : m_port(QStringList{QStringLiteral("c"), QStringLiteral("com")}, QStringLiteral("Serial port name for Grid"),
              QStringLiteral("port"))
+    , m_virtualDevices(QStringLiteral("virtual-devices"),
+                       QStringLiteral("Start on the virtual devices: the live page opens with the signal generator "
+                                      "connected. No setting is changed."))
 {
-    m_parser.setApplicationDescription(QStringLiteral("My Qt Application"));
+    m_parser.setApplicationDescription(
+        QStringLiteral("Sigmora, a laboratory studio for biosignals: connects EEG, ECG and EMG devices, shows their "
+                       "signals live, records experiments and reviews the records."));
     m_parser.addHelpOption();
     m_parser.addVersionOption();
     m_parser.addOption(m_port);
+    m_parser.addOption(m_virtualDevices);
 }
 
 void StudioCommandLine::process(const QCoreApplication& app)
@@ -31,6 +37,11 @@ bool StudioCommandLine::hasExclusivePort() const
 QString StudioCommandLine::exclusivePort() const
 {
     return m_parser.value(m_port);
+}
+
+bool StudioCommandLine::virtualDevices() const
+{
+    return m_parser.isSet(m_virtualDevices);
 }
 
 bool StudioCommandLine::helpSet() const

@@ -6,8 +6,9 @@
 
 class QCoreApplication;
 
-// The studio's command line: help, version and "-c"/"--com PORT", which keeps the grid receiver
-// to one serial port and leaves the command server off.
+// The studio's command line: help, version, "-c"/"--com PORT", which keeps the grid receiver to one
+// serial port and leaves the command server off, and "--virtual-devices", a session on the virtual devices
+// that changes no setting.
 class StudioCommandLine
 {
 public:
@@ -20,6 +21,7 @@ public:
 
     bool hasExclusivePort() const;
     QString exclusivePort() const;
+    bool virtualDevices() const;
     bool helpSet() const;
     bool versionSet() const;
     QString errorText() const { return m_parser.errorText(); }
@@ -31,4 +33,5 @@ public:
 private:
     QCommandLineParser m_parser;
     QCommandLineOption m_port;
+    QCommandLineOption m_virtualDevices;
 };

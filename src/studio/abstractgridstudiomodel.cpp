@@ -36,6 +36,12 @@ AbstractGridStudioSettings* AbstractGridStudioModel::gridSettings() const
     return qobject_cast<AbstractGridStudioSettings*>(m_settings);
 }
 
+bool AbstractGridStudioModel::virtualDevicesEnabled() const
+{
+    const AbstractGridStudioSettings* s = gridSettings();
+    return m_virtualDevicesSession || (s && s->getEnableVirtualDevices());
+}
+
 // The announcements run on the settings object's thread: a change made from another thread reaches the pages
 // once it arrives there, the thread their processors run on.
 void AbstractGridStudioModel::afterSettingsLoad()

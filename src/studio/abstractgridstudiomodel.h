@@ -40,6 +40,13 @@ public:
     // would bind everything twice.
     void afterSettingsLoad();
 
+    // A start on the virtual devices ("--virtual-devices"): for this session the live pages bind the signal
+    // generator as if "EnableVirtualDevices" were on and connect it; the stored settings stay as they are.
+    void setVirtualDevicesSession(bool on) { m_virtualDevicesSession = on; }
+    bool virtualDevicesSession() const { return m_virtualDevicesSession; }
+    // The stored switch or this session's start.
+    bool virtualDevicesEnabled() const;
+
     // The drivers' options as the stored settings give them.
     BleDeviceDefaults bleDeviceDefaults() const { return m_bleDefaults; }
     ArdenaDeviceDefaults ardenaDeviceDefaults() const { return m_ardenaDefaults; }
@@ -65,4 +72,5 @@ private:
     void copySigningKeys(AbstractGridStudioSettings* settings);
 
     Clock* m_clock = Clock::system();
+    bool m_virtualDevicesSession = false;
 };

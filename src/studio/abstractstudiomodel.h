@@ -45,5 +45,8 @@ protected:
     ConnectionHelper m_connections;
 
 private:
+    static bool settingsNameLanguage(const QString& path);
+    void keepLanguageInForce();
+
     static AbstractStudioModel* _instance;
 };

@@ -259,8 +259,44 @@ private slots:
         QCOMPARE(runner->started.size(), restarts);
         if (restarts)
             QCOMPARE(runner->lastArguments, QCoreApplication::arguments().mid(1));
-        QCOMPARE(labels, (QStringList{QStringLiteral("OK/ОК"), QStringLiteral("Cancel/Отмена"),
+        // "OK" reads the same in both languages (Latin and Cyrillic letters alike): once.
+        QCOMPARE(labels, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel/Отмена"),
                                       QStringLiteral("Not now/Не сейчас"), QStringLiteral("Language change/Смена языка")}));
+    }
+
+    // The frame is chosen before the first show; the deferred call that follows at start-up leaves the shown
+    // window mapped instead of hiding and showing it again.
+    void theFrameIsSetBeforeTheWindowShows()
+    {
+        settings->setFramelessWindow(true);
+        MainWindow fresh;
+        QVERIFY(fresh.isBorderless());
+        QVERIFY(fresh.windowFlags().testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(!fresh.windowFlags().testFlag(Qt::WindowTitleHint));
+        int hidden = 0;
+        struct HideCounter : QObject
+        {
+            int* count;
+            explicit HideCounter(int* c) : count(c) {}
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Hide)
+                    ++*count;
+                return false;
+            }
+        } counter(&hidden);
+        fresh.installEventFilter(&counter);
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        fresh.setBorderless(true);
+        QCOMPARE(hidden, 0);
+        QVERIFY(fresh.isVisible());
+        // A real change still takes effect, and the window comes back.
+        fresh.setBorderless(false);
+        QVERIFY(fresh.windowFlags().testFlag(Qt::WindowTitleHint));
+        QVERIFY(fresh.isVisible());
+        fresh.removeEventFilter(&counter);
+        settings->setFramelessWindow(false);
     }
 
     void framelessDragAndDoubleClick()

@@ -3,9 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +57,57 @@ private:
         QString out;
         QString err;
     };
+    // A WebSocket port whose HTTP twin (a thousand above) is free as well, inside the settings' range.
+    static int freePortPair()
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QTcpServer first;
+            if (!first.listen(QHostAddress::LocalHost, 0))
+                continue;
+            const int port = first.serverPort();
+            QTcpServer second;
+            if (port >= 1024 && port <= 47151 && second.listen(QHostAddress::LocalHost, quint16(port + 1000)))
+                return port;
+        }
+        return 0;
+    }
+    // Asks the running studio's HTTP side for one command and answers its JSON, or nothing.
+    static QJsonObject ask(int httpPort, const QString& command)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(httpPort));
+        if (!socket.waitForConnected(2000))
+            return {};
+        socket.write("GET /" + command.toLatin1() + " HTTP/1.0\r\nHost: localhost\r\n\r\n");
+        QByteArray reply;
+        while (socket.waitForReadyRead(5000))
+            reply += socket.readAll();
+        const qsizetype body = reply.indexOf("\r\n\r\n");
+        return body < 0 ? QJsonObject() : QJsonDocument::fromJson(reply.mid(body + 4)).object();
+    }
+    // Starts the studio and waits until its command server answers "version"; the caller ends it.
+    bool startServed(QProcess& process, const QStringList& arguments, int port,
+                     const QProcessEnvironment& env, QJsonObject* version)
+    {
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(SIGMORA_APP), arguments);
+        if (!process.waitForStarted())
+            return false;
+        for (int i = 0; i < 150 && process.state() == QProcess::Running; ++i) {
+            *version = ask(port + 1000, QStringLiteral("version"));
+            if (!version->isEmpty())
+                return true;
+            process.waitForFinished(100);
+        }
+        return false;
+    }
+    static void end(QProcess& process)
+    {
+        ::kill(pid_t(process.processId()), SIGTERM);
+        process.waitForFinished(30000);
+    }
+
     Run run(const QStringList& arguments, bool display = true)
     {
         QProcess process;
@@ -74,7 +130,10 @@ private slots:
     {
         const Run help = run({QStringLiteral("--help")});
         QCOMPARE(help.code, 0);
-        QVERIFY(help.out.contains(QStringLiteral("My Qt Application")));
+        // The program's own name and what it is, not the toolkit's placeholder.
+        QVERIFY2(help.out.contains(QStringLiteral("Sigmora, a laboratory studio for biosignals")), qPrintable(help.out));
+        QVERIFY(!help.out.contains(QStringLiteral("My Qt Application")));
+        QVERIFY(help.out.contains(QStringLiteral("--virtual-devices")));
         QVERIFY(help.out.contains(QStringLiteral("-c, --com <port>")));
         QVERIFY(help.out.contains(QStringLiteral("Serial port name for Grid")));
         const Run version = run({QStringLiteral("--version")});
@@ -86,6 +145,94 @@ private slots:
         const Run bad = run({QStringLiteral("--no-such-option")});
         QVERIFY(bad.code != 0);
         QVERIFY(bad.err.contains(QStringLiteral("no-such-option")));
+    }
+
+    // A home whose settings name no language starts in the system's language, and the settings then say it,
+    // so the second start shows the same one.
+    void bothStartsShowOneLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("English system") << "en_US.UTF-8" << "en-US" << "en_US";
+        QTest::newRow("Russian system") << "ru_RU.UTF-8" << "ru-RU" << "ru_RU";
+    }
+    void bothStartsShowOneLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        const int port = freePortPair();
+        if (!port)
+            QSKIP("No free pair of ports for the command server");
+        QDir(appFolder()).removeRecursively();
+        writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>").arg(port));
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANG"), locale);
+        for (int start = 1; start <= 2; ++start) {
+            QProcess process;
+            QJsonObject version;
+            QVERIFY2(startServed(process, {}, port, env, &version), process.readAll().constData());
+            end(process);
+            QCOMPARE(version.value(QStringLiteral("locale")).toString(), shown);
+            QVERIFY2(settingsText().contains(QStringLiteral("<Language>%1</Language>").arg(stored)),
+                     qPrintable(settingsText()));
+        }
+    }
+
+    // "--virtual-devices" shows the generator's signal on a fresh home and leaves the switch in the settings off.
+    void aStartOnTheVirtualDevicesShowsASignal()
+    {
+        const int port = freePortPair();
+        if (!port)
+            QSKIP("No free pair of ports for the command server");
+        QDir(appFolder()).removeRecursively();
+        writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>").arg(port));
+        QProcess process;
+        QJsonObject version;
+        QVERIFY(startServed(process, {QStringLiteral("--virtual-devices")}, port, environment(), &version));
+        QJsonArray devices;
+        for (int i = 0; i < 100 && devices.isEmpty(); ++i) {
+            devices = ask(port + 1000, QStringLiteral("listdevices")).value(QStringLiteral("devices")).toArray();
+            if (devices.isEmpty())
+                process.waitForFinished(100);
+        }
+        end(process);
+        QCOMPARE(devices.size(), 1);
+        QVERIFY(devices.at(0).toObject().value(QStringLiteral("frequency")).toDouble() > 0);
+        QVERIFY2(settingsText().contains(QStringLiteral("<EnableVirtualDevices>false</EnableVirtualDevices>")),
+                 qPrintable(settingsText()));
+    }
+
+    // Started again and again as a user starts it, the studio maps its main window every time (once in a few
+    // dozen starts the frame set after the first show kept it from coming up). Needs Xvfb and xdotool.
+    void theWindowComesUpOnEveryStart()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xvfb-run or xdotool is missing");
+        QDir(appFolder()).removeRecursively();
+        QProcessEnvironment env = environment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("STUDIO"), QStringLiteral(SIGMORA_APP));
+        // A window manager where there is one, as on a desktop; each start waits at most 15 s for its window.
+        const QString script = QStringLiteral(
+            "command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & }\n"
+            "sleep 0.3\n"
+            "for i in 1 2 3 4 5 6; do\n"
+            "  \"$STUDIO\" -c start$i >/dev/null 2>&1 & pid=$!\n"
+            "  if timeout 15 xdotool search --sync --onlyvisible --name \"GRID ON start$i\" >/dev/null; then echo up; else echo missing; fi\n"
+            "  kill -TERM $pid; wait $pid\n"
+            "done\n");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
+                                                   QStringLiteral("-screen 0 1280x800x24"), QStringLiteral("sh"),
+                                                   QStringLiteral("-c"), script});
+        QVERIFY(process.waitForFinished(150000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(out.count(QStringLiteral("up")), 6);
     }
 
     void withoutADisplayItSaysHowToStart()

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/texthelper.h"
 #include "devices/abstractdevice.h"
+#include "devices/generatorvirtualdevice.h"
 #include "live/livelog.h"
 #include "live/studioprocessingdefaults.h"
 #include "pipeline/deviceprocessor.h"
@@ -125,8 +126,8 @@ void AbstractGridPage::updateReceivers()
     ReceiverLooks::install();
     if (!m_generator)
         m_generator = new GeneratorReceiver(this);
-    AbstractGridStudioSettings* studio = gridSettings();
-    const bool virtualDevices = studio && studio->getEnableVirtualDevices();
+    AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+    const bool virtualDevices = model && model->virtualDevicesEnabled();
     bool changed = false;
     QList<AbstractReceiver*> queued;
     if (m_receivers.contains(m_generator)) {
@@ -146,6 +147,13 @@ void AbstractGridPage::updateReceivers()
     for (AbstractReceiver* receiver : std::as_const(queued))
         addReceiver(receiver);
     pushDeviceOptions();
+    // A start on the virtual devices shows a signal at once: what the page's list names, else the generator.
+    if (queued.contains(m_generator) && model->virtualDevicesSession()) {
+        if (m_generator->autoConnectDevices().isEmpty())
+            m_generator->connectToDevices({GeneratorVirtualDevice::deviceName}, true);
+        else
+            m_generator->reconnectToDevices();
+    }
     if (changed || !queued.isEmpty())
         emit receiversUpdated();
 }

@@ -43,6 +43,20 @@ QString generic(const char* text)
     return QCoreApplication::translate("Generic", text);
 }
 
+// The text as the eye reads it: Cyrillic letters drawn like Latin ones count as those ("ОК" is "OK").
+QString lookAlike(const QString& text)
+{
+    static const QString cyrillic = QStringLiteral("АВЕКМНОРСТХаеорсух");
+    static const QString latin = QStringLiteral("ABEKMHOPCTXaeopcyx");
+    QString folded = text;
+    for (QChar& c : folded) {
+        const qsizetype at = cyrillic.indexOf(c);
+        if (at >= 0)
+            c = latin.at(at);
+    }
+    return folded;
+}
+
 QIcon themedIcon(const QString& path)
 {
     return StyleHelper::ColoredIcon(path, QStringLiteral("#FFF"), QStringLiteral("#303030"));
@@ -155,6 +169,10 @@ AbstractMainWindow::AbstractMainWindow(QWidget* parent)
                                  [this, settings]() { setBorderless(settings->getFramelessWindow()); });
         m_connections << connect(settings, &AbstractStudioSettings::changedLanguage, this,
                                  &AbstractMainWindow::promptLanguageChange);
+        // The frame is chosen before the window is first shown: new flags on a shown window unmap and map it
+        // again, and at start-up that raced with the window manager's first mapping, so that now and then the
+        // window never came up. The later call changes nothing unless the setting did meanwhile.
+        setBorderless(settings->getFramelessWindow());
         QTimer::singleShot(300, this, [this]() {
             if (AbstractStudioSettings* s = studioSettings())
                 setBorderless(s->getFramelessWindow());
@@ -346,7 +364,8 @@ void AbstractMainWindow::setBorderless(bool value)
     for (Qt::WindowType hint : {Qt::WindowMinMaxButtonsHint, Qt::WindowCloseButtonHint, Qt::WindowFullscreenButtonHint,
                                 Qt::WindowTitleHint, Qt::WindowSystemMenuHint})
         flags.setFlag(hint, !value);
-    setWindowFlags(flags);
+    if (flags != windowFlags())
+        setWindowFlags(flags);
     if (m_windowControls) {
         m_windowControls->setVisible(value);
         m_windowControls->raise();
@@ -471,7 +490,7 @@ void AbstractMainWindow::promptLanguageChange()
     auto both = [&other](const char* text, bool always) {
         const QString here = generic(text);
         const QString there = LanguageContext::translate(QStringLiteral("Generic"), QString::fromUtf8(text), other);
-        return (always || here != there) ? here + QLatin1Char('/') + there : here;
+        return (always || lookAlike(here) != lookAlike(there)) ? here + QLatin1Char('/') + there : here;
     };
     const char* question = "To translate the app to the other language a restart is required. \nRestart now?";
     const QString questionHere = generic(question);
