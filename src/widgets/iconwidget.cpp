@@ -25,6 +25,11 @@ void IconWidget::setIcon(QString iconPath, QString color, QString replacedColor)
     m_cache = QImage();
     m_animated = false;
     m_iconW = m_iconH = 0;
+    // No path yet (a themed icon is set on the first theme call): nothing to read.
+    if (iconPath.isEmpty()) {
+        update();
+        return;
+    }
     if (iconPath.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         m_renderer = new QSvgRenderer(this);
         if (!color.isEmpty())

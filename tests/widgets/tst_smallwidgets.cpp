@@ -50,6 +50,10 @@ private slots:
         IconWidget missing(dir.filePath("none.png"), "", QSize(10, 10));
         QCOMPARE(missing.iconSize(), QSize(0, 0));
         QCOMPARE(paint(missing).pixelColor(5, 5).alpha(), 0);
+        // A tile made before its themed icon is known reads no file with an empty name.
+        QTest::failOnWarning(QRegularExpression("No file name specified"));
+        IconWidget waiting(QString(), QString(), QSize(10, 10));
+        QCOMPARE(waiting.iconSize(), QSize(0, 0));
 
         QScopedPointer<QLabel> plain(IconWidget::PlainIconWidget(path, QSize(20, 20), "#00FF00"));
         QCOMPARE(plain->size(), QSize(20, 20));
