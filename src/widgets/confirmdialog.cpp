@@ -68,6 +68,14 @@ ConfirmDialog::ConfirmDialog(QWidget* parent, QString acceptText, QString cancel
         });
 }
 
+void ConfirmDialog::makeCancelTheDefault()
+{
+    m_accept->setAutoDefault(false);
+    m_accept->setDefault(false);
+    m_cancel->setDefault(true);
+    m_cancel->setFocus(Qt::OtherFocusReason);
+}
+
 void ConfirmDialog::setText(QString text)
 {
     m_body->addWidget(new QLabel(text + QStringLiteral("\r\n")));
@@ -125,6 +133,11 @@ bool ConfirmDialog::confirm(const QString& text, const QString& acceptText, cons
     dialog.setText(text);
     dialog.m_accept->setObjectName(acceptObjectName);
     dialog.m_accept->setEnabled(true);
+    // Titled by what it does, not by the program's name.
+    dialog.setWindowTitle(dialog.m_accept->text());
+    // A question that destroys something answers "no" to Enter: the safe button has the focus.
+    if (acceptObjectName == QLatin1String("negative"))
+        dialog.makeCancelTheDefault();
     dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowStaysOnTopHint);
     dialog.raise();
     return dialog.exec() != 0;
@@ -138,6 +151,7 @@ bool ConfirmDialog::warn(const QString& text, const QString& acceptObjectName)
     }
     ConfirmDialog dialog(nullptr, QCoreApplication::translate("Generic", "OK"), QString(), QString());
     dialog.setText(text);
+    dialog.setWindowTitle(QCoreApplication::translate("Generic", "Attention"));
     dialog.m_accept->setEnabled(true);
     dialog.m_accept->setObjectName(acceptObjectName);
     dialog.hideCancel(true);

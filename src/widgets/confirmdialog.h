@@ -27,6 +27,8 @@ public:
     // Asked when the accept button is pressed; false keeps the dialog open. The dialog's accepted()
     // follows an accept that goes ahead.
     void setAcceptCheck(std::function<bool()> check);
+    // Enter and the first focus go to the cancel button: for questions whose yes destroys something.
+    void makeCancelTheDefault();
 
     QPushButton* acceptButton() const { return m_accept; }
     QPushButton* cancelButton() const { return m_cancel; }

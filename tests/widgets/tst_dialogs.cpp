@@ -59,6 +59,20 @@ private slots:
         QVERIFY(ConfirmDialog::confirm("Remove it?", "Yes", "", "negative"));
         QCOMPARE(acceptName, QString("negative"));
 
+        // A destructive question is titled by its action and answers Enter with the safe button.
+        QString title;
+        bool cancelFocused = false;
+        whenOpen([&](ConfirmDialog* d) {
+            title = d->windowTitle();
+            cancelFocused = d->focusWidget() == d->cancelButton() && d->cancelButton()->isDefault()
+                            && !d->acceptButton()->isDefault();
+            QTest::keyClick(d, Qt::Key_Return);
+        });
+        QApplication::setActiveWindow(&window);
+        QVERIFY(!ConfirmDialog::confirm("Move this subject with all records to trash?", "Remove", "", "negative"));
+        QCOMPARE(title, QString("Remove"));
+        QVERIFY(cancelFocused);
+
         whenOpen([](ConfirmDialog* d) {
             QCOMPARE(d->cancelButton()->text(), QString("Cancel"));
             d->cancelButton()->click();
