@@ -559,6 +559,66 @@
         <source>ms</source>
         <translation>ms</translation>
     </message>
+    <message>
+        <source>ServerListenAddress</source>
+        <translation>Listen address</translation>
+    </message>
+    <message>
+        <source>ServerAccessToken</source>
+        <translation>Access token</translation>
+    </message>
+    <message>
+        <source>ServerAllowedOrigins</source>
+        <translation>Allowed page origins</translation>
+    </message>
+    <message>
+        <source>ServerFileLimitMB</source>
+        <translation>Largest exchange file</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>MB</translation>
+    </message>
+    <message>
+        <source>LastName</source>
+        <translation>Last name</translation>
+    </message>
+    <message>
+        <source>FirstName</source>
+        <translation>First name</translation>
+    </message>
+    <message>
+        <source>MiddleName</source>
+        <translation>Middle name</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>DOB</source>
+        <translation>Date of birth</translation>
+    </message>
+    <message>
+        <source>Gender</source>
+        <translation>Gender</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Tags</translation>
+    </message>
+    <message>
+        <source>Categories</source>
+        <translation>Categories</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>Attention</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>
@@ -1609,6 +1669,28 @@ the right mouse button</translation>
             <numerusform>%n annotation could not be stored in %1: %2</numerusform>
             <numerusform>%n annotations could not be stored in %1: %2</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>BasePropertyView</name>
+    <message>
+        <source>Set default to</source>
+        <translation>Set default to</translation>
+    </message>
+</context>
+<context>
+    <name>SubjectGender</name>
+    <message>
+        <source>Unspecified</source>
+        <translation>Not specified</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Female</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>Male</translation>
     </message>
 </context>
 </TS>

@@ -627,6 +627,62 @@
         <source>Open</source>
         <translation>Открыть</translation>
     </message>
+    <message>
+        <source>ServerListenAddress</source>
+        <translation>Адрес прослушивания</translation>
+    </message>
+    <message>
+        <source>ServerAccessToken</source>
+        <translation>Ключ доступа</translation>
+    </message>
+    <message>
+        <source>ServerAllowedOrigins</source>
+        <translation>Разрешённые источники страниц</translation>
+    </message>
+    <message>
+        <source>ServerFileLimitMB</source>
+        <translation>Наибольший файл обмена</translation>
+    </message>
+    <message>
+        <source>MB</source>
+        <translation>МБ</translation>
+    </message>
+    <message>
+        <source>LastName</source>
+        <translation>Фамилия</translation>
+    </message>
+    <message>
+        <source>FirstName</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>MiddleName</source>
+        <translation>Отчество</translation>
+    </message>
+    <message>
+        <source>DOB</source>
+        <translation>Дата рождения</translation>
+    </message>
+    <message>
+        <source>Gender</source>
+        <translation>Пол</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Комментарий</translation>
+    </message>
+    <message>
+        <source>Tags</source>
+        <translation>Метки</translation>
+    </message>
+    <message>
+        <source>Categories</source>
+        <translation>Категории</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation>Внимание</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>
@@ -1677,6 +1733,28 @@
             <numerusform>%n аннотации не удалось сохранить в %1: %2</numerusform>
             <numerusform>%n аннотаций не удалось сохранить в %1: %2</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>BasePropertyView</name>
+    <message>
+        <source>Set default to</source>
+        <translation>Сбросить на</translation>
+    </message>
+</context>
+<context>
+    <name>SubjectGender</name>
+    <message>
+        <source>Unspecified</source>
+        <translation>Не указан</translation>
+    </message>
+    <message>
+        <source>Female</source>
+        <translation>Женский</translation>
+    </message>
+    <message>
+        <source>Male</source>
+        <translation>Мужской</translation>
     </message>
 </context>
 </TS>

@@ -32,6 +32,7 @@
         LABEL(ServerAllowedOrigins)                                                                                   \
     /* The largest file a remote program may place in the exchange folder of the web folder. */                       \
     RANGE(int, ServerFileLimitMB, 512, 1, 16384, 1)                                                                   \
+        INFO(ServerFileLimitMB, Suffix, " MB")                                                                        \
         INFO(ServerFileLimitMB, Category, "1.Common")                                                                 \
         LABEL(ServerFileLimitMB)                                                                                      \
     /* What one client may hold of the command server: a connection quiet for the time-out is closed, */              \

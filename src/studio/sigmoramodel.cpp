@@ -55,6 +55,11 @@ void SigmoraModel::setServer()
             s->setServerAccessToken(HTWSAccess::newToken());
         server->access().setListenAddress(s->getServerListenAddress());
         server->access().setAccessToken(s->getServerAccessToken().trimmed());
+        // A renewed token counts at once: the old one opens nothing more.
+        connect(s, &AbstractGridStudioSettings::changedServerAccessToken, server, [server](const QString& token) {
+            if (!token.trimmed().isEmpty())
+                server->access().setAccessToken(token.trimmed());
+        });
         static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
         server->access().setAllowedOrigins(s->getServerAllowedOrigins().split(separators, Qt::SkipEmptyParts));
         auto limits = [server, s] {

@@ -223,10 +223,17 @@ void TestPropertyGrid::showHideAndEnableByName()
     list.showHeaders(false);
     QVERIFY(!count.header->isVisible());
     list.showHeaders(true);
+    // The reset arrow shows only while the value differs from its default, and only where allowed.
+    QVERIFY(!count.view->defaultButton()->isVisible());
+    f.settings->setCount(7);
+    QTRY_VERIFY(count.view->defaultButton()->isVisible());
     list.showDefaultButtons(false);
     QVERIFY(!count.view->defaultButton()->isVisible());
     list.showDefaultButtons(true);
     QVERIFY(count.view->defaultButton()->isVisible());
+    QTest::mouseClick(count.view->defaultButton(), Qt::LeftButton);
+    QTRY_VERIFY(!count.view->defaultButton()->isVisible());
+    QCOMPARE(f.settings->getCount(), 3);
     list.setEditorsEnabled(false);
     QVERIFY(!count.view->isEnabled());
 }

@@ -17,8 +17,16 @@
 #include "widgets/aboutappwidget.h"
 #include "widgets/globalconsolewidget.h"
 
+#include "core/globalconsole.h"
+#include "core/languagecontext.h"
+
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
 
@@ -71,6 +79,47 @@ private slots:
         QCOMPARE(settings->getEEGCustomMath(), outside);
         QVERIFY(editor->algsText().contains(QStringLiteral("outside")));
         settings->setEEGCustomMath(QString());
+    }
+
+    // Every row of the page shows a label, never the key, in English on the page and in Russian in the
+    // catalogue; the access token shows only as dots and is copied or renewed by its buttons.
+    void labelsAndTheMaskedToken()
+    {
+        LanguageContext::setLanguage(QStringLiteral("en-US"));
+        settings->setServerAccessToken(QStringLiteral("s3cr3t-token-value"));
+        PageLabSettings page;
+        page.load();
+        static const QRegularExpression identifier(QStringLiteral("^[A-Za-z0-9]*([a-z][A-Z]|_)[A-Za-z0-9_]*$"));
+        int rows = 0;
+        for (PropertyListControl* control : page.findChildren<PropertyListControl*>()) {
+            for (int i = 0;; ++i) {
+                const auto info = control->getWidgetInfo(i);
+                if (!info.view)
+                    break;
+                auto* label = info.header->findChild<QLabel*>() ? info.header->findChild<QLabel*>()
+                                                                 : qobject_cast<QLabel*>(info.header);
+                QVERIFY(label);
+                QVERIFY2(!identifier.match(label->text()).hasMatch(), qPrintable(label->text()));
+                const QString russian = LanguageContext::translate(QStringLiteral("Generic"), info.propertyName,
+                                                                   QStringLiteral("ru-RU"));
+                QVERIFY2(russian != info.propertyName, qPrintable(info.propertyName));
+                ++rows;
+            }
+        }
+        QVERIFY(rows > 40);
+
+        auto* field = page.findChild<QLineEdit*>(QStringLiteral("accessTokenField"));
+        QVERIFY(field);
+        QVERIFY(!field->text().isEmpty());
+        QVERIFY(!field->text().contains(QStringLiteral("s3cr3t")));
+        for (QLineEdit* edit : page.findChildren<QLineEdit*>())
+            QVERIFY(!edit->text().contains(QStringLiteral("s3cr3t")));
+        page.findChild<QPushButton*>(QStringLiteral("accessTokenCopy"))->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("s3cr3t-token-value"));
+        page.findChild<QPushButton*>(QStringLiteral("accessTokenRenew"))->click();
+        const QString renewed = settings->getServerAccessToken();
+        QVERIFY(renewed != QStringLiteral("s3cr3t-token-value") && renewed.size() >= 32);
+        QVERIFY(!GlobalConsole::currentText().contains(renewed));
     }
 
     void theStartPagesSetting()

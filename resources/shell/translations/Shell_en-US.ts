@@ -278,4 +278,35 @@ Please close all other apps using these ports.</translation>
         <translation>Remove subject card</translation>
     </message>
 </context>
+<context>
+    <name>PageLabSettings</name>
+    <message>
+        <source>Programs on other computers show this token; it stays hidden here</source>
+        <translation>Programs on other computers show this token; it stays hidden here</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Copy the access token to the clipboard</source>
+        <translation>Copy the access token to the clipboard</translation>
+    </message>
+    <message>
+        <source>Renew</source>
+        <translation>Renew</translation>
+    </message>
+    <message>
+        <source>Make a new access token: remote programs then need the new one</source>
+        <translation>Make a new access token: remote programs then need the new one</translation>
+    </message>
+    <message>
+        <source>none yet</source>
+        <translation>none yet</translation>
+    </message>
+    <message>
+        <source>The command server&apos;s access token was renewed</source>
+        <translation>The command server&apos;s access token was renewed</translation>
+    </message>
+</context>
 </TS>

@@ -278,4 +278,35 @@ Please close all other apps using these ports.</source>
         <translation>Удалить карточку испытуемого</translation>
     </message>
 </context>
+<context>
+    <name>PageLabSettings</name>
+    <message>
+        <source>Programs on other computers show this token; it stays hidden here</source>
+        <translation>Этот ключ предъявляют программы с других компьютеров; здесь он скрыт</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Copy the access token to the clipboard</source>
+        <translation>Скопировать ключ доступа в буфер обмена</translation>
+    </message>
+    <message>
+        <source>Renew</source>
+        <translation>Обновить</translation>
+    </message>
+    <message>
+        <source>Make a new access token: remote programs then need the new one</source>
+        <translation>Создать новый ключ доступа: удалённым программам понадобится новый</translation>
+    </message>
+    <message>
+        <source>none yet</source>
+        <translation>пока нет</translation>
+    </message>
+    <message>
+        <source>The command server&apos;s access token was renewed</source>
+        <translation>Ключ доступа сервера команд обновлён</translation>
+    </message>
+</context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "settings/abstractmetadescription.h"
 #include "settings/metadescription.h"
+#include "widgets/stylehelper.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -22,17 +23,29 @@ BasePropertyView::BasePropertyView(AbstractMetaDescription* description, QWidget
                              &BasePropertyView::metaValueChanged, Qt::QueuedConnection);
 
     if (m_description->hasDefault && m_description->allowDefault && !m_description->readOnly) {
+        // A reset arrow that shows only while the value differs from its default; its place stays, so the
+        // row does not move when it comes and goes.
         m_defaultButton = new QPushButton(this);
         m_defaultButton->setObjectName("propertyDefaultButton");
-        m_defaultButton->setFixedSize(10, 10);
+        m_defaultButton->setFixedSize(18, 18);
+        m_defaultButton->setIconSize(QSize(14, 14));
+        m_defaultButton->setFlat(true);
         m_defaultButton->setCheckable(true);
         m_defaultButton->setFocusPolicy(Qt::ClickFocus);
+        m_defaultButton->setCursor(Qt::PointingHandCursor);
+        StyleHelper::SetButtonIcon(m_defaultButton, QStringLiteral(":/icons/refresh.svg"), QStringLiteral("#FFF"));
+        QSizePolicy policy = m_defaultButton->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        m_defaultButton->setSizePolicy(policy);
         m_defaultButton->setToolTip(tr("Set default to") + " '" + translatedSuffixOrPrefix(m_description->prefix)
                                     + m_description->defaultText + translatedSuffixOrPrefix(m_description->suffix)
                                     + "'");
+        m_defaultButton->setAccessibleName(m_defaultButton->toolTip());
+        m_defaultButton->setVisible(false);
         m_layout->addWidget(m_defaultButton, 100, Qt::AlignLeft);
         AbstractMetaDescription* d = m_description;
         connect(m_defaultButton, &QPushButton::clicked, this, [d]() { d->setDefault(); });
+        connect(m_defaultButton, &QPushButton::toggled, this, &BasePropertyView::refreshDefaultButton);
     }
 
     if (auto* meta = qobject_cast<MetaDescription*>(m_description)) {
@@ -50,14 +63,21 @@ BasePropertyView::~BasePropertyView()
 
 void BasePropertyView::showDefaultButton(bool show)
 {
-    if (m_defaultButton)
-        m_defaultButton->setVisible(show);
+    m_defaultButtonShown = show;
+    refreshDefaultButton();
 }
 
 void BasePropertyView::setDefaultButtonChecked(bool atDefault)
 {
     if (m_defaultButton)
         m_defaultButton->setChecked(!atDefault);
+    refreshDefaultButton();
+}
+
+void BasePropertyView::refreshDefaultButton()
+{
+    if (m_defaultButton)
+        m_defaultButton->setVisible(m_defaultButtonShown && m_defaultButton->isChecked());
 }
 
 QString BasePropertyView::translatedSuffixOrPrefix(QString text)

@@ -10,8 +10,9 @@ class AbstractMetaDescription;
 class QHBoxLayout;
 class QPushButton;
 
-// The body of one property row: an editor fitted to the property's type and a reset-to-default button.
-// Edits go to the description; new values come back from it one event-loop turn later.
+// The body of one property row: an editor fitted to the property's type and a reset-to-default button,
+// shown while the value differs from the default. Edits go to the description; new values come back from it
+// one event-loop turn later.
 class BasePropertyView : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
     virtual void up() {}
     virtual void down() {}
 
+    // Allows or hides the reset button; allowed, it shows while the value differs from the default.
     void showDefaultButton(bool show);
     void setDefaultButtonChecked(bool atDefault);
     QHBoxLayout* getEditingLayout() const { return m_layout; }
@@ -43,4 +45,9 @@ protected:
     AbstractMetaDescription* m_description = nullptr;
     QPushButton* m_defaultButton = nullptr;
     ConnectionHelper m_connections;
+
+private:
+    void refreshDefaultButton();
+
+    bool m_defaultButtonShown = true;
 };

@@ -2,9 +2,11 @@
 
 #include "shell/ui/pagesettings.h"
 
+class AbstractGridStudioSettings;
 class CustomMathEditor;
 
-// The studio's settings page: the general page with the editor of the user indices in the EEG tab.
+// The studio's settings page: the general page with the editor of the user indices in the EEG tab and the
+// command server's access token shown masked, with buttons that copy or renew it.
 class PageLabSettings : public PageSettings
 {
     Q_OBJECT
@@ -17,5 +19,7 @@ public slots:
     void afterLoad() override;
 
 private:
+    QWidget* accessTokenEditor(AbstractGridStudioSettings* settings);
+
     CustomMathEditor* m_editor = nullptr;
 };
