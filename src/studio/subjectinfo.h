@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// The card of one recorded person: "Subject.sxml" in the subject's own folder below "Subjects".
+// The card of one recorded person: "Subject.sxml" in the subject's own folder below "Subjects". The editors
+// list its fields in the card's own order (names, birth date, gender, comment), not by key.
 class SubjectInfo : public OTSettings
 {
     Q_OBJECT
@@ -24,31 +25,37 @@ private:
     Q_CLASSINFO("LastNameEditable", "true")
     Q_CLASSINFO("LastNameDefault", "\"\"")
     Q_CLASSINFO("LastNameNoDefault", "true")
+    Q_CLASSINFO("LastNamePriority", "1")
 
     Q_PROPERTY(QString FirstName READ getFirstName WRITE setFirstName RESET resetFirstName NOTIFY changedFirstName)
     Q_CLASSINFO("FirstNameEditable", "true")
     Q_CLASSINFO("FirstNameDefault", "\"\"")
     Q_CLASSINFO("FirstNameNoDefault", "true")
+    Q_CLASSINFO("FirstNamePriority", "2")
 
     Q_PROPERTY(QString MiddleName READ getMiddleName WRITE setMiddleName RESET resetMiddleName NOTIFY changedMiddleName)
     Q_CLASSINFO("MiddleNameEditable", "true")
     Q_CLASSINFO("MiddleNameDefault", "\"\"")
     Q_CLASSINFO("MiddleNameNoDefault", "true")
+    Q_CLASSINFO("MiddleNamePriority", "3")
 
     Q_PROPERTY(QDateTime DOB READ getDOB WRITE setDOB RESET resetDOB NOTIFY changedDOB)
     Q_CLASSINFO("DOBEditable", "true")
     Q_CLASSINFO("DOBDefault", "1980-01-01")
     Q_CLASSINFO("DOBNoDefault", "true")
+    Q_CLASSINFO("DOBPriority", "4")
 
     Q_PROPERTY(SubjectGender Gender READ getGender WRITE setGender RESET resetGender NOTIFY changedGender)
     Q_CLASSINFO("GenderEditable", "true")
     Q_CLASSINFO("GenderDefault", "SubjectInfo::SubjectGender::Unspecified")
     Q_CLASSINFO("GenderNoDefault", "true")
+    Q_CLASSINFO("GenderPriority", "5")
 
     Q_PROPERTY(QString Comment READ getComment WRITE setComment RESET resetComment NOTIFY changedComment)
     Q_CLASSINFO("CommentEditable", "true")
     Q_CLASSINFO("CommentDefault", "\"\"")
     Q_CLASSINFO("CommentNoDefault", "true")
+    Q_CLASSINFO("CommentPriority", "6")
 
     Q_PROPERTY(QString Tags READ getTags WRITE setTags RESET resetTags NOTIFY changedTags)
     Q_CLASSINFO("TagsEditable", "true")

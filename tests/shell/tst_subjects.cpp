@@ -1,6 +1,8 @@
 #include "fakepages.h"
 #include "shelltestmain.h"
 
+#include "core/languagecontext.h"
+#include "settings/ui/propertylistcontrol.h"
 #include "shell/tabidlist.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/sigmoraview.h"
@@ -394,6 +396,27 @@ private slots:
         QCOMPARE(monochrome, mono);
         QVERIFY(QFile::exists(path));
         QVERIFY(!AbstractDatabasedStudioView::subjectIcon(&card).isNull());
+    }
+
+    // The card's editor lists its fields in the card's order with labels, in both languages.
+    void theCardEditorShowsLabelsInTheCardsOrder()
+    {
+        SubjectInfo card;
+        card.setAutoSave(false);
+        SubjectEditor editor(&card);
+        auto* list = editor.findChild<PropertyListControl*>();
+        QVERIFY(list);
+        QStringList order;
+        for (int i = 0; list->getWidgetInfo(i).view; ++i)
+            order << list->getWidgetInfo(i).propertyName;
+        QCOMPARE(order, (QStringList{"LastName", "FirstName", "MiddleName", "DOB", "Gender", "Comment"}));
+        const QStringList english{"Last name", "First name", "Middle name", "Date of birth", "Gender", "Comment"};
+        const QStringList russian{"Фамилия", "Имя", "Отчество", "Дата рождения", "Пол", "Комментарий"};
+        for (int i = 0; i < order.size(); ++i) {
+            QCOMPARE(LanguageContext::translate("Generic", order.at(i), "en-US"), english.at(i));
+            QCOMPARE(LanguageContext::translate("Generic", order.at(i), "ru-RU"), russian.at(i));
+        }
+        QCOMPARE(LanguageContext::translate("SubjectGender", "Unspecified", "ru-RU"), QStringLiteral("Не указан"));
     }
 
     void subjectButtonFollowsItsCard()
