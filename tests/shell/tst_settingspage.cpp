@@ -1,6 +1,7 @@
 #include "shelltestmain.h"
 
 #include "dsp/ui/custommatheditor.h"
+#include "settings/ui/basepropertyview.h"
 #include "settings/ui/propertylistcontrol.h"
 #include "settings/ui/propertytabwidget.h"
 #include "shell/comnirssettings.h"
@@ -109,6 +110,9 @@ private slots:
         QVERIFY(rows > 40);
 
         auto* field = page.findChild<QLineEdit*>(QStringLiteral("accessTokenField"));
+        for (PropertyListControl* control : page.findChildren<PropertyListControl*>())
+            if (BasePropertyView* view = control->getWidgetInfo(QStringLiteral("ServerAccessToken")).view)
+                QVERIFY(view->defaultButton()->isHidden());
         QVERIFY(field);
         QVERIFY(!field->text().isEmpty());
         QVERIFY(!field->text().contains(QStringLiteral("s3cr3t")));

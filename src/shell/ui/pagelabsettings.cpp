@@ -86,6 +86,8 @@ void PageLabSettings::afterLoad()
                 plain->clear();
             }
             control->substituteEditor(token, accessTokenEditor(settings));
+            // Its default is "none": the renew button is the way to a new one.
+            view->showDefaultButton(false);
             break;
         }
     }
