@@ -710,12 +710,60 @@
         <source>Каналы (пусто = все)</source>
         <translation>Channels (empty = all)</translation>
     </message>
+    <message>
+        <source>Remove algorithm</source>
+        <translation>Remove algorithm</translation>
+    </message>
+    <message>
+        <source>Set/unset limit to 100</source>
+        <translation>Set/unset limit to 100</translation>
+    </message>
+    <message>
+        <source>Auto norm options</source>
+        <translation>Auto norm options</translation>
+    </message>
+    <message>
+        <source>Set default to</source>
+        <translation>Set default to</translation>
+    </message>
+    <message>
+        <source>The starting (lower) frequency of range, Hz</source>
+        <translation>The starting (lower) frequency of range, Hz</translation>
+    </message>
+    <message>
+        <source>The ending (higher) frequency of range, Hz</source>
+        <translation>The ending (higher) frequency of range, Hz</translation>
+    </message>
+    <message>
+        <source>Selected channels, e.g. &apos;Fp1, Fp2&apos;. Leave blank to use all device channels</source>
+        <translation>Selected channels, e.g. &apos;Fp1, Fp2&apos;. Leave blank to use all device channels</translation>
+    </message>
+    <message>
+        <source>Result value calculation mode in case of multiple channels:&lt;br&gt;● &lt;b&gt;Average&lt;/b&gt; - calculate the mean from all channels&lt;br&gt;● &lt;b&gt;Min&lt;/b&gt; - choose the least value between channels&lt;br&gt;● &lt;b&gt;Max&lt;/b&gt; - choose the most value of channels</source>
+        <translation>Result value calculation mode in case of multiple channels:&lt;br&gt;● &lt;b&gt;Average&lt;/b&gt; - calculate the mean from all channels&lt;br&gt;● &lt;b&gt;Min&lt;/b&gt; - choose the least value between channels&lt;br&gt;● &lt;b&gt;Max&lt;/b&gt; - choose the most value of channels</translation>
+    </message>
 </context>
 <context>
     <name>CustomMathEditor</name>
     <message>
         <source>Пример заполнения</source>
         <translation>Example</translation>
+    </message>
+    <message>
+        <source>Add algorithm</source>
+        <translation>Add algorithm</translation>
+    </message>
+    <message>
+        <source>Rhythm</source>
+        <translation>Rhythm</translation>
+    </message>
+    <message>
+        <source>Math function</source>
+        <translation>Math function</translation>
+    </message>
+    <message>
+        <source>Text mode</source>
+        <translation>Text mode</translation>
     </message>
 </context>
 <context>
@@ -1691,6 +1739,17 @@ the right mouse button</translation>
     <message>
         <source>Male</source>
         <translation>Male</translation>
+    </message>
+</context>
+<context>
+    <name>ColorPickerButton</name>
+    <message>
+        <source>Click to choose color</source>
+        <translation>Click to choose color</translation>
+    </message>
+    <message>
+        <source>Choose color</source>
+        <translation>Choose color</translation>
     </message>
 </context>
 </TS>

@@ -774,12 +774,60 @@
         <source>Каналы (пусто = все)</source>
         <translation>Каналы (пусто = все)</translation>
     </message>
+    <message>
+        <source>Remove algorithm</source>
+        <translation>Удалить алгоритм</translation>
+    </message>
+    <message>
+        <source>Set/unset limit to 100</source>
+        <translation>Включить/выключить ограничение до 100</translation>
+    </message>
+    <message>
+        <source>Auto norm options</source>
+        <translation>Параметры автонормировки</translation>
+    </message>
+    <message>
+        <source>Set default to</source>
+        <translation>Сбросить на</translation>
+    </message>
+    <message>
+        <source>The starting (lower) frequency of range, Hz</source>
+        <translation>Нижняя частота диапазона, Гц</translation>
+    </message>
+    <message>
+        <source>The ending (higher) frequency of range, Hz</source>
+        <translation>Верхняя частота диапазона, Гц</translation>
+    </message>
+    <message>
+        <source>Selected channels, e.g. &apos;Fp1, Fp2&apos;. Leave blank to use all device channels</source>
+        <translation>Выбранные каналы, например &apos;Fp1, Fp2&apos;. Пусто — все каналы устройства</translation>
+    </message>
+    <message>
+        <source>Result value calculation mode in case of multiple channels:&lt;br&gt;● &lt;b&gt;Average&lt;/b&gt; - calculate the mean from all channels&lt;br&gt;● &lt;b&gt;Min&lt;/b&gt; - choose the least value between channels&lt;br&gt;● &lt;b&gt;Max&lt;/b&gt; - choose the most value of channels</source>
+        <translation>Расчёт значения для нескольких каналов:&lt;br&gt;● &lt;b&gt;Сред.&lt;/b&gt; — среднее по всем каналам&lt;br&gt;● &lt;b&gt;Мин.&lt;/b&gt; — наименьшее из значений каналов&lt;br&gt;● &lt;b&gt;Макс.&lt;/b&gt; — наибольшее из значений каналов</translation>
+    </message>
 </context>
 <context>
     <name>CustomMathEditor</name>
     <message>
         <source>Пример заполнения</source>
         <translation>Пример заполнения</translation>
+    </message>
+    <message>
+        <source>Add algorithm</source>
+        <translation>Добавить алгоритм</translation>
+    </message>
+    <message>
+        <source>Rhythm</source>
+        <translation>Ритм</translation>
+    </message>
+    <message>
+        <source>Math function</source>
+        <translation>Математическая функция</translation>
+    </message>
+    <message>
+        <source>Text mode</source>
+        <translation>Текстовый режим</translation>
     </message>
 </context>
 <context>
@@ -1755,6 +1803,17 @@
     <message>
         <source>Male</source>
         <translation>Мужской</translation>
+    </message>
+</context>
+<context>
+    <name>ColorPickerButton</name>
+    <message>
+        <source>Click to choose color</source>
+        <translation>Нажмите, чтобы выбрать цвет</translation>
+    </message>
+    <message>
+        <source>Choose color</source>
+        <translation>Выбор цвета</translation>
     </message>
 </context>
 </TS>

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -93,6 +94,7 @@ private slots:
     void loadingTheSameTextKeepsTheBox();
     void visibilitySignals();
     void iconsFollowTheTheme();
+    void theEditorsSpeakRussian();
 
 private:
     void activate()
@@ -410,6 +412,22 @@ void TestIndexEditors::iconsFollowTheTheme()
     // the remove button follows every theme change; the toggles take the theme when they are built
     style->selectTheme("light");
     QCOMPARE(inked("remove"), QColor("#303030"));
+}
+
+// Every text the editors show has its Russian form.
+void TestIndexEditors::theEditorsSpeakRussian()
+{
+    const QList<QPair<const char*, const char*>> texts{
+        {"CustomMathEditor", "Add algorithm"},        {"CustomMathEditor", "Rhythm"},
+        {"CustomMathEditor", "Math function"},        {"CustomMathEditor", "Text mode"},
+        {"CustomMathEditor", "Пример заполнения"},    {"CustomAlgorithmEditor", "Remove algorithm"},
+        {"CustomAlgorithmEditor", "Auto norm options"}, {"CustomAlgorithmEditor", "Set default to"},
+        {"ColorPickerButton", "Choose color"},        {"ColorPickerButton", "Click to choose color"}};
+    for (const auto& [context, text] : texts) {
+        const QString source = QString::fromUtf8(text);
+        const QString russian = LanguageContext::translate(context, source, QStringLiteral("ru-RU"));
+        QVERIFY2(russian.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), text);
+    }
 }
 
 QTEST_MAIN(TestIndexEditors)
