@@ -290,6 +290,25 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
+    // A search over before the dialog's constructor returns, as the virtual devices' is, still labels the button.
+    void aSearchThatEndedAtOnceLeavesAButtonThatSaysRescan()
+    {
+        struct InstantReceiver : FakeReceiver
+        {
+            void startSearch(bool) override
+            {
+                ++searches;
+                find(QStringLiteral("Generator"));
+            }
+        } receiver;
+        DeviceConnectionDialog dialog(&receiver);
+        QCOMPARE(dialog.rescanButton()->text(), QStringLiteral("Rescan"));
+        QVERIFY(dialog.rescanButton()->isEnabled());
+        QVERIFY(!dialog.searchIndicator()->isEnabled());
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.rows().size(), 1);
+    }
+
     void emptySaveEmptiesTheList()
     {
         FakeReceiver receiver;

@@ -117,6 +117,9 @@ DeviceConnectionDialog::DeviceConnectionDialog(AbstractReceiver* receiver, QWidg
         setSearching(receiver->isSearching());
         receiver->startSearch(false);
     }
+    // A search that ends before it returns (the virtual devices) announces nothing: the button says what a
+    // click does from the start.
+    setSearching(receiver && receiver->isSearching());
     m_acceptingDevices = true;
     manageChecks();
 }
