@@ -181,16 +181,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("live while camera")
             << QStringList{"Camera"} << "Live"
-            << "Unable to open page, because camera is already being used.\nPage 'Camera page' is blocking";
+            << "The camera is in use on the page 'Camera page'.\n\nClose it and open the new page?";
         QTest::newRow("camera while live")
             << QStringList{"Live"} << "Camera"
-            << "Unable to open page, because camera is already being used.\nPage 'Live page' is blocking";
+            << "The camera is in use on the page 'Live page'.\n\nClose it and open the new page?";
         QTest::newRow("live while devices and camera")
             << QStringList{"Devices", "Camera"} << "Live"
-            << "Unable to open page, because devices are already being used.\n"
-               "Unable to open page, because camera is already being used.\n"
-               "Pages 'Devices page', 'Camera page' are blocking";
+            << "The devices are in use on the page 'Devices page'.\n"
+               "The camera is in use on the page 'Camera page'.\n\nClose them and open the new page?";
     }
+    // A page whose devices or camera another page holds is refused unless the user closes that page: the
+    // question says which page blocks, once, and offers to close it.
     void refusals()
     {
         QFETCH(QStringList, open);
@@ -200,15 +201,20 @@ private slots:
         QCOMPARE(openTabIds(), open);
         const int made = FakePage::made;
         const int destroyed = FakePage::destroyed;
+        prompts->confirmAnswer = false;
         QVERIFY(view->addPage(asked, false).isEmpty());
         QCOMPARE(FakePage::made, made + 1);
         QCOMPARE(prompts->said.size(), 1);
-        QCOMPARE(prompts->said.first().kind, QStringLiteral("warning"));
-        QCOMPARE(prompts->said.first().title, QStringLiteral("Unable to open page"));
+        QCOMPARE(prompts->said.first().kind, QStringLiteral("confirm"));
         QCOMPARE(prompts->said.first().text, text);
         QCOMPARE(openTabIds(), open);
         flushDeletes();
         QCOMPARE(FakePage::destroyed, destroyed + 1);
+
+        // Accepted, the blocking pages close and the new one opens.
+        prompts->confirmAnswer = true;
+        QVERIFY(!view->addPage(asked, false).isEmpty());
+        QCOMPARE(openTabIds(), QStringList{asked});
     }
 
     void closingByIdAndByFolder()

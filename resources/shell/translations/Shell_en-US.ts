@@ -216,32 +216,24 @@ Please close all other apps using these ports.</translation>
 <context>
     <name>AbstractStudioView</name>
     <message>
-        <source>Unable to open page, because devices are already being used.</source>
-        <translation>Unable to open page, because devices are already being used.</translation>
+        <source>The devices are in use on the page %1.</source>
+        <translation>The devices are in use on the page %1.</translation>
     </message>
     <message>
-        <source>Unable to open page, because camera is already being used.</source>
-        <translation>Unable to open page, because camera is already being used.</translation>
+        <source>The camera is in use on the page %1.</source>
+        <translation>The camera is in use on the page %1.</translation>
     </message>
     <message>
-        <source>Page</source>
-        <translation>Page</translation>
+        <source>Close it and open the new page?</source>
+        <translation>Close it and open the new page?</translation>
     </message>
     <message>
-        <source>is blocking</source>
-        <translation>is blocking</translation>
+        <source>Close them and open the new page?</source>
+        <translation>Close them and open the new page?</translation>
     </message>
     <message>
-        <source>Pages</source>
-        <translation>Pages</translation>
-    </message>
-    <message>
-        <source>are blocking</source>
-        <translation>are blocking</translation>
-    </message>
-    <message>
-        <source>Unable to open page</source>
-        <translation>Unable to open page</translation>
+        <source>Close and open</source>
+        <translation>Close and open</translation>
     </message>
 </context>
 <context>

@@ -216,32 +216,24 @@ Please close all other apps using these ports.</source>
 <context>
     <name>AbstractStudioView</name>
     <message>
-        <source>Unable to open page, because devices are already being used.</source>
-        <translation>Невозможно открыть страницу: устройства уже используются.</translation>
+        <source>The devices are in use on the page %1.</source>
+        <translation>Устройства заняты страницей %1.</translation>
     </message>
     <message>
-        <source>Unable to open page, because camera is already being used.</source>
-        <translation>Невозможно открыть страницу: камера уже используется.</translation>
+        <source>The camera is in use on the page %1.</source>
+        <translation>Камера занята страницей %1.</translation>
     </message>
     <message>
-        <source>Page</source>
-        <translation>Страница</translation>
+        <source>Close it and open the new page?</source>
+        <translation>Закрыть её и открыть новую страницу?</translation>
     </message>
     <message>
-        <source>is blocking</source>
-        <translation>мешает</translation>
+        <source>Close them and open the new page?</source>
+        <translation>Закрыть их и открыть новую страницу?</translation>
     </message>
     <message>
-        <source>Pages</source>
-        <translation>Страницы</translation>
-    </message>
-    <message>
-        <source>are blocking</source>
-        <translation>мешают</translation>
-    </message>
-    <message>
-        <source>Unable to open page</source>
-        <translation>Невозможно открыть страницу</translation>
+        <source>Close and open</source>
+        <translation>Закрыть и открыть</translation>
     </message>
 </context>
 <context>

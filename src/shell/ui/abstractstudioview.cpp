@@ -94,48 +94,44 @@ QString AbstractStudioView::addPage(QString tabId, bool restoring)
         return open->id();
     }
 
-    QStringList cameraTitles;
-    QStringList deviceTitles;
-    for (AbstractPage* page : std::as_const(m_pages)) {
-        if (page->usesCamera())
-            cameraTitles.append(page->title());
-        if (page->usesDevices())
-            deviceTitles.append(page->title());
+    QList<AbstractPage*> cameraPages;
+    QList<AbstractPage*> devicePages;
+    for (AbstractPage* open : std::as_const(m_pages)) {
+        if (open->usesCamera())
+            cameraPages.append(open);
+        if (open->usesDevices())
+            devicePages.append(open);
     }
 
     AbstractPage* page = newPageByType(type, argument);
     if (!page)
         return QString();
 
-    QStringList errors;
-    QStringList blocking;
-    auto block = [&blocking](const QStringList& titles) {
-        for (const QString& title : titles) {
-            if (!blocking.contains(title))
-                blocking.append(title);
+    // At most one page holds the devices and one the camera: the user may close the one that holds them.
+    QStringList reasons;
+    QList<AbstractPage*> blocking;
+    auto block = [&](const QList<AbstractPage*>& pages, const char* reason) {
+        for (AbstractPage* open : pages) {
+            reasons.append(viewText(reason).arg(QLatin1Char('\'') + open->title() + QLatin1Char('\'')));
+            if (!blocking.contains(open))
+                blocking.append(open);
         }
     };
-    if (page->usesDevices() && !deviceTitles.isEmpty()) {
-        errors.append(viewText("Unable to open page, because devices are already being used."));
-        block(deviceTitles);
-    }
-    if (page->usesCamera() && !cameraTitles.isEmpty()) {
-        errors.append(viewText("Unable to open page, because camera is already being used."));
-        block(cameraTitles);
-    }
-    if (!errors.isEmpty()) {
-        if (!restoring) {
-            QString text = errors.join(QLatin1Char('\n')) + QLatin1Char('\n');
-            if (blocking.size() == 1)
-                text += viewText("Page") + QStringLiteral(" '") + blocking.first() + QStringLiteral("' ") + viewText("is blocking");
-            else
-                text += viewText("Pages") + QLatin1Char(' ')
-                        + TextHelper::join(blocking, QStringLiteral(", "), QStringLiteral("'"), QStringLiteral("'"))
-                        + QLatin1Char(' ') + viewText("are blocking");
-            StudioPrompts::instance()->warning(text, viewText("Unable to open page"));
+    if (page->usesDevices())
+        block(devicePages, "The devices are in use on the page %1.");
+    if (page->usesCamera())
+        block(cameraPages, "The camera is in use on the page %1.");
+    if (!blocking.isEmpty()) {
+        const QString question = reasons.join(QLatin1Char('\n')) + QStringLiteral("\n\n")
+                                 + viewText(blocking.size() == 1 ? "Close it and open the new page?"
+                                                                 : "Close them and open the new page?");
+        if (restoring || !StudioPrompts::instance()->confirm(question, viewText("Close and open"),
+                                                             QStringLiteral("negative"))) {
+            page->deleteLater();
+            return QString();
         }
-        page->deleteLater();
-        return QString();
+        for (AbstractPage* open : std::as_const(blocking))
+            closePage(open->id());
     }
 
     m_pages.append(page);
