@@ -3,7 +3,9 @@
 #include "widgets/platformcolorscheme.h"
 #include "widgets/stylehelper.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -90,7 +92,7 @@ private slots:
         const auto light = s->currentThemeValues();
         s->selectTheme("dark");
         const auto dark = s->currentThemeValues();
-        QCOMPARE(light.size(), 34);
+        QCOMPARE(light.size(), 35);
         QCOMPARE(light.keys(), dark.keys());
         QCOMPARE(light.value("--n-accent"), QString("#7AC"));
         QCOMPARE(dark.value("--n-chevron-up"), QString("\":/icons/chevron-up-dark.svg\""));
@@ -301,9 +303,9 @@ private slots:
         button.resize(60, 30);
         button.setEnabled(false);
         s->selectTheme("light");
-        QCOMPARE(centerPixel(&button), QColor("#CCC"));
+        QCOMPARE(centerPixel(&button), QColor("#E2E2E2"));
         s->selectTheme("dark");
-        QCOMPARE(centerPixel(&button), QColor("#222222"));
+        QCOMPARE(centerPixel(&button), QColor("#2C2C2C"));
 
         QPushButton positive;
         positive.setObjectName("positive");
@@ -341,6 +343,45 @@ private slots:
             QCoreApplication::processEvents();
             const QImage image = edit->grab().toImage();
             QCOMPARE(image.pixelColor(edit->width() / 2, 0), QColor(colour));
+        }
+    }
+
+    // In either theme a disabled button stands out from the window around it, and the chosen row of a combo
+    // box's list from the others.
+    void disabledButtonsAndChosenRowsShow()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        QWidget window;
+        window.setObjectName("winbg");
+        auto* button = new QPushButton("Create", &window);
+        button->setGeometry(20, 20, 100, 30);
+        button->setEnabled(false);
+        auto* combo = new QComboBox(&window);
+        combo->addItems({"System defined", "Light", "Dark"});
+        combo->setGeometry(20, 70, 160, 30);
+        window.resize(200, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto distance = [](QColor a, QColor b) {
+            return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+        };
+        for (const char* theme : {"dark", "light"}) {
+            s->selectTheme(theme);
+            QCoreApplication::processEvents();
+            const QImage shot = window.grab().toImage();
+            const QColor around = shot.pixelColor(10, 10);
+            QVERIFY2(distance(shot.pixelColor(20, 35), around) >= 24, theme); // its border
+            QVERIFY2(distance(shot.pixelColor(70, 35), around) >= 12, theme); // its face
+
+            combo->showPopup();
+            QAbstractItemView* list = combo->view();
+            QTRY_VERIFY(list->isVisible());
+            list->setCurrentIndex(list->model()->index(1, 0));
+            const QImage rows = list->grab().toImage();
+            const QPoint chosen = list->visualRect(list->model()->index(1, 0)).center();
+            const QPoint other = list->visualRect(list->model()->index(2, 0)).center();
+            QVERIFY2(distance(rows.pixelColor(4, chosen.y()), rows.pixelColor(4, other.y())) >= 60, theme);
+            combo->hidePopup();
         }
     }
 };
