@@ -4,6 +4,7 @@
 #include "core/fileutilities.h"
 #include "core/globalconsole.h"
 #include "core/texthelper.h"
+#include "widgets/stylehelper.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,6 +45,30 @@ GlobalConsoleWidget::GlobalConsoleWidget(QWidget* parent)
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &GlobalConsoleWidget::showMenu);
+
+    // Entries carry the bright colours of a dark background; a change of theme lays them out again.
+    m_dark = StyleHelper::Instance()->isDark();
+    StyleHelper::Link(this, [this] {
+        const bool dark = StyleHelper::Instance()->isDark();
+        if (dark == m_dark)
+            return;
+        m_dark = dark;
+        QPlainTextEdit::clear();
+        m_pending = m_entries;
+        flushPending();
+    }, false);
+}
+
+QString GlobalConsoleWidget::readable(QString entry) const
+{
+    if (m_dark)
+        return entry;
+    // Cyan and light green on white are hard to read: their darker kin stand in.
+    static const QRegularExpression cyan(QStringLiteral("color:\\s*#0CF\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression green(QStringLiteral("color:\\s*#3C0\\b"), QRegularExpression::CaseInsensitiveOption);
+    entry.replace(cyan, QStringLiteral("color:#07809F"));
+    entry.replace(green, QStringLiteral("color:#268A00"));
+    return entry;
 }
 
 GlobalConsoleWidget::~GlobalConsoleWidget()
@@ -81,7 +106,7 @@ void GlobalConsoleWidget::flushPending()
             cursor.movePosition(QTextCursor::Start);
         }
         cursor.setCharFormat(QTextCharFormat());
-        cursor.insertHtml(m_pending.at(i));
+        cursor.insertHtml(readable(m_pending.at(i)));
     }
     m_pending.clear();
     trimDocument(cursor);

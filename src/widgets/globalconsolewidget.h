@@ -42,12 +42,15 @@ protected:
 private:
     void showMenu(const QPoint& position);
     void trimDocument(QTextCursor& cursor);
+    // The entry's colours as they read on the current theme's background.
+    QString readable(QString entry) const;
 
     // Shown entries, oldest first; the display lists them newest first.
     QList<QString> m_entries;
     // Entries not yet in the document: a burst becomes one edit and one relayout.
     QList<QString> m_pending;
     bool m_flushQueued = false;
+    bool m_dark = false;
     int m_maximumEntries = DefaultMaximumEntries;
     ConnectionHelper m_connections;
 };

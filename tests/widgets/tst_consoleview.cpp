@@ -1,5 +1,6 @@
 #include "core/globalconsole.h"
 #include "widgets/globalconsolewidget.h"
+#include "widgets/stylehelper.h"
 
 #include <QApplication>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QtTest>
 
 namespace {
@@ -60,6 +62,34 @@ private slots:
         view.newEntry(QString());
         QCOMPARE(shownLines(view).size(), 4);
         QCOMPARE(view.entryCount(), 4);
+    }
+
+    // Cyan text of the entries would be unreadable on the light theme's white: it is drawn darker there,
+    // and as written again in the dark theme.
+    void colouredEntriesReadOnEitherTheme()
+    {
+        StyleHelper* style = StyleHelper::Instance();
+        style->addStyleFile(":/themes/ot.theme.css");
+        style->addThemeFile(":/themes/light.css", "light");
+        style->addThemeFile(":/themes/dark.css", "dark");
+        style->selectTheme("light");
+        GlobalConsoleWidget view;
+        view.newEntry("<span style=\"color:#0CF\">Camera permission already granted</span>");
+        view.flushPending();
+        auto shownColour = [&view] {
+            QTextCursor cursor(view.document());
+            cursor.movePosition(QTextCursor::Start);
+            cursor.movePosition(QTextCursor::NextCharacter);
+            return cursor.charFormat().foreground().color();
+        };
+        const QColor onLight = shownColour();
+        QVERIFY2(onLight.lightnessF() < 0.4, qPrintable(onLight.name()));
+        style->selectTheme("dark");
+        QCOMPARE(shownColour(), QColor("#00CCFF"));
+        QCOMPARE(view.entryCount(), 1);
+        QCOMPARE(view.document()->blockCount(), 1);
+        style->selectTheme("light");
+        QCOMPARE(shownColour(), onLight);
     }
 
     void plainTextDropsMarkupKeepsEntities()
