@@ -110,6 +110,14 @@ public:
     int minimumBatch() const { return m_minBatch; }
     double sweepPosition() const { return m_sweepPosition; }
     QList<double> rowBaselines() const { return m_baselines; }
+    // Where each channel name stands, in widget coordinates.
+    QList<QRect> headerBoxes() const
+    {
+        QList<QRect> boxes;
+        for (const HeaderLabel& label : m_headerLabels)
+            boxes.append(label.box);
+        return boxes;
+    }
     int bufferedSamples(int channel) const;
     int montageBufferedSamples(int channel) const;
     QList<QRect> placedAnnotationLabels() const { return m_placedLabels; }
@@ -141,6 +149,7 @@ private:
     void drawFixedYRange(QPainter& background, QPainter& overlay, int w, int h);
     void layoutRows(QPainter& overlay, int w, int h);
     void drawHeader(QPainter& overlay, const QString& text, double y, int x = 3);
+    void drawHeaderLabels(QPainter& painter) const;
     void sweep();
     void drawTimedAnnotations(QPainter& painter, int h);
     void copyLayer(QPainter& painter, const QPixmap& source, QRect region);
@@ -197,6 +206,14 @@ private:
     QPixmap m_signalLayer;
     QPixmap m_rulerLayer;
     QPixmap m_pauseLayer;
+    // The channel names and where they stand, painted over the traces.
+    struct HeaderLabel
+    {
+        QRect box;
+        QPoint baseline;
+        QString text;
+    };
+    QList<HeaderLabel> m_headerLabels;
     QList<double> m_baselines;
     QList<double> m_lastHeights;
     double m_sweepPosition = 0;

@@ -234,7 +234,30 @@ void SignalGraphic::drawHeader(QPainter& overlay, const QString& text, double y,
     const int tick = int(0.25 * m_pxPerCm);
     overlay.drawLine(0, int(y), tick, int(y));
     overlay.drawLine(0, int(y) - 1, tick, int(y) - 1);
-    overlay.drawText(QPoint(x, int(y) - 3), text);
+    // The name goes on top of the traces, on a plate of the ground, when the widget paints: drawn into the
+    // layer under them, the sweep would write over it.
+    const QFontMetrics metrics(overlay.font());
+    const QPoint baseline(x, int(y) - 3);
+    // the plate ends above the tick, which stays visible under the descenders
+    const QRect box(QPoint(x - 2, baseline.y() - metrics.ascent() - 1),
+                    QPoint(baseline.x() + metrics.horizontalAdvance(text) + 1, int(y) - 2));
+    m_headerLabels.append({box, baseline, text});
+}
+
+void SignalGraphic::drawHeaderLabels(QPainter& painter) const
+{
+    if (m_headerLabels.isEmpty())
+        return;
+    painter.save();
+    painter.setFont(overlayFont(painter));
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const HeaderLabel& label : m_headerLabels) {
+        if (!m_transparent)
+            painter.fillRect(label.box, m_background);
+        painter.setPen(m_pens[Text]);
+        painter.drawText(label.baseline, label.text);
+    }
+    painter.restore();
 }
 
 void SignalGraphic::layoutRows(QPainter& overlay, int w, int h)
@@ -242,6 +265,7 @@ void SignalGraphic::layoutRows(QPainter& overlay, int w, int h)
     Q_UNUSED(w)
     m_baselines.clear();
     m_lastHeights.clear();
+    m_headerLabels.clear();
     const qsizetype n = m_displayedNames.size();
     if (n == 0)
         return;
@@ -438,5 +462,6 @@ void SignalGraphic::paintEvent(QPaintEvent*)
         const int x = int(m_pxPerSample * m_frequency * (m_cursorPosition - m_startSecond));
         painter.drawLine(x, 0, x, height());
     }
+    drawHeaderLabels(painter);
     painter.drawPixmap(0, 0, m_rulerLayer);
 }

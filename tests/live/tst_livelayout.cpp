@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(page.toolsPanel()->count(), 3);
         QCOMPARE(page.toolsPanel()->tabText(0), QString("Video"));
         QCOMPARE(page.toolsPanel()->tabText(1), QString("Annotations"));
-        QCOMPARE(page.toolsPanel()->tabText(2), QString("VezuVedo"));
+        QCOMPARE(page.toolsPanel()->tabText(2), QString("Stimuli"));
         QCOMPARE(page.toolsPanel()->currentIndex(), 0);
         QCOMPARE(page.activeSubViews(), QStringList{"Signals"});
         QCOMPARE(page.subViewButtons().keys(), (QStringList{"Algs", "Quality", "Rhythms", "Signals", "Spectrum"}));
@@ -143,6 +143,25 @@ private slots:
         // nothing is written back that was not changed
         QCOMPARE(page.settings()->getDeviceViewModes(), QString("Signals"));
         QCOMPARE(page.settings()->getLastRightTab(), QString());
+    }
+
+    // On a wide window the signal gets most of the width; the panels keep theirs as the window grows.
+    void theSignalTakesMostOfTheWidth()
+    {
+        PageRizeRiD page;
+        page.resize(1920, 1000);
+        page.load();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* splitter = page.findChild<QSplitter*>();
+        QVERIFY(splitter);
+        QCOMPARE(splitter->count(), 3);
+        const QList<int> sizes = splitter->sizes();
+        QVERIFY2(sizes.at(1) >= 1920 * 6 / 10, qPrintable(QString::number(sizes.at(1))));
+        QVERIFY(sizes.at(0) <= 300 && sizes.at(2) <= 400);
+        page.resize(2400, 1000);
+        QTRY_COMPARE(splitter->sizes().at(0), sizes.at(0));
+        QCOMPARE(splitter->sizes().at(2), sizes.at(2));
     }
 
     void theRememberedToolsTab_data()

@@ -30,6 +30,7 @@ class TestSignalGraphicLayers : public QObject
     Q_OBJECT
 private slots:
     void eraseStripAheadOfTheSweepAndWrap();
+    void channelNamesStayReadableOverTheTraces();
     void overlongBufferRestartsAtTheLeft();
     void stepsOrSlopes();
     void samplesStayInsideThePlot();
@@ -73,6 +74,33 @@ void TestSignalGraphicLayers::eraseStripAheadOfTheSweepAndWrap()
     QVERIFY(qAbs(g.sweepPosition() - 78 * p) < 1e-6);
     QCOMPARE(pixel(image, 37, 120), cursor); // ⌈35.38⌉ + 1
     QCOMPARE(pixel(image, 38, 120), bar);
+}
+
+// A channel's name stands where its trace passes: the trace never shows through the name's plate.
+void TestSignalGraphicLayers::channelNamesStayReadableOverTheTraces()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 1000, 300, 250, {"Fp1"});
+    g.setDrawingStyle(SignalGraphicChannel::FilledBars);
+    g.appendData(constantBlock(1, 2183, 50));
+    const QImage image = grabImage(g);
+    QCOMPARE(g.headerBoxes().size(), 1);
+    const QRect box = g.headerBoxes().first();
+    QVERIFY(box.width() > 10 && box.height() > 8);
+    // the bars reach into the box's rows just right of it
+    QCOMPARE(pixel(image, box.right() + 3, box.center().y()), bar);
+    int text = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = pixel(image, x, y);
+            QVERIFY2(c != bar, qPrintable(QString("(%1, %2)").arg(x).arg(y)));
+            if (c != white)
+                ++text;
+            QVERIFY(y < 150); // the baseline's tick stays uncovered
+        }
+    }
+    QVERIFY(text > 10);
 }
 
 void TestSignalGraphicLayers::overlongBufferRestartsAtTheLeft()

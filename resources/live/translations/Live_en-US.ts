@@ -12,7 +12,7 @@
     <name>Generic</name>
     <message>
         <source>VezuVedo</source>
-        <translation>VezuVedo</translation>
+        <translation>Stimuli</translation>
     </message>
     <message>
         <source>Stimulation package</source>

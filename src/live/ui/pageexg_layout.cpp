@@ -363,13 +363,17 @@ void PageExG::buildRecorderPanel()
 
 void PageExG::buildSplitter(QWidget* central)
 {
+    // The signal takes what the panels leave: they start narrow and keep their width as the window grows;
+    // the user drags them wider.
     m_splitter->addWidget(m_devicesPanel);
     m_splitter->addWidget(central);
-    QList<int> sizes{200, 300};
+    QList<int> sizes{240, 1000};
     if (m_toolsPanel->count() > 0) {
         m_splitter->addWidget(m_toolsPanel);
-        sizes.append(100);
+        sizes.append(320);
     }
+    for (int i = 0; i < m_splitter->count(); ++i)
+        m_splitter->setStretchFactor(i, m_splitter->widget(i) == central ? 1 : 0);
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setSizes(sizes);
     setContentsMargins(0, 0, 0, 0);
