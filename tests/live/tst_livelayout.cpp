@@ -366,6 +366,36 @@ private slots:
         QCOMPARE(page.deviceViewByName("Gamma")->shownViews(), (QList<QString>{"Signals", "Quality"}));
     }
 
+    // A panel shown later gets its share of the width, not the few pixels it had while hidden.
+    void aPanelShownLaterGetsItsShare()
+    {
+        PageRizeRiD page;
+        page.resize(1920, 1000);
+        page.load();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice alpha("Alpha", {"Fp1", "Fp2"});
+        fake.add(&alpha);
+        settle();
+        DeviceView* view = page.deviceViewByName("Alpha");
+        QVERIFY(view);
+        QTRY_VERIFY(view->splitter()->width() > 800);
+        page.subViewButtons().value("Spectrum")->click();
+        page.subViewButtons().value("Rhythms")->click();
+        QSplitter* splitter = view->splitter();
+        QList<int> shown;
+        for (int i = 0; i < splitter->count(); ++i)
+            if (!splitter->widget(i)->isHidden())
+                shown << splitter->sizes().at(i);
+        QCOMPARE(shown.size(), 3);
+        // by the weights 100, 50 and 50 of the splitter's width
+        QVERIFY2(shown.at(1) >= splitter->width() / 5 && shown.at(2) >= splitter->width() / 5,
+                 qPrintable(QString("%1 %2 %3").arg(shown.at(0)).arg(shown.at(1)).arg(shown.at(2))));
+        QVERIFY(shown.at(0) > shown.at(1));
+    }
+
     void theSingleViewFollowsTheSelectorAndTheDevices()
     {
         PageRizeRiD page;

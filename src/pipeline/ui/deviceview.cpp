@@ -239,12 +239,14 @@ void DeviceView::recreateView()
         return;
     m_splitter->blockSignals(true);
     QList<int> weights;
+    m_weights.clear();
     auto add = [this, &weights](const QString& name, QWidget* widget, int weight) {
         if (!widget)
             return;
         m_panels.insert(name, widget);
         m_splitter->addWidget(widget);
         weights.append(weight);
+        m_weights.insert(widget, weight);
     };
     QWidget* graphic = createGraphic();
     if (graphic)
@@ -291,8 +293,34 @@ void DeviceView::manageViewsVisibility()
 
 void DeviceView::setShownViews(QList<QString> names)
 {
+    const bool changed = names != m_shownViews;
     m_shownViews = names;
     manageViewsVisibility();
+    if (changed)
+        shareByWeights();
+}
+
+void DeviceView::shareByWeights()
+{
+    // A panel shown later would keep the few pixels it had while hidden: the shown ones share the width by
+    // their weights again; the user's own drag is kept until the next change of what is shown.
+    if (!m_splitter || m_splitter->count() == 0)
+        return;
+    int total = 0;
+    for (int i = 0; i < m_splitter->count(); ++i) {
+        if (!m_splitter->widget(i)->isHidden())
+            total += m_weights.value(m_splitter->widget(i), 50);
+    }
+    const int w = m_splitter->width() > 0 ? m_splitter->width() : width();
+    if (total <= 0 || w <= 0)
+        return;
+    QList<int> sizes;
+    for (int i = 0; i < m_splitter->count(); ++i) {
+        QWidget* panel = m_splitter->widget(i);
+        sizes.append(panel->isHidden() ? 0 : w * m_weights.value(panel, 50) / total);
+    }
+    const QSignalBlocker quiet(m_splitter);
+    m_splitter->setSizes(sizes);
 }
 
 void DeviceView::setSplitterSizes(QList<int> sizes)

@@ -3,6 +3,7 @@
 #include "pipeline/stringkeylist.h"
 #include "pipeline/ui/abstractdeviceview.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -36,6 +37,8 @@ public:
     void recreateView();
     void destroyView();
     void manageViewsVisibility();
+    void shareByWeights();
+    // Shows the named panels; a change of them shares the width out by the panels' weights again.
     void setShownViews(QList<QString> names);
     QList<QString> shownViews() const { return m_shownViews; }
     void setSplitterSizes(QList<int> sizes);
@@ -142,6 +145,8 @@ private:
     QLabel* m_rateLabel = nullptr;
     BatteryWidget* m_battery = nullptr;
     QList<int> m_requestedSizes;
+    // Each panel's share of the width when what is shown changes.
+    QHash<QWidget*, int> m_weights;
     bool m_plotThemeLinked = false;
     bool m_headerBuilt = false;
     QMetaObject::Connection m_lifeLink;
