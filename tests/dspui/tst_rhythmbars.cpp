@@ -70,6 +70,7 @@ private slots:
     void backgroundOnlyWithoutMatchingData();
     void barsAndPercentages();
     void longNamesDropThePercentages();
+    void narrowColumnsDropThePercentages();
     void drawingStopsAtTheMaximumWidth();
     void batteryLevels_data();
     void batteryLevels();
@@ -102,14 +103,19 @@ void TestRhythmBars::barsAndPercentages()
     const QImage image = grab(v);
     const Rows r = rowsOf(channels, 400, 200, 1);
     const int yB = r.rowH - 1;
-    // 37.9 counts as 37: a bar of 37 * (rowH - 1) / 100 pixels above the base line
-    const int bh = 37 * (r.rowH - 1) / 100;
+    // The numbers have a band of one text line at the row's top; the bars share out the rest:
+    // 37.9 counts as 37, a bar of 37 * (rowH - 1 - band) / 100 pixels above the base line.
+    const int band = QFontMetrics(painting::fixedFont()).height();
+    const int bh = 37 * (r.rowH - 1 - band) / 100;
     const int x0 = r.L;
     QCOMPARE(image.pixelColor(x0 + 3, yB - 1), RHYTHM_DELTA_QCOLOR);
     QCOMPARE(image.pixelColor(x0 + 3, yB - bh), RHYTHM_DELTA_QCOLOR);
     QVERIFY(image.pixelColor(x0 + 3, yB - bh - 1) != RHYTHM_DELTA_QCOLOR);
-    // alpha full, theta missing (0), columns edged in the grid colours
-    QCOMPARE(image.pixelColor(x0 + 2 * r.colW + 3, 5), RHYTHM_ALPHA_QCOLOR);
+    // alpha full up to the band and not into it, so its "100%" stands clear of it
+    QCOMPARE(image.pixelColor(x0 + 2 * r.colW + 3, band + 1), RHYTHM_ALPHA_QCOLOR);
+    QVERIFY(!columnHas(image, x0 + 2 * r.colW + 1, x0 + 3 * r.colW, 0, band, RHYTHM_ALPHA_QCOLOR));
+    QVERIFY(!columnHas(image, x0 + 2 * r.colW + 1, x0 + 3 * r.colW, band, yB, QColor(255, 255, 0)));
+    // theta missing (0), columns edged in the grid colours
     QVERIFY(!columnHas(image, x0 + r.colW + 1, x0 + 2 * r.colW, 0, yB, RHYTHM_THETA_QCOLOR));
     QCOMPARE(image.pixelColor(x0, yB - 5), QColor(255, 0, 255));
     QCOMPARE(image.pixelColor(x0 + r.colW, yB - 5), QColor(0, 255, 255));
@@ -134,6 +140,20 @@ void TestRhythmBars::longNamesDropThePercentages()
     QCOMPARE(image.pixelColor(r.L + 3, r.rowH - 3), RHYTHM_DELTA_QCOLOR);
 }
 
+// Columns too narrow for "100%" drop the numbers instead of writing them over each other.
+void TestRhythmBars::narrowColumnsDropThePercentages()
+{
+    const QList<QString> channels {"O1"};
+    BaseRhythmsViewer v;
+    const int narrow = rowsOf(channels, 1000, 120, 1).L + 5 * (QFontMetrics(painting::fixedFont()).horizontalAdvance("100%") - 2);
+    prepare(v, channels, narrow, 120);
+    v.setData({{{"delta", 10}, {"theta", 20}, {"alpha", 30}, {"beta", 100}, {"gamma", 40}}});
+    const QImage image = grab(v);
+    QVERIFY(!columnHas(image, 0, narrow, 0, 120, QColor(255, 255, 0)));
+    QCOMPARE(image.pixelColor(rowsOf(channels, narrow, 120, 1).L + 3 * rowsOf(channels, narrow, 120, 1).colW + 3, 3),
+             RHYTHM_BETA_QCOLOR);
+}
+
 void TestRhythmBars::drawingStopsAtTheMaximumWidth()
 {
     const QList<QString> channels {"O1"};
@@ -144,7 +164,7 @@ void TestRhythmBars::drawingStopsAtTheMaximumWidth()
     v.setData({{{"delta", 100}, {"theta", 100}, {"alpha", 100}, {"beta", 100}, {"gamma", 100}}});
     const Rows r = rowsOf(channels, 800, 120, 1, 300);
     const QImage image = grab(v);
-    QCOMPARE(image.pixelColor(r.L + 4 * r.colW + 3, 10), RHYTHM_GAMMA_QCOLOR);
+    QCOMPARE(image.pixelColor(r.L + 4 * r.colW + 3, r.rowH - 10), RHYTHM_GAMMA_QCOLOR);
     for (int y = 0; y < 120; y++)
         for (int x = 301; x < 800; x++)
             QCOMPARE(image.pixelColor(x, y), background);

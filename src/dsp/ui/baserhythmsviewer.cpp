@@ -81,6 +81,11 @@ void BaseRhythmsViewer::paintEvent(QPaintEvent*)
     const int colW = (graphicsWidth - L) / R;
     const int rowH = availH / F;
 
+    // The shares stand in a band of their own above the bars, and only where a column holds "100%" and is as
+    // wide as the names: a tall bar or a narrow column would draw bars and numbers over each other.
+    const bool labelled = colW >= L && colW >= fm.horizontalAdvance(QStringLiteral("100%")) + 2 && rowH >= 2 * fh;
+    const int band = labelled ? fh : 0;
+
     int r = 0;
     for (qsizetype c = 0; c < m_channels.size(); c++) {
         if (!m_filtered.contains(m_channels[c]))
@@ -95,12 +100,12 @@ void BaseRhythmsViewer::paintEvent(QPaintEvent*)
         for (int j = 0; j < R; j++) {
             const int x = L + j * colW;
             const int v = int(shares.value(m_names[j], 0.0f));
-            const int bh = v * (rowH - 1) / 100;
+            const int bh = v * (rowH - 1 - band) / 100;
             if (bh > 0)
                 painter.fillRect(QRect(x + 1, yB - bh, colW - 1, bh), m_brushes[j]);
-            if (colW >= L) {
+            if (labelled) {
                 painter.setPen(subTextColor);
-                painter.drawText(QRectF(x, y0, colW, rowH), QString::number(v) + "%", centered());
+                painter.drawText(QRectF(x, y0, colW, band), QString::number(v) + "%", centered());
             }
             painter.setPen(j == 0 ? gridLineColor : gridSubLineColor);
             painter.drawLine(x, y0 + 2, x, yB - 1);
