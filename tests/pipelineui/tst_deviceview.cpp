@@ -502,8 +502,14 @@ private slots:
         emit processor.newCustomAlgsReady();
         QCOMPARE(view->algsCurveNames(), (QStringList{"meditation", "concentration", "smr", "ratio1"}));
         const QString legend = view->algsLegend()->text();
-        QVERIFY(legend.contains("<tr><td>SMR</td><td style=\"text-align: right; color: #d2810d\">150</td></tr>"));
-        QVERIFY(legend.contains("<tr><td>Meditation</td><td style=\"text-align: right; color: #7C2\">-1</td></tr>"));
+        // a swatch in the curve's colour, name and value in the text colour on the theme's ground
+        QVERIFY2(legend.contains("<tr><td style=\"color: #d2810d\">&#9632;</td><td>SMR</td>"
+                                 "<td style=\"text-align: right\">150</td></tr>"), qPrintable(legend));
+        // no level yet: a dash, not the -1 that stands for it, and nothing drawn below the graph's floor
+        QVERIFY(legend.contains(QString("<td>Meditation</td><td style=\"text-align: right\">\u2013</td>")));
+        QVERIFY(!legend.contains("-1"));
+        QVERIFY(!legend.contains("rgba(0,0,0"));
+        QCOMPARE(view->algsCurves().at(0), QList<float>{0});
         QVERIFY(!legend.contains("ratio1"));
         QCOMPARE(view->algsCurves().at(3), QList<float>{0});
         QCOMPARE(view->algsGraphic()->graphicColors().value(2), QColor(0xd2810d));

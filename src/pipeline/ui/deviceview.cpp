@@ -813,10 +813,13 @@ void DeviceView::updateAlgs()
 
     float top = 100;
     QStringList rows;
-    auto row = [&rows](const QString& label, float value, const QString& color) {
-        rows << QStringLiteral("<tr><td>") + label + QStringLiteral("</td><td style=\"text-align: right; color: ")
-                    + color + QStringLiteral("\">") + TextHelper::numToStr(value, 0, true)
-                    + QStringLiteral("</td></tr>");
+    // A swatch in the curve's colour, then name and value in the text colour, which reads on the plate of the
+    // theme's ground; a value not computed yet shows as a dash.
+    auto row = [&rows](const QString& label, float value, bool known, const QString& color) {
+        rows << QStringLiteral("<tr><td style=\"color: ") + (color.isEmpty() ? QStringLiteral("#888") : color)
+                    + QStringLiteral("\">&#9632;</td><td>") + label.toHtmlEscaped()
+                    + QStringLiteral("</td><td style=\"text-align: right\">")
+                    + (known ? TextHelper::numToStr(value, 0, true) : QStringLiteral("\u2013")) + QStringLiteral("</td></tr>");
     };
     const QList<QString> curveNames = m_algsHistory.keys();
     QList<QList<float>> lists;
@@ -828,13 +831,17 @@ void DeviceView::updateAlgs()
                                        ? legendLabel(name)
                                        : name;
             const qsizetype index = colorNames.indexOf(name);
-            row(label, value, index >= 0 ? colorTexts.at(index) : QString());
-        } else if (name == QLatin1String("meditation")) {
-            value = processor->meditation().result;
-            row(legendLabel(name), value, QStringLiteral("#7C2"));
-        } else if (name == QLatin1String("concentration")) {
-            value = processor->concentration().result;
-            row(legendLabel(name), value, QStringLiteral("#C30"));
+            const bool known = std::isfinite(value);
+            if (!known)
+                value = 0;
+            row(label, value, known, index >= 0 ? colorTexts.at(index) : QString());
+        } else if (name == QLatin1String("meditation") || name == QLatin1String("concentration")) {
+            const auto level = name == QLatin1String("meditation") ? processor->meditation() : processor->concentration();
+            // no level yet (-1): nothing to draw, nothing to show but a dash
+            const bool known = level.result >= 0;
+            value = known ? level.result : 0;
+            row(legendLabel(name), value, known, name == QLatin1String("meditation") ? QStringLiteral("#7C2")
+                                                                                     : QStringLiteral("#C30"));
         }
         QList<float>& list = m_algsHistory[name];
         list.append(value);
@@ -858,8 +865,11 @@ void DeviceView::updateAlgs()
             grid->setRowMinimumHeight(0, m_algsGraphic->fontMetrics().height());
     }
     if (m_algsLegend) {
-        m_algsLegend->setText(QStringLiteral("<table cellpadding=1 cellspacing=0 border=0 style=\"background: "
-                                             "rgba(0,0,0,0.25); font-size: ")
+        QColor plate = StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::white);
+        plate.setAlphaF(0.85);
+        m_algsLegend->setText(QStringLiteral("<table cellpadding=1 cellspacing=0 border=0 style=\"background: ")
+                              + plate.name(QColor::HexArgb) + QStringLiteral("; color: ")
+                              + StyleHelper::MainColor().name() + QStringLiteral("; font-size: ")
                               + QString::number(size) + QStringLiteral("px\">") + rows.join(QString())
                               + QStringLiteral("</table>"));
     }
