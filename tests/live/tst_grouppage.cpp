@@ -8,6 +8,8 @@
 
 #include "core/clock.h"
 #include "core/fileutilities.h"
+#include "core/globalconsole.h"
+#include "pipeline/ui/deviceconnectiondialog.h"
 #include "live/ui/pagemultirizerid.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/metaindex.h"
@@ -532,6 +534,7 @@ private slots:
         QCOMPARE(page.processors().size(), 1);
 
         answer(false);
+        fake.connectToDevices({"A"}, false);
         page.reconnectAll();
         QCOMPARE(asked, QString("Reconnection will abort record.\r\n\r\nAbort record?"));
         QVERIFY(page.isRecording());
@@ -554,6 +557,34 @@ private slots:
         QVERIFY(!page.isRecording());
         settle();
         QVERIFY(page.processors().isEmpty());
+        page.finish();
+    }
+
+    // "Connect to all devices" on a fresh page, where no device was chosen yet, opens the device search; with
+    // no source of devices at all it says where to turn one on.
+    void connectingToAllOnAFreshPageSearchesOrSaysWhy()
+    {
+        PageMultiRizeRiD page;
+        page.setGroupFolder(dir->filePath("group"));
+        page.load();
+        QVERIFY(page.receivers().isEmpty());
+        GlobalConsole::ClearText();
+        QTest::ignoreMessage(QtDebugMsg, "NO ACTIVE WINDOW");
+        page.reconnectAll();
+        QVERIFY(GlobalConsole::currentText().contains("The virtual devices are turned on in the settings"));
+
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        page.rebuildReceivers();
+        bool searched = false;
+        QTimer::singleShot(0, &page, [&searched] {
+            if (auto* dialog = qobject_cast<DeviceConnectionDialog*>(QApplication::activeModalWidget())) {
+                searched = true;
+                dialog->reject();
+            }
+        });
+        page.reconnectAll();
+        QVERIFY(searched);
         page.finish();
     }
 

@@ -7,6 +7,10 @@
         <source>Название эксперимента</source>
         <translation>Experiment title</translation>
     </message>
+    <message>
+        <source>No source of devices is on. The virtual devices are turned on in the settings, on the Devices tab.</source>
+        <translation>No source of devices is on. The virtual devices are turned on in the settings, on the Devices tab.</translation>
+    </message>
 </context>
 <context>
     <name>Generic</name>

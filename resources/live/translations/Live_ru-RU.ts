@@ -39,6 +39,10 @@
         <source>Disconnect from all devices</source>
         <translation>Отключиться от всех устройств</translation>
     </message>
+    <message>
+        <source>No source of devices is on. The virtual devices are turned on in the settings, on the Devices tab.</source>
+        <translation>Ни один источник устройств не включён. Виртуальные устройства включаются в настройках, на вкладке «Устройства».</translation>
+    </message>
 </context>
 <context>
     <name>Generic</name>

@@ -1,5 +1,7 @@
 #include "live/ui/pageexg.h"
 
+#include "core/globalconsole.h"
+
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/deviceview.h"
 #include "pipeline/ui/gridviewwidget.h"
@@ -58,6 +60,22 @@ void PageExG::onReceiverDeviceClicked(const QString& name)
 
 void PageExG::reconnectAll()
 {
+    // With no device chosen yet there is nothing to connect again: the search is where devices are chosen, and
+    // without a source of devices the user is told where to turn one on.
+    bool anyChosen = false;
+    for (AbstractReceiver* receiver : std::as_const(m_receivers))
+        anyChosen = anyChosen || !receiver->autoConnectDevices().isEmpty();
+    if (!anyChosen) {
+        if (!m_receiverManagers.isEmpty()) {
+            m_receiverManagers.first()->runSearch();
+        } else {
+            const QString text = tr("No source of devices is on. The virtual devices are turned on in the settings, "
+                                    "on the Devices tab.");
+            GlobalConsole::writeLine(text);
+            ConfirmDialog::warn(text);
+        }
+        return;
+    }
     if (!promptDeviceAction(QStringLiteral("reconnect")))
         return;
     for (AbstractReceiver* receiver : std::as_const(m_receivers))
