@@ -1466,6 +1466,10 @@
         <source>Подключите устройства</source>
         <translation>Please connect devices</translation>
     </message>
+    <message>
+        <source>Coherency compares two devices or more: connect one more</source>
+        <translation>Coherency compares two devices or more: connect one more</translation>
+    </message>
 </context>
 <context>
     <name>VideoWidget</name>

@@ -1530,6 +1530,10 @@
         <source>Подключите устройства</source>
         <translation>Подключите устройства</translation>
     </message>
+    <message>
+        <source>Coherency compares two devices or more: connect one more</source>
+        <translation>Согласованность сравнивает два устройства или больше: подключите ещё одно</translation>
+    </message>
 </context>
 <context>
     <name>VideoWidget</name>

@@ -22,6 +22,12 @@ private slots:
                 gray += image.pixelColor(x, y).alpha() > 0 ? 1 : 0;
         QVERIFY(gray > 0);
         QCOMPARE(image.pixelColor(3, 3).alpha(), 0);
+        // with one device connected it asks for a second, not for devices as if there were none
+        QCOMPARE(view.placeholderText(), QString("Coherency compares two devices or more: connect one more"));
+        view.setDeviceNames({});
+        QCOMPARE(view.placeholderText(), QString("Please connect devices"));
+        view.setDeviceNames({"A", "B"});
+        QVERIFY(view.placeholderText().isEmpty());
     }
 
     void cellsAreTintedByTheirValue()

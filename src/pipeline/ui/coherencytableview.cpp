@@ -52,6 +52,19 @@ void CoherencyTableView::writeData()
     m_table.writeData();
 }
 
+QString CoherencyTableView::placeholderText() const
+{
+    // One device connected is not none: it is the second that is missing.
+    switch (m_table.deviceNames.size()) {
+    case 0:
+        return tr("Подключите устройства");
+    case 1:
+        return tr("Coherency compares two devices or more: connect one more");
+    default:
+        return QString();
+    }
+}
+
 void CoherencyTableView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -61,7 +74,7 @@ void CoherencyTableView::paintEvent(QPaintEvent*)
     const QTextOption centred(Qt::AlignCenter);
     if (names.size() < 2) {
         painter.setPen(Qt::gray);
-        painter.drawText(QRectF(rect()), tr("Подключите устройства"), centred);
+        painter.drawText(QRectF(rect()), placeholderText(), centred);
         return;
     }
     const int n = int(names.size());

@@ -20,6 +20,8 @@ public:
     void setCoherency(QList<QString> names, QList<QList<double>> a, QList<QList<double>> b);
     void setTableIndex(int index);
     void setColor(QColor color);
+    // What the view says while it has fewer than two devices to compare; empty once it has them.
+    QString placeholderText() const;
     bool startRecord(QString path);
     void stopRecord();
     void writeData();
