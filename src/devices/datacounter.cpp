@@ -50,14 +50,20 @@ double DataCounter::dataRate() const
     }
     if (!any)
         return 0.0;
-    // Everything in the window arrived this very millisecond: count it over one millisecond.
-    const qint64 span = qMax<qint64>(1, time - t0);
-    return double(sum) * 1000.0 / double(span);
+    // Over a span much shorter than the window (the first block after a reset, a burst after the event loop
+    // was held) the division says nothing true: one 125-frame block a millisecond old would read 125000 Hz.
+    // The last rate read over a fair span stands until there is one again.
+    const qint64 span = time - t0;
+    if (span < qMax(1, m_intervalMS / 10))
+        return m_lastRate;
+    m_lastRate = double(sum) * 1000.0 / double(span);
+    return m_lastRate;
 }
 
 void DataCounter::reset(int intervalMs)
 {
     m_samples.clear();
+    m_lastRate = 0.0;
     m_packets = 0;
     lostPackets = 0;
     badPackets = 0;

@@ -40,5 +40,6 @@ private:
     QList<DataSample> m_samples;
     qint64 m_lastDataTimestamp = 0;
     quint64 m_packets = 0;
+    mutable double m_lastRate = 0.0;
     Clock* m_clock;
 };

@@ -243,6 +243,19 @@ void TestAbstractDevice::counterWindow()
         counter.addFrame(5);
     }
     QVERIFY(qAbs(counter.dataRate() - 125.0) < 125.0 * 0.02);
+
+    // Back on the page the counter starts again: a block a millisecond old gives no rate, never 125 frames in a
+    // millisecond; once the blocks span a tenth of the window the rate is read over that span again.
+    counter.reset(-1);
+    clock.advanceMs(1);
+    counter.addFrame(125);
+    clock.advanceMs(1);
+    QCOMPARE(counter.dataRate(), 0.0);
+    for (int i = 0; i < 4; ++i) {
+        clock.advanceMs(100);
+        counter.addFrame(125);
+    }
+    QCOMPARE(counter.dataRate(), 625.0 * 1000.0 / 401.0);
 }
 
 void TestAbstractDevice::counterReset()
