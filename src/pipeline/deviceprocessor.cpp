@@ -877,7 +877,7 @@ void DeviceProcessor::stopRecord()
     m_recordingConnections.clear();
 }
 
-bool DeviceProcessor::addAnnotation(QString text, qint64 from, qint64 to)
+bool DeviceProcessor::addAnnotation(QString text, qint64 from, qint64 to, QString shown)
 {
     Q_UNUSED(from)
     Q_UNUSED(to)
@@ -890,6 +890,6 @@ bool DeviceProcessor::addAnnotation(QString text, qint64 from, qint64 to)
         if (w && w->addAnnotation(text, -1, -1) < 0)
             stored = false;
     }
-    emit onAddAnnotation(text);
+    emit onAddAnnotation(shown.isEmpty() ? text : shown);
     return stored;
 }

@@ -104,7 +104,9 @@ public:
     bool startRecord(QString path);
     void stopRecord();
     // True when every open file of the recording took the text.
-    bool addAnnotation(QString text, qint64 from = -1, qint64 to = -1);
+    // Writes the text into the open record files and announces the shown text (the same unless given): the
+    // files take the transliterated form, the plots the user's own.
+    bool addAnnotation(QString text, qint64 from = -1, qint64 to = -1, QString shown = QString());
     bool isRecording() const { return m_recording; }
     QString lastRecordError() const { return m_recordError; }
     EDFWriter* edfWriter() const { return m_mainWriter; }

@@ -190,9 +190,10 @@ private slots:
         p.addAnnotation("before", 100, 200);
         QCOMPARE(annotated.count(), 0);
         QVERIFY(p.startRecord(dir.filePath("Dev.edf")));
-        p.addAnnotation("mark", 123456, 999999);
+        // the files take the form written for them, the plots the user's own
+        p.addAnnotation("Nachalo", 123456, 999999, QString::fromUtf8("Начало"));
         QCOMPARE(annotated.count(), 1);
-        QCOMPARE(annotated.first().first().toString(), QString("mark"));
+        QCOMPARE(annotated.first().first().toString(), QString::fromUtf8("Начало"));
         for (int s = 0; s < 2; ++s) {
             d.push(pipetest::constantBlock(1, 250, 3));
             d.pushMotion(pipetest::constantBlock(3, 100, 1));
@@ -217,7 +218,7 @@ private slots:
                             }
                         }
                     }
-            QCOMPARE(texts, QStringList{"mark"});
+            QCOMPARE(texts, QStringList{"Nachalo"});
             // placed at the moment of the call, not at the times given
             QVERIFY2(onset >= 0 && onset < 60, qPrintable(QString::number(onset)));
         }

@@ -469,7 +469,7 @@ bool AbstractGridPage::addAnnotation(const QString& text, bool toFiles, qint64 f
     if (toFiles) {
         const QString clean = annotationFileText(text);
         for (DeviceProcessor* processor : std::as_const(m_processors)) {
-            if (processor->isRecording() && !processor->addAnnotation(clean, from, to))
+            if (processor->isRecording() && !processor->addAnnotation(clean, from, to, text))
                 stored = false;
         }
     }
