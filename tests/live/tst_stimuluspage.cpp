@@ -315,6 +315,35 @@ private slots:
         page->finish();
     }
 
+    // With "start the recording on play" on, a script played into a recording the user started by hand ends
+    // without ending that recording; one it started itself it stops.
+    void theEndStopsOnlyARecordingThePanelStarted()
+    {
+        makeScript("a", {"One"}, 1);
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap", {"Fp1"}, kRate);
+        auto page = openPage(receiver, &cap, true);
+        VezuVedoManagerWidget* panel = page->stimulusPanel();
+        QVERIFY(page->startRecord());
+        QVERIFY(panel->playScript(true, -1));
+        pump();
+        for (int i = 0; i < 60 && panel->isPlaying(); ++i)
+            step(*page, &cap);
+        QVERIFY(!panel->isPlaying());
+        pump();
+        QVERIFY(page->isRecording());
+        QVERIFY(page->stopRecord());
+        pump();
+
+        QVERIFY(panel->playScript(true, -1));
+        pump();
+        QVERIFY(page->isRecording());
+        for (int i = 0; i < 60 && (panel->isPlaying() || page->isRecording()); ++i)
+            step(*page, &cap);
+        QVERIFY(!page->isRecording());
+        page->finish();
+    }
+
     // Both commands through a real server; a start without a script answers false and ends no recording.
     void theStimulusCommandsOverTheServer()
     {

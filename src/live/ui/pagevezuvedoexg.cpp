@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <utility>
+
 PageVezuVedoExG::PageVezuVedoExG(QWidget* parent)
     : PageExG(parent)
 {
@@ -29,12 +31,25 @@ void PageVezuVedoExG::onAfterLoad()
         m_vezuVedo, &VezuVedoManagerWidget::addRecordLabel, this,
         [this](const QString& label, bool asAnnotation) { addAnnotation(label, asAnnotation, -1, -1); },
         Qt::QueuedConnection);
-    m_connections << connect(m_vezuVedo, &VezuVedoManagerWidget::startRecord, this, [this] { startRecord(); },
-                             Qt::QueuedConnection);
+    // The panel ends only a recording it started itself: one the user started by hand goes on after the script.
+    m_connections << connect(
+        m_vezuVedo, &VezuVedoManagerWidget::startRecord, this,
+        [this] {
+            if (isRecording() || !startRecord() || !m_experiment)
+                return;
+            m_stimulusRecording = m_experiment->getFilepath();
+        },
+        Qt::QueuedConnection);
     m_connections << connect(m_vezuVedo, &VezuVedoManagerWidget::stimStarted, this, &PageVezuVedoExG::onStimStarted,
                              Qt::QueuedConnection);
-    m_connections << connect(m_vezuVedo, &VezuVedoManagerWidget::stopRecord, this, [this] { stopRecord(); },
-                             Qt::QueuedConnection);
+    m_connections << connect(
+        m_vezuVedo, &VezuVedoManagerWidget::stopRecord, this,
+        [this] {
+            const QString started = std::exchange(m_stimulusRecording, QString());
+            if (isRecording() && m_experiment && !started.isEmpty() && m_experiment->getFilepath() == started)
+                stopRecord();
+        },
+        Qt::QueuedConnection);
 
     m_devicesActivatedWidgets.append(m_vezuVedo);
     manageDevicesActivatedWidgets();

@@ -27,4 +27,6 @@ protected:
     void onStimStarted();
 
     VezuVedoManagerWidget* m_vezuVedo = nullptr;
+    // The experiment file of the recording the panel started; empty when the recording is the user's.
+    QString m_stimulusRecording;
 };
