@@ -249,6 +249,15 @@ void SigmoraDatabase::setCurrentSubject(SubjectInfo* card)
 
 void SigmoraDatabase::setCurrentSubjectByGuid(QString guid)
 {
+    // No subject chosen ("Incognito") is a choice too: the GUID the last run left must not stand in for it,
+    // or a recording made while the box says "Incognito" is filed under that last subject.
+    if (guid.isEmpty() && !m_currentSubject && !m_currentGuid.isEmpty()) {
+        m_currentGuid.clear();
+        if (AbstractSettings* s = settings())
+            s->setValue(kLastUserGuid, m_currentGuid);
+        emit currentSubjectChanged();
+        return;
+    }
     setCurrentSubject(subjectByGuid(guid));
 }
 

@@ -256,6 +256,10 @@ private slots:
         QCOMPARE(database->currentSubject(), nullptr);
         QCOMPARE(database->currentSubjectGuid(), QString("gone"));
         QCOMPARE(keys.value, QString("gone"));
+        // choosing no subject drops it: what is filed next goes under none, as the subject box says
+        database->setCurrentSubjectByGuid(QString());
+        QCOMPARE(database->currentSubjectGuid(), QString());
+        QCOMPARE(keys.value, QString());
     }
 
     void moveToSubjectCreatesItsFolder()

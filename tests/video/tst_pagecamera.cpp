@@ -103,6 +103,7 @@ private slots:
     void sourcesEnableTheButtonsAndAreRemembered();
     void photoWithoutRecordingIsItsOwnExperiment();
     void recordingWithAPhotoFollowsTheSubjectAtStop();
+    void aRecordingIsFiledUnderTheSubjectTheBoxShows();
     void durationIsRoundedUp_data();
     void durationIsRoundedUp();
     void recordingThatCannotStartLeavesNothing();
@@ -347,6 +348,27 @@ void TestPageCamera::recordingWithAPhotoFollowsTheSubjectAtStop()
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QCOMPARE(QSize(probe.width, probe.height), QSize(640, 480));
     QVERIFY(probe.duration > 1.0 && probe.duration < 1.4);
+}
+
+// Another page made a subject current while this page's box says "Incognito": the video stays with no subject,
+// as the box said, instead of going under the other page's choice.
+void TestPageCamera::aRecordingIsFiledUnderTheSubjectTheBoxShows()
+{
+    VIDEO_REQUIRE_FFMPEG();
+    const QString boris = subject("Boris");
+    select(QString());
+    openPage();
+    m_model->database()->setCurrentSubject(m_model->database()->subjectByGuid(boris));
+    QCOMPARE(m_model->database()->currentSubjectGuid(), boris);
+    const QString folder = nextFolder();
+    buttonByTip(m_page.get(), "Запись")->click();
+    QVERIFY(m_page->cameraView()->isRecording());
+    frames(15);
+    buttonByTip(m_page.get(), "Стоп")->click();
+    pump();
+    QVERIFY(QFileInfo::exists(folder + "/Experiment.exml"));
+    QVERIFY(!QFileInfo::exists(subjectFolder(boris) + QDir(folder).dirName()));
+    QCOMPARE(cardFields(folder + "/Experiment.exml").value("SubjectGuid").toString(), QString());
 }
 
 void TestPageCamera::durationIsRoundedUp_data()

@@ -272,6 +272,9 @@ void PageCamera::setLastFile(QString path, bool recording)
     const QString video = card->basePath() + kVideoName;
     if (card->medias().contains(kVideoName) && QFileInfo(video).size() <= 0)
         card->toggleMedia(kVideoName, false);
+    // Filed under the subject the page's box shows, whatever another page chose as current meanwhile.
+    if (database && model->databasedSettings())
+        database->setCurrentSubjectByGuid(model->databasedSettings()->getSelectedSubject());
     card->setSubjectGuid(database ? database->currentSubjectGuid() : QString());
     card->setDuration(std::ceil(double(m_durationMs) / 1000.0));
     card->save();
