@@ -231,6 +231,9 @@ void MenuButton::fitCheck()
 
 void MenuButton::closeMenu()
 {
+    // The drop-down too: a widget entry's click does not end the menu by itself.
+    if (m_menu && m_menu->isVisible())
+        m_menu->hide();
     if (m_popup)
         m_popup->hide();
     if (m_fitTimer)

@@ -1,4 +1,5 @@
 #include "answeringprompt.h"
+#include "settings/ui/editablelabel.h"
 #include "confirmanswer.h"
 #include "stimulus/ui/vezuvedomanagerwidget.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
@@ -237,6 +238,8 @@ private slots:
         const QStringList first = buttonTexts(panel, 0);
         QVERIFY(first.at(0).contains(">01<"));
         QVERIFY(first.at(0).contains("[No label]"));
+        // in the sub-text colour, readable on the chosen row's ground too, not magenta
+        QVERIFY(!first.at(0).contains("#e5e"));
         QCOMPARE(first.at(1), QString("00:05"));
         QCOMPARE(buttonTexts(panel, 1).at(1), QString("??:??"));
         const QString third = buttonTexts(panel, 2).at(0);
@@ -398,6 +401,40 @@ private slots:
         panel.moveCurrentScriptItem(-1);
         QCOMPARE(itemsInFile("a").at(0).toObject().value("Duration").toDouble(), 12.0);
         QCOMPARE(buttonTexts(panel, 0).at(1), QString("00:12"));
+    }
+
+    // Typing into a text field of the item dialog leaves the field and the dialog their width.
+    void theItemDialogKeepsItsWidthWhileTyping()
+    {
+        makeScript("a", {"x"});
+        VezuVedoManagerWidget panel(folder());
+        panel.manageCurrentItemButton(panel.itemButtons().at(0));
+        int before = -1;
+        int after = -1;
+        int fieldBefore = -1;
+        int fieldAfter = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<ConfirmDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* field = dialog->findChild<EditableLabel*>();
+            if (field) {
+                field->setFocus();
+                QTest::keyClicks(field, QStringLiteral("w"));
+                QCoreApplication::processEvents();
+                before = dialog->width();
+                fieldBefore = field->width();
+                QTest::keyClicks(field, QString(120, QLatin1Char('w')));
+                QCoreApplication::processEvents();
+                after = dialog->width();
+                fieldAfter = field->width();
+            }
+            dialog->cancelButton()->click();
+        });
+        panel.editCurrentScriptItem();
+        QVERIFY(before > 0);
+        QCOMPARE(fieldAfter, fieldBefore);
+        QCOMPARE(after, before);
     }
 
     void pickingImages()

@@ -203,6 +203,31 @@ private slots:
         QVERIFY(!button.fitTimer()->isActive());
     }
 
+    // A widget entry of the drop-down that closes the menu closes it: the choice is made.
+    void aChoiceInTheDropDownClosesIt()
+    {
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        MenuButton button(QIcon(), "add", &window);
+        auto* entry = new QPushButton("Text or image");
+        QObject::connect(entry, &QPushButton::clicked, &button, [&button] { button.closeMenu(); });
+        button.addWidgetToMenu(entry);
+        bool openBefore = false;
+        bool openAfter = true;
+        QTimer::singleShot(0, &button, [&] {
+            openBefore = button.dropDownMenu()->isVisible();
+            entry->click();
+            openAfter = button.dropDownMenu()->isVisible();
+            button.dropDownMenu()->hide();
+        });
+        button.dropDownMenu()->exec(window.mapToGlobal(QPoint(10, 10)));
+        QVERIFY(openBefore);
+        QVERIFY(!openAfter);
+    }
+
     void fromMenuShowsAndTriggersItems()
     {
         QWidget window;

@@ -4,6 +4,7 @@
 #include "core/apphelper.h"
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
+#include "settings/ui/editablelabel.h"
 #include "settings/ui/propertylistcontrol.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
 #include "stimulus/vezuvedoimagesequence.h"
@@ -108,7 +109,8 @@ void VezuVedoManagerWidget::reloadScript()
             if (!label.isEmpty())
                 parts << span(StyleHelper::ThemeValue(QStringLiteral("--n-sub-text"), QStringLiteral("#999")), label);
             else
-                parts << span(QStringLiteral("#e5e"), QLatin1Char('[') + tr("No label") + QLatin1Char(']'));
+                parts << span(StyleHelper::ThemeValue(QStringLiteral("--n-sub-text"), QStringLiteral("#999")),
+                              QLatin1Char('[') + tr("No label") + QLatin1Char(']'));
             if (!description.isEmpty())
                 parts << description.toHtmlEscaped();
             text->setText(parts.join(QStringLiteral(", ")));
@@ -251,6 +253,11 @@ void VezuVedoManagerWidget::editCurrentScriptItem()
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setChildrenCollapsible(false);
     auto* properties = new PropertyListControl(item, QString(), PropertyListControl::ViewAll);
+    // Text fields keep one width: grown by each typed letter, they widened the whole dialog as the user typed.
+    for (EditableLabel* field : properties->findChildren<EditableLabel*>()) {
+        field->setMaximumLabelWidth(260);
+        field->setFixedWidth(260);
+    }
     if (item->getClassName().contains(QLatin1String("ImageSequence"))) {
         auto* header = new QWidget();
         auto* row = new QHBoxLayout(header);
