@@ -166,7 +166,7 @@ private slots:
         QLabel* label = list.emptyListLabel();
         QVERIFY(label->isVisible());
         QCOMPARE(label->alignment(), Qt::Alignment(Qt::AlignCenter));
-        QCOMPARE(label->styleSheet(), QString("QLabel { color : #999}"));
+        QCOMPARE(label->styleSheet(), QString("QLabel { color : #8A8A8A}"));
         list.getItems()->add(new QObject(this));
         QVERIFY(label->isVisible());
         QTRY_VERIFY(!label->isVisible());
@@ -190,7 +190,7 @@ private slots:
         QVERIFY(list.scrollArea()->styleSheet().startsWith("QScrollArea { background: #222222; border: 1px solid #555555; }"));
         list.resize(200, 200);
         QCOMPARE(list.grab().toImage().pixelColor(100, 150), QColor(0x22, 0x22, 0x22));
-        QCOMPARE(list.emptyListLabel()->styleSheet(), QString("QLabel { color : #666}"));
+        QCOMPARE(list.emptyListLabel()->styleSheet(), QString("QLabel { color : #7A7A7A}"));
         list.setBackgroundAndBorder(QColor(0x10, 0x20, 0x30), 2, Qt::red);
         QCOMPARE(list.scrollArea()->styleSheet(),
                  QString("QScrollArea { background: #102030; border: 2px solid #ff0000; } "

@@ -569,7 +569,6 @@ private slots:
         page.load();
         QVERIFY(page.receivers().isEmpty());
         GlobalConsole::ClearText();
-        QTest::ignoreMessage(QtDebugMsg, "NO ACTIVE WINDOW");
         page.reconnectAll();
         QVERIFY(GlobalConsole::currentText().contains("The virtual devices are turned on in the settings"));
 
