@@ -1756,4 +1756,26 @@ the right mouse button</translation>
         <translation>Choose color</translation>
     </message>
 </context>
+<context>
+    <name>EDFDataProvider</name>
+    <message>
+        <source>The record is shown unfiltered: a filtered copy needs a whole number of samples per second, and it has %1 Hz</source>
+        <translation>The record is shown unfiltered: a filtered copy needs a whole number of samples per second, and it has %1 Hz</translation>
+    </message>
+    <message>
+        <source>The record is shown unfiltered: a filtered copy needs one rate for all its signals</source>
+        <translation>The record is shown unfiltered: a filtered copy needs one rate for all its signals</translation>
+    </message>
+</context>
+<context>
+    <name>EDFConverter</name>
+    <message>
+        <source>The record cannot be cut: a cut needs a whole number of samples per second, and it has %1 Hz</source>
+        <translation>The record cannot be cut: a cut needs a whole number of samples per second, and it has %1 Hz</translation>
+    </message>
+    <message>
+        <source>The record cannot be cut: a cut needs one rate for all the signals it keeps</source>
+        <translation>The record cannot be cut: a cut needs one rate for all the signals it keeps</translation>
+    </message>
+</context>
 </TS>

@@ -1820,4 +1820,26 @@
         <translation>Выбор цвета</translation>
     </message>
 </context>
+<context>
+    <name>EDFDataProvider</name>
+    <message>
+        <source>The record is shown unfiltered: a filtered copy needs a whole number of samples per second, and it has %1 Hz</source>
+        <translation>Запись показана без фильтров: для отфильтрованной копии нужно целое число отсчётов в секунду, а у неё %1 Гц</translation>
+    </message>
+    <message>
+        <source>The record is shown unfiltered: a filtered copy needs one rate for all its signals</source>
+        <translation>Запись показана без фильтров: для отфильтрованной копии у всех её сигналов должна быть одна частота</translation>
+    </message>
+</context>
+<context>
+    <name>EDFConverter</name>
+    <message>
+        <source>The record cannot be cut: a cut needs a whole number of samples per second, and it has %1 Hz</source>
+        <translation>Запись нельзя обрезать: для обрезки нужно целое число отсчётов в секунду, а у неё %1 Гц</translation>
+    </message>
+    <message>
+        <source>The record cannot be cut: a cut needs one rate for all the signals it keeps</source>
+        <translation>Запись нельзя обрезать: у всех оставляемых сигналов должна быть одна частота</translation>
+    </message>
+</context>
 </TS>

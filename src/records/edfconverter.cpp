@@ -1,5 +1,7 @@
 #include "records/edfconverter.h"
 
+#include "core/globalconsole.h"
+
 #include "records/binaryfilebuffer.h"
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
@@ -608,6 +610,8 @@ bool EDFConverter::cropEDF(const QString& source, const QString& destination, do
     // one-second blocks of whole samples: a fractional rate would be written at another rate
     if (rate != std::trunc(rate)) {
         qCDebug(lcRecords) << "Cannot crop" << QFileInfo(source).fileName() << "at" << rate << "Hz";
+        GlobalConsole::writeLine(
+            tr("The record cannot be cut: a cut needs a whole number of samples per second, and it has %1 Hz").arg(rate));
         return false;
     }
     start = std::max(start, 0.0);
@@ -646,6 +650,7 @@ bool EDFConverter::cropEDF(const QString& source, const QString& destination, do
         const edf_signal_info& s = header->signalparam[pair.first];
         if (s.samples_per_record != header->signalparam[0].samples_per_record) {
             qCDebug(lcRecords) << "Cannot crop" << QFileInfo(source).fileName() << "- its signals have different rates";
+            GlobalConsole::writeLine(tr("The record cannot be cut: a cut needs one rate for all the signals it keeps"));
             return false;
         }
         // the source's unit and range hold every sample it has, so nothing is clipped

@@ -1,5 +1,7 @@
 #include "records/edfdataprovider.h"
 
+#include "core/globalconsole.h"
+
 #include "records/edfreader.h"
 #include "records/edfreaderdepo.h"
 #include "records/edfwriter.h"
@@ -10,6 +12,7 @@
 #include "dsp/datafiltertool.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -191,12 +194,18 @@ bool EDFDataProvider::writeCopy()
     // the writer keeps one-second records of whole samples: a copy at another rate would lie
     if (channels <= 0 || !(fs >= 1.0f) || fs != std::trunc(fs)) {
         qCDebug(lcRecords) << "EDFDataProvider: cannot refilter" << QFileInfo(m_path).fileName() << "at" << fs << "Hz";
+        GlobalConsole::writeLine(QCoreApplication::translate("EDFDataProvider",
+                                                             "The record is shown unfiltered: a filtered copy needs "
+                                                             "a whole number of samples per second, and it has %1 Hz")
+                                     .arg(fs));
         return false;
     }
     const auto header = std::make_unique<edf_hdr_struct>(r.edfHeader());
     for (int c = 1; c < channels; c++) {
         if (header->signalparam[c].samples_per_record != header->signalparam[0].samples_per_record) {
             qCDebug(lcRecords) << "EDFDataProvider: cannot refilter" << QFileInfo(m_path).fileName() << "- its signals have different rates";
+            GlobalConsole::writeLine(QCoreApplication::translate(
+                "EDFDataProvider", "The record is shown unfiltered: a filtered copy needs one rate for all its signals"));
             return false;
         }
     }

@@ -1,3 +1,4 @@
+#include "core/globalconsole.h"
 #include "records/edfdataprovider.h"
 #include "records/edfreaderdepo.h"
 
@@ -276,8 +277,11 @@ void TestEDFDataProvider::refusedCopyLeavesTheRecordShown()
     EDFDataProvider provider(path);
     QVERIFY(provider.isValid());
     const QList<float> raw = provider.getSingleChannelDataSamples(0, 0, -1);
+    GlobalConsole::ClearText();
     QVERIFY(!provider.applyFilters(1, 3, 0, 1));
     QVERIFY(!provider.isFiltered());
+    // the user is told why, not only the debug log
+    QVERIFY(GlobalConsole::currentText().contains("a filtered copy needs one rate for all its signals"));
     QCOMPARE(provider.getSingleChannelDataSamples(0, 0, -1), raw);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"mixed.edf"}));
 
