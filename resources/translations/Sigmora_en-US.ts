@@ -619,6 +619,10 @@
         <source>Attention</source>
         <translation>Attention</translation>
     </message>
+    <message>
+        <source>UpdateServiceAddress</source>
+        <translation>Update service address</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>

@@ -683,6 +683,10 @@
         <source>Attention</source>
         <translation>Внимание</translation>
     </message>
+    <message>
+        <source>UpdateServiceAddress</source>
+        <translation>Адрес службы обновлений</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>

@@ -64,7 +64,11 @@
         INFO(VisualXSeconds, Suggestions, "5, 10, 20, 25, 50, 100, 200, 500, 1000")                                   \
         LABEL(VisualXSeconds)                                                                                         \
     KEY(QString, LastCamera, "")                                                                                      \
-        INFO(LastCamera, NotVisible, "true")
+        INFO(LastCamera, NotVisible, "true")                                                                          \
+    /* Where the update check asks for a newer version; empty, it asks nothing. A deployment value. */                \
+    KEY(QString, UpdateServiceAddress, "")                                                                            \
+        INFO(UpdateServiceAddress, Category, "1.Common")                                                              \
+        LABEL(UpdateServiceAddress)
 // clang-format on
 
 // The studio settings, one XML file saved on every change: language, theme, window, start-up, open tabs,

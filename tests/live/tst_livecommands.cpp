@@ -572,6 +572,10 @@ private slots:
                      false);
         }
         QCOMPARE(sets->getLumbrixKey(), QString(LumbrixDeviceDefaults::DefaultKeyLumbrix));
+        // nor may a program point the update check at an address of its own
+        QCOMPARE(ask("setsettings", {{"key", "UpdateServiceAddress"}, {"value", "http://evil"}}).value("result").toBool(),
+                 false);
+        QVERIFY(sets->getUpdateServiceAddress().isEmpty());
         QCOMPARE(sets->getServerListenAddress(), listen);
         QCOMPARE(sets->getServerAccessToken(), QString("s3cret-token"));
         QVERIFY(sets->getServerAllowedOrigins().isEmpty());

@@ -13,6 +13,7 @@
 #include "widgets/globalconsolewidget.h"
 #include "widgets/nrectangle.h"
 #include "widgets/stylehelper.h"
+#include "widgets/versionchecker.h"
 #include "widgets/windowstatecontrolwidget.h"
 
 #include <QMenu>
@@ -262,6 +263,17 @@ private slots:
         // "OK" reads the same in both languages (Latin and Cyrillic letters alike): once.
         QCOMPARE(labels, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel/Отмена"),
                                       QStringLiteral("Not now/Не сейчас"), QStringLiteral("Language change/Смена языка")}));
+    }
+
+    // The update check asks the address the settings give, empty by default: nothing is asked then.
+    void theUpdateCheckFollowsItsSetting()
+    {
+        view->load(model, window);
+        QVERIFY(!VersionChecker::hasUsableBaseUrl());
+        settings->setUpdateServiceAddress(QStringLiteral("https://updates.example.org"));
+        QCOMPARE(VersionChecker::baseUrl, QStringLiteral("https://updates.example.org"));
+        settings->resetUpdateServiceAddress();
+        QVERIFY(VersionChecker::baseUrl.isEmpty());
     }
 
     // The frame is chosen before the first show; the deferred call that follows at start-up leaves the shown

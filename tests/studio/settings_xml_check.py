@@ -15,6 +15,7 @@ DEFAULTS = {
     'VideoRecordingQuality': 'LowQuality', 'Antialiasing': 'false', 'ExportBehavior': 'OnExportOpenFolder',
     'LastDataExportPath': '', 'LastDataExportFilter': '', 'ExportDataInterpolation': 'Bicubic',
     'CloseExportDialogOnSuccess': 'true', 'VisualYScale': 10, 'VisualXSeconds': 30, 'LastCamera': '',
+    'UpdateServiceAddress': '',
     'ServerPort': 1336, 'ServerPort2': 2336,
     'ServerListenAddress': 'localhost', 'ServerAccessToken': '', 'ServerAllowedOrigins': '', 'ServerFileLimitMB': 512,
     'ServerIdleTimeoutSeconds': 30, 'ServerMaxConnections': 256, 'ServerBodyLimitMB': 16, 'ServerQueueLimitMB': 16,

@@ -421,7 +421,7 @@ void TestStudioSettings::descriptionsForTheEditors()
         if (info(qPrintable(name + "Editable")) == "true")
             ++editable;
     }
-    QCOMPARE(editable, 111);
+    QCOMPARE(editable, 112);
 }
 
 // A file saved with every key changed, compared byte for byte with one saved by an earlier build: sessions keep

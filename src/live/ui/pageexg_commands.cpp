@@ -30,7 +30,7 @@ const QString kError = QStringLiteral("error");
 
 // The server's own access keys stay with the user: a program that may talk to the studio from this computer
 // must not read the token that guards it from the network, nor open it to the network, nor lift the bounds
-// that keep its clients from taking the studio's descriptors and memory.
+// that keep its clients from taking the studio's descriptors and memory, nor point the update check elsewhere.
 // Nor does it read or change the keys that sign the messages to the belts and sensors.
 const QStringList kUnreadableKeys{QStringLiteral("ServerAccessToken"), QStringLiteral("LumbrixKey"),
                                   QStringLiteral("ExGKoraKey")};
@@ -38,7 +38,7 @@ const QStringList kUnwritableKeys{QStringLiteral("ServerAccessToken"),    QStrin
                                   QStringLiteral("ServerAllowedOrigins"), QStringLiteral("ServerIdleTimeoutSeconds"),
                                   QStringLiteral("ServerMaxConnections"), QStringLiteral("ServerBodyLimitMB"),
                                   QStringLiteral("ServerQueueLimitMB"),   QStringLiteral("LumbrixKey"),
-                                  QStringLiteral("ExGKoraKey")};
+                                  QStringLiteral("ExGKoraKey"),           QStringLiteral("UpdateServiceAddress")};
 
 // Absent, or not a decimal 32-bit integer, is the first device.
 int nodeIndex(const Args& args)

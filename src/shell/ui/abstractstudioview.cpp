@@ -10,6 +10,7 @@
 #include "studio/abstractstudiosettings.h"
 #include "studio/htwsserver.h"
 #include "widgets/stylehelper.h"
+#include "widgets/versionchecker.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -53,6 +54,7 @@ void AbstractStudioView::load(AbstractStudioModel* model, AbstractMainWindow* wi
     AbstractStudioSettings* settings = model->settings();
     // Before the first page is built, so every page starts in the theme of the settings.
     StyleHelper::InterlinkTheme(settings, QStringLiteral("ColorTheme"));
+    VersionChecker::InterlinkBaseUrl(settings, QStringLiteral("UpdateServiceAddress"));
     if (settings && settings->getStartupBehaviorAction() == AbstractStudioSettings::Startup_ShowPreviousSession) {
         const QStringList ids = TabIdList::split(settings->getTabs());
         for (const QString& id : ids)
