@@ -96,6 +96,14 @@ void StyleHelper::addThemeFile(QString path, QString themeName)
     m_themes.insert(themeName, parseTheme(QString::fromUtf8(file.readAll())));
 }
 
+void StyleHelper::addStudioStyles()
+{
+    addStyleFile(QStringLiteral(":/themes/ot.theme.css"));
+    addStyleFile(QStringLiteral(":/resources/css/style.css"));
+    addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
+    addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+}
+
 QMap<QString, QString> StyleHelper::parseTheme(QString text)
 {
     text.remove(QStringLiteral(":root {"));

@@ -39,6 +39,8 @@ public:
     void setCustomValue(QString name, QString value);
     void addStyleFile(QString path);
     void addThemeFile(QString path, QString themeName);
+    // The studio's own sheets and its light and dark themes, as every window of the studio is styled.
+    void addStudioStyles();
     static QMap<QString, QString> parseTheme(QString text);
     QList<QString> themes() const { return m_themes.keys(); }
     void selectTheme(QString name);

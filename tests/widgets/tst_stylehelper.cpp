@@ -40,10 +40,7 @@ void registerLooks()
 {
     StyleHelper* s = StyleHelper::Instance();
     s->setCustomValue("--n-font-weight", "normal");
-    s->addStyleFile(":/themes/ot.theme.css");
-    s->addStyleFile(":/resources/css/style.css");
-    s->addThemeFile(":/themes/light.css", "light");
-    s->addThemeFile(":/themes/dark.css", "dark");
+    s->addStudioStyles();
 }
 
 QColor centerPixel(QWidget* w)

@@ -49,9 +49,6 @@ QSplashScreen* AbstractStudioMain::splashAndStyles(QString picture, QSize size, 
 
     StyleHelper* style = StyleHelper::Instance();
     style->setCustomValue(QStringLiteral("--n-font-weight"), QStringLiteral("normal"));
-    style->addStyleFile(QStringLiteral(":/themes/ot.theme.css"));
-    style->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    style->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-    style->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+    style->addStudioStyles();
     return splash;
 }

@@ -254,10 +254,7 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
 
     StyleHelper* style = StyleHelper::Instance();
-    style->addStyleFile(":/themes/ot.theme.css");
-    style->addStyleFile(":/resources/css/style.css");
-    style->addThemeFile(":/themes/light.css", "light");
-    style->addThemeFile(":/themes/dark.css", "dark");
+    style->addStudioStyles();
 
     {
         KeyValueFile file(home.path() + "/demo.xml", false, false);

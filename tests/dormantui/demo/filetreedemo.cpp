@@ -19,10 +19,7 @@ int main(int argc, char** argv)
         return 2;
     LanguageContext::setLanguage(QString::fromLocal8Bit(argv[2]));
     // The style sheets and themes as the studio's start loads them.
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/themes/ot.theme.css"));
-    StyleHelper::Instance()->addStyleFile(QStringLiteral(":/resources/css/style.css"));
-    StyleHelper::Instance()->addThemeFile(QStringLiteral(":/themes/light.css"), QStringLiteral("light"));
-    StyleHelper::Instance()->addThemeFile(QStringLiteral(":/themes/dark.css"), QStringLiteral("dark"));
+    StyleHelper::Instance()->addStudioStyles();
     StyleHelper::Instance()->selectTheme(QString::fromLocal8Bit(argv[1]));
 
     QTemporaryDir dir;
