@@ -11,8 +11,8 @@
 #include "devices/abstractdevice.h"
 #include "dsp/abstractfilter.h"
 #include "dsp/brantelcommon.h"
-#include "dsp/brantelcore.h"
 #include "dsp/cfirfilter.h"
+#include "dsp/channellookup.h"
 #include "dsp/custombcialgorithm.h"
 #include "dsp/custommathalgorithm.h"
 #include "dsp/customrhythmalgorithm.h"
@@ -414,7 +414,7 @@ void DeviceProcessor::updateMath()
                                    int topHistory, int smoothing, bool limit) {
             auto* m = new MetaIndex();
             m->setName(name);
-            m->channels = BrantelCore::channelIndexesFromNameString(m_channelNames, channels);
+            m->channels = ChannelLookup::channelIndexesFromNameString(m_channelNames, channels);
             m->init(low, top, 0, 45, lowHistory, 5, 80, topHistory, 2 * std::max(lowHistory, topHistory), smoothing,
                     limit);
             return m;

@@ -1,5 +1,5 @@
 #include "dsp/brantelcommon.h"
-#include "dsp/brantelcore.h"
+#include "dsp/channellookup.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -111,9 +111,9 @@ void TestBrantelCommon::createDir()
 void TestBrantelCommon::channelIndexes()
 {
     const QList<QString> channels{"Fp1", "Fp2", "O1"};
-    QCOMPARE(BrantelCore::channelIndexesFromNameString(channels, " o1 , fp1,X, ,  O1 "), (QList<int>{2, 0, 2}));
-    QVERIFY(BrantelCore::channelIndexesFromNameString({}, "O1").isEmpty());
-    QVERIFY(BrantelCore::channelIndexesFromNameString(channels, "").isEmpty());
+    QCOMPARE(ChannelLookup::channelIndexesFromNameString(channels, " o1 , fp1,X, ,  O1 "), (QList<int>{2, 0, 2}));
+    QVERIFY(ChannelLookup::channelIndexesFromNameString({}, "O1").isEmpty());
+    QVERIFY(ChannelLookup::channelIndexesFromNameString(channels, "").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestBrantelCommon)

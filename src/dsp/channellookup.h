@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-// Channel lookups shared by the acquisition side (meditation and concentration channels).
-class BrantelCore
+// Channel lookups shared by the acquisition sides (meditation and concentration channels).
+class ChannelLookup
 {
 public:
     // Comma-separated names to channel indexes, matched ignoring letter case, in the order of

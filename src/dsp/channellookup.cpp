@@ -1,8 +1,8 @@
-#include "dsp/brantelcore.h"
+#include "dsp/channellookup.h"
 
 #include "core/texthelper.h"
 
-QList<int> BrantelCore::channelIndexesFromNameString(QList<QString> channels, const QString& names)
+QList<int> ChannelLookup::channelIndexesFromNameString(QList<QString> channels, const QString& names)
 {
     QList<int> result;
     const QStringList parts = TextHelper::splitAndTrim(names, QStringLiteral(","));
