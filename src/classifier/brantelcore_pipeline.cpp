@@ -1,0 +1,404 @@
+#include "classifier/brantelcore.h"
+
+#include "classifier/brantelbciprocessing.h"
+#include "classifier/classifierlog.h"
+
+#include "core/globalconsole.h"
+#include "dsp/brantelcommon.h"
+#include "dsp/custombcialgorithm.h"
+#include "dsp/spectrumanalyzer.h"
+#include "pipeline/deviceprocessor.h"
+#include "pipeline/metaindex.h"
+#include "records/ardwriter.h"
+#include "records/edfwriter.h"
+#include "records/textdatafile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kRhythmHistoryLimit = 10000;
+constexpr int kGoodQuality = 80;
+
+} // namespace
+
+// Rising over 0..10, full up to 28, gone at 30.
+int BrantelCore::signalQualityFromPower(float power)
+{
+    if (!std::isfinite(power) || power < 0)
+        return 0;
+    if (power < 10)
+        return int(power / 0.1f);
+    if (power < 28)
+        return 100;
+    const int q = int((1.0f - (std::min(power, 30.0f) - 28.0f) / 2.0f) * 100.0f);
+    return q > 0 ? q : 0;
+}
+
+void BrantelCore::appendAndCropDataVector(QList<float>& target, QList<float>& added, int maximum)
+{
+    DeviceProcessor::appendAndCropDataVector(target, added, std::max(maximum, 0));
+}
+
+int BrantelCore::storageSamples() const
+{
+    return std::max(0, int(m_storageSeconds * currentDeviceFrequency));
+}
+
+BrantelDataResult BrantelCore::addDataChannelWise(QList<QList<float>> block)
+{
+    QMutexLocker lock(&m_lock);
+    return processBlock(block);
+}
+
+BrantelDataResult BrantelCore::addData(QList<float> samples)
+{
+    QMutexLocker lock(&m_lock);
+    const int channels = deviceChannelCount;
+    if (channels <= 0)
+        return {};
+    const qsizetype n = samples.size() / channels;
+    if (n == 0)
+        return {};
+    QList<QList<float>> block;
+    block.reserve(channels);
+    for (int i = 0; i < channels; ++i)
+        block << samples.mid(i * n, n);
+    return processBlock(block);
+}
+
+BrantelDataResult BrantelCore::processBlock(const QList<QList<float>>& block)
+{
+    BrantelDataResult result;
+    if (deviceChannelCount == 0)
+        return result;
+    if (block.size() != currentMontage.size()) {
+        GlobalConsole::writeLine(QStringLiteral("Montage %1 vs %2").arg(currentMontage.size()).arg(block.size()),
+                                 m_clock->now());
+        return result;
+    }
+    const qsizetype n = block.first().size();
+    if (n == 0)
+        return result;
+    const int S = storageSamples();
+
+    for (int j = 0; j < deviceChannelCount && j < block.size() && j < m_rawDeviceBuffers.size(); ++j) {
+        QList<float> samples = block[j];
+        appendAndCropDataVector(m_rawDeviceBuffers[j], samples, S);
+    }
+
+    const qsizetype channels = currentMontage.size();
+    QList<QList<float>> unfiltered;
+    QList<QList<float>> filtered;
+    unfiltered.reserve(channels);
+    filtered.reserve(channels);
+    for (qsizetype u = 0; u < channels; ++u) {
+        const MontageChannel& m = currentMontage[u];
+        QList<float> v(n, 0.0f);
+        if (m.g1 >= 0 && m.g1 < deviceChannelCount && m.g1 < block.size()) {
+            const QList<float>& first = block[m.g1];
+            const qsizetype have = std::min(n, first.size());
+            std::copy(first.cbegin(), first.cbegin() + have, v.begin());
+            if (m.g2 >= 0 && m.g2 < deviceChannelCount && m.g2 < block.size()) {
+                const QList<float>& second = block[m.g2];
+                for (qsizetype k = 0; k < n && k < second.size(); ++k)
+                    v[k] -= second[k];
+            }
+            const float scale = float(m.scale);
+            const float offset = float(m.offset);
+            if (scale != 1.0f)
+                for (float& x : v)
+                    x *= scale;
+            if (offset != 0.0f)
+                for (float& x : v)
+                    x += offset;
+        }
+        if (u < m_montageBuffers.size())
+            appendAndCropDataVector(m_montageBuffers[u], v, S);
+        unfiltered << v;
+        filtered << v;
+    }
+    // Neighbouring channels of one design run side by side, up to four in one loop.
+    if (qsizetype(m_chains.size()) == channels) {
+        for (qsizetype u = 0; u < channels;) {
+            LiveFilterChain* chains[LiveFilterChain::MaxGroup];
+            float* data[LiveFilterChain::MaxGroup];
+            int group = 0;
+            while (group < LiveFilterChain::MaxGroup && u + group < channels
+                   && (group == 0 || m_chains[u].sameDesign(m_chains[u + group]))) {
+                chains[group] = &m_chains[u + group];
+                data[group] = filtered[u + group].data();
+                ++group;
+            }
+            LiveFilterChain::processGroup(chains, data, group, int(n));
+            u += group;
+        }
+    }
+    for (qsizetype u = 0; u < channels; ++u) {
+        if (u < m_filteredBuffers.size())
+            appendAndCropDataVector(m_filteredBuffers[u], filtered[u], S);
+        if (m_dataGrabMode) {
+            if (u < m_grabbedFiltered.size())
+                appendAndCropDataVector(m_grabbedFiltered[u], filtered[u], S);
+            if (u < m_grabbedUnfiltered.size())
+                appendAndCropDataVector(m_grabbedUnfiltered[u], unfiltered[u], S);
+        }
+    }
+
+    for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms)) {
+        if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Data)
+            m_userResults.insert(algorithm->name(), algorithm->processData(filtered, {}));
+    }
+
+    const qint64 now = m_clock->wallMs();
+    const qint64 tick = m_clock->monotonicMs();
+    QList<StandardRhythmSample> rhythms;
+    bool spectrumProduced = false;
+    if (!m_analyzers.isEmpty() && m_analyzers.size() == filtered.size()) {
+        MetaIndex* meditation = metaIndex(Meditation);
+        MetaIndex* concentration = metaIndex(Concentration);
+        for (qsizetype u = 0; u < channels; ++u) {
+            SpectrumAnalyzer* analyzer = m_analyzers[u];
+            const QList<float> spectrum = analyzer->addDataSample(filtered[u]);
+            result.spectrum << spectrum;
+            if (!spectrum.isEmpty()) {
+                const QMap<QString, float> r = analyzer->getLastRhythms();
+                StandardRhythmSample sample;
+                sample.alpha = r.value(RHYTHM_ALPHA_NAME);
+                sample.beta = r.value(RHYTHM_BETA_NAME);
+                sample.gamma = r.value(RHYTHM_GAMMA_NAME);
+                sample.delta = r.value(RHYTHM_DELTA_NAME);
+                sample.theta = r.value(RHYTHM_THETA_NAME);
+                sample.amplitude = std::sqrt(r.value(QStringLiteral("sum")));
+                sample.time = now;
+                rhythms << sample;
+                const int q = signalQualityFromPower(sample.amplitude);
+                if (u < m_signalQuality.size())
+                    m_signalQuality[u] = q;
+                if (q > kGoodQuality) {
+                    if (meditation && meditation->channels.contains(int(u))) {
+                        const float share =
+                            m_customMeditation
+                                ? 100.0f * analyzer->calculateCustomRhythm(float(m_meditationFrom), float(m_meditationTo))
+                                : sample.alpha;
+                        meditation->addPartialValue(share);
+                    }
+                    if (concentration && concentration->channels.contains(int(u))) {
+                        const float share = m_customConcentration
+                                                ? 100.0f * analyzer->calculateCustomRhythm(float(m_concentrationFrom),
+                                                                                           float(m_concentrationTo))
+                                                : sample.beta;
+                        concentration->addPartialValue(share - sample.theta);
+                    }
+                }
+                spectrumProduced = true;
+            }
+            emit newSignalQuality(m_signalQuality);
+        }
+        if (spectrumProduced)
+            feedMetaIndexes(now, tick);
+        if (m_dataGrabMode && !rhythms.isEmpty()) {
+            m_rhythmHistory << rhythms;
+            if (m_rhythmHistory.size() > kRhythmHistoryLimit)
+                m_rhythmHistory.remove(0, m_rhythmHistory.size() - kRhythmHistoryLimit);
+        }
+        if (!rhythms.isEmpty()) {
+            for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms)) {
+                if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Rhythms)
+                    m_userResults.insert(algorithm->name(), algorithm->processRhythms(rhythms, m_signalQuality));
+                else if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Spectrum)
+                    m_userResults.insert(algorithm->name(),
+                                         algorithm->processSpectrumData(result.spectrum,
+                                                                        m_analyzers.first()->getFrequencyStep(),
+                                                                        m_signalQuality));
+            }
+        }
+        if (m_dataGrabMode && spectrumProduced) {
+            const qint64 keep = qint64(m_storageSeconds * 1000);
+            while (!m_spectrumHistory.isEmpty() && now - m_spectrumHistory.first().timestamp > keep)
+                m_spectrumHistory.removeFirst();
+            TimestampedData entry;
+            entry.timestamp = now;
+            for (const SpectrumAnalyzer* analyzer : std::as_const(m_analyzers))
+                entry.data << analyzer->getLastSpectrum();
+            m_spectrumHistory << entry;
+        }
+        for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms)) {
+            if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Results)
+                m_userResults.insert(algorithm->name(), algorithm->processResults(m_userResults));
+        }
+    }
+
+    result.signalQuality = m_signalQuality;
+    for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms)) {
+        if (algorithm->dataType() == CustomBCIAlgorithm::DataType_None)
+            m_userResults.insert(algorithm->name(), algorithm->result());
+    }
+    result.data = filtered;
+    if (!result.spectrum.isEmpty() && !result.spectrum.first().isEmpty()) {
+        result.hasSpectrum = result.hasRhythms = true;
+        for (const SpectrumAnalyzer* analyzer : std::as_const(m_analyzers))
+            result.rhythms << analyzer->getLastRhythms();
+        result.hasMeditation = result.hasConcentration = true;
+        result.meditation = m_metaIndexes[Meditation]->last;
+        result.concentration = m_metaIndexes[Concentration]->last;
+    }
+
+    if (!m_paused) {
+        if (m_filteredWriter) {
+            m_filteredWriter->writeData(filtered);
+            m_recordDuration = int(m_filteredWriter->getDurationSeconds());
+            emit recordDurationChanged(float(m_recordDuration));
+        }
+        if (m_rawWriter)
+            m_rawWriter->writeData(unfiltered);
+        if (m_tdfWriter)
+            m_tdfWriter->writeMultiSamples(filtered);
+    }
+    if (!rhythms.isEmpty()) {
+        m_lastRhythms = rhythms;
+        if (m_ardWriter && !m_paused)
+            writeIndexRow(rhythms, now);
+    }
+    if (spectrumProduced)
+        emit newBrantelDataResult(result);
+    emit newDataByChannel(filtered);
+    emit newRawDataByChannel(unfiltered);
+    if (!m_processors.isEmpty()) {
+        QList<QList<float>> raw = block;
+        for (BrantelBCIProcessing* processor : std::as_const(m_processors))
+            processor->processSamples(raw, m_signalQuality);
+    }
+    return result;
+}
+
+void BrantelCore::feedMetaIndexes(qint64 now, qint64 tick)
+{
+    const int S = storageSamples();
+    for (MetaIndex* meta : std::as_const(m_metaIndexes)) {
+        if (meta->channels.isEmpty())
+            continue;
+        if (meta->partialValuesCount() == 0) {
+            meta->last.time = now;
+            // the timeout runs on the monotonic count: a change of the wall time neither starts nor ends it
+            if (meta->noValueSince == -1)
+                meta->noValueSince = tick;
+            if (tick - meta->noValueSince > meta->noValueTimeout)
+                meta->last.result = 0;
+        } else {
+            meta->noValueSince = -1;
+            meta->addValueFromPartial(now);
+        }
+        if (m_dataGrabMode) {
+            meta->samples << meta->last;
+            if (meta->samples.size() > S)
+                meta->samples.remove(0, meta->samples.size() - S);
+        }
+    }
+}
+
+void BrantelCore::writeIndexRow(const QList<StandardRhythmSample>& rhythms, qint64 now)
+{
+    ARDWriter* w = m_ardWriter;
+    const int row = w->count();
+    w->setValue(row, ARDWriter::HEADER_TIMESTAMP, now);
+    double power = 0;
+    for (int k = 0; k < rhythms.size(); ++k) {
+        const QString name = k < currentMontage.size() ? currentMontage[k].name : QString();
+        const QString suffix = QLatin1Char('_') + name;
+        const StandardRhythmSample& r = rhythms[k];
+        w->setValue(row, RHYTHM_ALPHA_NAME + suffix, r.alpha);
+        w->setValue(row, RHYTHM_BETA_NAME + suffix, r.beta);
+        w->setValue(row, RHYTHM_GAMMA_NAME + suffix, r.gamma);
+        w->setValue(row, RHYTHM_DELTA_NAME + suffix, r.delta);
+        w->setValue(row, RHYTHM_THETA_NAME + suffix, r.theta);
+        w->setValue(row, ARDWriter::HEADER_SPECTRUM_POWER + suffix, r.amplitude);
+        w->setValue(row, QStringLiteral("Q") + suffix, k < m_signalQuality.size() ? m_signalQuality[k] : 0);
+        power += double(r.amplitude);
+    }
+    w->setValue(row, ARDWriter::HEADER_SPECTRUM_POWER, rhythms.isEmpty() ? 0.0 : power / double(rhythms.size()));
+    const MetaIndexResult& med = m_metaIndexes[Meditation]->last;
+    const MetaIndexResult& con = m_metaIndexes[Concentration]->last;
+    w->setValue(row, ARDWriter::HEADER_MEDITATION, med.result);
+    w->setValue(row, ARDWriter::HEADER_MEDITATION_THR_MIN, med.low);
+    w->setValue(row, ARDWriter::HEADER_MEDITATION_THR_MAX, med.top);
+    w->setValue(row, ARDWriter::HEADER_CONCENTRATION, con.result);
+    w->setValue(row, ARDWriter::HEADER_CONCENTRATION_THR_MIN, con.low);
+    w->setValue(row, ARDWriter::HEADER_CONCENTRATION_THR_MAX, con.top);
+    for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms))
+        w->setValue(row, algorithm->name(), m_userResults.value(algorithm->name()));
+    if (m_valuesFiller && m_valuesContext)
+        m_valuesFiller(w, row);
+    w->writeLastRow();
+}
+
+QList<QList<float>> BrantelCore::getRawDeviceData() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_rawDeviceBuffers;
+}
+
+QList<QList<float>> BrantelCore::getRawData() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_montageBuffers;
+}
+
+QList<QList<float>> BrantelCore::getFilteredData() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_filteredBuffers;
+}
+
+QList<QList<float>> BrantelCore::grabFilteredData()
+{
+    QMutexLocker lock(&m_lock);
+    QList<QList<float>> taken = m_grabbedFiltered;
+    for (QList<float>& buffer : m_grabbedFiltered)
+        buffer.clear();
+    return taken;
+}
+
+QList<QList<float>> BrantelCore::grabOriginalData()
+{
+    QMutexLocker lock(&m_lock);
+    QList<QList<float>> taken = m_grabbedUnfiltered;
+    for (QList<float>& buffer : m_grabbedUnfiltered)
+        buffer.clear();
+    return taken;
+}
+
+QList<TimestampedData> BrantelCore::grabSpectrumData()
+{
+    QMutexLocker lock(&m_lock);
+    QList<TimestampedData> taken;
+    taken.swap(m_spectrumHistory);
+    return taken;
+}
+
+QList<TimestampedData> BrantelCore::getSpectrumData() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_spectrumHistory;
+}
+
+QList<int> BrantelCore::getSignalQuality() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_signalQuality;
+}
+
+QList<StandardRhythmSample> BrantelCore::getLastStandardRhythms() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_lastRhythms;
+}
+
+QList<QList<StandardRhythmSample>> BrantelCore::grabLastStandardRhythms()
+{
+    QMutexLocker lock(&m_lock);
+    QList<QList<StandardRhythmSample>> taken;
+    taken.swap(m_rhythmHistory);
+    return taken;
+}
