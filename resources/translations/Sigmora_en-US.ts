@@ -4,6 +4,10 @@
 <context>
     <name>Generic</name>
     <message>
+        <source>Automontage</source>
+        <translation>Automontage</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -1780,6 +1784,68 @@ the right mouse button</translation>
     <message>
         <source>The record cannot be cut: a cut needs one rate for all the signals it keeps</source>
         <translation>The record cannot be cut: a cut needs one rate for all the signals it keeps</translation>
+    </message>
+</context>
+<context>
+    <name>BrantelCore</name>
+    <message>
+        <source>No record started: the device's rate of %1 Hz is not a whole number of hertz, which an EDF record cannot keep in time</source>
+        <translation>No record started: the device's rate of %1 Hz is not a whole number of hertz, which an EDF record cannot keep in time</translation>
+    </message>
+    <message>
+        <source>No record started: %1</source>
+        <translation>No record started: %1</translation>
+    </message>
+    <message>
+        <source>The unfiltered record is left out: %1</source>
+        <translation>The unfiltered record is left out: %1</translation>
+    </message>
+    <message>
+        <source>The annotation is not in the record: %1</source>
+        <translation>The annotation is not in the record: %1</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>%1 could not be written: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Portal</name>
+    <message>
+        <source>Cannot open file for reading:</source>
+        <translation>Cannot open file for reading:</translation>
+    </message>
+    <message>
+        <source>Channel amount doesn't match other files:</source>
+        <translation>Channel amount doesn't match other files:</translation>
+    </message>
+    <message>
+        <source>Duration should be at least 10 seconds:</source>
+        <translation>Duration should be at least 10 seconds:</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Sampling rate should be the same as in current device:</source>
+        <translation>Sampling rate should be the same as in current device:</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Hz</translation>
+    </message>
+    <message>
+        <source>At least 2 states are required for recognition</source>
+        <translation>At least 2 states are required for recognition</translation>
+    </message>
+    <message>
+        <source>Press on a state circle to start recording</source>
+        <translation>Press on a state circle to start recording</translation>
+    </message>
+    <message>
+        <source>Cannot create training file sequence</source>
+        <translation>Cannot create training file sequence</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,10 @@
 <context>
     <name>Generic</name>
     <message>
+        <source>Automontage</source>
+        <translation>Автомонтаж</translation>
+    </message>
+    <message>
         <source>OK</source>
         <translation>ОК</translation>
     </message>
@@ -1844,6 +1848,68 @@
     <message>
         <source>The record cannot be cut: a cut needs one rate for all the signals it keeps</source>
         <translation>Запись нельзя обрезать: у всех оставляемых сигналов должна быть одна частота</translation>
+    </message>
+</context>
+<context>
+    <name>BrantelCore</name>
+    <message>
+        <source>No record started: the device's rate of %1 Hz is not a whole number of hertz, which an EDF record cannot keep in time</source>
+        <translation>Запись не начата: частота устройства %1 Гц — не целое число герц, и файл EDF не сохранит верное время</translation>
+    </message>
+    <message>
+        <source>No record started: %1</source>
+        <translation>Запись не начата: %1</translation>
+    </message>
+    <message>
+        <source>The unfiltered record is left out: %1</source>
+        <translation>Нефильтрованная запись не ведётся: %1</translation>
+    </message>
+    <message>
+        <source>The annotation is not in the record: %1</source>
+        <translation>Аннотация не попала в запись: %1</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>Не удалось записать %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Portal</name>
+    <message>
+        <source>Cannot open file for reading:</source>
+        <translation>Не удаётся открыть файл для чтения:</translation>
+    </message>
+    <message>
+        <source>Channel amount doesn't match other files:</source>
+        <translation>Число каналов не совпадает с другими файлами:</translation>
+    </message>
+    <message>
+        <source>Duration should be at least 10 seconds:</source>
+        <translation>Длительность должна быть не меньше 10 секунд:</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>с</translation>
+    </message>
+    <message>
+        <source>Sampling rate should be the same as in current device:</source>
+        <translation>Частота дискретизации должна совпадать с частотой текущего устройства:</translation>
+    </message>
+    <message>
+        <source>Hz</source>
+        <translation>Гц</translation>
+    </message>
+    <message>
+        <source>At least 2 states are required for recognition</source>
+        <translation>Для распознавания нужно не меньше 2 состояний</translation>
+    </message>
+    <message>
+        <source>Press on a state circle to start recording</source>
+        <translation>Нажмите на круг состояния, чтобы начать запись</translation>
+    </message>
+    <message>
+        <source>Cannot create training file sequence</source>
+        <translation>Не удаётся составить последовательность файлов для обучения</translation>
     </message>
 </context>
 </TS>
