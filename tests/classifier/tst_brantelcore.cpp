@@ -82,6 +82,8 @@ private slots:
     void rhythmRanges();
     void readsFromAnotherThreadSeeWholeBlocks();
     void perSampleProcessor();
+    void indexWithoutGoodChannelsFallsToZero();
+    void channelChangeRebuildsTheMontage();
 };
 
 void TestBrantelCore::records()
@@ -621,6 +623,45 @@ void TestBrantelCore::perSampleProcessor()
     QVERIFY(processing.seen.size() > 5);
     QCOMPARE(processing.seen.last().size(), 3);
     s.core->removeBCIProcessing(&processing);
+}
+
+void TestBrantelCore::indexWithoutGoodChannelsFallsToZero()
+{
+    Session s;
+    // far beyond the power of a good contact: quality 0 on every channel
+    s.settings.setGeneratorAmplitude(2000);
+    QVERIFY(s.startGenerator());
+    QVERIFY(s.core->startSpectrumCalculation(1, 0.25, 10));
+    QVERIFY(s.core->startMetaIndexMetering(BrantelCore::Concentration, QList<int>{0, 1}, 0, 100, 0, 100, 0, 100, 1000,
+                                           1000, 10, 16, true));
+    run(800, 50);
+    QCOMPARE(s.core->getSignalQuality(), QList<int>({0, 0, 0}));
+    QVERIFY(s.core->getLastMetaIndexResult(BrantelCore::Concentration).result != 0.0f);
+    run(1500, 50);
+    const MetaIndexResult last = s.core->getLastMetaIndexResult(BrantelCore::Concentration);
+    QCOMPARE(last.result, 0.0f);
+    // stamped by the last block that completed a window
+    QVERIFY(SteppedDeviceTimer::sharedClock()->wallMs() - last.time <= 250);
+    // the index not metered keeps its default
+    QCOMPARE(s.core->getLastMetaIndexResult(BrantelCore::Meditation).result, -1.0f);
+}
+
+void TestBrantelCore::channelChangeRebuildsTheMontage()
+{
+    Session s;
+    SimulatedHeadset headset("Ardena-8", 8);
+    s.bt.host.addPeripheral(&headset);
+    s.core->startDeviceSearch();
+    pump();
+    DeviceInfo info = s.found("Ardena-8");
+    QVERIFY(s.core->startDevice(info, {plain("Only", 0)}, -1));
+    QCOMPARE(s.core->getCurrentMontageChannelNames(), QList<QString>({"Only"}));
+    QSignalSpy recreated(s.core.get(), &BrantelCore::dataRecreated);
+    emit s.core->currentDevice()->channelsChanged();
+    QCOMPARE(recreated.count(), 1);
+    QCOMPARE(s.core->getCurrentMontageChannelNames(), s.core->currentDevice()->channelNames());
+    s.core->stopDevice();
+    s.core->stopDeviceSearch();
 }
 
 QTEST_GUILESS_MAIN(TestBrantelCore)

@@ -4,6 +4,7 @@
 #include "facadetestutil.h"
 
 #include "devices/simulatedheadset.h"
+#include "records/ardwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,8 @@ private slots:
     void pauseAndContinue();
     void addedFiles();
     void fractionalRateIsRefused();
+    void reconnectionPausesAndContinues();
+    void embedderFillsTheHeaderAndTheIndexTable();
 };
 
 void TestBrantelRecord::fileSetFromOutside()
@@ -236,6 +239,68 @@ void TestBrantelRecord::fractionalRateIsRefused()
     QVERIFY(consoleHas(console, "250.5"));
     s.core->stopDevice();
     s.core->stopDeviceSearch();
+}
+
+void TestBrantelRecord::reconnectionPausesAndContinues()
+{
+    QTemporaryDir dir;
+    Session s;
+    SimulatedHeadset headset("Ardena-8", 8);
+    s.bt.host.addPeripheral(&headset);
+    s.core->startDeviceSearch();
+    pump();
+    QSignalSpy started(s.core.get(), &BrantelCore::deviceStarted);
+    QSignalSpy stopped(s.core.get(), &BrantelCore::deviceStopped);
+    QVERIFY(s.core->startDevice(s.found("Ardena-8"), {}, -1));
+    run(3000, 10);
+    QCOMPARE(started.count(), 1);
+    QVERIFY(s.core->isDeviceStarted());
+    QVERIFY(!s.core->startRecord(dir.filePath("b"), false).isEmpty());
+    run(2000, 10);
+    QSignalSpy paused(s.core.get(), &BrantelCore::recordPaused);
+    QSignalSpy continued(s.core.get(), &BrantelCore::recordContinued);
+    headset.dropLinks();
+    run(5000, 10);
+    // the lost headset paused the record, was searched for, found, started again and let the record go on
+    QCOMPARE(paused.count(), 1);
+    QCOMPARE(stopped.count(), 1);
+    QCOMPARE(started.count(), 2);
+    QCOMPARE(continued.count(), 1);
+    QVERIFY(s.core->isRecording());
+    QVERIFY(!s.core->isRecordPaused());
+    QCOMPARE(s.core->currentDeviceInfo().name, QString("Ardena-8"));
+    s.core->stopRecord();
+    const QStringList keys = logKeys(dir.filePath("b.log"));
+    QVERIFY2(keys.contains("Device reconnect"), qPrintable(keys.join('|')));
+    s.core->stopDevice();
+    s.core->stopDeviceSearch();
+}
+
+void TestBrantelRecord::embedderFillsTheHeaderAndTheIndexTable()
+{
+    QTemporaryDir dir;
+    Session s;
+    QVERIFY(s.startGenerator());
+    QVERIFY(s.core->startSpectrumCalculation(1, 0.5, 10));
+    QObject owner;
+    s.core->setPatientInfoFiller(&owner, [](PatientInfo& info) { info.code = "S-07"; });
+    s.core->setARDHeadersFiller(&owner, [](QStringList& columns) { columns << "marker"; });
+    int rows = 0;
+    s.core->setARDValuesFiller(&owner, [&rows](ARDWriter* writer, int row) {
+        writer->setValue(row, "marker", 42);
+        ++rows;
+    });
+    const QString edf = s.core->startRecord(dir.filePath("e"), true);
+    run(3000, 50);
+    s.core->stopRecord();
+    QVERIFY(rows > 2);
+    QFile file(edf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.read(88).mid(8).startsWith("S-07 "));
+    const QStringList lines = text(dir.filePath("e.ard")).split('\n', Qt::SkipEmptyParts);
+    const int column = int(lines.first().split(';').indexOf("marker"));
+    QVERIFY(column > 0);
+    QCOMPARE(lines.at(1).split(';').at(column).toDouble(), 42.0);
 }
 
 QTEST_GUILESS_MAIN(TestBrantelRecord)
