@@ -71,12 +71,12 @@ struct Acquisition
         BleHost::setInstance(nullptr);
         SteppedDeviceTimer::install(false);
     }
-    void startRecord()
+    void startRecord(bool indexTable = true)
     {
         core->stopRecord();
         QDir(folder.path()).removeRecursively();
         QDir().mkpath(folder.path());
-        core->startRecord(folder.filePath(QStringLiteral("r")), true);
+        core->startRecord(folder.filePath(QStringLiteral("r")), indexTable);
     }
     void next()
     {
@@ -122,12 +122,13 @@ void BM_FacadeBlock(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) / 10.0, benchmark::Counter::kIsRate);
 }
 
-// An hour of 100 ms blocks of 8 channels at 250 Hz, recorded: resident memory after 1, 10, 30 and 60 minutes.
+// An hour of 100 ms blocks of 8 channels at 250 Hz, recorded with the index table (1) or without it (0):
+// resident memory after 1, 10, 30 and 60 minutes.
 void BM_FacadeHourMemory(benchmark::State& state)
 {
     for (auto _ : state) {
         Acquisition a(8, 250);
-        a.startRecord();
+        a.startRecord(state.range(0) != 0);
         const long start = benchmemory::statusKb("VmRSS");
         for (int minute = 1; minute <= 60; ++minute) {
             for (int i = 0; i < 600; ++i)
@@ -145,7 +146,7 @@ BENCHMARK(BM_FacadeBlock)
     ->ArgsProduct({{1, 4, 8, 16, 21}, {125, 250, 500, 1000}})
     ->ArgNames({"channels", "fs"})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_FacadeHourMemory)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_FacadeHourMemory)->ArgName("index_table")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
