@@ -163,15 +163,7 @@ BrantelDataResult BrantelCore::processBlock(const QList<QList<float>>& block)
             const QList<float> spectrum = analyzer->addDataSample(filtered[u]);
             result.spectrum << spectrum;
             if (!spectrum.isEmpty()) {
-                const QMap<QString, float> r = analyzer->getLastRhythms();
-                StandardRhythmSample sample;
-                sample.alpha = r.value(RHYTHM_ALPHA_NAME);
-                sample.beta = r.value(RHYTHM_BETA_NAME);
-                sample.gamma = r.value(RHYTHM_GAMMA_NAME);
-                sample.delta = r.value(RHYTHM_DELTA_NAME);
-                sample.theta = r.value(RHYTHM_THETA_NAME);
-                sample.amplitude = std::sqrt(r.value(QStringLiteral("sum")));
-                sample.time = now;
+                const StandardRhythmSample sample = StandardRhythmSample::fromShares(analyzer->getLastRhythms(), now);
                 rhythms << sample;
                 const int q = signalQualityFromPower(sample.amplitude);
                 if (u < m_signalQuality.size())

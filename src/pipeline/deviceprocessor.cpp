@@ -580,14 +580,7 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
             if (!m_eeg)
                 continue;
             const QMap<QString, float> shares = analyzer->getLastRhythms();
-            StandardRhythmSample r;
-            r.alpha = shares.value(RHYTHM_ALPHA_NAME);
-            r.beta = shares.value(RHYTHM_BETA_NAME);
-            r.gamma = shares.value(RHYTHM_GAMMA_NAME);
-            r.delta = shares.value(RHYTHM_DELTA_NAME);
-            r.theta = shares.value(RHYTHM_THETA_NAME);
-            r.amplitude = std::sqrt(shares.value(QStringLiteral("sum")));
-            r.time = now;
+            const StandardRhythmSample r = StandardRhythmSample::fromShares(shares, now);
             rhythms << r;
             const int q = signalQualityOf(r.amplitude);
             m_signalQuality[i] = q;
