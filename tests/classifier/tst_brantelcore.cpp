@@ -7,6 +7,7 @@
 #include "classifier/brantelbciprocessing.h"
 
 #include "devices/ardenadevice.h"
+#include "devices/edfvirtualdevice.h"
 #include "devices/lumbrixdevice.h"
 #include "devices/simulatedheadset.h"
 #include "devices/simulatedlumbrix.h"
@@ -15,9 +16,11 @@
 #include "dsp/notchfilter2.h"
 #include "dsp/spectrumanalyzer.h"
 #include "pipeline/metaindex.h"
+#include "records/edfwriter.h"
 #include "records/montagelist.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <atomic>
@@ -67,6 +70,8 @@ private slots:
     void searchFindsTheGeneratorAndTheHeadsets();
     void searchWithoutAdapterEndsAtOnce();
     void addDeviceDescribes();
+    void edfPlayerIsFoundAndPlays();
+    void wantedDeviceIsSearchedUntilFound();
     void bleStartSettlesRateAndNames_data();
     void bleStartSettlesRateAndNames();
     void refusedStartsLeaveTheRunningDevice();
@@ -234,6 +239,70 @@ void TestBrantelCore::addDeviceDescribes()
     QCOMPARE(s.core->getDeviceCount(), before + 1);
     QVERIFY(s.core->getDeviceList().contains(again));
     QCOMPARE(s.core->getDeviceList().size(), before);
+}
+
+void TestBrantelCore::edfPlayerIsFoundAndPlays()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("play.edf");
+    {
+        EDFWriter writer(path, {"Cz", "Pz"}, 250, {}, {});
+        Block block(2);
+        for (int i = 0; i < 2500; ++i) {
+            block[0] << float(i % 50);
+            block[1] << float(-(i % 25));
+        }
+        writer.writeData(block);
+        QVERIFY(writer.close(true));
+    }
+    Session s;
+    s.settings.setGeneratorChannelNames(" , ");
+    s.settings.setEDFPath(path);
+    s.core->startDeviceSearch();
+    QCOMPARE(s.core->getDeviceCount(), 1);
+    const DeviceInfo info = s.found(EDFVirtualDevice::deviceName);
+    QCOMPARE(info.channelNames, QList<QString>({"Cz", "Pz"}));
+    QCOMPARE(info.channelModes, (QMap<int, float>{{2, 250.0f}}));
+    QCOMPARE(info.model, QString("Virtual"));
+    AbstractDevice* first = s.core->getDeviceList().first();
+    // every search makes a new player
+    s.core->startDeviceSearch();
+    QVERIFY(s.core->getDeviceList().first() != first);
+    QSignalSpy data(s.core.get(), &BrantelCore::newDataByChannel);
+    QVERIFY(s.core->startDevice(s.found(EDFVirtualDevice::deviceName), {}, -1));
+    QCOMPARE(s.core->getCurrentMontageChannelNames(), QList<QString>({"Cz", "Pz"}));
+    QCOMPARE(s.core->getCurrentDeviceFrequency(), 250.0f);
+    run(2000, 50);
+    QVERIFY(data.count() > 10);
+    s.core->stopDevice();
+    s.core->stopDeviceSearch();
+}
+
+void TestBrantelCore::wantedDeviceIsSearchedUntilFound()
+{
+    Session s;
+    QVERIFY(s.startGenerator());
+    QList<QString> order;
+    connect(s.core.get(), &BrantelCore::deviceStopped, this, [&] { order << "stopped"; });
+    connect(s.core.get(), &BrantelCore::deviceSearchStarted, this, [&] { order << "search"; });
+    s.core->reconnectToDevice("Ardena-8");
+    QVERIFY(order.isEmpty()); // queued, never inside the caller
+    pump();
+    QCOMPARE(order, QList<QString>({"stopped", "search"}));
+    // each search that ends without the device starts the next
+    run(41000, 500);
+    QCOMPARE(order.count("search"), 2);
+    SimulatedHeadset headset("Ardena-8", 8);
+    s.bt.host.addPeripheral(&headset);
+    QSignalSpy starting(s.core.get(), &BrantelCore::deviceStarting);
+    run(41000, 500);
+    QCOMPARE(starting.count(), 1);
+    QCOMPARE(s.core->currentDeviceInfo().name, QString("Ardena-8"));
+    const int searches = int(order.count("search"));
+    run(41000, 500);
+    QCOMPARE(order.count("search"), searches);
+    s.core->stopDevice();
+    s.core->stopDeviceSearch();
 }
 
 void TestBrantelCore::bleStartSettlesRateAndNames_data()
