@@ -176,7 +176,7 @@ public:
     double getChannelOffset(int index) const;
     void recreateDataAndFilters(bool unused = false);
 
-    // Spectra: one analyser per montage channel.
+    // Spectra: one analyser per device channel, as far as the montage reaches.
     bool startSpectrumCalculation(float windowSeconds, float stepSeconds, float hanningPercent);
     float getSpectrumFrequencyStep() const { return m_spectrumStepHz; }
     float getSpectrumWindowSeconds() const { return m_spectrumWindow; }
