@@ -3,13 +3,32 @@
 // One pass of everything the host does with the bytes a grid node sends, for the fuzzer and its replay test.
 // Answers false when the splitter or a decoder breaks its promise.
 
+#include "core/globalconsole.h"
 #include "receivers/bracketedmessage.h"
 #include "receivers/nodeprotocol.h"
+#include "receivers/vorurero.h"
 
 #include <QByteArray>
 #include <QList>
 
 namespace nodestreaminput {
+
+// A link without a port, whose device list names one device of each parser's kind.
+inline VoruRero& link()
+{
+    static VoruRero* node = [] {
+        // Nothing here runs an event loop for the console's entries.
+        GlobalConsole::FullOptimization = true;
+        auto* n = new VoruRero(nullptr);
+        n->bleConnectToDevices({"Ardena-8 (0012)", "LX2-EEG16-1040", "LX2-EEG21-2001", "LX2-EEG16-1041[ECG]",
+                                "EMG-KORA-1085[EMGXYZ]", "EMG-KORA-1087[eEMGXYZ]", "EMG-KORA-1090[eEMG]", "ECG-KORA-1"});
+        for (const char* c : {"c=Ardena-8 (0012)", "c=LX2-EEG16-1040", "c=LX2-EEG21-2001", "c=LX2-EEG16-1041",
+                              "c=EMG-KORA-1085", "c=EMG-KORA-1087", "c=EMG-KORA-1090", "c=ECG-KORA-1"})
+            n->parseMessage(c);
+        return n;
+    }();
+    return *node;
+}
 
 inline bool feed(const QByteArray& bytes)
 {
@@ -50,6 +69,8 @@ inline bool feed(const QByteArray& bytes)
             break;
         }
         NodeProtocol::typedCommand(QString::fromUtf8(message));
+        // Every parser behind the link, on whatever the node may send.
+        link().parseMessage(message);
     }
     return ok;
 }

@@ -1,0 +1,169 @@
+#pragma once
+
+// Runs the grid node simulator (nodesim.py) on pseudo-terminals and reads what it reports: the commands each node
+// received and the samples of every packet it relayed.
+
+#include "testfolders.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+
+#include <QSerialPort>
+#include <QThread>
+
+#include "receivers/vorurero.h"
+
+class Clock;
+
+class NodeSimulator
+{
+public:
+    explicit NodeSimulator(const QJsonArray& nodes)
+    {
+        m_process.setProgram(QStringLiteral(SIGMORA_PYTHON));
+        m_process.setArguments({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/nodesim.py"),
+                                QString::fromUtf8(QJsonDocument(QJsonObject{{"nodes", nodes}}).toJson(
+                                    QJsonDocument::Compact))});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { read(); });
+        m_process.start();
+        waitFor([this] { return !ptys.isEmpty(); }, 15000);
+    }
+
+    ~NodeSimulator()
+    {
+        send({{"do", "quit"}});
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+
+    bool ready() const { return !ptys.isEmpty(); }
+
+    // What QSerialPort calls a port opened by its path under /dev.
+    static QString portName(const QString& path) { return path.mid(5); }
+
+    void send(const QJsonObject& order)
+    {
+        m_process.write(QJsonDocument(order).toJson(QJsonDocument::Compact) + '\n');
+        m_process.waitForBytesWritten(1000);
+    }
+
+    void say(int node, const QString& text) { send({{"do", "say"}, {"node", node}, {"text", text}}); }
+    void raw(int node, const QByteArray& bytes)
+    {
+        send({{"do", "raw"}, {"node", node}, {"hex", QString::fromLatin1(bytes.toHex())}});
+    }
+    void silent(int node, bool on) { send({{"do", "silent"}, {"node", node}, {"on", on}}); }
+    void stream(int node, int count) { send({{"do", "stream"}, {"node", node}, {"count", count}}); }
+
+    QStringList commands(int node) const
+    {
+        QStringList out;
+        for (const QJsonObject& e : events)
+            if (e.value("event") == "cmd" && e.value("node").toInt() == node)
+                out << e.value("cmd").toString();
+        return out;
+    }
+
+    QList<QJsonObject> sent(int node) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject& e : events)
+            if (e.value("event") == "sent" && e.value("node").toInt() == node)
+                out << e;
+        return out;
+    }
+
+    // Runs the event loop until the condition holds or the time is up (the simulator runs in real time).
+    template<typename F>
+    static bool waitFor(F condition, int ms = 5000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(2);
+        }
+        return true;
+    }
+
+    QStringList ptys;
+    QList<QJsonObject> events;
+
+private:
+    void read()
+    {
+        m_buffer += m_process.readAllStandardOutput();
+        for (qsizetype end; (end = m_buffer.indexOf('\n')) >= 0;) {
+            const QJsonObject event = QJsonDocument::fromJson(m_buffer.left(end)).object();
+            m_buffer.remove(0, end + 1);
+            if (event.value("event") == "ready")
+                for (const QJsonValue& pty : event.value("ptys").toArray())
+                    ptys << pty.toString();
+            events << event;
+        }
+    }
+
+    QProcess m_process;
+    QByteArray m_buffer;
+};
+
+// A node link on its own thread over the simulator's terminal, as the grid receiver runs it, with what it
+// reports gathered on this thread.
+class NodeLinkOnThread : public QObject
+{
+public:
+    NodeLinkOnThread(const QString& pty, Clock* clock, const QString& logFolder = QString(), bool log = false)
+    {
+        port = new QSerialPort();
+        port->setPortName(pty);
+        port->setBaudRate(500000);
+        opened = port->open(QIODevice::ReadWrite);
+        node = new VoruRero(port, nullptr, clock);
+        if (!logFolder.isEmpty())
+            node->setLogFolder(logFolder);
+        node->setLogOutput(log);
+        node->moveToThread(&thread);
+        port->moveToThread(&thread);
+        connect(&thread, &QThread::started, node, &VoruRero::begin);
+        const auto q = Qt::QueuedConnection;
+        connect(node, &VoruRero::onCommand, this, [this](QString c) { commands << c; }, q);
+        connect(node, &VoruRero::gotSerialNumber, this, [this](QString s) { serials << s; }, q);
+        connect(node, &VoruRero::connectedChanged, this, [this](bool c) { connectedChanges << c; }, q);
+        connect(node, &VoruRero::onDisconnected, this, [this] { ++disconnects; }, q);
+        thread.start();
+    }
+
+    ~NodeLinkOnThread() override
+    {
+        QMetaObject::invokeMethod(node, [n = node] {
+            n->shutdown();
+            QThread::currentThread()->quit();
+        }, Qt::QueuedConnection);
+        thread.wait(5000);
+        delete node;
+        delete port;
+    }
+
+    template<typename F>
+    void onNode(F call)
+    {
+        QMetaObject::invokeMethod(node, [n = node, call] { call(n); }, Qt::QueuedConnection);
+    }
+
+    QThread thread;
+    QSerialPort* port = nullptr;
+    VoruRero* node = nullptr;
+    bool opened = false;
+    QStringList commands;
+    QStringList serials;
+    QList<bool> connectedChanges;
+    int disconnects = 0;
+};
