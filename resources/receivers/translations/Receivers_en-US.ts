@@ -106,4 +106,15 @@
         <translation>ECG</translation>
     </message>
 </context>
+<context>
+    <name>GridSetsWidget</name>
+    <message>
+        <source>Set default value</source>
+        <translation>Set default value</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+</context>
 </TS>

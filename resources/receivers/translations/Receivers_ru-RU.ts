@@ -106,4 +106,15 @@
         <translation>ЭКГ</translation>
     </message>
 </context>
+<context>
+    <name>GridSetsWidget</name>
+    <message>
+        <source>Set default value</source>
+        <translation>Вернуть значение по умолчанию</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Авто</translation>
+    </message>
+</context>
 </TS>
