@@ -9,7 +9,7 @@ packages=(
   libquazip1-qt6-dev libeigen3-dev libxlsxwriter-dev libminizip-dev zlib1g-dev libgl-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libbenchmark-dev xvfb xauth
-  python3-numpy python3-scipy python3-openpyxl python3-mne biosig-tools unzip openssl poppler-utils
+  python3-numpy python3-scipy python3-openpyxl python3-mne biosig-tools zip unzip openssl poppler-utils
   curl python3-websockets wrk python3-pil libxml2-utils xdotool openbox
   clang libclang-rt-14-dev
 )

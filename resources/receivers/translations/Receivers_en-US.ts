@@ -19,6 +19,10 @@
 <context>
     <name>Generic</name>
     <message>
+        <source>LogOutput</source>
+        <translation>Log the nodes' traffic</translation>
+    </message>
+    <message>
         <source>VirtualDevices</source>
         <translation>Virtual devices</translation>
     </message>
@@ -115,6 +119,75 @@
     <message>
         <source>Auto</source>
         <translation>Auto</translation>
+    </message>
+</context>
+<context>
+    <name>VoruReroUpdaterWidget</name>
+    <message>
+        <source>Grid nodes</source>
+        <translation>Grid nodes</translation>
+    </message>
+    <message>
+        <source>Open firmware file</source>
+        <translation>Open firmware file</translation>
+    </message>
+    <message>
+        <source>Firmware valid</source>
+        <translation>Firmware valid</translation>
+    </message>
+    <message>
+        <source>Flash devices</source>
+        <translation>Flash devices</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Done!</translation>
+    </message>
+    <message>
+        <source>Not flashed: %1</source>
+        <translation>Not flashed: %1</translation>
+    </message>
+    <message>
+        <source>VoruRero firmware (*.gnf)</source>
+        <translation>VoruRero firmware (*.gnf)</translation>
+    </message>
+</context>
+<context>
+    <name>VoruReroFlasher</name>
+    <message>
+        <source>no answer for %1 s</source>
+        <translation>no answer for %1 s</translation>
+    </message>
+    <message>
+        <source>the flashing tool crashed</source>
+        <translation>the flashing tool crashed</translation>
+    </message>
+    <message>
+        <source>the flashing tool ended with code %1</source>
+        <translation>the flashing tool ended with code %1</translation>
+    </message>
+    <message>
+        <source>the flashing tool %1 does not start</source>
+        <translation>the flashing tool %1 does not start</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareArchive</name>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>The file %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>%1 is not a firmware archive.</source>
+        <translation>%1 is not a firmware archive.</translation>
+    </message>
+    <message>
+        <source>No temporary folder to unpack %1 into.</source>
+        <translation>No temporary folder to unpack %1 into.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged or holds an image too large for a node.</source>
+        <translation>%1 is damaged or holds an image too large for a node.</translation>
     </message>
 </context>
 </TS>

@@ -19,6 +19,10 @@
 <context>
     <name>Generic</name>
     <message>
+        <source>LogOutput</source>
+        <translation>Журнал обмена с узлами</translation>
+    </message>
+    <message>
         <source>VirtualDevices</source>
         <translation>Виртуальные устройства</translation>
     </message>
@@ -115,6 +119,75 @@
     <message>
         <source>Auto</source>
         <translation>Авто</translation>
+    </message>
+</context>
+<context>
+    <name>VoruReroUpdaterWidget</name>
+    <message>
+        <source>Grid nodes</source>
+        <translation>Узлы сети</translation>
+    </message>
+    <message>
+        <source>Open firmware file</source>
+        <translation>Открыть файл прошивки</translation>
+    </message>
+    <message>
+        <source>Firmware valid</source>
+        <translation>Прошивка пригодна</translation>
+    </message>
+    <message>
+        <source>Flash devices</source>
+        <translation>Прошить устройства</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Готово!</translation>
+    </message>
+    <message>
+        <source>Not flashed: %1</source>
+        <translation>Не прошиты: %1</translation>
+    </message>
+    <message>
+        <source>VoruRero firmware (*.gnf)</source>
+        <translation>Прошивка VoruRero (*.gnf)</translation>
+    </message>
+</context>
+<context>
+    <name>VoruReroFlasher</name>
+    <message>
+        <source>no answer for %1 s</source>
+        <translation>нет ответа %1 с</translation>
+    </message>
+    <message>
+        <source>the flashing tool crashed</source>
+        <translation>программа прошивки завершилась аварийно</translation>
+    </message>
+    <message>
+        <source>the flashing tool ended with code %1</source>
+        <translation>программа прошивки завершилась с кодом %1</translation>
+    </message>
+    <message>
+        <source>the flashing tool %1 does not start</source>
+        <translation>программа прошивки %1 не запускается</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareArchive</name>
+    <message>
+        <source>The file %1 does not exist.</source>
+        <translation>Файл %1 не существует.</translation>
+    </message>
+    <message>
+        <source>%1 is not a firmware archive.</source>
+        <translation>%1 не является архивом прошивки.</translation>
+    </message>
+    <message>
+        <source>No temporary folder to unpack %1 into.</source>
+        <translation>Нет временной папки для распаковки %1.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged or holds an image too large for a node.</source>
+        <translation>%1 повреждён или содержит образ, слишком большой для узла.</translation>
     </message>
 </context>
 </TS>
