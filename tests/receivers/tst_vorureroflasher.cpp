@@ -101,7 +101,8 @@ void TestVoruReroFlasher::initTestCase()
     QVERIFY(m_dir.isValid());
     if (QStandardPaths::findExecutable("zip").isEmpty())
         QSKIP("zip is not installed (tools/deps.sh)");
-    QVERIFY2(QFileInfo(VoruReroFlasher::defaultToolPath()).isExecutable(), qPrintable(VoruReroFlasher::defaultToolPath()));
+    const QString tool = VoruReroFlasher::defaultToolPath();
+    QVERIFY2(QFileInfo(tool).isExecutable(), qPrintable(tool));
     const QString archive = makeArchive(m_dir.filePath("images"), fourImages("node"));
     QVERIFY(m_archive.open(archive));
     QVERIFY(m_archive.isValid());
@@ -170,21 +171,24 @@ void TestVoruReroFlasher::archiveFindsTheFourImages_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<bool>("valid");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("common prefix") << QStringList{"n.ino.bootloader.bin", "n.ino.partitions.bin", "boot_app0.bin", "n.ino.bin"}
-                                   << true
-                                   << QStringList{"n.ino.bootloader.bin", "n.ino.partitions.bin", "boot_app0.bin", "n.ino.bin"};
-    QTest::newRow("other prefixes") << QStringList{"x.ino.bootloader.bin", "ino.partitions.bin", "my_boot_app0.bin", ".ino.bin", "readme.txt", "other.bin"}
-                                    << true
-                                    << QStringList{"x.ino.bootloader.bin", "ino.partitions.bin", "my_boot_app0.bin", ".ino.bin"};
-    QTest::newRow("two applications") << QStringList{"a.ino.bootloader.bin", "a.ino.partitions.bin", "boot_app0.bin", "b.ino.bin", "a.ino.bin"}
-                                      << true
-                                      << QStringList{"a.ino.bootloader.bin", "a.ino.partitions.bin", "boot_app0.bin", "b.ino.bin"};
-    QTest::newRow("in a folder") << QStringList{"fw/n.ino.bootloader.bin", "fw/n.ino.partitions.bin", "fw/boot_app0.bin", "fw/n.ino.bin"}
-                                 << false << QStringList{};
-    QTest::newRow("one in a folder") << QStringList{"n.ino.bootloader.bin", "fw/n.ino.partitions.bin", "boot_app0.bin", "n.ino.bin"}
-                                     << false << QStringList{"n.ino.bootloader.bin", "boot_app0.bin", "n.ino.bin"};
-    QTest::newRow("case matters") << QStringList{"n.INO.bootloader.bin", "n.ino.partitions.bin", "boot_app0.bin", "n.ino.bin"}
-                                  << false << QStringList{"n.ino.partitions.bin", "boot_app0.bin", "n.ino.bin"};
+    const QStringList four = {"n.ino.bootloader.bin", "n.ino.partitions.bin", "boot_app0.bin", "n.ino.bin"};
+    QTest::newRow("common prefix") << four << true << four;
+    QTest::newRow("other prefixes")
+        << QStringList{"x.ino.bootloader.bin", "ino.partitions.bin", "my_boot_app0.bin", ".ino.bin", "readme.txt",
+                       "other.bin"}
+        << true << QStringList{"x.ino.bootloader.bin", "ino.partitions.bin", "my_boot_app0.bin", ".ino.bin"};
+    QTest::newRow("two applications")
+        << QStringList{"a.ino.bootloader.bin", "a.ino.partitions.bin", "boot_app0.bin", "b.ino.bin", "a.ino.bin"}
+        << true << QStringList{"a.ino.bootloader.bin", "a.ino.partitions.bin", "boot_app0.bin", "b.ino.bin"};
+    QTest::newRow("in a folder")
+        << QStringList{"fw/n.ino.bootloader.bin", "fw/n.ino.partitions.bin", "fw/boot_app0.bin", "fw/n.ino.bin"}
+        << false << QStringList{};
+    QTest::newRow("one in a folder")
+        << QStringList{"n.ino.bootloader.bin", "fw/n.ino.partitions.bin", "boot_app0.bin", "n.ino.bin"} << false
+        << QStringList{"n.ino.bootloader.bin", "boot_app0.bin", "n.ino.bin"};
+    QTest::newRow("case matters")
+        << QStringList{"n.INO.bootloader.bin", "n.ino.partitions.bin", "boot_app0.bin", "n.ino.bin"} << false
+        << QStringList{"n.ino.partitions.bin", "boot_app0.bin", "n.ino.bin"};
 }
 
 void TestVoruReroFlasher::archiveFindsTheFourImages()

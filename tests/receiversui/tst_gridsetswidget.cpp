@@ -207,7 +207,8 @@ void TestGridSetsWidget::listBoxes()
 void TestGridSetsWidget::defaultButtonFollowsTheValue()
 {
     GridSetsWidget widget;
-    widget.parse("[name=gain;min=0;max=9;def=3;v=5][name=on;type=bool;def=1;v=1][name=rate;enum=a|b|c;min=1;def=2;v=3]");
+    widget.parse("[name=gain;min=0;max=9;def=3;v=5][name=on;type=bool;def=1;v=1]"
+                 "[name=rate;enum=a|b|c;min=1;def=2;v=3]");
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     auto* spin = widget.findChild<QSpinBox*>("gain");

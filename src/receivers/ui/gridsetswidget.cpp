@@ -210,8 +210,10 @@ void GridSetsWidget::addRow(GridSet* set)
     });
     auto* sendOne = new QPushButton(QStringLiteral(">>"), this);
     auto* sendAll = new QPushButton(QStringLiteral(">>ALL"), this);
-    m_connections << connect(sendOne, &QPushButton::clicked, this, [this, set] { emit send(set->name, set->v, false); });
-    m_connections << connect(sendAll, &QPushButton::clicked, this, [this, set] { emit send(set->name, set->v, true); });
+    m_connections << connect(sendOne, &QPushButton::clicked, this,
+                             [this, set] { emit send(set->name, set->v, false); });
+    m_connections << connect(sendAll, &QPushButton::clicked, this,
+                             [this, set] { emit send(set->name, set->v, true); });
 
     m_grid->addWidget(label, row, 0);
     m_grid->addWidget(defaultButton, row, 1);

@@ -43,7 +43,8 @@ VoruReroUpdaterWidget::VoruReroUpdaterWidget(QMap<QString, QString> nodeVersions
     auto* openGroup = new QVBoxLayout();
     m_openButton = new QPushButton(tr("Open firmware file"), this);
     // Drawn in the theme's text colour, so it stays visible on the dark theme.
-    StyleHelper::SetButtonIcon(m_openButton, QStringLiteral(":/resources/icons/folder_search.svg"), QStringLiteral("#FFF"));
+    StyleHelper::SetButtonIcon(m_openButton, QStringLiteral(":/resources/icons/folder_search.svg"),
+                               QStringLiteral("#FFF"));
     m_archiveLabel = new QLabel(this);
     m_archiveLabel->setWordWrap(true);
     openGroup->addWidget(m_openButton);
@@ -91,7 +92,8 @@ VoruReroUpdaterWidget::VoruReroUpdaterWidget(QMap<QString, QString> nodeVersions
     m_flasher = new VoruReroFlasher(this);
     connect(m_flasher, &VoruReroFlasher::progress, m_statusLabel, &QLabel::setText);
     connect(m_flasher, &VoruReroFlasher::finished, this, [this](QStringList failed) {
-        m_statusLabel->setText(failed.isEmpty() ? tr("Done!") : tr("Not flashed: %1").arg(failed.join(QStringLiteral("; "))));
+        m_statusLabel->setText(failed.isEmpty() ? tr("Done!")
+                                                : tr("Not flashed: %1").arg(failed.join(QStringLiteral("; "))));
         m_openButton->setEnabled(true);
         m_flashButton->setEnabled(m_archive->isValid());
         if (m_cleanUpWhenDone) {
