@@ -225,6 +225,11 @@ void VoruRero::drain()
                 addLogMessage("<< " + message, true);
         }
     }
+    writeOutgoing();
+}
+
+void VoruRero::writeOutgoing()
+{
     while (!m_outgoing.isEmpty()) {
         const QByteArray command = m_outgoing.takeFirst();
         if (!m_port)
@@ -242,7 +247,8 @@ void VoruRero::handleMessage(QByteArray message)
 
 void VoruRero::connectionTimerHandler()
 {
-    if (!isConnected() || m_shutDown)
+    // A tick that comes while a silent port is being closed has nothing to add.
+    if (!isConnected() || m_shutDown || m_pulsingDtr)
         return;
     if (!m_port) {
         setIsConnected(false);
@@ -289,7 +295,7 @@ void VoruRero::closeOnSilence()
     QEventLoop pulse;
     QTimer::singleShot(DtrPulseMs, &pulse, &QEventLoop::quit);
     pulse.exec();
-    if (m_port)
+    if (m_port && m_port->isOpen())
         m_port->setDataTerminalReady(true);
     m_pulsingDtr = false;
     if (m_port) {
@@ -407,6 +413,8 @@ void VoruRero::clearPort()
         return;
     m_portConnections.clear();
     if (m_port->isOpen()) {
+        // What was asked before the port is let go ("stop" above all) still goes out.
+        writeOutgoing();
         m_port->flush();
         m_port->clear(QSerialPort::AllDirections);
         m_port->close();

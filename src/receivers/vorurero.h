@@ -126,6 +126,7 @@ private:
     void onReadyRead();
     void onPortError(QSerialPort::SerialPortError error);
     void drain();
+    void writeOutgoing();
     void handleMessage(QByteArray message);
     void setIsConnected(bool connected);
     void setPortOpen(bool open);

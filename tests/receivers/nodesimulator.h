@@ -17,6 +17,7 @@
 #include <QSerialPort>
 #include <QThread>
 
+#include "receivers/vori3r6receiver.h"
 #include "receivers/vorurero.h"
 
 class Clock;
@@ -45,6 +46,15 @@ public:
     }
 
     bool ready() const { return !ptys.isEmpty(); }
+
+    // The ports as the receiver's injectable list gives them.
+    QList<Vori3r6Receiver::PortEntry> ports() const
+    {
+        QList<Vori3r6Receiver::PortEntry> list;
+        for (const QString& pty : ptys)
+            list.append({portName(pty), pty, QStringLiteral("Grid node"), QStringLiteral("Simulated")});
+        return list;
+    }
 
     // What QSerialPort calls a port opened by its path under /dev.
     static QString portName(const QString& path) { return path.mid(5); }
