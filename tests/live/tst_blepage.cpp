@@ -15,6 +15,7 @@
 #include "pipeline/ui/receivermanager.h"
 #include "receivers/bluetoothreceiver.h"
 #include "receivers/generatorreceiver.h"
+#include "receivers/vori3r6receiver.h"
 #include "studio/abstractgridstudiosettings.h"
 #include "studio/sigmoramodel.h"
 #include "studio/sigmorasettings.h"
@@ -73,8 +74,10 @@ private slots:
         bt.host.setAdapters({});
         PageRizeRiD page;
         page.load();
-        QCOMPARE(page.receivers(), QList<AbstractReceiver*>{page.generatorReceiver()});
-        QCOMPARE(page.receiverManagers().size(), 1);
+        // The grid receiver is listed whether or not a node is plugged in.
+        QCOMPARE(page.receivers(), (QList<AbstractReceiver*>{page.generatorReceiver(),
+                                                             Vori3r6Receiver::AvailableReceivers().value(0)}));
+        QCOMPARE(page.receiverManagers().size(), 2);
         page.finish();
     }
 
@@ -88,13 +91,13 @@ private slots:
         PageRizeRiD page;
         page.resize(1400, 900);
         page.load();
-        QCOMPARE(page.receivers().size(), 2);
+        QCOMPARE(page.receivers().size(), 3);
         auto* ble = qobject_cast<BluetoothReceiver*>(page.receivers().at(1));
         QVERIFY(ble);
         QCOMPARE(page.receivers().at(0), page.generatorReceiver());
 
         const QList<ReceiverManager*> panels = page.receiverManagers();
-        QCOMPARE(panels.size(), 2);
+        QCOMPARE(panels.size(), 3);
         ReceiverManager* panel = panels.at(1);
         QCOMPARE(panel->titleButton()->text(), QString("Bluetooth"));
         QCOMPARE(panel->titleButton()->toolTip(), QString("hci0"));
@@ -195,7 +198,7 @@ private slots:
         SimulatedBluetooth bt;
         PageRizeRiD page;
         page.load();
-        QCOMPARE(page.receiverManagers().size(), 2);
+        QCOMPARE(page.receiverManagers().size(), 3);
         QMenu* virtualMenu = page.receiverManagers().at(0)->createReceiverMenu();
         QCOMPARE(actions(virtualMenu), QStringList({"Disconnect all", "Reconnect all", "Clear device list", "Configuration"}));
         delete virtualMenu;

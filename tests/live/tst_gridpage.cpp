@@ -17,6 +17,7 @@
 #include "pipeline/ui/signalscalewidget.h"
 #include "pipeline/visualsetup.h"
 #include "receivers/generatorreceiver.h"
+#include "receivers/vori3r6receiver.h"
 #include "studio/sigmoramodel.h"
 #include "studio/sigmorasettings.h"
 
@@ -90,21 +91,23 @@ private slots:
 
     void theGeneratorIsBoundOnlyWhenVirtualDevicesAreOn()
     {
+        // the grid receiver is the process's, listed on every page
+        AbstractReceiver* grid = Vori3r6Receiver::AvailableReceivers().value(0);
         model->sets()->setEnableVirtualDevices(false);
         PageRizeRiD without;
         without.load();
-        QVERIFY(without.receivers().isEmpty());
-        QVERIFY(without.receiverManagers().isEmpty());
+        QCOMPARE(without.receivers(), QList<AbstractReceiver*>{grid});
+        QCOMPARE(without.receiverManagers().size(), 1);
 
         // the switch counts for pages loaded after it
         model->sets()->setEnableVirtualDevices(true);
-        QVERIFY(without.receivers().isEmpty());
+        QCOMPARE(without.receivers(), QList<AbstractReceiver*>{grid});
         PageRizeRiD with;
         QSignalSpy updated(&with, &AbstractGridPage::receiversUpdated);
         with.load();
-        QCOMPARE(with.receivers(), QList<AbstractReceiver*>{with.generatorReceiver()});
+        QCOMPARE(with.receivers(), (QList<AbstractReceiver*>{with.generatorReceiver(), grid}));
         QCOMPARE(with.generatorReceiver()->parent(), &with);
-        QCOMPARE(with.receiverManagers().size(), 1);
+        QCOMPARE(with.receiverManagers().size(), 2);
         QCOMPARE(updated.count(), 1);
     }
 

@@ -567,7 +567,9 @@ private slots:
         PageMultiRizeRiD page;
         page.setGroupFolder(dir->filePath("group"));
         page.load();
-        QVERIFY(page.receivers().isEmpty());
+        // Only the grid receiver, with no node to search through.
+        for (AbstractReceiver* receiver : page.receivers())
+            QVERIFY(!receiver->available());
         GlobalConsole::ClearText();
         page.reconnectAll();
         QVERIFY(GlobalConsole::currentText().contains("The virtual devices are turned on in the settings"));

@@ -28,7 +28,8 @@ public:
     explicit NodeSimulator(const QJsonArray& nodes)
     {
         m_process.setProgram(QStringLiteral(SIGMORA_PYTHON));
-        m_process.setArguments({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/nodesim.py"),
+        // Beside this header, whichever test folder includes it.
+        m_process.setArguments({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../receivers/nodesim.py"),
                                 QString::fromUtf8(QJsonDocument(QJsonObject{{"nodes", nodes}}).toJson(
                                     QJsonDocument::Compact))});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -14,6 +14,7 @@
 #include "receivers/bluetoothreceiver.h"
 #include "receivers/generatorreceiver.h"
 #include "receivers/ui/receiverlooks.h"
+#include "receivers/vori3r6receiver.h"
 #include "studio/abstractgridstudiomodel.h"
 #include "studio/abstractgridstudiosettings.h"
 
@@ -139,9 +140,13 @@ void AbstractGridPage::updateReceivers()
     } else if (virtualDevices) {
         queued.append(m_generator);
     }
-    // The BLE adapters' receivers are process-wide; the grid receiver does not exist yet.
+    // The BLE adapters' receivers and the grid receiver are process-wide, shared by every page.
     if (!m_excludedReceiverTypes.contains(BLUETOOTH_RECEIVER_NAME))
         for (BluetoothReceiver* receiver : BluetoothReceiver::AvailableReceivers())
+            if (!m_receivers.contains(receiver))
+                queued.append(receiver);
+    if (!m_excludedReceiverTypes.contains(VORURERO_RECEIVER_NAME))
+        for (Vori3r6Receiver* receiver : Vori3r6Receiver::AvailableReceivers())
             if (!m_receivers.contains(receiver))
                 queued.append(receiver);
     for (AbstractReceiver* receiver : std::as_const(queued))
@@ -167,6 +172,8 @@ void AbstractGridPage::pushDeviceOptions()
         if (auto* ble = qobject_cast<BluetoothReceiver*>(receiver))
             ble->setDeviceDefaults(model->bleDeviceDefaults(), model->ardenaDeviceDefaults(),
                                    model->lumbrixDeviceDefaults());
+        else if (auto* grid = qobject_cast<Vori3r6Receiver*>(receiver))
+            grid->setAskRssi(model->bleDeviceDefaults().AskRSSI);
 }
 
 void AbstractGridPage::writeReceiversSettings()

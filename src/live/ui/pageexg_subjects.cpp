@@ -66,8 +66,13 @@ void PageExG::reconnectAll()
     for (AbstractReceiver* receiver : std::as_const(m_receivers))
         anyChosen = anyChosen || !receiver->autoConnectDevices().isEmpty();
     if (!anyChosen) {
-        if (!m_receiverManagers.isEmpty()) {
-            m_receiverManagers.first()->runSearch();
+        // The grid receiver is always listed, but without a node it has nothing to search.
+        ReceiverManager* source = nullptr;
+        for (ReceiverManager* panel : std::as_const(m_receiverManagers))
+            if (!source && panel->receiver() && panel->receiver()->available())
+                source = panel;
+        if (source) {
+            source->runSearch();
         } else {
             const QString text = tr("No source of devices is on. The virtual devices are turned on in the settings, "
                                     "on the Devices tab.");

@@ -120,6 +120,9 @@ ReceiverManager::ReceiverManager(AbstractReceiver* receiver, QWidget* parent)
     m_connections << connect(receiver, &AbstractReceiver::deviceRemoved, this,
                              [this](QString name) { detachDevice(name); }, Qt::QueuedConnection);
     m_connections << connect(receiver, &AbstractReceiver::devicesCleared, this, [this]() { rebuildDevices(); });
+    // A list changed without a search (the grid receiver deals it straight out to its nodes) shows at once.
+    m_connections << connect(receiver, &AbstractReceiver::autoConnectableDevicesChanged, this,
+                             [this]() { rebuildDevices(); }, Qt::QueuedConnection);
 
     StyleHelper::Link(this, [this]() { refreshIcon(); }, true);
     refreshConnectAll();
