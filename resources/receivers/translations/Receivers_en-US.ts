@@ -190,4 +190,67 @@
         <translation>%1 is damaged or holds an image too large for a node.</translation>
     </message>
 </context>
+<context>
+    <name>GridAnalyzer</name>
+    <message>
+        <source>Grid analyzer</source>
+        <translation>Grid analyzer</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>Stats/Settings</source>
+        <translation>Stats/Settings</translation>
+    </message>
+    <message>
+        <source>Read settings</source>
+        <translation>Read settings</translation>
+    </message>
+    <message>
+        <source>Set default settings</source>
+        <translation>Set default settings</translation>
+    </message>
+    <message>
+        <source>Send to this node</source>
+        <translation>Send to this node</translation>
+    </message>
+    <message>
+        <source>Send to every node</source>
+        <translation>Send to every node</translation>
+    </message>
+    <message>
+        <source>Device %1</source>
+        <translation>Device %1</translation>
+    </message>
+    <message>
+        <source>fps over 1s</source>
+        <translation>fps over 1s</translation>
+    </message>
+    <message>
+        <source>fps over 10s</source>
+        <translation>fps over 10s</translation>
+    </message>
+    <message>
+        <source>fps over 60s</source>
+        <translation>fps over 60s</translation>
+    </message>
+    <message>
+        <source>No devices to connect</source>
+        <translation>No devices to connect</translation>
+    </message>
+    <message>
+        <source>Should connect to:</source>
+        <translation>Should connect to:</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>PORT</source>
+        <translation>PORT</translation>
+    </message>
+</context>
 </TS>

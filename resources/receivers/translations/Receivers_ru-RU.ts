@@ -190,4 +190,67 @@
         <translation>%1 повреждён или содержит образ, слишком большой для узла.</translation>
     </message>
 </context>
+<context>
+    <name>GridAnalyzer</name>
+    <message>
+        <source>Grid analyzer</source>
+        <translation>Анализатор узлов</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Устройства</translation>
+    </message>
+    <message>
+        <source>Stats/Settings</source>
+        <translation>Состояние/Настройки</translation>
+    </message>
+    <message>
+        <source>Read settings</source>
+        <translation>Прочитать настройки</translation>
+    </message>
+    <message>
+        <source>Set default settings</source>
+        <translation>Восстановить настройки по умолчанию</translation>
+    </message>
+    <message>
+        <source>Send to this node</source>
+        <translation>Отправить этому узлу</translation>
+    </message>
+    <message>
+        <source>Send to every node</source>
+        <translation>Отправить всем узлам</translation>
+    </message>
+    <message>
+        <source>Device %1</source>
+        <translation>Устройство %1</translation>
+    </message>
+    <message>
+        <source>fps over 1s</source>
+        <translation> пакетов/с за 1 с</translation>
+    </message>
+    <message>
+        <source>fps over 10s</source>
+        <translation> пакетов/с за 10 с</translation>
+    </message>
+    <message>
+        <source>fps over 60s</source>
+        <translation> пакетов/с за 60 с</translation>
+    </message>
+    <message>
+        <source>No devices to connect</source>
+        <translation>Нет устройств для подключения</translation>
+    </message>
+    <message>
+        <source>Should connect to:</source>
+        <translation>Подключает:</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>Прошивка</translation>
+    </message>
+    <message>
+        <source>PORT</source>
+        <translation>ПОРТ</translation>
+    </message>
+</context>
 </TS>
