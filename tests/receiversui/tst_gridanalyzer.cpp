@@ -8,6 +8,7 @@
 #include "devices/devicetimer.h"
 #include "receivers/settings3x6.h"
 #include "receivers/ui/gridanalyzer.h"
+#include "receivers/ui/gridsetswidget.h"
 #include "receivers/vori3r6receiver.h"
 #include "receivers/vorurero.h"
 #include "widgets/simplegraphic.h"
@@ -63,7 +64,9 @@ private slots:
     {
         SteppedDeviceTimer::install(true);
         // Both nodes report the same serial: each still gets a tab of its own.
-        sim = std::make_unique<NodeSimulator>(QJsonArray{QJsonObject{{"serial", "777"}, {"temp", 41.25}},
+        sim = std::make_unique<NodeSimulator>(QJsonArray{QJsonObject{{"serial", "777"}, {"temp", 41.25},
+                                                                     {"sets", "[name=gain;min=0;max=9;def=3;v=5]"
+                                                                              "[name=on;type=bool;def=1;v=1]"}},
                                                          QJsonObject{{"serial", "777"}}});
         QVERIFY(sim->ready());
         Vori3r6Receiver::setPortLister([this] { return sim->ports(); });
@@ -191,6 +194,35 @@ private slots:
         QVERIFY(text.contains(QStringLiteral(" line %1<br>").arg(GridAnalyzer::ConsoleLines + 99)));
         QVERIFY(text.indexOf(" line 599<br>") < text.indexOf(" line 598<br>"));
         QVERIFY(!text.contains(" line 99<br>"));
+    }
+
+    // The node's description fills the editor, its value reports move the rows; the editor's and the two
+    // buttons' commands go to this node or to all.
+    void nodeSettings()
+    {
+        GridAnalyzer window(receiver.get());
+        const int tab = simNode(window, 0) == 0 ? 0 : 1;
+        const int other = 1 - tab;
+        GridSetsWidget* editor = window.settingsEditor(tab);
+        QVERIFY(NodeSimulator::waitFor([&] { return editor->sets().size() == 2; }));
+        QCOMPARE(editor->sets().at(0).name, QStringLiteral("gain"));
+        QCOMPARE(editor->sets().at(0).v, 5);
+        sendFrom(window, tab, "set:gain=3");
+        QCOMPARE(editor->sets().at(0).v, 3);
+        QVERIFY(window.settingsEditor(other)->sets().isEmpty());
+
+        emit editor->send("gain", 7, false);
+        emit editor->send("on", 0, true);
+        window.tabs()->widget(tab)->findChild<QPushButton*>("defaultSettings")->click();
+        const int sets = int(sim->commands(0).count("sets"));
+        window.tabs()->widget(tab)->findChild<QPushButton*>("readSettings")->click();
+        QVERIFY(NodeSimulator::waitFor([&] {
+            return sim->commands(0).contains("set:gain=7") && sim->commands(0).contains("set:on=0")
+                   && sim->commands(1).contains("set:on=0") && sim->commands(0).contains("defSets")
+                   && sim->commands(0).count("sets") == sets + 1;
+        }));
+        QVERIFY(!sim->commands(1).contains("set:gain=7"));
+        QVERIFY(!sim->commands(1).contains("defSets"));
     }
 
     void commandLine()

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/texthelper.h"
 #include "devices/devicetimer.h"
+#include "receivers/ui/gridsetswidget.h"
 #include "receivers/vori3r6receiver.h"
 #include "receivers/vorurero.h"
 #include "widgets/nscrollviewer.h"
@@ -125,6 +126,11 @@ QLineEdit* GridAnalyzer::commandLine(int tab) const
     return tab >= 0 && size_t(tab) < m_pages.size() ? m_pages.at(size_t(tab))->line : nullptr;
 }
 
+GridSetsWidget* GridAnalyzer::settingsEditor(int tab) const
+{
+    return tab >= 0 && size_t(tab) < m_pages.size() ? m_pages.at(size_t(tab))->sets : nullptr;
+}
+
 void GridAnalyzer::buildTabs()
 {
     if (!m_receiver)
@@ -198,6 +204,8 @@ void GridAnalyzer::buildTab(VoruRero* node)
     page->nodeInfo->setTextFormat(Qt::RichText);
     page->nodeInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     stats->add(page->nodeInfo);
+    page->sets = new GridSetsWidget();
+    stats->add(page->sets);
     auto* readSettings = new QPushButton(tr("Read settings"));
     readSettings->setObjectName(QStringLiteral("readSettings"));
     auto* defaultSettings = new QPushButton(tr("Set default settings"));
@@ -229,6 +237,9 @@ void GridAnalyzer::buildTab(VoruRero* node)
     connect(page->line, &QLineEdit::returnPressed, this,
             [this, page] { send(page, page->line->text().trimmed(), false); });
     connect(sendAll, &QPushButton::clicked, this, [this, page] { send(page, page->line->text().trimmed(), true); });
+    connect(page->sets, &GridSetsWidget::send, this, [this, page](QString key, uint8_t value, bool toAll) {
+        send(page, QStringLiteral("set:") + key + QLatin1Char('=') + QString::number(value), toAll);
+    });
     connect(readSettings, &QPushButton::clicked, this, [this, page] { send(page, QStringLiteral("sets"), false); });
     connect(defaultSettings, &QPushButton::clicked, this,
             [this, page] { send(page, QStringLiteral("defSets"), false); });
@@ -292,6 +303,10 @@ void GridAnalyzer::onMessage(Page* page, const QString& msg)
         }
         addConsoleLine(page, wrap(msg, QString()));
     }
+    if (msg.startsWith(QLatin1String("sets=")))
+        page->sets->parse(msg.mid(5));
+    else if (msg.startsWith(QLatin1String("set:")))
+        page->sets->parseValue(msg.mid(4));
 }
 
 void GridAnalyzer::onCommand(Page* page, const QString& cmd)

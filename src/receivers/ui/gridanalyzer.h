@@ -13,6 +13,7 @@
 
 class Clock;
 class DeviceTimer;
+class GridSetsWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -81,6 +82,7 @@ public:
     QLabel* connectList(int tab) const;
     QLabel* nodeInfo(int tab) const;
     QLineEdit* commandLine(int tab) const;
+    GridSetsWidget* settingsEditor(int tab) const;
 
 private:
     struct Page
@@ -91,6 +93,7 @@ private:
         QStringList consoleLines;
         QLabel* connectList = nullptr;
         QLabel* nodeInfo = nullptr;
+        GridSetsWidget* sets = nullptr;
         QLineEdit* line = nullptr;
         DeviceTimer* timer = nullptr;
         qint64 graphsFrom = 0;
