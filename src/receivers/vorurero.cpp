@@ -413,10 +413,11 @@ void VoruRero::clearPort()
         return;
     m_portConnections.clear();
     if (m_port->isOpen()) {
-        // What was asked before the port is let go ("stop" above all) still goes out.
+        // What was asked before the port is let go ("stop" above all) still goes out: only what came in is
+        // thrown away, since clearing the output would drop the commands the line has not sent yet.
         writeOutgoing();
         m_port->flush();
-        m_port->clear(QSerialPort::AllDirections);
+        m_port->clear(QSerialPort::Input);
         m_port->close();
     }
     m_port->deleteLater();
