@@ -557,16 +557,27 @@ QMap<QString, QString> Vori3r6Receiver::nodeVersions() const
     return versions;
 }
 
-QString Vori3r6Receiver::statusTable() const
+QList<Vori3r6Receiver::NodeStatus> Vori3r6Receiver::nodeStatuses() const
 {
-    QList<VoruRero*> sorted = m_nodes;
-    std::sort(sorted.begin(), sorted.end(), [](VoruRero* a, VoruRero* b) { return a->portName() < b->portName(); });
+    QList<NodeStatus> statuses;
+    for (VoruRero* node : m_nodes)
+        statuses.append({node->portName(), node->serialNumber(), node->version(), node->connectedDevices(),
+                         node->temperature(), node->lagTimeMs()});
+    return statuses;
+}
+
+QString Vori3r6Receiver::statusTable(const QList<NodeStatus>& nodes)
+{
+    QList<NodeStatus> sorted = nodes;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const NodeStatus& a, const NodeStatus& b) { return a.portName < b.portName; });
     QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"5\" border=0 style=\"width: 100%;\">")
-                   + QStringLiteral("<tr style=\"color: #999\"><td>COM</td><td width=\"70\">SN</td><td>Version</td>"
-                                    "<td>N</td><td style=\"text-align: right\" width=\"50\">Temp</td>"
-                                    "<td width=\"100\" style=\"text-align: right\">Ping</td></tr>");
-    for (VoruRero* node : std::as_const(sorted)) {
-        const int t = roundedUp(node->temperature());
+                   + QStringLiteral("<tr style=\"color: #999\"><td>COM</td><td width=\"70\">SN</td><td>") + tr("Version")
+                   + QStringLiteral("</td><td>N</td><td style=\"text-align: right\" width=\"50\">") + tr("Temp")
+                   + QStringLiteral("</td><td width=\"100\" style=\"text-align: right\">") + tr("Ping")
+                   + QStringLiteral("</td></tr>");
+    for (const NodeStatus& node : std::as_const(sorted)) {
+        const int t = roundedUp(node.temperature);
         QString colour = QStringLiteral("#159");
         if (t > 60)
             colour = QStringLiteral("#C30; font-weight: bold");
@@ -576,25 +587,25 @@ QString Vori3r6Receiver::statusTable() const
             colour = QStringLiteral("#FC0");
         else if (t > 30)
             colour = QStringLiteral("#3C0");
-        html += QStringLiteral("<tr><td style=\"color: #CCC\">") + QString(node->portName()).remove(QLatin1String("COM"))
-                + QStringLiteral("</td>  <td>") + node->serialNumber().toHtmlEscaped()
-                + QStringLiteral("</td>  <td style=\"color: #159\">") + node->version().toHtmlEscaped()
-                + QStringLiteral("</td>  <td>") + QString::number(node->connectedDevices())
+        html += QStringLiteral("<tr><td style=\"color: #CCC\">") + QString(node.portName).remove(QLatin1String("COM"))
+                + QStringLiteral("</td>  <td>") + node.serialNumber.toHtmlEscaped()
+                + QStringLiteral("</td>  <td style=\"color: #159\">") + node.version.toHtmlEscaped()
+                + QStringLiteral("</td>  <td>") + QString::number(node.devices)
                 + QStringLiteral("</td>  <td style=\"text-align: right; color: ") + colour + QStringLiteral("\">")
                 + (t < 1 ? QStringLiteral("?") : QString::number(t)) + QStringLiteral("°C</td>")
-                + QStringLiteral("<td style=\"text-align: right; color: #C06\">") + QString::number(node->lagTimeMs())
+                + QStringLiteral("<td style=\"text-align: right; color: #C06\">") + QString::number(node.lagTimeMs)
                 + QStringLiteral("ms</td></tr>");
     }
     return html + QStringLiteral("</table>");
 }
 
-QImage Vori3r6Receiver::iconImage(const QColor& mainColor) const
+QImage Vori3r6Receiver::iconImage(const QList<NodeStatus>& nodes, const QColor& mainColor)
 {
-    if (m_nodes.isEmpty())
+    if (nodes.isEmpty())
         return {};
     QImage image(24, 24, QImage::Format_RGBA8888);
     image.fill(Qt::transparent);
-    const qsizetype count = m_nodes.size();
+    const qsizetype count = nodes.size();
     const int columns = count <= 2 ? 1 : 2;
     const int rows = count == 1 ? 1 : count <= 4 ? 2 : 3;
     static const QPen orange(QColor(0xFF8800), 1);
@@ -604,8 +615,8 @@ QImage Vori3r6Receiver::iconImage(const QColor& mainColor) const
     painter.translate((24 - 8 * columns) / 2 + 1, (24 - 8 * rows) / 2 + 1);
     const int shown = int(qMin<qsizetype>(count, columns * rows));
     for (int i = 0; i < shown; ++i) {
-        VoruRero* node = m_nodes.at(i);
-        const int t = roundedUp(node->temperature());
+        const NodeStatus& node = nodes.at(i);
+        const int t = roundedUp(node.temperature);
         painter.save();
         painter.translate(8 * (i % columns), 8 * (i / columns));
         painter.setBrush(Qt::NoBrush);
@@ -623,7 +634,7 @@ QImage Vori3r6Receiver::iconImage(const QColor& mainColor) const
         painter.setPen(Qt::NoPen);
         painter.setBrush(mainColor);
         static const QPoint dots[4] = {{2, 2}, {2, 3}, {3, 2}, {3, 3}};
-        const int devices = qMin(4, node->connectedDevices());
+        const int devices = qMin(4, node.devices);
         for (int d = 0; d < devices; ++d)
             painter.drawRect(QRect(dots[d], QSize(1, 1)));
         painter.restore();

@@ -63,10 +63,22 @@ public:
     // The studio's option to ask the relayed devices' signal strength; handed to every node.
     void setAskRssi(bool on);
 
+    // What the menus and the icon show of a node, copied from its link.
+    struct NodeStatus
+    {
+        QString portName;
+        QString serialNumber;
+        QString version;
+        int devices = 0;
+        double temperature = 0;
+        qint64 lagTimeMs = 0;
+    };
+    QList<NodeStatus> nodeStatuses() const;
     // The node status table of the settings menu, one row per node in port order.
-    QString statusTable() const;
-    // The receiver's icon: each node a square with its device dots, outlined by its temperature.
-    QImage iconImage(const QColor& mainColor) const;
+    static QString statusTable(const QList<NodeStatus>& nodes);
+    // The receiver's icon: each node a square with its device dots, outlined by its temperature; null without
+    // nodes.
+    static QImage iconImage(const QList<NodeStatus>& nodes, const QColor& mainColor);
     // The port-to-version map the firmware flasher starts from.
     QMap<QString, QString> nodeVersions() const;
 

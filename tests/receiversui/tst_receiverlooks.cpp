@@ -98,6 +98,12 @@ void TestReceiverLooks::everyShownTextIsTranslated()
         check("GeneratorType", types.key(i));
     check("Receivers", "Virtual");
     check("Receivers", "Virtual devices");
+    for (const char* text : {"Version", "Temp", "Ping", "Analyzer", "Reconnect", "Reconnect hard"})
+        check("Vori3r6Receiver", text);
+    for (const char* text : {"Grid analyzer", "Devices", "Stats/Settings", "Read settings", "Set default settings",
+                             "Send to this node", "Send to every node", "Device %1", "fps over 1s", "fps over 10s",
+                             "fps over 60s", "No devices to connect", "Should connect to:", "Firmware", "PORT"})
+        check("GridAnalyzer", text);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
 }
 

@@ -253,4 +253,31 @@
         <translation>PORT</translation>
     </message>
 </context>
+<context>
+    <name>Vori3r6Receiver</name>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Temp</source>
+        <translation>Temp</translation>
+    </message>
+    <message>
+        <source>Ping</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>Analyzer</source>
+        <translation>Analyzer</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Reconnect</translation>
+    </message>
+    <message>
+        <source>Reconnect hard</source>
+        <translation>Reconnect hard</translation>
+    </message>
+</context>
 </TS>

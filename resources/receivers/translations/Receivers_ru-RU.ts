@@ -253,4 +253,31 @@
         <translation>ПОРТ</translation>
     </message>
 </context>
+<context>
+    <name>Vori3r6Receiver</name>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>Temp</source>
+        <translation>Темп.</translation>
+    </message>
+    <message>
+        <source>Ping</source>
+        <translation>Отклик</translation>
+    </message>
+    <message>
+        <source>Analyzer</source>
+        <translation>Анализатор</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Переподключить</translation>
+    </message>
+    <message>
+        <source>Reconnect hard</source>
+        <translation>Переподключить с перезапуском</translation>
+    </message>
+</context>
 </TS>

@@ -3,6 +3,7 @@
 #include "devices/virtualdevicessettings.h"
 #include "receivers/bluetoothreceiver.h"
 #include "receivers/generatorreceiver.h"
+#include "receivers/ui/gridmenus.h"
 #include "settings/ui/propertylistcontrol.h"
 #include "widgets/stylehelper.h"
 
@@ -22,6 +23,7 @@ void ReceiverLooks::install()
         return StyleHelper::ColoredIcon(QStringLiteral(":/resources/icons/bluetooth.svg"), QStringLiteral("#FFF"),
                                         QStringLiteral("#303030"));
     });
+    GridMenus::install();
 }
 
 QDialog* ReceiverLooks::virtualDevicesDialog(VirtualDevicesSettings* settings)
