@@ -154,6 +154,7 @@ void GridAnalyzer::buildTab(VoruRero* node)
     layout->addWidget(splitter, 100);
 
     auto* consoleView = new NScrollViewer(Qt::Vertical, splitter);
+    consoleView->setTransparentBackground();
     page->console = new QLabel();
     page->console->setContentsMargins(8, 8, 8, 8);
     page->console->setStyleSheet(QStringLiteral("QLabel { font-family: 'Courier New' }"));
@@ -166,6 +167,7 @@ void GridAnalyzer::buildTab(VoruRero* node)
     auto* mainTabs = new QTabWidget(splitter);
     mainTabs->setObjectName(QStringLiteral("mainTabs"));
     auto* devices = new NScrollViewer(Qt::Vertical);
+    devices->setTransparentBackground();
     devices->setSpacing(0);
     page->connectList = new QLabel();
     page->connectList->setTextFormat(Qt::RichText);
@@ -199,6 +201,7 @@ void GridAnalyzer::buildTab(VoruRero* node)
     mainTabs->addTab(devices, tr("Devices"));
 
     auto* stats = new NScrollViewer(Qt::Vertical);
+    stats->setTransparentBackground();
     stats->setSpacing(0);
     page->nodeInfo = new QLabel();
     page->nodeInfo->setTextFormat(Qt::RichText);
