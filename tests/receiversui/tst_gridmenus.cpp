@@ -9,10 +9,13 @@
 #include "receivers/ui/gridanalyzer.h"
 #include "receivers/ui/gridmenus.h"
 #include "receivers/ui/receiverlooks.h"
+#include "receivers/ui/vorureroupdaterwidget.h"
+#include "receivers/vorureroflasher.h"
 #include "receivers/vori3r6receiver.h"
 #include "receivers/vorurero.h"
 #include "widgets/stylehelper.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QWidgetAction>
@@ -175,7 +178,7 @@ private slots:
     // open, the analyzer's entry only on request, and the reconnect commands of the devices the node lists.
     void overANode()
     {
-        NodeSimulator sim(QJsonArray{QJsonObject{{"serial", "4711"}, {"temp", 44.2}}});
+        NodeSimulator sim(QJsonArray{QJsonObject{{"serial", "4711"}, {"temp", 44.2}, {"version", "3.4"}}});
         QVERIFY(sim.ready());
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         ReceiverLooks::install();
@@ -243,6 +246,24 @@ private slots:
         receiver.fillDeviceMenu(&unknown, none);
         receiver.fillDeviceMenu(nullptr, none);
         QVERIFY(none.isEmpty());
+
+        // The settings are the flasher's: the node's port checked with the version it reported, a port without
+        // a node left unchecked.
+        SteppedDeviceTimer::advance(VoruRero::StatusIntervalMs);
+        QVERIFY(NodeSimulator::waitFor([&] { return node->version() == "3.4"; }));
+        VoruReroFlasher::setPortLister([&] {
+            return QList<VoruReroFlasher::Port>{{node->portName(), sim.ptys.first(), "Grid node", "Simulated"},
+                                                {"ttyUSB9", "/dev/ttyUSB9", "Other", "Other"}};
+        });
+        std::unique_ptr<QWidget> settings(receiver.getSettingsWidget());
+        auto* flasher = qobject_cast<VoruReroUpdaterWidget*>(settings.get());
+        QVERIFY(flasher);
+        QCOMPARE(flasher->portBoxes().size(), 2);
+        QCOMPARE(flasher->portBoxes().at(0)->text(), node->portName());
+        QVERIFY(flasher->portBoxes().at(0)->isChecked());
+        QVERIFY(!flasher->portBoxes().at(1)->isChecked());
+        QCOMPARE(receiver.nodeVersions(), (QMap<QString, QString>{{node->portName(), "3.4"}}));
+        VoruReroFlasher::setPortLister({});
     }
 };
 

@@ -2,7 +2,9 @@
 
 #include "devices/abstractdevice.h"
 #include "devices/devicetimer.h"
+#include "receivers/settings3x6.h"
 #include "receivers/ui/gridanalyzer.h"
+#include "receivers/ui/vorureroupdaterwidget.h"
 #include "receivers/vori3r6receiver.h"
 #include "receivers/vorurero.h"
 #include "widgets/stylehelper.h"
@@ -97,6 +99,9 @@ void GridMenus::install()
             fillSettingsMenu(receiver, menu, advanced);
         },
         &GridMenus::fillDeviceMenu,
-        nullptr,
+        // The receiver's settings are the flasher's, which starts from the running nodes' versions.
+        [](Vori3r6Receiver* receiver) -> QWidget* {
+            return new VoruReroUpdaterWidget(receiver->nodeVersions(), receiver->settings(), nullptr);
+        },
     });
 }

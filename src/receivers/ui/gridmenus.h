@@ -7,7 +7,8 @@ class QWidget;
 class Vori3r6Receiver;
 
 // The grid receiver's face in the widget toolkit: its icon, the node status table of its settings menu with
-// the way to the analyzer, and the nodes' reconnect commands in a device's menu.
+// the way to the analyzer, the nodes' reconnect commands in a device's menu, and the firmware flasher as its
+// settings.
 namespace GridMenus {
 
 QIcon icon(const Vori3r6Receiver* receiver);
