@@ -239,7 +239,8 @@ private slots:
         sendOne->click();
         QVERIFY(NodeSimulator::waitFor([&] { return sim->commands(first).contains("x"); }));
         QCOMPARE(line->text(), QStringLiteral(" {{ x }} "));
-        line->setText("{ } {}");
+        const int before = int(sim->commands(first).size());
+        line->setText("{{ }} ");
         sendOne->click();
         line->setText("writesn=912");
         sendAll->click();
@@ -247,9 +248,8 @@ private slots:
             return sim->commands(first).contains("writesn=912") && sim->commands(second).contains("writesn=912");
         }));
         QCOMPARE(sim->commands(second).count("x"), 0);
-        const QStringList afterX = sim->commands(first).mid(sim->commands(first).indexOf("x") + 1);
-        QVERIFY(!afterX.contains(""));
-        QVERIFY(!afterX.contains("}"));
+        // Only braces and blanks: nothing went out before the next command.
+        QCOMPARE(sim->commands(first).at(before), QStringLiteral("writesn=912"));
         // What was written shows in the console in the commands' colour.
         QVERIFY(NodeSimulator::waitFor([&] { return window.console(0)->text().contains("&gt;&gt;  writesn=912"); }));
         QVERIFY(window.console(0)->text().contains("&gt;&gt;  x</span>"));

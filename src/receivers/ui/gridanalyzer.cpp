@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/texthelper.h"
 #include "devices/devicetimer.h"
+#include "receivers/nodeprotocol.h"
 #include "receivers/ui/gridsetswidget.h"
 #include "receivers/vori3r6receiver.h"
 #include "receivers/vorurero.h"
@@ -397,18 +398,7 @@ void GridAnalyzer::refreshNodeInfo(Page* page)
 void GridAnalyzer::send(Page* page, QString text, bool all)
 {
     // The link frames what it writes; braces typed around a command would be sent twice.
-    for (bool changed = true; changed;) {
-        changed = false;
-        while (text.startsWith(QLatin1Char('{'))) {
-            text.remove(0, 1);
-            changed = true;
-        }
-        while (text.endsWith(QLatin1Char('}'))) {
-            text.chop(1);
-            changed = true;
-        }
-        text = text.trimmed();
-    }
+    text = NodeProtocol::typedCommand(text);
     if (text.isEmpty())
         return;
     if (!all) {
