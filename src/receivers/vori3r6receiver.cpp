@@ -9,6 +9,7 @@
 #include "receivers/settings3x6.h"
 #include "receivers/vorurero.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPainter>
 #include <QSerialPort>
@@ -95,27 +96,42 @@ Vori3r6Receiver::Vori3r6Receiver(QObject* parent) : AbstractReceiver(parent)
 
 Vori3r6Receiver::~Vori3r6Receiver()
 {
+    m_connections.clear();
+    shutdownNodes();
+    delete m_settings;
+}
+
+void Vori3r6Receiver::shutdownNodes()
+{
+    m_enabled = false;
     m_probeConnections.clear();
     m_nodeConnections.clear();
-    m_connections.clear();
     m_scanTimer->stop();
     dropProbes();
     for (VoruRero* node : std::as_const(m_nodes))
         QMetaObject::invokeMethod(node, [node] { node->bleStop(); }, Qt::QueuedConnection);
     for (VoruRero* node : std::as_const(m_nodes))
         retire(node);
-    for (const Link& link : std::as_const(m_links)) {
-        link.thread->wait(5000);
+    m_nodes.clear();
+    for (const Link& link : std::exchange(m_links, {})) {
+        if (!link.thread->wait(5000))
+            continue;
         delete link.node;
         delete link.port.data();
+        delete link.thread;
     }
-    delete m_settings;
 }
 
 QList<Vori3r6Receiver*> Vori3r6Receiver::AvailableReceivers()
 {
-    if (processReceivers().isEmpty())
-        processReceivers().append(new Vori3r6Receiver());
+    if (processReceivers().isEmpty()) {
+        auto* receiver = new Vori3r6Receiver();
+        processReceivers().append(receiver);
+        // Never deleted, the process's receiver still tells its nodes to stop and ends their threads before
+        // the application goes.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, receiver, &Vori3r6Receiver::shutdownNodes);
+    }
     return processReceivers();
 }
 

@@ -114,6 +114,9 @@ public slots:
 
     // One scan: probes every port that may hold a node.
     void connectionTimerHandler();
+    // Tells every node to stop, ends their links and scans no more; the process's receiver does so when the
+    // application quits.
+    void shutdownNodes();
 
 protected slots:
     void innerConnectToDevices() override;

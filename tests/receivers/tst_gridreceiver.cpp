@@ -306,6 +306,22 @@ private slots:
         QVERIFY(sim.commands(0).count("vorurero") >= 2);
     }
 
+    // At the application's end the nodes are told to stop and their links end; nothing is probed afterwards.
+    void shutsTheNodesDown()
+    {
+        NodeSimulator sim(QJsonArray{node()});
+        Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
+        Vori3r6Receiver receiver;
+        QVERIFY(NodeSimulator::waitFor([&] { return receiver.nodes().size() == 1; }));
+        QPointer<VoruRero> link = receiver.nodes().first();
+        receiver.shutdownNodes();
+        QVERIFY(receiver.nodes().isEmpty());
+        QVERIFY(link.isNull());
+        QVERIFY(NodeSimulator::waitFor([&] { return sim.commands(0).contains("stop"); }));
+        ticks(2);
+        QCOMPARE(sim.commands(0).count("vorurero"), 1);
+    }
+
     void startsNodesWithTheTrafficLog()
     {
         const QString logs = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/VoruReroLogs";
