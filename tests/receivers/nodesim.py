@@ -6,7 +6,8 @@ scans and connects devices through it and reads the packets it relays.
 
 CONFIG_JSON holds {"nodes": [{...}, ...]}; each node may give "serial", "version", "temp", "battery", "rssi"
 (lists, one value per connected device), "nearby" (device names a scan finds and a connect can reach), "sets"
-(the settings description), "deaf" (never answers the probe) and "heap" (a HEAP= line sent after the probe).
+(the settings description), "deaf" (never answers the probe), "ignore" (commands it never answers) and "heap" (a
+HEAP= line sent after the probe).
 
 Standard output, one JSON object a line: {"event": "ready", "ptys": [...]} once the terminals exist, then
 {"event": "cmd", "node": i, "cmd": text} for every command a node receives and {"event": "sent", ...} for every
@@ -60,6 +61,7 @@ class Node:
         self.nearby = config.get("nearby", [])
         self.sets = config.get("sets", "")
         self.deaf = config.get("deaf", False)
+        self.ignore = set(config.get("ignore", []))
         self.heap = config.get("heap")
         self.silent = False
         self.devices = []  # the entries of the last connect command
@@ -110,7 +112,7 @@ class Node:
 
     def command(self, cmd):
         emit({"event": "cmd", "node": self.index, "cmd": cmd})
-        if self.silent:
+        if self.silent or cmd in self.ignore:
             return
         if cmd == "vorurero":
             if not self.deaf:

@@ -182,7 +182,10 @@ private slots:
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         Vori3r6Receiver receiver;
         QVERIFY(NodeSimulator::waitFor([&] { return receiver.nodes().size() == 2; }));
-        QVERIFY(NodeSimulator::waitFor([&] { return !receiver.nodes().at(1)->serialNumber().isEmpty(); }));
+        // The shares are kept by serial: both must be known before the list is dealt.
+        QVERIFY(NodeSimulator::waitFor([&] {
+            return !receiver.nodes().at(0)->serialNumber().isEmpty() && !receiver.nodes().at(1)->serialNumber().isEmpty();
+        }));
         QSignalSpy added(&receiver, &AbstractReceiver::deviceAdded);
         QSignalSpy removed(&receiver, &AbstractReceiver::deviceRemoved);
         QSignalSpy finished(&receiver, &AbstractReceiver::searchFinished);

@@ -255,6 +255,26 @@ private slots:
         QVERIFY(window.console(0)->text().contains("&gt;&gt;  x</span>"));
     }
 
+    // A node that has not told its serial yet gets no tab, not even once it has; the next window shows it.
+    void aNodeWithoutItsSerial()
+    {
+        NodeSimulator late(QJsonArray{QJsonObject{{"ignore", QJsonArray{"sn"}}}});
+        QVERIFY(late.ready());
+        Vori3r6Receiver::setPortLister([&] { return late.ports(); });
+        Vori3r6Receiver lateReceiver;
+        QVERIFY(NodeSimulator::waitFor([&] { return lateReceiver.nodes().size() == 1; }));
+        QVERIFY(NodeSimulator::waitFor([&] { return late.commands(0).contains("sn"); }));
+        GridAnalyzer before(&lateReceiver);
+        QCOMPARE(before.tabs()->count(), 0);
+        late.say(0, "sn=31337");
+        QVERIFY(NodeSimulator::waitFor([&] { return lateReceiver.nodes().first()->sn() == "31337"; }));
+        QCOMPARE(before.tabs()->count(), 0);
+        GridAnalyzer after(&lateReceiver);
+        QCOMPARE(after.tabs()->count(), 1);
+        QCOMPARE(after.tabs()->tabText(0), QStringLiteral("31337"));
+        Vori3r6Receiver::setPortLister([this] { return sim->ports(); });
+    }
+
     // Last: a minute and more on the studio clock leaves the nodes silent for the links.
     void aMinuteOfRatePoints()
     {
