@@ -64,10 +64,7 @@ int main(int argc, char** argv)
 
     LanguageContext::setLanguage(language);
     StyleHelper* style = StyleHelper::Instance();
-    style->addStyleFile(":/themes/ot.theme.css");
-    style->addStyleFile(":/resources/css/style.css");
-    style->addThemeFile(":/themes/light.css", "light");
-    style->addThemeFile(":/themes/dark.css", "dark");
+    style->addStudioStyles();
     style->selectTheme("light");
 
     auto* model = new SigmoraModel();
