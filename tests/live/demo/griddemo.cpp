@@ -78,12 +78,14 @@ int main(int argc, char** argv)
     grid->connectionTimerHandler();
     page->show();
 
+    // A packet of each device every 32 ms: the sensors' 32 samples make their 1000 Hz.
     QTimer streamer;
+    streamer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&streamer, &QTimer::timeout, [&] {
         for (int i = 0; i < 3; ++i)
-            sim.stream(i, 2);
+            sim.stream(i, 1);
     });
-    streamer.start(40);
+    streamer.start(32);
 
     const QString prefix = QString("%1/grid-%2").arg(out, language);
     auto save = [&](QWidget* widget, const QString& what, const QString& theme) {
