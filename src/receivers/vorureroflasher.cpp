@@ -5,32 +5,6 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <QSerialPortInfo>
-
-namespace {
-
-std::function<QList<VoruReroFlasher::Port>()>& portLister()
-{
-    static std::function<QList<VoruReroFlasher::Port>()> lister;
-    return lister;
-}
-
-} // namespace
-
-QList<VoruReroFlasher::Port> VoruReroFlasher::availablePorts()
-{
-    if (portLister())
-        return portLister()();
-    QList<Port> ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports.append({info.portName(), info.systemLocation(), info.description(), info.manufacturer()});
-    return ports;
-}
-
-void VoruReroFlasher::setPortLister(std::function<QList<Port>()> lister)
-{
-    portLister() = std::move(lister);
-}
 
 VoruReroFlasher::VoruReroFlasher(QObject* parent) : QObject(parent), m_toolPath(defaultToolPath())
 {

@@ -7,7 +7,6 @@
 #include <QStringDecoder>
 #include <QStringList>
 
-#include <functional>
 
 #include "receivers/firmwarearchive.h"
 
@@ -24,19 +23,6 @@ public:
     // What the tool says when it finds an ESP32-S3 where the older argument forms are needed.
     static constexpr QLatin1StringView ChipMismatch{"ESP32-S3 not ESP32"};
     static constexpr qsizetype MaxLineLength = 4096;
-
-    // A serial port a node may hang on, as the system lists it; the tool is given its location.
-    struct Port
-    {
-        QString name;
-        QString location;
-        QString description;
-        QString manufacturer;
-    };
-    // The system's serial ports; pseudo-terminals are not among them, so tests hand in a list of their own.
-    static QList<Port> availablePorts();
-    // Null gives the system's list back.
-    static void setPortLister(std::function<QList<Port>()> lister);
 
     explicit VoruReroFlasher(QObject* parent = nullptr);
     ~VoruReroFlasher() override;

@@ -251,8 +251,8 @@ private slots:
         // a node left unchecked.
         SteppedDeviceTimer::advance(VoruRero::StatusIntervalMs);
         QVERIFY(NodeSimulator::waitFor([&] { return node->version() == "3.4"; }));
-        VoruReroFlasher::setPortLister([&] {
-            return QList<VoruReroFlasher::Port>{{node->portName(), sim.ptys.first(), "Grid node", "Simulated"},
+        Vori3r6Receiver::setPortLister([&] {
+            return QList<Vori3r6Receiver::PortEntry>{{node->portName(), sim.ptys.first(), "Grid node", "Simulated"},
                                                 {"ttyUSB9", "/dev/ttyUSB9", "Other", "Other"}};
         });
         std::unique_ptr<QWidget> settings(receiver.getSettingsWidget());
@@ -263,7 +263,7 @@ private slots:
         QVERIFY(flasher->portBoxes().at(0)->isChecked());
         QVERIFY(!flasher->portBoxes().at(1)->isChecked());
         QCOMPARE(receiver.nodeVersions(), (QMap<QString, QString>{{node->portName(), "3.4"}}));
-        VoruReroFlasher::setPortLister({});
+        Vori3r6Receiver::setPortLister({});
     }
 };
 

@@ -13,6 +13,7 @@
 #include "pipelineui/viewtestmain.h"
 #include "receivers/settings3x6.h"
 #include "receivers/ui/vorureroupdaterwidget.h"
+#include "receivers/vori3r6receiver.h"
 #include "receivers/vorureroflasher.h"
 #include "settings/ui/propertylistcontrol.h"
 #include "widgets/stylehelper.h"
@@ -86,12 +87,11 @@ void TestVoruReroUpdaterWidget::initTestCase()
     QVERIFY(m_dir.isValid());
     if (QStandardPaths::findExecutable("zip").isEmpty())
         QSKIP("zip is not installed (tools/deps.sh)");
-    StyleHelper::Instance()->addStyleFile(":/themes/ot.theme.css");
-    StyleHelper::Instance()->addStyleFile(":/resources/css/style.css");
+    StyleHelper::Instance()->addStudioStyles();
     m_valid = makeArchive(m_dir.filePath("valid"), fourImages);
     QVERIFY(!m_valid.isEmpty());
-    VoruReroFlasher::setPortLister([] {
-        return QList<VoruReroFlasher::Port>{
+    Vori3r6Receiver::setPortLister([] {
+        return QList<Vori3r6Receiver::PortEntry>{
             {"ttyUSB0", "/dev/ttyUSB0", "CP2102 USB to UART Bridge Controller", "Silicon Labs"},
             {"rfcomm0", "/dev/rfcomm0", "Bluetooth serial link", "BlueZ"},
             {"ttyACM0", "/dev/ttyACM0", "USB JTAG/serial debug unit <1>", "Espressif"},
@@ -117,7 +117,7 @@ void TestVoruReroUpdaterWidget::init()
 
 void TestVoruReroUpdaterWidget::cleanupTestCase()
 {
-    VoruReroFlasher::setPortLister(nullptr);
+    Vori3r6Receiver::setPortLister(nullptr);
     VoruReroUpdaterWidget::setFileChooser(nullptr);
 }
 

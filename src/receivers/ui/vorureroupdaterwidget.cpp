@@ -1,6 +1,7 @@
 #include "receivers/ui/vorureroupdaterwidget.h"
 
 #include "core/abstractsettings.h"
+#include "receivers/vori3r6receiver.h"
 #include "receivers/vorureroflasher.h"
 #include "settings/ui/propertylistcontrol.h"
 #include "widgets/stylehelper.h"
@@ -56,19 +57,19 @@ VoruReroUpdaterWidget::VoruReroUpdaterWidget(QMap<QString, QString> nodeVersions
     m_validBox->setStyleSheet(QStringLiteral("QCheckBox:checked { color: #3C0; }"));
     layout->addWidget(m_validBox);
 
-    for (const VoruReroFlasher::Port& port : VoruReroFlasher::availablePorts()) {
+    for (const Vori3r6Receiver::PortEntry& port : Vori3r6Receiver::availablePorts()) {
         if (port.description.contains(QLatin1String("Bluetooth")))
             continue;
         auto* row = new QHBoxLayout();
         row->setContentsMargins(0, 0, 0, 0);
-        auto* box = new QCheckBox(port.name, this);
+        auto* box = new QCheckBox(port.portName, this);
         box->setToolTip(port.manufacturer);
-        const bool running = nodeVersions.contains(port.name);
+        const bool running = nodeVersions.contains(port.portName);
         box->setChecked(running);
         QString text = QStringLiteral("<span style=\"color: #999\">") + port.description.toHtmlEscaped()
                        + QStringLiteral("</span>");
         if (running)
-            text = QStringLiteral("<span style=\"color: #3C0\">v") + nodeVersions.value(port.name).toHtmlEscaped()
+            text = QStringLiteral("<span style=\"color: #3C0\">v") + nodeVersions.value(port.portName).toHtmlEscaped()
                    + QStringLiteral("</span>  ") + text;
         auto* label = new QLabel(text, this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -77,7 +78,7 @@ VoruReroUpdaterWidget::VoruReroUpdaterWidget(QMap<QString, QString> nodeVersions
         layout->addLayout(row);
         m_portBoxes.append(box);
         // The tool opens the port by its device path; the name alone is not one outside Windows.
-        m_portArguments.insert(port.name, port.location.isEmpty() ? port.name : port.location);
+        m_portArguments.insert(port.portName, port.systemLocation.isEmpty() ? port.portName : port.systemLocation);
     }
 
     m_flashButton = new QPushButton(tr("Flash devices"), this);
