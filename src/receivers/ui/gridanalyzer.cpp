@@ -79,6 +79,9 @@ GridAnalyzer::GridAnalyzer(Vori3r6Receiver* receiver, QWidget* parent)
     , m_clock(DeviceTimer::defaultClock())
 {
     setWindowTitle(tr("Grid analyzer"));
+    // A window of its own: without the window ground the strip beside the node tabs stays light in the dark theme.
+    setObjectName(QStringLiteral("winbg"));
+    setAttribute(Qt::WA_StyledBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_tabs = new QTabWidget(this);
