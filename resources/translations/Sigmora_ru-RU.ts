@@ -1400,10 +1400,6 @@
         <translation>RSSI</translation>
     </message>
     <message>
-        <source>Save</source>
-        <translation>Сохранить</translation>
-    </message>
-    <message>
         <source>Searching</source>
         <translation>Поиск</translation>
     </message>
