@@ -1,5 +1,5 @@
 #include "../fuzz/nodestreaminput.h"
-#include "testfolders.h"
+#include "fuzzcorpus.h"
 
 #include <QDir>
 #include <QTest>
@@ -9,15 +9,7 @@ class TestFuzzReplay : public QObject
 {
     Q_OBJECT
 private slots:
-    void replay_data()
-    {
-        QTest::addColumn<QString>("file");
-        for (const char* folder : {"fuzz-corpus", "fuzz"}) {
-            const QDir dir(SIGMORA_TEST_DATA_DIR + QStringLiteral("/receivers/") + folder);
-            for (const QString& name : dir.entryList(QDir::Files))
-                QTest::newRow(qPrintable(QString(folder) + "/" + name)) << dir.filePath(name);
-        }
-    }
+    void replay_data() { addFuzzCorpusRows(QStringLiteral("receivers")); }
 
     void replay()
     {

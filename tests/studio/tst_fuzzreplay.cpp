@@ -1,5 +1,5 @@
 #include "../fuzz/requestinput.h"
-#include "testfolders.h"
+#include "fuzzcorpus.h"
 
 #include <QDir>
 #include <QTest>
@@ -9,15 +9,7 @@ class TestFuzzReplay : public QObject
 {
     Q_OBJECT
 private slots:
-    void replay_data()
-    {
-        QTest::addColumn<QString>("file");
-        for (const char* folder : {"fuzz-corpus", "fuzz"}) {
-            const QDir dir(SIGMORA_TEST_DATA_DIR + QStringLiteral("/studio/") + folder);
-            for (const QString& name : dir.entryList(QDir::Files))
-                QTest::newRow(qPrintable(QString(folder) + "/" + name)) << dir.filePath(name);
-        }
-    }
+    void replay_data() { addFuzzCorpusRows(QStringLiteral("studio")); }
 
     void replay()
     {
