@@ -38,9 +38,10 @@ void OTThread::init()
 
 void OTThread::initAndStart()
 {
+    // Processing is on before the loop starts: its first round works instead of idling.
     m_working = true;
-    start(QThread::InheritPriority);
     m_processing = true;
+    start(QThread::InheritPriority);
 }
 
 void OTThread::startProcessing()
