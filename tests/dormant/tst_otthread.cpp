@@ -79,9 +79,12 @@ private slots:
         clock.letTheLoopLook();
         QCOMPARE(idle.count(), 0);
         clock.advanceMs(1);
-        QVERIFY(idle.wait(5000));
+        // The round may end before a wait here would begin, so its count is looked at instead.
+        QTRY_COMPARE(idle.count(), 1);
         QCOMPARE(thread.steps.load(), 0);
 
+        // Switched on while the loop sleeps its next 100 ms, so the round after that sleep is the first to work.
+        clock.letTheLoopLook();
         thread.startProcessing();
         clock.advanceMs(100);
         // The next round works once, then pauses 10 ms.
