@@ -294,7 +294,8 @@ void TestPortalProcessor::onWorkerThread()
     QSignalSpy result(p, &PortalProcessor::getTrainProcessResult);
     QSignalSpy running(p, &PortalProcessor::runningChanged);
     p->postTrain();
-    QVERIFY(result.wait(10000));
+    // The worker may have trained and answered before a wait here would begin.
+    QTRY_COMPARE_WITH_TIMEOUT(result.count(), 1, 10000);
     QCOMPARE(result.first().first().toBool(), true);
     QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 10000);
     QCOMPARE(recognise(*p, features(noise, 2)), 2);
