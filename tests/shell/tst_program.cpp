@@ -217,12 +217,19 @@ private slots:
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("STUDIO"), QStringLiteral(SIGMORA_APP));
         // A window manager where there is one, as on a desktop; each start waits at most 15 s for its window.
+        // xdotool gives up on an X error when a window it walks past is destroyed (the window manager's frame
+        // of the start before, say), so its search is begun again until the 15 s are over.
         const QString script = QStringLiteral(
             "command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & }\n"
             "sleep 0.3\n"
             "for i in 1 2 3 4 5 6; do\n"
             "  \"$STUDIO\" -c start$i >/dev/null 2>&1 & pid=$!\n"
-            "  if timeout 15 xdotool search --sync --onlyvisible --name \"GRID ON start$i\" >/dev/null; then echo up; else echo missing; fi\n"
+            "  end=$(($(date +%s) + 15)); found=missing\n"
+            "  for try in $(seq 20); do\n"
+            "    left=$((end - $(date +%s))); [ $left -gt 0 ] || break\n"
+            "    if timeout $left xdotool search --sync --onlyvisible --name \"GRID ON start$i\" >/dev/null 2>&1; then found=up; break; fi\n"
+            "  done\n"
+            "  echo $found\n"
             "  kill -TERM $pid; wait $pid\n"
             "done\n");
         QProcess process;
