@@ -69,9 +69,15 @@ private slots:
 
         grid->connectToDevices({"LX2-EEG16-1040", "EMG-KORA-1085[EMG]"}, true);
         QVERIFY(NodeSimulator::waitFor([&] { return page.processors().size() == 2; }));
-        DeviceView* beltView = page.deviceViewByName("LX2-EEG16-1040");
-        DeviceView* emgView = page.deviceViewByName("EMG-KORA-1085");
-        QVERIFY(beltView && emgView);
+        // A device's view is made on the turn after its processor, which may be after the wait above.
+        DeviceView* beltView = nullptr;
+        DeviceView* emgView = nullptr;
+        QVERIFY(NodeSimulator::waitFor([&] {
+            beltView = page.deviceViewByName("LX2-EEG16-1040");
+            emgView = page.deviceViewByName("EMG-KORA-1085");
+            return beltView && emgView;
+        }));
+        QCOMPARE(page.processors().size(), 2);
         QVERIFY(page.settings()->getReceiversSettings().contains("Vori3r6|EMG-KORA-1085[EMG];LX2-EEG16-1040"));
         QCOMPARE(panel->buttons().size(), 2);
 
