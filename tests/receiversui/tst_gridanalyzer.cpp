@@ -214,12 +214,15 @@ private slots:
         emit editor->send("gain", 7, false);
         emit editor->send("on", 0, true);
         window.tabs()->widget(tab)->findChild<QPushButton*>("defaultSettings")->click();
-        const int sets = int(sim->commands(0).count("sets"));
         window.tabs()->widget(tab)->findChild<QPushButton*>("readSettings")->click();
+        // The node logs its commands in the order they came; the window's own ask may be logged later than its
+        // answer filled the editor, so the one ask of "Read settings" is counted after the defaults.
         QVERIFY(NodeSimulator::waitFor([&] {
-            return sim->commands(0).contains("set:gain=7") && sim->commands(0).contains("set:on=0")
-                   && sim->commands(1).contains("set:on=0") && sim->commands(0).contains("defSets")
-                   && sim->commands(0).count("sets") == sets + 1;
+            const QStringList commands = sim->commands(0);
+            const qsizetype defaults = commands.lastIndexOf("defSets");
+            return commands.contains("set:gain=7") && commands.contains("set:on=0")
+                   && sim->commands(1).contains("set:on=0") && defaults >= 0
+                   && commands.mid(defaults).count("sets") == 1;
         }));
         QVERIFY(!sim->commands(1).contains("set:gain=7"));
         QVERIFY(!sim->commands(1).contains("defSets"));
