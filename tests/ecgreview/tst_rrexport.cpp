@@ -22,11 +22,11 @@ QJsonObject readWorkbook(const QString& path, const QStringList& cells)
     const QString out = python("import sys, json, openpyxl\n"
                                "wb = openpyxl.load_workbook(sys.argv[1])\n"
                                "cells = {}\n"
-                               "for spec in sys.argv[2:]:\n"
-                               "    sheet, ref = spec.split('!')\n"
+                               "for address in sys.argv[2:]:\n"
+                               "    sheet, ref = address.split('!')\n"
                                "    sheet = wb.sheetnames[int(sheet)] if sheet.isdigit() else sheet\n"
                                "    v = wb[sheet][ref].value\n"
-                               "    cells[spec] = [v, type(v).__name__]\n"
+                               "    cells[address] = [v, type(v).__name__]\n"
                                "print(json.dumps({'sheets': wb.sheetnames, 'active': wb.index(wb.active), 'cells': cells}))\n",
                                QStringList{path} + cells, &error);
     if (!error.isEmpty())

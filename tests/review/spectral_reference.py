@@ -68,16 +68,16 @@ def band_values(x, fs):
         return [[0.0] * 9 for _ in BANDS]
     N = 1 << max(0, (count - 1).bit_length())
     X = np.fft.fft(x, N)
-    spec = 2 * np.abs(X) / count
+    amplitude = 2 * np.abs(X) / count
     step = fs / N
     lows = [math.ceil(f / step) for _, f, _ in BANDS]
     highs = [math.floor(t / step) for _, _, t in BANDS]
     lo = min([math.trunc(0.5 / step)] + lows)
     hi = max([math.trunc(60 / step)] + highs)
-    total = spec[lo:hi + 1].sum()
-    total_power = (spec[lo:hi + 1] ** 2).sum()
+    total = amplitude[lo:hi + 1].sum()
+    total_power = (amplitude[lo:hi + 1] ** 2).sum()
     for (name, f, t), low, high in zip(BANDS, lows, highs):
-        part = spec[low:high + 1]
+        part = amplitude[low:high + 1]
         s = part.sum()
         sp = (part ** 2).sum()
         dominant = 0.0
@@ -124,12 +124,12 @@ def keys_of(labels, join):
 def band_percent(x, fs, f, t):
     count = len(x)
     N = 1 << max(0, (count - 1).bit_length())
-    spec = 2 * np.abs(np.fft.fft(x, N)) / count
+    amplitude = 2 * np.abs(np.fft.fft(x, N)) / count
     step = fs / N
     low, high = math.ceil(f / step), math.floor(t / step)
     lo, hi = min(math.trunc(0.5 / step), low), max(math.trunc(60 / step), high)
-    total = spec[lo:hi + 1].sum()
-    return 100 * spec[low:high + 1].sum() / total if total else 0.0
+    total = amplitude[lo:hi + 1].sum()
+    return 100 * amplitude[low:high + 1].sum() / total if total else 0.0
 
 
 def windowed_percent(labels, signals, fs, period, f, t, channels):
