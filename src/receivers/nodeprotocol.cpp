@@ -101,11 +101,11 @@ std::optional<DevicePacket> decodeDevicePacket(const QByteArray& message)
 
 QList<int> statusValues(const QByteArray& message, const QByteArray& prefix)
 {
-    QString text = QString::fromUtf8(message);
+    // Only the leading prefix goes: a copy further on is part of a value, which then reads as no number.
+    QString text = QString::fromUtf8(message.startsWith(prefix) ? message.mid(prefix.size()) : message);
     const qsizetype bracket = text.indexOf(QLatin1Char('['));
     if (bracket >= 0)
         text.truncate(bracket);
-    text.remove(QString::fromUtf8(prefix));
     QList<int> values;
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
         values.append(part.toInt());

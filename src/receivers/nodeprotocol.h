@@ -54,8 +54,8 @@ QByteArray unescape(const char* data, qsizetype size);
 // The inverse, as a node writes a packet body.
 QByteArray escape(const QByteArray& bytes);
 
-// The values of "battery=" and "rssi=": cut at the first "[", split at ",", empty values skipped; a value that
-// is no 32-bit integer reads as 0.
+// The values of "battery=" and "rssi=": the leading prefix taken off, cut at the first "[", split at ",", empty
+// values skipped; a value that is no 32-bit integer reads as 0.
 QList<int> statusValues(const QByteArray& message, const QByteArray& prefix);
 // "sn=000000", "sn=00000000" and every serial beginning "yy" mean the node has none yet.
 bool isUnassignedSerial(const QByteArray& message);

@@ -158,11 +158,30 @@ private slots:
         QTEST(NodeProtocol::classify(message), "kind");
     }
 
+    void readsStatusValues_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QList<int>>("values");
+        QTest::newRow("empty value and tail") << QByteArray("battery=87,,90[55,66]") << QByteArray("battery=")
+                                              << QList<int>{87, 90};
+        QTest::newRow("no numbers") << QByteArray("rssi=-61,x,99999999999") << QByteArray("rssi=")
+                                    << QList<int>{-61, 0, 0};
+        QTest::newRow("nothing") << QByteArray("battery=") << QByteArray("battery=") << QList<int>{};
+        // A copy of the prefix further on belongs to a value: it is no number, and its digits are not another's.
+        QTest::newRow("prefix inside a value") << QByteArray("battery=8battery=7,90") << QByteArray("battery=")
+                                               << QList<int>{0, 90};
+        QTest::newRow("prefix as a value") << QByteArray("battery=87,battery=,90") << QByteArray("battery=")
+                                           << QList<int>{87, 0, 90};
+        QTest::newRow("prefix twice at the head") << QByteArray("rssi=rssi=-61,-70") << QByteArray("rssi=")
+                                                  << QList<int>{0, -70};
+    }
+
     void readsStatusValues()
     {
-        QCOMPARE(NodeProtocol::statusValues("battery=87,,90[55,66]", "battery="), (QList<int>{87, 90}));
-        QCOMPARE(NodeProtocol::statusValues("rssi=-61,x,99999999999", "rssi="), (QList<int>{-61, 0, 0}));
-        QCOMPARE(NodeProtocol::statusValues("battery=", "battery="), QList<int>{});
+        QFETCH(QByteArray, message);
+        QFETCH(QByteArray, prefix);
+        QTEST(NodeProtocol::statusValues(message, prefix), "values");
     }
 
     void unassignedSerials()
