@@ -298,6 +298,13 @@ void Vori3r6Receiver::connectNode(VoruRero* node)
         }
         checkSearchState();
     }, q);
+    c << connect(node, &VoruRero::gotSerialNumber, this, [this, node](QString serial) {
+        // A node this receiver let go is known again by its serial: it relays what it was given before.
+        if (serial.isEmpty() || !m_released.remove(serial) || !m_nodeAssignments.contains(serial))
+            return;
+        const QStringList list = m_nodeAssignments.value(serial);
+        QMetaObject::invokeMethod(node, [node, list] { node->bleConnectToDevices(list); }, Qt::QueuedConnection);
+    }, q);
     c << connect(node, &VoruRero::searchStarted, this, [this] { setSearching(true); }, q);
     c << connect(node, &VoruRero::searchFinished, this, [this] { setSearching(false); }, q);
     c << connect(node, &VoruRero::deviceConnected, this,
@@ -504,6 +511,7 @@ void Vori3r6Receiver::stopSearch()
 void Vori3r6Receiver::disconnectDevices()
 {
     m_nodeAssignments.clear();
+    m_released.clear();
     for (VoruRero* node : std::as_const(m_nodes))
         QMetaObject::invokeMethod(node, [node] { node->bleStop(); }, Qt::QueuedConnection);
     AbstractReceiver::disconnectDevices();
@@ -514,11 +522,17 @@ void Vori3r6Receiver::setEnabled(bool enable)
     m_enabled = enable;
     if (!enable) {
         m_nodeConnections.clear();
-        for (AbstractDevice* device : std::as_const(m_devices))
-            device->close();
-        m_devices.clear();
+        // The devices stay listed as lost, as when a node reports one lost: the pages keep their processors,
+        // views and record files, and a node that answers again gets its share back and streams into them.
+        for (AbstractDevice* device : std::as_const(m_devices)) {
+            if (auto* relayed = qobject_cast<NodeDevice*>(device)) {
+                relayed->node = nullptr;
+                relayed->setConnState(AbstractDevice::AWAITING_CONNECTION);
+            }
+        }
         const QList<VoruRero*> nodes = std::exchange(m_nodes, {});
         for (VoruRero* node : nodes) {
+            m_released.insert(node->serialNumber());
             QMetaObject::invokeMethod(node, [node] {
                 node->bleStop();
                 node->clearPort();
@@ -526,6 +540,7 @@ void Vori3r6Receiver::setEnabled(bool enable)
             retire(node);
         }
         dropProbes();
+        checkSearchState();
     }
     // The ports need a moment to be let go (or taken back) before anyone else opens them.
     QEventLoop wait;

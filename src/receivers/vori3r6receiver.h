@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -154,6 +155,8 @@ private:
     ConnectionHelper m_probeConnections;
     ConnectionHelper m_nodeConnections;
     QMap<QString, QStringList> m_nodeAssignments;
+    // Serials of the nodes switching off let go, whose devices wait for them to answer again.
+    QSet<QString> m_released;
     QStringList m_knownPorts;
 };
 

@@ -309,6 +309,45 @@ private slots:
         QVERIFY(sim.commands(0).count("vorurero") >= 2);
     }
 
+    // The devices of the nodes it lets go stay listed, as lost ones; a node that answers again gets its share
+    // back and streams into the same device, with nothing removed or added on the way.
+    void keepsItsDevicesWhileSwitchedOff()
+    {
+        NodeSimulator sim(QJsonArray{node({{"serial", "4711"}, {"nearby", QJsonArray{"EMG-KORA-1085"}}})});
+        Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
+        Vori3r6Receiver receiver;
+        QVERIFY(NodeSimulator::waitFor([&] {
+            return receiver.nodes().size() == 1 && !receiver.nodes().first()->serialNumber().isEmpty();
+        }));
+        receiver.connectToDevices({"EMG-KORA-1085[EMG]"}, true);
+        QVERIFY(NodeSimulator::waitFor([&] { return receiver.devices().size() == 1; }));
+        auto* device = qobject_cast<NodeDevice*>(receiver.devices().first());
+        QVERIFY(device);
+        QSignalSpy added(&receiver, &AbstractReceiver::deviceAdded);
+        QSignalSpy removed(&receiver, &AbstractReceiver::deviceRemoved);
+        QSignalSpy cleared(&receiver, &AbstractReceiver::devicesCleared);
+
+        moveClockWhileWaiting(3000);
+        receiver.setEnabled(false);
+        QCOMPARE(receiver.devices(), QList<AbstractDevice*>{device});
+        QCOMPARE(device->connectionState(), AbstractDevice::AWAITING_CONNECTION);
+        QVERIFY(device->node.isNull());
+
+        moveClockWhileWaiting(3000);
+        receiver.setEnabled(true);
+        ticks(1);
+        QVERIFY(NodeSimulator::waitFor([&] {
+            return device->connectionState() == AbstractDevice::CONNECTED && receiver.nodes().size() == 1
+                   && device->node == receiver.nodes().first();
+        }));
+        QCOMPARE(sim.commands(0).count("connect:EMG-KORA-1085[EMG];"), 2);
+        QSignalSpy blocks(device, &AbstractDevice::dataReady);
+        sim.stream(0, 3);
+        QVERIFY(NodeSimulator::waitFor([&] { return blocks.count() == 3; }));
+        QCOMPARE(receiver.devices(), QList<AbstractDevice*>{device});
+        QCOMPARE(added.count() + removed.count() + cleared.count(), 0);
+    }
+
     // At the application's end the nodes are told to stop and their links end; nothing is probed afterwards.
     void shutsTheNodesDown()
     {

@@ -1,6 +1,7 @@
 // The live page with the grid receiver over simulated nodes on pseudo-terminals, grabbed into PNG files in the
 // light and then the dark theme: the page streaming the nodes' devices, the receiver's icon, its settings menu
-// with the node status table, a device's menu and the analyzer's two tabs. Not a test: it has no verdict.
+// with the node status table, a device's menu, the analyzer's two tabs, the configuration dialog and the page
+// after it closed. Not a test: it has no verdict.
 //
 //   grid_demo <output folder> [language = en-US]
 
@@ -13,6 +14,7 @@
 #include "pipeline/ui/receivermanager.h"
 #include "receivers/ui/gridanalyzer.h"
 #include "receivers/ui/gridmenus.h"
+#include "receivers/ui/vorureroupdaterwidget.h"
 #include "receivers/vori3r6receiver.h"
 #include "studio/sigmoramodel.h"
 #include "studio/sigmorasettings.h"
@@ -29,6 +31,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 extern const char sigmoraTestSourceDir[] = SIGMORA_DEMO_TESTS "/live";
 extern const char sigmoraTestDataDir[] = "";
@@ -104,6 +107,33 @@ int main(int argc, char** argv)
 
     GridAnalyzer* analyzer = nullptr;
     QList<std::function<void()>> steps;
+    QTimer stepper;
+    // "Configuration" from the receiver's panel, as a user opens it: the dialog is grabbed and closed, and the
+    // call returns once the receiver has taken the ports back.
+    auto configure = [&](const QString& theme) {
+        std::unique_ptr<QMenu> menu(page->receiverManagers().value(0)->createReceiverMenu());
+        QAction* configuration = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QCoreApplication::translate("Generic", "Configuration"))
+                configuration = action;
+        if (!configuration)
+            return;
+        stepper.stop();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<VoruReroUpdaterWidget*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            QTimer::singleShot(500, dialog, [&, dialog] {
+                save(dialog, "configuration", theme);
+                dialog->close();
+            });
+        });
+        poll.start(100);
+        configuration->trigger();
+        stepper.start(1500);
+    };
     steps << [&] { grid->connectToDevices({"LX2-EEG16-1040", "EMG-KORA-1085[EMG]", "ECG-KORA-1090[ECG]"}, true); };
     steps << [&] {};
     for (const QString theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
@@ -142,9 +172,14 @@ int main(int argc, char** argv)
             analyzer->deleteLater();
             analyzer = nullptr;
         };
+        // The nodes answer again at the next scans and stream into the same views.
+        steps << [&, theme] { configure(theme); };
+        steps << [&] {};
+        steps << [&] {};
+        steps << [&] {};
+        steps << [&, theme] { save(page, "page-after-configuration", theme); };
     }
     int next = 0;
-    QTimer stepper;
     QObject::connect(&stepper, &QTimer::timeout, page, [&] {
         if (next < steps.size())
             steps.at(next++)();
