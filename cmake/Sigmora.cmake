@@ -220,3 +220,22 @@ function(sigmora_add_link_check name)
     add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DGRAPH=${_graph} -P ${PROJECT_SOURCE_DIR}/cmake/checkheadless.cmake)
     set_tests_properties(${name} PROPERTIES LABELS build)
 endfunction()
+
+# A test that fails when a symbol is defined in two objects of our static libraries (cmake/checksymbols.cmake):
+# the static link would quietly keep one of them.
+function(sigmora_add_symbol_check name)
+    if(NOT CMAKE_NM OR MSVC)
+        return()
+    endif()
+    get_property(_libraries GLOBAL PROPERTY SIGMORA_LIBRARIES)
+    set(_files "")
+    foreach(_library IN LISTS _libraries)
+        list(APPEND _files "$<TARGET_FILE:${_library}>")
+    endforeach()
+    list(JOIN _files " " _files)
+    set(_list ${CMAKE_CURRENT_BINARY_DIR}/${name}_libraries.cmake)
+    file(GENERATE OUTPUT ${_list} CONTENT "set(LIBRARIES ${_files})\n")
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIST=${_list}
+        -P ${PROJECT_SOURCE_DIR}/cmake/checksymbols.cmake)
+    set_tests_properties(${name} PROPERTIES LABELS build)
+endfunction()

@@ -6,7 +6,7 @@
 #include "devices/blehost.h"
 #include "devices/datacounter.h"
 #include "devices/devicetimer.h"
-#include "devices/logging.h"
+#include "devices/deviceslog.h"
 
 #include <QMetaEnum>
 

@@ -5,7 +5,7 @@
 #include "devices/blecontroller.h"
 #include "devices/datacounter.h"
 #include "devices/devicetimer.h"
-#include "devices/logging.h"
+#include "devices/deviceslog.h"
 
 namespace {
 

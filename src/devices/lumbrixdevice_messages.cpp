@@ -1,6 +1,6 @@
 #include "devices/lumbrixdevice.h"
 
-#include "devices/logging.h"
+#include "devices/deviceslog.h"
 #include "devices/qaesencryption.h"
 
 #include <QCryptographicHash>

@@ -8,7 +8,7 @@
 #include "devices/blehost.h"
 #include "devices/devicetimer.h"
 #include "devices/lumbrixdevice.h"
-#include "receivers/logging.h"
+#include "receivers/receiverslog.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,3 +1,0 @@
-#include "receivers/logging.h"
-
-Q_LOGGING_CATEGORY(lcReceivers, "sigmora.receivers", QtWarningMsg)
