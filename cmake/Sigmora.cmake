@@ -239,3 +239,10 @@ function(sigmora_add_symbol_check name)
         -P ${PROJECT_SOURCE_DIR}/cmake/checksymbols.cmake)
     set_tests_properties(${name} PROPERTIES LABELS build)
 endfunction()
+
+# A test that fails when a test skips past tests/skips.h, whose macros fail in CI on what CI must have.
+function(sigmora_add_skip_check name)
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -DTESTS=${PROJECT_SOURCE_DIR}/tests
+        -P ${PROJECT_SOURCE_DIR}/cmake/checkskips.cmake)
+    set_tests_properties(${name} PROPERTIES LABELS build)
+endfunction()

@@ -1,10 +1,13 @@
 #pragma once
 
 // Real files of other writers live beside the checkout in shared/fixtures (a worktree finds them higher up).
-// A fresh clone has none: the tests that need them skip with one line instead of failing.
+// A fresh clone has none: the tests that need them skip with one line instead of failing (in CI they fail:
+// tests/skips.h).
+
+#include "skips.h"
+#include "testfolders.h"
 
 #include <QDir>
-#include "testfolders.h"
 #include <QString>
 #include <QTest>
 
@@ -26,7 +29,7 @@ inline QString fixturesDir()
 inline QByteArray missingFixturesLine()
 {
     return "no fixture folder at " + SIGMORA_FIXTURES_DIR.toUtf8()
-         + " (files of other writers, laid beside the clone by CI): skipped";
+         + " (files of other writers, laid beside the clone by CI)";
 }
 
 } // namespace sigmoratest
@@ -35,5 +38,5 @@ inline QByteArray missingFixturesLine()
 #define SIGMORA_SKIP_WITHOUT_FIXTURES()                                                              \
     do {                                                                                             \
         if (sigmoratest::fixturesDir().isEmpty())                                                    \
-            QSKIP(sigmoratest::missingFixturesLine().constData());                                   \
+            SIGMORA_SKIP_MISSING(sigmoratest::missingFixturesLine());                                \
     } while (false)

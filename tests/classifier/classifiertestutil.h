@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "dsp/pyreference.h"
 #include "records/edfwriter.h"
+#include "skips.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -139,7 +140,7 @@ inline bool writeRecord(const QString& path, const Matrix& channels, int rate)
 // Runs a numpy reference or skips the test when there is no Python here.
 #define CLASSIFIER_PYREF(out, body, input)                                                                   \
     if (!pyref::available())                                                                                 \
-        QSKIP("no reference python");                                                                        \
+        SIGMORA_SKIP_MISSING("no reference python");                                                                        \
     QString pyError;                                                                                         \
     const QJsonValue out = pyref::run(body, input, &pyError);                                                \
     QVERIFY2(!out.isNull() && !out.isUndefined(), qPrintable(pyError))

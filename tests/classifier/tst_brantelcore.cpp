@@ -18,6 +18,7 @@
 #include "pipeline/metaindex.h"
 #include "records/edfwriter.h"
 #include "records/montagelist.h"
+#include "skips.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -414,7 +415,7 @@ void TestBrantelCore::createDeviceReportsTheStart()
 void TestBrantelCore::generatorRunsThePipeline()
 {
     if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
-        QSKIP("python3 with numpy and scipy is not installed");
+        SIGMORA_SKIP_MISSING("python3 with numpy and scipy is not installed");
     Session s;
     s.settings.setWhiteNoiseAmplitude(4);
     QSignalSpy started(s.core.get(), &BrantelCore::deviceStarted);

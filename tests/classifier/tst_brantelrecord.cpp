@@ -5,6 +5,7 @@
 
 #include "devices/simulatedheadset.h"
 #include "records/ardwriter.h"
+#include "skips.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ private slots:
 void TestBrantelRecord::fileSetFromOutside()
 {
     if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
-        QSKIP("python3 is not installed");
+        SIGMORA_SKIP_MISSING("python3 is not installed");
     QTemporaryDir dir;
     Session s;
     s.core->setDataFolder(dir.path() + "/");
@@ -98,7 +99,7 @@ void TestBrantelRecord::fileSetFromOutside()
     QString skip;
     const QJsonObject answer = check({{"edf", edf}}, &skip);
     if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+        SIGMORA_SKIP_MISSING(skip);
     const QJsonObject st = answer["struct"].toObject();
     QCOMPARE(strings(st["labels"]), QStringList({"O1", "O2", "Fp1"}));
     QCOMPARE(st["samples_per_record"].toArray(), QJsonArray({250, 250, 250}));
@@ -118,7 +119,7 @@ void TestBrantelRecord::fileSetFromOutside()
 void TestBrantelRecord::withoutExtras()
 {
     if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
-        QSKIP("python3 is not installed");
+        SIGMORA_SKIP_MISSING("python3 is not installed");
     QTemporaryDir dir;
     Session s;
     s.core->setBSF(0, false);
@@ -134,7 +135,7 @@ void TestBrantelRecord::withoutExtras()
     QString skip;
     const QJsonObject answer = check({{"edf", edf}}, &skip);
     if (!skip.isEmpty())
-        QSKIP(qPrintable(skip));
+        SIGMORA_SKIP_MISSING(skip);
     const QString prefilter = strings(answer["struct"].toObject()["prefilter"]).first();
     QVERIFY2(prefilter.contains("HP") && !prefilter.contains("BS"), qPrintable(prefilter));
 }

@@ -1,4 +1,5 @@
 #include "core/fileutilities.h"
+#include "skips.h"
 
 #include <QDir>
 #include <QFile>
@@ -439,7 +440,7 @@ private slots:
     void clearFolderRefusesRoot()
     {
         if (geteuid() != 0)
-            QSKIP("changing the root folder needs root");
+            SIGMORA_SKIP_HERE("changing the root folder needs root");
         QTemporaryDir tmp;
         const QString jail = tmp.path();
         writeFile(jail + "/canary.txt", "root");
@@ -459,7 +460,7 @@ private slots:
         QCOMPARE(waitpid(child, &status, 0), child);
         QVERIFY(WIFEXITED(status));
         if (WEXITSTATUS(status) == 2)
-            QSKIP("chroot is not permitted here");
+            SIGMORA_SKIP_HERE("chroot is not permitted here");
         QCOMPARE(WEXITSTATUS(status), 0);
         QCOMPARE(readFile(jail + "/canary.txt"), QByteArray("root"));
         QCOMPARE(readFile(jail + "/tmp/t.txt"), QByteArray("tmp"));

@@ -1,5 +1,6 @@
 #include "core/fileutilities.h"
 #include "core/languagecontext.h"
+#include "skips.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -244,7 +245,7 @@ private slots:
     void systemLocales()
     {
         if (qEnvironmentVariableIsSet("SIGMORA_LANG_CHILD"))
-            QSKIP("runs in the parent only");
+            SIGMORA_SKIP_HERE("runs in the parent only");
         QFETCH(QString, locale);
         QFETCH(QString, expectedGuess);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -263,7 +264,7 @@ private slots:
     void childSeesLocale()
     {
         if (!qEnvironmentVariableIsSet("SIGMORA_LANG_CHILD"))
-            QSKIP("runs in the child processes only");
+            SIGMORA_SKIP_HERE("runs in the child processes only");
         QCOMPARE(systemBasedGuess(), qEnvironmentVariable("SIGMORA_EXPECTED_GUESS"));
     }
 };

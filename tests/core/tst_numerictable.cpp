@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/numerictablecsv.h"
+#include "skips.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
@@ -43,7 +44,7 @@ void TestNumericTable::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     if (QLocale::system().decimalPoint() != QLatin1String("."))
-        QSKIP("The worked examples assume '.' as the system decimal separator");
+        SIGMORA_SKIP_HERE("The worked examples assume '.' as the system decimal separator");
 }
 
 NT* TestNumericTable::example(QObject* parent)

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "devices/qaesencryption.h"
+#include "skips.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ void TestAes::agreesWithOpenssl()
         openssl.start("openssl", {"enc", "-aes-128-cbc", "-nopad", "-K", QString::fromLatin1(key.toHex()), "-iv",
                                   QString::fromLatin1(iv.toHex()), "-in", input.fileName()});
         if (!openssl.waitForStarted())
-            QSKIP("openssl is not installed");
+            SIGMORA_SKIP_MISSING("openssl is not installed");
         QVERIFY(openssl.waitForFinished());
         QCOMPARE(openssl.exitCode(), 0);
         const QByteArray reference = openssl.readAllStandardOutput();

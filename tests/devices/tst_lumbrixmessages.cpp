@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "devices/lumbrixdevice.h"
+#include "skips.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void TestLumbrixMessages::signaturesMatchOpenssl()
     QFETCH(int, type);
     QFETCH(int, length);
     if (QStandardPaths::findExecutable("openssl").isEmpty())
-        QSKIP("openssl is not installed");
+        SIGMORA_SKIP_MISSING("openssl is not installed");
     const auto family = LumbrixDevice::LumbrixType(type);
     const LumbrixDeviceDefaults builtIn;
     const QByteArray key = family == LumbrixDevice::Belt ? builtIn.KEY_LUMBRIX : builtIn.KEY_ExG_KORA;

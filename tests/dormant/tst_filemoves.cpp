@@ -1,6 +1,7 @@
 #include "dormant/nfilemoves.h"
 
 #include "dormanttestutil.h"
+#include "skips.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,7 +130,7 @@ private slots:
     {
         QTemporaryDir memory(QStringLiteral("/dev/shm/dormant-XXXXXX"));
         if (!memory.isValid())
-            QSKIP("no second file system at /dev/shm here");
+            SIGMORA_SKIP_HERE("no second file system at /dev/shm here");
         QTemporaryDir disk;
         write(memory.filePath("rec/x.edf"), QByteArray(70000, 'x'));
         write(memory.filePath("rec/.hidden"));
@@ -149,7 +150,7 @@ private slots:
     {
         QTemporaryDir memory(QStringLiteral("/dev/shm/dormant-XXXXXX"));
         if (!memory.isValid())
-            QSKIP("no second file system at /dev/shm here");
+            SIGMORA_SKIP_HERE("no second file system at /dev/shm here");
         QTemporaryDir disk;
         const QString longName = QString(150, 'n') + ".edf";
         write(memory.filePath("rec/short.edf"));

@@ -9,6 +9,7 @@
 #include "dsp/savitzkygolayfilter.h"
 
 #include "pyreference.h"
+#include "skips.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -293,7 +294,7 @@ void TestFilters::againstScipy()
 {
     QFETCH(int, index);
     if (!pyref::available())
-        QSKIP("no reference python");
+        SIGMORA_SKIP_MISSING("no reference python");
     const ScipyCase& c = scipyCases[index];
     const QString kind = QString::fromUtf8(c.kind);
     const float fs = c.fs;
@@ -355,7 +356,7 @@ void TestFilters::butterworthResponse()
 {
     QFETCH(int, index);
     if (!pyref::available())
-        QSKIP("no reference python");
+        SIGMORA_SKIP_MISSING("no reference python");
     QVERIFY(index < responses.size());
     const ResponseCase& c = responseCases[index];
     const double g = gainAt(single<ButterworthFilter>(c.type, c.order, 250.f, c.f1, c.f2), c.at, 250.0);
@@ -398,7 +399,7 @@ void TestFilters::butterworthAcrossCutoffs()
         }
     }
     if (!pyref::available())
-        QSKIP("no reference python");
+        SIGMORA_SKIP_MISSING("no reference python");
     QJsonObject in;
     in["x"] = pyref::toJson(input);
     in["jobs"] = jobs;
@@ -427,7 +428,7 @@ void TestFilters::butterworthAcrossCutoffs()
 void TestFilters::filterTransformAgainstScipy()
 {
     if (!pyref::available())
-        QSKIP("no reference python");
+        SIGMORA_SKIP_MISSING("no reference python");
     const double fs = 250, p = 0.1;
     QList<QList<float>> proto;
     float gain = 1;

@@ -1,6 +1,7 @@
 #include "dsp/jspectrumanalyzer.h"
 
 #include "pyreference.h"
+#include "skips.h"
 
 #include <QTest>
 
@@ -107,7 +108,7 @@ void TestJSpectrumAnalyzer::sizes()
 void TestJSpectrumAnalyzer::spectrumAgainstNumpy()
 {
     if (!pyref::available())
-        QSKIP("no reference python");
+        SIGMORA_SKIP_MISSING("no reference python");
     const QList<double> x = add(noise(1300, 8), sine(1300, 250, 11, 6));
     JSpectrumAnalyzer a;
     a.process(x, 250, {});
@@ -122,7 +123,7 @@ void TestJSpectrumAnalyzer::spectrumAgainstNumpy()
 void TestJSpectrumAnalyzer::statsAgainstNumpy()
 {
     if (!pyref::available())
-        QSKIP("no reference python");
+        SIGMORA_SKIP_MISSING("no reference python");
     const QList<double> x = add(noise(2000, 8), sine(2000, 250, 9.5, 6));
     JSpectrumAnalyzer a;
     Bands b;
@@ -175,7 +176,7 @@ void TestJSpectrumAnalyzer::sineInBand()
 void TestJSpectrumAnalyzer::bandWaveformAgainstNumpy()
 {
     if (!pyref::available())
-        QSKIP("no reference python");
+        SIGMORA_SKIP_MISSING("no reference python");
     const QList<double> x = add(noise(700, 8), sine(700, 250, 10, 6));
     JSpectrumAnalyzer a;
     JRange alpha = makeRange("a", 8, 14);

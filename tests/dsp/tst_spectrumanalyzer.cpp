@@ -1,6 +1,7 @@
 #include "dsp/spectrumanalyzer.h"
 
 #include "pyreference.h"
+#include "skips.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -141,7 +142,7 @@ void TestSpectrumAnalyzer::againstNumpy()
     QFETCH(float, window);
     QFETCH(float, taper);
     if (!pyref::available())
-        QSKIP("no reference python");
+        SIGMORA_SKIP_MISSING("no reference python");
     SpectrumAnalyzer a;
     eeg(a, fs, window, 0.5, taper);
     const QList<float> x = noisy(a.getWindowSamples(), fs);
@@ -296,7 +297,7 @@ void TestSpectrumAnalyzer::customRhythm()
 void TestSpectrumAnalyzer::staticTransform()
 {
     if (!pyref::available())
-        QSKIP("no reference python");
+        SIGMORA_SKIP_MISSING("no reference python");
     QList<float> re, im;
     QList<std::complex<float>> in;
     for (int i = 0; i < 64; ++i) {

@@ -1,4 +1,5 @@
 #include "dsp/ui/basespectrumviewerwidget.h"
+#include "skips.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -42,7 +43,7 @@ private slots:
     void init()
     {
         if (!haveOpenpyxl())
-            QSKIP("python3-openpyxl is not installed");
+            SIGMORA_SKIP_MISSING("python3-openpyxl is not installed");
     }
     void twoChannelsOfThreeHundredBins();
     void squaredValuesAreExported();

@@ -1,6 +1,7 @@
 #include "dsp/ui/basespectrumviewerwidget.h"
 
 #include "dsp/brantelcommon.h"
+#include "skips.h"
 #include "widgets/stylehelper.h"
 
 #include "painting.h"
@@ -217,7 +218,7 @@ void TestSpectrumViewer::readoutFollowsThePointer()
     const QPoint over(g.labelWidth + 11, 200);
     QCursor::setPos(w.mapToGlobal(over));
     if (w.mapFromGlobal(QCursor::pos()) != over)
-        QSKIP("this platform cannot place the pointer");
+        SIGMORA_SKIP_HERE("this platform cannot place the pointer");
     QImage image = grab(w);
     const int top = over.y() - 3 * h - 10;
     QCOMPARE(image.pixelColor(over.x() + 2, top + 2), QColor(Qt::white));

@@ -4,6 +4,7 @@
 #include "ecg/ecgprocessor.h"
 
 #include "ecgtestutil.h"
+#include "skips.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -121,7 +122,7 @@ private:
 void TestDetection::initTestCase()
 {
     if (!ecgtest::pythonAvailable())
-        QSKIP("no python3 with numpy to generate the synthetic ECGs");
+        SIGMORA_SKIP_MISSING("no python3 with numpy to generate the synthetic ECGs");
     QJsonArray list;
     for (double rate : {250.0, 500.0, 1000.0}) {
         for (double bpm : {50.0, 100.0, 150.0})

@@ -7,6 +7,7 @@
 
 #include "answeringprompt.h"
 #include "ecgtestutil.h"
+#include "skips.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -365,7 +366,7 @@ void TestExperiment::indicesAgreeWithNumpy_data()
 void TestExperiment::indicesAgreeWithNumpy()
 {
     if (!ecgtest::pythonAvailable())
-        QSKIP("no python3 for the reference");
+        SIGMORA_SKIP_MISSING("no python3 for the reference");
     QFETCH(int, offset);
     // 450 intervals around 800 ms with a slow swing and some jitter, a few of them far off (rejected).
     QList<int> intervals;
@@ -474,7 +475,7 @@ void TestExperiment::indexRows()
 void TestExperiment::bandPowers()
 {
     if (!ecgtest::pythonAvailable())
-        QSKIP("no python3 with numpy and scipy for the reference spectrum");
+        SIGMORA_SKIP_MISSING("no python3 with numpy and scipy for the reference spectrum");
     // Five minutes of a heart at 75 beats per minute breathing at 0.25 Hz (HF), with a 0.1 Hz wave (LF), a slow
     // 0.02 Hz drift (VLF) and beat-to-beat noise; then three more minutes for a second segment.
     std::mt19937 rng(11);

@@ -7,6 +7,7 @@
 
 #include "answeringprompt.h"
 #include "ecgtestutil.h"
+#include "skips.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -145,7 +146,7 @@ void TestExperimentExport::sheetNames()
 void TestExperimentExport::workbook()
 {
     if (!ecgtest::pythonAvailable())
-        QSKIP("no python3 for openpyxl");
+        SIGMORA_SKIP_MISSING("no python3 for openpyxl");
     // A record on disk with two annotations, one inside the rhythmogram rows and one before them.
     const QString record = dir.filePath("rec.edf");
     {
@@ -221,7 +222,7 @@ void TestExperimentExport::workbook()
 void TestExperimentExport::allIntervals()
 {
     if (!ecgtest::pythonAvailable())
-        QSKIP("no python3 for openpyxl");
+        SIGMORA_SKIP_MISSING("no python3 for openpyxl");
     Experiment a(dir.filePath("absent/a.edf"), false);
     fill(a, {1000, 1800, 2550, 2550}, {});
     Experiment b(dir.filePath("absent/b.edf"), false);
@@ -290,7 +291,7 @@ void TestExperimentExport::rowTimes_data()
 void TestExperimentExport::rowTimes()
 {
     if (!ecgtest::pythonAvailable())
-        QSKIP("no python3 for openpyxl");
+        SIGMORA_SKIP_MISSING("no python3 for openpyxl");
     QFETCH(int, mode);
     QFETCH(int, unit);
     // Thirty minutes of beats with fractional times; every 40th interval is split by a false beat, so both its

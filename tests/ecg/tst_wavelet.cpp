@@ -7,6 +7,7 @@
 #include "ecg/signal.h"
 
 #include "ecgtestutil.h"
+#include "skips.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,7 +170,7 @@ void TestWavelet::normalisations()
 
     // Autocovariance against numpy's correlation of the centred series, divided by n - k.
     if (!ecgtest::pythonAvailable())
-        QSKIP("no python3 for the reference");
+        SIGMORA_SKIP_MISSING("no python3 for the reference");
     std::vector<double> x = noise(64, 3);
     QJsonArray in;
     for (double v : x)
@@ -264,7 +265,7 @@ void TestWavelet::dataFiles()
 void TestWavelet::mitbihRecord()
 {
     if (!ecgtest::pythonAvailable())
-        QSKIP("no python3 to write the record");
+        SIGMORA_SKIP_MISSING("no python3 to write the record");
     QTemporaryDir dir;
     // A record written from the published format: two signals in format 212, gain 200, ADC zero 1024.
     const QString script = QStringLiteral(
@@ -442,7 +443,7 @@ void TestWavelet::cwtScale()
 void TestWavelet::cwtMatchesDirectConvolution()
 {
     if (!ecgtest::pythonAvailable())
-        QSKIP("no python3 for the reference");
+        SIGMORA_SKIP_MISSING("no python3 for the reference");
     // numpy correlates the edge-extended signal with the sampled wavelet and divides by the root of the scale.
     // The signal is longer than one block of the transform.
     const int n = 5000;

@@ -4,6 +4,7 @@
 #include "ecgreviewtestutil.h"
 #include "pipelineui/viewtestmain.h"
 #include "plots/generaldatagraphic.h"
+#include "skips.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -90,7 +91,7 @@ private slots:
         e->recalc(TarvelleCommon::MS);
         QCOMPARE(e->rrIntervals, QList<int>({500, 700}));
         if (!pythonAvailable())
-            QSKIP("no python3: the settings file was not read from outside");
+            SIGMORA_SKIP_MISSING("no python3: the settings file was not read from outside");
         QCOMPARE(storedPeaks(e->edfPath()), QString("2000,2500,3200"));
     }
 
@@ -287,7 +288,7 @@ private slots:
         int code = 0;
         const QString info = tool("pdfinfo", {pdf + ".pdf"}, &code);
         if (code != 0)
-            QSKIP("no pdfinfo: the PDF was not read from outside");
+            SIGMORA_SKIP_MISSING("no pdfinfo: the PDF was not read from outside");
         QVERIFY2(info.contains("841.89 x 595.276") || info.contains("842 x 595"), qPrintable(info));
         // 32 s at 50 mm/s on landscape A4 pages.
         const int pages = info.section("Pages:", 1).trimmed().section('\n', 0, 0).toInt();

@@ -8,6 +8,7 @@
 #include "ecgreviewtestutil.h"
 #include "pipelineui/viewtestmain.h"
 #include "plots/generaldatagraphic.h"
+#include "skips.h"
 #include "studio/abstractgridstudiosettings.h"
 #include "settings/ui/basepropertyview.h"
 #include "widgets/menubutton.h"
@@ -245,7 +246,7 @@ private slots:
         QVERIFY(graph->markers().isEmpty());
         QVERIFY(e->rrIntervals.isEmpty());
         if (!pythonAvailable())
-            QSKIP("no python3: the settings file was not read from outside");
+            SIGMORA_SKIP_MISSING("no python3: the settings file was not read from outside");
         QCOMPARE(stored(), QString("\"\\n\""));
 
         viewer.setExperiment(nullptr);
@@ -305,7 +306,7 @@ private slots:
         int code = 0;
         const QString info = tool("pdfinfo", {pdf}, &code);
         if (code != 0)
-            QSKIP("no pdfinfo: the report was not read from outside");
+            SIGMORA_SKIP_MISSING("no pdfinfo: the report was not read from outside");
         QVERIFY2(info.contains("595.276 x 841.89") || info.contains("595 x 842"), qPrintable(info));
         QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
         const QString text = tool("pdftotext", {pdf, "-"}, &code);

@@ -2,6 +2,7 @@
 #include "ecgreview/multiecgviewer.h"
 #include "ecgreviewtestutil.h"
 #include "pipelineui/viewtestmain.h"
+#include "skips.h"
 #include "studio/abstractgridstudiosettings.h"
 
 #include <QJsonArray>
@@ -144,7 +145,7 @@ private slots:
     void workbooksReadFromOutside()
     {
         if (!pythonAvailable() || python("import openpyxl; print('ok')") != "ok")
-            QSKIP("no python3 with openpyxl: the workbooks were not read from outside");
+            SIGMORA_SKIP_MISSING("no python3 with openpyxl: the workbooks were not read from outside");
         // Sheets named by file, the studio's default.
         AbstractGridStudioSettings settings(m_dir.filePath("BookSettings.xml"));
         MultiECGViewer multi;

@@ -15,6 +15,7 @@
 #include "pipeline/metaindex.h"
 #include "pipeline/ui/coherencytableview.h"
 #include "pipeline/visualsetup.h"
+#include "skips.h"
 #include "studio/experimentinfo.h"
 #include "studio/sigmoradatabase.h"
 #include "studio/sigmoramodel.h"
@@ -233,7 +234,7 @@ private slots:
 
         // as a reader of our own choosing sees it
         if (!QFile::exists("/usr/bin/python3"))
-            QSKIP("no /usr/bin/python3 to read the file with");
+            SIGMORA_SKIP_MISSING("no /usr/bin/python3 to read the file with");
         QProcess python;
         python.start("/usr/bin/python3",
                      {"-c", "import csv, json, sys\n"
@@ -461,7 +462,7 @@ private slots:
         QVERIFY2(card.reload(), qPrintable(filed));
         QCOMPARE(card.getSubjectGuid(), QString("g1"));
         if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
-            QSKIP("python3 is not installed");
+            SIGMORA_SKIP_MISSING("python3 is not installed");
         for (const char* file : {"A.edf", "B.edf"}) {
             const QJsonObject record = edfCheck(filed + file);
             QVERIFY2(!record.isEmpty(), file);

@@ -2,6 +2,7 @@
 // loopback with a loaded page of devices behind it, each reply read as JSON.
 
 #include "livefakes.h"
+#include "skips.h"
 #include "testfolders.h"
 #include "pipelineui/viewtestmain.h"
 #include "studio/serverfixture.h"
@@ -161,7 +162,7 @@ private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable("curl").isEmpty())
-            QSKIP("curl is not installed (make deps installs it)");
+            SIGMORA_SKIP_MISSING("curl is not installed (make deps installs it)");
         model = new SigmoraModel();
         model->load(false);
         model->sets()->setEnableVirtualDevices(false);
@@ -710,7 +711,7 @@ private slots:
     void aWebSocketClientGetsTheSameAnswers()
     {
         if (QProcess::execute(SIGMORA_PYTHON, {"-c", "import websockets"}) != 0)
-            QSKIP("Python's websockets is not installed (make deps installs it)");
+            SIGMORA_SKIP_MISSING("Python's websockets is not installed (make deps installs it)");
         PageRizeRiD page;
         page.load();
         FakeReceiver fake(true);

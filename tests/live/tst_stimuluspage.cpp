@@ -3,6 +3,7 @@
 // stimulus commands are driven with curl against a real server.
 
 #include "livefakes.h"
+#include "skips.h"
 #include "testfolders.h"
 #include "pipelineui/viewtestmain.h"
 #include "studio/serverfixture.h"
@@ -348,7 +349,7 @@ private slots:
     void theStimulusCommandsOverTheServer()
     {
         if (QStandardPaths::findExecutable("curl").isEmpty())
-            QSKIP("curl is not installed (make deps installs it)");
+            SIGMORA_SKIP_MISSING("curl is not installed (make deps installs it)");
         FakeReceiver receiver(true);
         FakeDevice cap("Cap", {"Fp1"}, kRate);
         auto page = openPage(receiver, &cap, false);

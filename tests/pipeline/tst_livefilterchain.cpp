@@ -5,6 +5,7 @@
 #include "dsp/savitzkygolayfilter.h"
 
 #include "../dsp/pyreference.h"
+#include "skips.h"
 
 #include <QTest>
 
@@ -228,7 +229,7 @@ private slots:
     void matchesScipy()
     {
         if (!pyref::available())
-            QSKIP("python3 with scipy is not installed");
+            SIGMORA_SKIP_MISSING("python3 with scipy is not installed");
         QFETCH(float, fs);
         QFETCH(bool, harmonics);
         Chain c(fs, false, harmonics);

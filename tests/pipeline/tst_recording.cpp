@@ -4,6 +4,7 @@
 
 #include "records/ardwriter.h"
 #include "records/edfwriter.h"
+#include "skips.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +95,7 @@ private slots:
     void motionChannels()
     {
         if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
-            QSKIP("python3 is not installed");
+            SIGMORA_SKIP_MISSING("python3 is not installed");
         QTemporaryDir dir;
         ScriptedDevice acc("Acc", {"ECG"}, 250);
         acc.accelerometer = true;
@@ -201,7 +202,7 @@ private slots:
         pipetest::deliver();
         p.stopRecord();
         if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
-            QSKIP("python3 is not installed");
+            SIGMORA_SKIP_MISSING("python3 is not installed");
         for (const char* file : {"Dev.edf", "Dev.bdf", "Dev-acc.bdf"}) {
             const QJsonObject r = pipetest::independentRead(dir.filePath(file));
             QCOMPARE(r["records_in_size"].toInt(), 2);
@@ -235,7 +236,7 @@ private slots:
         // the stop comes before the event loop has handed the two blocks over
         p.stopRecord();
         if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
-            QSKIP("python3 is not installed");
+            SIGMORA_SKIP_MISSING("python3 is not installed");
         QCOMPARE(pipetest::independentRead(dir.filePath("Dev.edf"))["records_in_size"].toInt(), 2);
     }
 

@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "devices/devicetimer.h"
 #include "devices/generatorvirtualdevice.h"
+#include "skips.h"
 
 #include <QFile>
 #include <QProcess>
@@ -53,7 +54,7 @@ private slots:
     void killedWhileRecording()
     {
         if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
-            QSKIP("python3 is not installed");
+            SIGMORA_SKIP_MISSING("python3 is not installed");
         QTemporaryDir dir;
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {"--record-until-killed", dir.path()});

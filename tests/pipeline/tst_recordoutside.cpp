@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "devices/devicetimer.h"
 #include "devices/generatorvirtualdevice.h"
+#include "skips.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -65,7 +66,7 @@ private slots:
     void twentySeconds()
     {
         if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
-            QSKIP("python3 with numpy and scipy is not installed");
+            SIGMORA_SKIP_MISSING("python3 with numpy and scipy is not installed");
         QTemporaryDir dir;
         const QString experiment = dir.filePath("2024.05.01-10.00.00");
         constexpr qint64 start = 1714550400000;

@@ -17,6 +17,7 @@
 #include "core/ntimer.h"
 #include "plots/generaldatagraphic.h"
 #include "plottestutil.h"
+#include "skips.h"
 
 using namespace plottest;
 
@@ -395,7 +396,7 @@ void TestGeneralDataGraphic::printsEveryPage()
     QFETCH(double, seconds);
     QFETCH(int, pages);
     if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
-        QSKIP("pdfinfo (poppler-utils) is not installed");
+        SIGMORA_SKIP_MISSING("pdfinfo (poppler-utils) is not installed");
     Screen96 screen;
     Block data = record(250, 2, int(std::ceil(seconds)) + 1);
     for (QList<float>& channel : data)

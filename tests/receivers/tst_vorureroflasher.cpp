@@ -12,6 +12,7 @@
 #include "devices/devicetimer.h"
 #include "receivers/firmwarearchive.h"
 #include "receivers/vorureroflasher.h"
+#include "skips.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ void TestVoruReroFlasher::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     if (QStandardPaths::findExecutable("zip").isEmpty())
-        QSKIP("zip is not installed (tools/deps.sh)");
+        SIGMORA_SKIP_MISSING("zip is not installed (tools/deps.sh)");
     const QString tool = VoruReroFlasher::defaultToolPath();
     QVERIFY2(QFileInfo(tool).isExecutable(), qPrintable(tool));
     const QString archive = makeArchive(m_dir.filePath("images"), fourImages("node"));

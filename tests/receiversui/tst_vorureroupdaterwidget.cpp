@@ -16,6 +16,7 @@
 #include "receivers/vori3r6receiver.h"
 #include "receivers/vorureroflasher.h"
 #include "settings/ui/propertylistcontrol.h"
+#include "skips.h"
 #include "widgets/stylehelper.h"
 
 namespace {
@@ -86,7 +87,7 @@ void TestVoruReroUpdaterWidget::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     if (QStandardPaths::findExecutable("zip").isEmpty())
-        QSKIP("zip is not installed (tools/deps.sh)");
+        SIGMORA_SKIP_MISSING("zip is not installed (tools/deps.sh)");
     StyleHelper::Instance()->addStudioStyles();
     m_valid = makeArchive(m_dir.filePath("valid"), fourImages);
     QVERIFY(!m_valid.isEmpty());

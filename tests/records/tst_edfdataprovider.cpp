@@ -5,6 +5,7 @@
 #include "offlinetestutil.h"
 #include "recordtestutil.h"
 #include "../dsp/pyreference.h"
+#include "skips.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -172,7 +173,7 @@ void TestEDFDataProvider::missingFileGivesAnEmptyProvider()
 void TestEDFDataProvider::refilteredCopyMatchesScipyAndKeepsTheRecord()
 {
     if (!pyref::available())
-        QSKIP("no reference python");
+        SIGMORA_SKIP_MISSING("no reference python");
     QTemporaryDir dir;
     const QString path = dir.filePath("eeg.edf");
     QVERIFY(makeRecord(path, eegSpec()));

@@ -2,6 +2,7 @@
 #include "records/edfwriter.h"
 #include "records/montage.h"
 #include "recordtestutil.h"
+#include "skips.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -500,7 +501,7 @@ private slots:
 
         const QJsonObject mne = runScript("mnecheck.py", {p}, &missing, &error)[p].toObject();
         if (missing)
-            QSKIP("MNE-Python is not installed");
+            SIGMORA_SKIP_MISSING("MNE-Python is not installed");
         QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(error + mne["error"].toString()));
         QCOMPARE(mne["data"].toArray()[0].toArray().size(), seconds * kRate);
         QVERIFY(sortedEvents(mne["annotations"].toArray()) == made);

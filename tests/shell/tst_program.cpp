@@ -1,4 +1,5 @@
 #include "shell/tabidlist.h"
+#include "skips.h"
 #include "studio/sigmoramodel.h"
 
 #include <QDir>
@@ -164,7 +165,7 @@ private slots:
         QFETCH(QString, stored);
         const int port = freePortPair();
         if (!port)
-            QSKIP("No free pair of ports for the command server");
+            SIGMORA_SKIP_HERE("No free pair of ports for the command server");
         QDir(appFolder()).removeRecursively();
         writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>").arg(port));
         QProcessEnvironment env = environment();
@@ -186,7 +187,7 @@ private slots:
     {
         const int port = freePortPair();
         if (!port)
-            QSKIP("No free pair of ports for the command server");
+            SIGMORA_SKIP_HERE("No free pair of ports for the command server");
         QDir(appFolder()).removeRecursively();
         writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>").arg(port));
         QProcess process;
@@ -211,7 +212,7 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("xvfb-run or xdotool is missing");
+            SIGMORA_SKIP_MISSING("xvfb-run or xdotool is missing");
         QDir(appFolder()).removeRecursively();
         QProcessEnvironment env = environment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -256,7 +257,7 @@ private slots:
         QVERIFY(blocker.listen(QHostAddress::Any, 0) || blocker.listen(QHostAddress::LocalHost, 0));
         const int port = blocker.serverPort();
         if (port < 1024 || port > 48151)
-            QSKIP("The free port the system gave lies outside the settings' range");
+            SIGMORA_SKIP_HERE("The free port the system gave lies outside the settings' range");
         writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>").arg(port));
         const Run busy = run({});
         QCOMPARE(busy.code, int(SigmoraModel::ServerPortsBusyExitCode));

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "records/edfwriter.h"
+#include "skips.h"
 #include "testfolders.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
 #include "stimulus/ui/vezuvedomanagerwidget.h"
@@ -473,7 +474,7 @@ private slots:
     void remoteCommands()
     {
         if (QStandardPaths::findExecutable("curl").isEmpty())
-            QSKIP("curl is not installed (make deps installs it)");
+            SIGMORA_SKIP_MISSING("curl is not installed (make deps installs it)");
         makeScript("a", {"one"});
         auto p = panel();
         PageLog page(*p);

@@ -1,3 +1,4 @@
+#include "skips.h"
 #include "stimulus/vezuvedoimagesequence.h"
 #include "testfolders.h"
 #include "stimulus/vezuvedoitemtextorimage.h"
@@ -334,7 +335,7 @@ private slots:
         const bool saved = script.save();
         QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         if (saved)
-            QSKIP("the folder stays writable here (running as root)");
+            SIGMORA_SKIP_HERE("the folder stays writable here (running as root)");
         QCOMPARE(read(path), before);
     }
 };

@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "skips.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
 #include "stimulus/vezuvedoimagesequence.h"
 #include "stimulus/vezuvedoitemtextorimage.h"
@@ -301,7 +302,7 @@ private slots:
     void videoLabelsAndItsEnd()
     {
         if (QStandardPaths::findExecutable("ffmpeg").isEmpty())
-            QSKIP("ffmpeg is not installed (make deps installs it)");
+            SIGMORA_SKIP_MISSING("ffmpeg is not installed (make deps installs it)");
         const QString shortClip = clip("short.clip.mp4", 0.6);
         QVERIFY(!shortClip.isEmpty());
         VezuVedoVideoItem video;

@@ -1,4 +1,5 @@
 #include "serverfixture.h"
+#include "skips.h"
 #include "studiotestmain.h"
 
 #include "studio/exchangefiles.h"
@@ -118,7 +119,7 @@ private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable("curl").isEmpty())
-            QSKIP("curl is not installed (make deps installs it)");
+            SIGMORA_SKIP_MISSING("curl is not installed (make deps installs it)");
         model = new SigmoraModel();
         model->load(false);
         files = model->httpFolder() + "files/";

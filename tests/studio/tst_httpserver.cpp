@@ -1,6 +1,7 @@
 #include "serverfixture.h"
 
 #include "core/clock.h"
+#include "skips.h"
 #include "studio/htwsserver.h"
 #include "studio/studiocommands.h"
 
@@ -137,7 +138,7 @@ private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable("curl").isEmpty())
-            QSKIP("curl is not installed (make deps installs it)");
+            SIGMORA_SKIP_MISSING("curl is not installed (make deps installs it)");
         QVERIFY(root.isValid());
         web = root.filePath("http") + "/";
         QDir().mkpath(web);

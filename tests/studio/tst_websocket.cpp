@@ -1,4 +1,5 @@
 #include "serverfixture.h"
+#include "skips.h"
 #include "testfolders.h"
 
 #include "studio/htwsserver.h"
@@ -39,7 +40,7 @@ private slots:
         const serverfixture::Run probe =
             serverfixture::run(QStringLiteral(SIGMORA_PYTHON), {"-c", "import websockets"});
         if (!probe.finished || probe.exitCode != 0)
-            QSKIP("Python's websockets package is missing (make deps installs python3-websockets)");
+            SIGMORA_SKIP_MISSING("Python's websockets package is missing (make deps installs python3-websockets)");
         port = serverfixture::freePortPair();
         QVERIFY(port > 0);
         server = new HTWSServer(port + 1000, port, QString(), "test", this);

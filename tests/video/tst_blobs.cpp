@@ -1,3 +1,4 @@
+#include "skips.h"
 #include "ucharmattestutil.h"
 #include "video/ucharmat.h"
 
@@ -92,7 +93,7 @@ for line in sys.stdin:
         QCOMPARE(python.exitCode(), 0);
         const QList<QByteArray> lines = python.readAllStandardOutput().trimmed().split('\n');
         if (lines.first() == "missing")
-            QSKIP("numpy or scipy is not installed for /usr/bin/python3 (make deps installs them)");
+            SIGMORA_SKIP_MISSING("numpy or scipy is not installed for /usr/bin/python3 (make deps installs them)");
         QCOMPARE(lines.size(), 2 * cases.size());
 
         for (qsizetype i = 0; i < cases.size(); ++i) {

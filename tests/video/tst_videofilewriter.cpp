@@ -1,3 +1,4 @@
+#include "skips.h"
 #include "video/simulatedcamera.h"
 #include "video/videofilewriter.h"
 #include "videotestutil.h"
@@ -110,7 +111,7 @@ void TestVideoFileWriter::writesSoundBesideThePictures()
 {
     VIDEO_REQUIRE_FFMPEG();
     if (!VideoFileWriter::hasAacEncoder())
-        QSKIP("this FFmpeg has no AAC encoder");
+        SIGMORA_SKIP_HERE("this FFmpeg has no AAC encoder");
     const QString path = m_dir.filePath("sound.mp4");
     VideoFileWriter writer;
     VideoFileWriter::Options options;
@@ -175,7 +176,7 @@ void TestVideoFileWriter::refusesBadInput()
 void TestVideoFileWriter::fullDiskIsReported()
 {
     if (!QFile::exists("/dev/full"))
-        QSKIP("no /dev/full here");
+        SIGMORA_SKIP_HERE("no /dev/full here");
     VideoFileWriter writer;
     VideoFileWriter::Options options;
     options.path = "/dev/full";

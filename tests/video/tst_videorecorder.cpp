@@ -1,3 +1,4 @@
+#include "skips.h"
 #include "video/simulatedcamera.h"
 #include "video/videorecorder.h"
 #include "videotestutil.h"
@@ -112,7 +113,7 @@ void TestVideoRecorder::badLocationIsReportedAtRecordStart()
 void TestVideoRecorder::fullDiskStopsTheRecording()
 {
     if (!QFile::exists("/dev/full"))
-        QSKIP("no /dev/full here");
+        SIGMORA_SKIP_HERE("no /dev/full here");
     VideoRecorder recorder;
     recorder.setOutputLocation(QUrl::fromLocalFile("/dev/full"));
     recorder.setVideoFrameRate(12);

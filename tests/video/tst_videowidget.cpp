@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "skips.h"
 #include "video/networkcameramanagersettings.h"
 #include "video/screensource.h"
 #include "video/simulatedcamera.h"
@@ -338,7 +339,7 @@ void TestVideoWidget::screenNames()
     QFETCH(QString, name);
     QFETCH(int, screen);
     if (screen >= QGuiApplication::screens().size())
-        QSKIP("this display has fewer screens");
+        SIGMORA_SKIP_HERE("this display has fewer screens");
     VideoWidget view(name, QSize(-1, -1), false, nullptr);
     QSignalSpy selected(&view, &VideoWidget::cameraSelected);
     view.checkSource();
@@ -485,7 +486,7 @@ void TestVideoWidget::recordsAHiddenCameraAtTheClocksPace()
 void TestVideoWidget::recordingThatFailsEndsItself()
 {
     if (!QFile::exists("/dev/full"))
-        QSKIP("no /dev/full here");
+        SIGMORA_SKIP_HERE("no /dev/full here");
     VideoWidget view;
     view.setClock(&m_clock);
     QSignalSpy stopped(&view, &VideoWidget::recordStopped);

@@ -2,6 +2,8 @@
 
 // Shared by the video tests: what ffprobe and ffmpeg, readers we did not write, find in a file.
 
+#include "skips.h"
+
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -126,4 +128,4 @@ inline bool makeClip(const QString& path, int width, int height, int rate, doubl
 
 #define VIDEO_REQUIRE_FFMPEG()                                                                                         \
     if (!videotest::haveFfmpeg())                                                                                      \
-    QSKIP("ffmpeg and ffprobe are not installed (make deps installs them)")
+    SIGMORA_SKIP_MISSING("ffmpeg and ffprobe are not installed (make deps installs them)")

@@ -253,7 +253,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(viewer->rhythmogram()->getVisualizedRR().size(), peaks - 1);
         if (!pythonAvailable())
-            QSKIP("no python3: the settings file was not read from outside");
+            SIGMORA_SKIP_MISSING("no python3: the settings file was not read from outside");
         const QString stored = python("import sys, xml.etree.ElementTree as ET\n"
                                       "node = ET.parse(sys.argv[1]).getroot().find('.//RRData')\n"
                                       "print(len(node.text.split()), 30400.0 in [float(v) for v in node.text.split()])\n",
@@ -270,13 +270,15 @@ private slots:
             QFile::copy(fixtures + "/records/ptb_s0010_re.edf", ptb);
             paths << ptb;
         } else {
-            qInfo("%s", sigmoratest::missingFixturesLine().constData());
+            SIGMORA_NOTE_MISSING(sigmoratest::missingFixturesLine());
         }
         QList<double> truth;
-        if (pythonAvailable() && writeSynthetic(m_dir.path(), "synthetic", 500, 120, &truth))
+        if (!pythonAvailable())
+            SIGMORA_NOTE_MISSING("no python3: no synthetic record");
+        else if (writeSynthetic(m_dir.path(), "synthetic", 500, 120, &truth))
             paths << m_dir.filePath("synthetic.edf");
         if (paths.isEmpty())
-            QSKIP("neither the fixtures nor python3: no record to analyse");
+            SIGMORA_SKIP_MISSING("neither the fixtures nor python3: no record to analyse");
         for (const QString& path : paths) {
             PageECG ecg(path);
             ecg.resize(1400, 1000);

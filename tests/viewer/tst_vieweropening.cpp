@@ -179,7 +179,7 @@ private slots:
     {
         const QString fixtures = sigmoratest::fixturesDir();
         if (fixtures.isEmpty())
-            QSKIP(sigmoratest::missingFixturesLine().constData());
+            SIGMORA_SKIP_MISSING(sigmoratest::missingFixturesLine());
         const QDir dir(fixtures + "/records");
         for (const QString& name : dir.entryList({"*.edf", "*.bdf"}, QDir::Files)) {
             QVERIFY2(m_view->openRecord(dir.filePath(name)), qPrintable(name));

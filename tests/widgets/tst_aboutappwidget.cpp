@@ -1,3 +1,4 @@
+#include "skips.h"
 #include "widgets/aboutappwidget.h"
 #include "widgets/newversionbutton.h"
 
@@ -187,7 +188,7 @@ void TestAboutAppWidget::developers()
                                     {"Alice", QDateTime(QDate(1970, today.date().month(), today.date().day()), QTime())},
                                     {"Carol", QDateTime(QDate(1985, 1, 1), QTime())}};
     if (today.date().month() == 1 && today.date().day() == 1)
-        QSKIP("every test developer has a birthday today");
+        SIGMORA_SKIP_HERE("every test developer has a birthday today");
     AboutAppWidget about("Lab", {}, QString(), QString(), people, false, -1);
     auto* label = about.findChild<QLabel*>("aboutDevelopers");
     QVERIFY(label);
