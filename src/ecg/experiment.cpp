@@ -612,37 +612,40 @@ void Experiment::calculateStats()
                                                "mean of five beats, which removes most of HF and part of LF."))
                              : note(QT_TR_NOOP("Spectrum smoothing is off: the intervals are analysed as they are.")));
     stats.clear();
-    auto row = [&](CalcType type, float value, const QString& unit, bool integer, const QString& more = QString()) {
+    auto row = [&](StatRow index, CalcType type, float value, const QString& unit, bool integer,
+                   const QString& more = QString()) {
+        Q_ASSERT(stats.size() == index);
         const char* key = types.valueToKey(type);
         const QString description = QCoreApplication::translate("CalcType", (QByteArray(key) + "Description").constData());
         stats.append(Stat(QCoreApplication::translate("CalcType", key), description + more, value, unit, integer));
     };
-    row(HeartRate, heartRate, bpm, false, filtered);
-    row(RRNN, M, ms, false, filtered);
-    row(SDNN, SD, ms, false, filtered);
-    row(RMSSD, rmssd, ms, false, filtered);
-    row(pNN3, p3, QStringLiteral("%"), false, filtered + perInterval);
-    row(pNN5, p5, QStringLiteral("%"), false, filtered + perInterval);
-    row(pNN10, p10, QStringLiteral("%"), false, filtered + perInterval);
-    row(CV, cv, QStringLiteral("%"), false, filtered);
-    row(Mo, mo, ms, true);
-    row(AMo, amo, QString(), true);
-    row(Min, mn, ms, true);
-    row(Max, mx, ms, true);
-    row(VariableRange, vr, ms, true);
-    row(rodent ? TensionIndexRodent : TensionIndex, tension, QString(), false);
-    row(VegBalanceIndex, vbi, QString(), false);
-    row(VegRhythmIndex, vri, QString(), false);
-    row(AdaptProcRegIndex, arpi, QString(), false);
-    row(TP, float(tp), ms2, false, band(4) + spectral);
-    row(HF, float(hf), ms2, false, band(2) + spectral);
-    row(LF, float(lf), ms2, false, band(1) + spectral);
-    row(VLF, float(vlf), ms2, false, band(0) + spectral);
-    row(HF_percent, float(hf * 100.0 / tp), QStringLiteral("%"), false);
-    row(LF_percent, float(100.0 * lf / tp), QStringLiteral("%"), false);
-    row(VLF_percent, float(100.0 * vlf / tp), QStringLiteral("%"), false);
-    row(LFtoHF, float(bands.value(QStringLiteral("LF")) / bands.value(QStringLiteral("HF"))), QString(), false);
-    row(IC, float((lf + hf) / std::max(vlf, 0.0001)), QString(), false);
+    row(HeartRateRow, HeartRate, heartRate, bpm, false, filtered);
+    row(RRNNRow, RRNN, M, ms, false, filtered);
+    row(SDNNRow, SDNN, SD, ms, false, filtered);
+    row(RMSSDRow, RMSSD, rmssd, ms, false, filtered);
+    row(pNN3Row, pNN3, p3, QStringLiteral("%"), false, filtered + perInterval);
+    row(pNN5Row, pNN5, p5, QStringLiteral("%"), false, filtered + perInterval);
+    row(pNN10Row, pNN10, p10, QStringLiteral("%"), false, filtered + perInterval);
+    row(CVRow, CV, cv, QStringLiteral("%"), false, filtered);
+    row(MoRow, Mo, mo, ms, true);
+    row(AMoRow, AMo, amo, QString(), true);
+    row(MinRow, Min, mn, ms, true);
+    row(MaxRow, Max, mx, ms, true);
+    row(VariableRangeRow, VariableRange, vr, ms, true);
+    row(TensionIndexRow, rodent ? TensionIndexRodent : TensionIndex, tension, QString(), false);
+    row(VegBalanceIndexRow, VegBalanceIndex, vbi, QString(), false);
+    row(VegRhythmIndexRow, VegRhythmIndex, vri, QString(), false);
+    row(AdaptProcRegIndexRow, AdaptProcRegIndex, arpi, QString(), false);
+    row(TPRow, TP, float(tp), ms2, false, band(4) + spectral);
+    row(HFRow, HF, float(hf), ms2, false, band(2) + spectral);
+    row(LFRow, LF, float(lf), ms2, false, band(1) + spectral);
+    row(VLFRow, VLF, float(vlf), ms2, false, band(0) + spectral);
+    row(HFPercentRow, HF_percent, float(hf * 100.0 / tp), QStringLiteral("%"), false);
+    row(LFPercentRow, LF_percent, float(100.0 * lf / tp), QStringLiteral("%"), false);
+    row(VLFPercentRow, VLF_percent, float(100.0 * vlf / tp), QStringLiteral("%"), false);
+    row(LFtoHFRow, LFtoHF, float(bands.value(QStringLiteral("LF")) / bands.value(QStringLiteral("HF"))), QString(), false);
+    row(ICRow, IC, float((lf + hf) / std::max(vlf, 0.0001)), QString(), false);
+    Q_ASSERT(stats.size() == StatRowCount);
     emit statsUpdated();
 }
 

@@ -237,6 +237,36 @@ public:
     QList<float> spectrum;
     QList<float> frequencies;
     QList<SpectrumFrequencyRange> frequencyRanges;
+    // The rows of `stats`, in their order (the tension index row holds the rodent one for rodents).
+    enum StatRow {
+        HeartRateRow,
+        RRNNRow,
+        SDNNRow,
+        RMSSDRow,
+        pNN3Row,
+        pNN5Row,
+        pNN10Row,
+        CVRow,
+        MoRow,
+        AMoRow,
+        MinRow,
+        MaxRow,
+        VariableRangeRow,
+        TensionIndexRow,
+        VegBalanceIndexRow,
+        VegRhythmIndexRow,
+        AdaptProcRegIndexRow,
+        TPRow,
+        HFRow,
+        LFRow,
+        VLFRow,
+        HFPercentRow,
+        LFPercentRow,
+        VLFPercentRow,
+        LFtoHFRow,
+        ICRow,
+        StatRowCount
+    };
     QList<Stat> stats;
     QMap<CalcType, double> calcedValues;
 

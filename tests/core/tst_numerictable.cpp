@@ -1,13 +1,11 @@
 #include <QtTest>
 
 #include "core/numerictablecsv.h"
+#include "filesizelimit.h"
 #include "skips.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
-
-#include <csignal>
-#include <sys/resource.h>
 
 using NT = NumericTableCSV;
 
@@ -219,21 +217,19 @@ void TestNumericTable::saveReportsFailedWrites()
     writeFile(path, "the previous table\n");
     for (int r = 2; r < 2000; ++r)
         t->setValue(r, 0, r);
-    struct rlimit old;
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved = t->save(path, true);
-    const bool recordStarted = t->startContinuousRecord(m_dir.filePath("full.ard"), true);
+    bool saved = false;
+    bool recordStarted = false;
     bool lineFailed = false;
-    for (int i = 0; i < 2000 && recordStarted && !lineFailed; ++i) {
-        t->setValue(t->count(), 0, i);
-        lineFailed = !t->writeLastLine();
+    {
+        sigmoratest::FileSizeLimit limit(4096);
+        saved = t->save(path, true);
+        recordStarted = t->startContinuousRecord(m_dir.filePath("full.ard"), true);
+        for (int i = 0; i < 2000 && recordStarted && !lineFailed; ++i) {
+            t->setValue(t->count(), 0, i);
+            lineFailed = !t->writeLastLine();
+        }
+        t->stopWriting();
     }
-    t->stopWriting();
-    setrlimit(RLIMIT_FSIZE, &old);
     QVERIFY(!saved);
     QCOMPARE(readAll(path), QByteArray("the previous table\n"));
     QVERIFY(recordStarted);

@@ -2,6 +2,7 @@
 #include "core/xlsxdocument.h"
 #include "core/xlsxhelper.h"
 
+#include "filesizelimit.h"
 #include "workbookreader.h"
 
 #include <QFile>
@@ -9,9 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
-
-#include <csignal>
-#include <sys/resource.h>
 
 #include <cmath>
 
@@ -31,24 +29,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 const QByteArray Bom("\xEF\xBB\xBF");
-
-// Files may not grow past a small size while this lives: the way to make a write fail even for root.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 } // namespace
 
@@ -169,7 +149,7 @@ void TestXLSXHelper::failedSavesReportAndKeepTheOldFile()
     for (int i = 0; i < 5000; ++i)
         big.append({i, i * 0.5, QString("row %1 with some text to make it longer").arg(i)});
     {
-        FileSizeLimit limit(4096);
+        sigmoratest::FileSizeLimit limit(4096);
         QVERIFY(!XLSXHelper::dataToCSV(big, csv, "Data", ";", "\r\n"));
         QVERIFY(!XLSXHelper::dataToXLSX(big, xlsx, "Data"));
     }

@@ -2,15 +2,13 @@
 
 // What the toolkit's tests share: programs we did not write to read what it wrote, and a disk that fills up.
 
+#include "filesizelimit.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTest>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 namespace dormanttest {
 
@@ -40,28 +38,5 @@ inline QString xpath(const QString& file, const QString& path)
         text.chop(1);
     return text;
 }
-
-// While it lives the process may write no file past the given size, as if the disk were full there.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_signal = signal(SIGXFSZ, SIG_IGN);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        signal(SIGXFSZ, m_signal);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_signal)(int) = nullptr;
-};
 
 } // namespace dormanttest

@@ -79,7 +79,7 @@ private slots:
         CSVWriter writer(file, true);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^CSV file cannot be written:"));
         {
-            dormanttest::FileSizeLimit full(512);
+            sigmoratest::FileSizeLimit full(512);
             for (int row = 0; row < 10; ++row)
                 writer.write(std::vector<int>(33, 100 + row));
         }

@@ -152,7 +152,7 @@ private slots:
         kv.setValue("b", QString(4000, QLatin1Char('v')));
         bool saved = true;
         {
-            dormanttest::FileSizeLimit full(512);
+            sigmoratest::FileSizeLimit full(512);
             saved = kv.saveAs(file);
         }
         QVERIFY(!saved);

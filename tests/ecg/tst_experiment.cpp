@@ -436,39 +436,47 @@ void TestExperiment::indexRows()
                                  "Min", "Max", "VariableRange", "TensionIndex", "VegBalanceIndex", "VegRhythmIndex",
                                  "AdaptProcRegIndex", "TP", "HF", "LF", "VLF", "HF_percent", "LF_percent",
                                  "VLF_percent", "LFtoHF", "IC"}));
-    QVERIFY(e.stats[18].description.startsWith("HFDescription 0.15-0.4 Hz. "));
-    QVERIFY(e.stats[17].description.startsWith("TPDescription 0.003-0.4 Hz. "));
+    QVERIFY(e.stats[Experiment::HFRow].description.startsWith("HFDescription 0.15-0.4 Hz. "));
+    QVERIFY(e.stats[Experiment::TPRow].description.startsWith("TPDescription 0.003-0.4 Hz. "));
     // The conventions come with the rows they concern: the interval filter with every time-domain and spectral
     // row, pNN's divisor, and whether the spectrum is smoothed, which takes most of HF.
-    for (int r : {0, 1, 2, 3, 7, 17, 20})
+    for (int r : {Experiment::HeartRateRow, Experiment::RRNNRow, Experiment::SDNNRow, Experiment::RMSSDRow,
+                  Experiment::CVRow, Experiment::TPRow, Experiment::VLFRow})
         QVERIFY2(e.stats[r].description.contains("0.7-1.3 of the median of the 31 intervals"), qPrintable(e.stats[r].name));
-    QVERIFY(e.stats[4].description.contains("number of intervals, not by the number of differences"));
-    QVERIFY(e.stats[18].description.contains("Spectrum smoothing is on (the default)"));
+    QVERIFY(e.stats[Experiment::pNN3Row].description.contains(
+        "number of intervals, not by the number of differences"));
+    QVERIFY(e.stats[Experiment::HFRow].description.contains("Spectrum smoothing is on (the default)"));
     // Histogram rows: Mo is the most frequent whole millisecond, VR the width after trimming.
-    QVERIFY(e.stats[8].isInteger && !e.stats[0].isInteger);
-    const float mo = e.stats[8].value, amo = e.stats[9].value, vr = e.stats[12].value;
-    QCOMPARE(e.stats[12].value, e.stats[11].value - e.stats[10].value);
-    QVERIFY(std::abs(e.stats[13].value - 1000000.0f * amo / (2 * vr * mo)) < 1e-3f);
-    QVERIFY(std::abs(e.stats[14].value - amo / vr) < 1e-6f);
+    QVERIFY(e.stats[Experiment::MoRow].isInteger && !e.stats[Experiment::HeartRateRow].isInteger);
+    const float mo = e.stats[Experiment::MoRow].value;
+    const float amo = e.stats[Experiment::AMoRow].value;
+    const float vr = e.stats[Experiment::VariableRangeRow].value;
+    QCOMPARE(vr, e.stats[Experiment::MaxRow].value - e.stats[Experiment::MinRow].value);
+    QVERIFY(std::abs(e.stats[Experiment::TensionIndexRow].value - 1000000.0f * amo / (2 * vr * mo)) < 1e-3f);
+    QVERIFY(std::abs(e.stats[Experiment::VegBalanceIndexRow].value - amo / vr) < 1e-6f);
     // The shares of the bands add up with the band powers.
-    const float tp = e.stats[17].value, hf = e.stats[18].value, lf = e.stats[19].value;
+    const float tp = e.stats[Experiment::TPRow].value;
+    const float hf = e.stats[Experiment::HFRow].value;
+    const float lf = e.stats[Experiment::LFRow].value;
     QVERIFY(tp > 0 && hf > 0 && lf > 0);
-    QVERIFY(std::abs(e.stats[21].value - hf * 100 / tp) < 1e-3f * e.stats[21].value);
-    QVERIFY(std::abs(e.stats[24].value - lf / hf) < 1e-3f * e.stats[24].value);
+    const float hfShare = e.stats[Experiment::HFPercentRow].value;
+    QVERIFY(std::abs(hfShare - hf * 100 / tp) < 1e-3f * hfShare);
+    const float ratio = e.stats[Experiment::LFtoHFRow].value;
+    QVERIFY(std::abs(ratio - lf / hf) < 1e-3f * ratio);
     // 200 intervals of about 0.82 s, resampled at 4 Hz: segments of 512 values, 257 bins up to 2 Hz.
     QVERIFY(e.frequencies.size() == 257 && e.spectrum.size() == 257);
     QCOMPARE(e.frequencies.last(), 2.0f);
 
     e.setECGTemplate(TarvelleCommon::Rodent);
     QCOMPARE(e.stats.size(), 26);
-    QCOMPARE(e.stats[13].name, QString("TensionIndexRodent"));
-    QVERIFY(std::abs(e.stats[13].value - amo / (2 * vr * mo) * 6.4102564f * 1000.0f) < 1e-3f);
+    QCOMPARE(e.stats[Experiment::TensionIndexRow].name, QString("TensionIndexRodent"));
+    QVERIFY(std::abs(e.stats[Experiment::TensionIndexRow].value - amo / (2 * vr * mo) * 6.4102564f * 1000.0f) < 1e-3f);
 
     // The spectrum follows the smoothing switch.
     const QList<float> smooth = e.spectrum;
     e.setSpectrumSmoothing(false);
     QVERIFY(e.spectrum != smooth);
-    QVERIFY(e.stats[18].description.contains("Spectrum smoothing is off"));
+    QVERIFY(e.stats[Experiment::HFRow].description.contains("Spectrum smoothing is off"));
     QCOMPARE(updated.size(), 3);
 }
 
@@ -518,10 +526,11 @@ void TestExperiment::bandPowers()
             QVERIFY2(!ref.isEmpty(), qPrintable(error));
             const QString where = QString("segment %1, smoothing %2").arg(segment).arg(smooth);
             // Parseval: the total power is the variance of the detrended series, less what lies above 0.4 Hz.
-            const double tp = e.stats[17].value;
+            const double tp = e.stats[Experiment::TPRow].value;
             QVERIFY2(std::abs(tp - ref["var"].toDouble()) <= 0.1 * ref["var"].toDouble(),
                      qPrintable(QString("%1: TP %2 ms², variance %3 ms²").arg(where).arg(tp).arg(ref["var"].toDouble())));
-            for (const auto& [row, key] : {std::pair{17, "TP"}, {18, "HF"}, {19, "LF"}, {20, "VLF"}}) {
+            for (const auto& [row, key] : {std::pair{Experiment::TPRow, "TP"}, {Experiment::HFRow, "HF"},
+                                           {Experiment::LFRow, "LF"}, {Experiment::VLFRow, "VLF"}}) {
                 const double ours = e.stats[row].value;
                 const double theirs = ref[key].toDouble();
                 if (qEnvironmentVariableIsSet("SIGMORA_ECG_REPORT"))
@@ -529,12 +538,15 @@ void TestExperiment::bandPowers()
                 QVERIFY2(std::abs(ours - theirs) <= 0.02 * theirs,
                          qPrintable(QString("%1: %2 %3 ms², scipy %4 ms²").arg(where, key).arg(ours).arg(theirs)));
             }
-            QCOMPARE(e.stats[17].unit, QString("ms2"));
+            QCOMPARE(e.stats[Experiment::TPRow].unit, QString("ms2"));
             // The ratios keep their definitions.
-            QVERIFY(std::abs(e.stats[24].value - e.stats[19].value / e.stats[18].value) <= 1e-3 * e.stats[24].value);
-            QVERIFY(std::abs(e.stats[21].value - 100 * e.stats[18].value / tp) <= 1e-3 * e.stats[21].value);
+            const double hfPower = e.stats[Experiment::HFRow].value;
+            const double ratio = e.stats[Experiment::LFtoHFRow].value;
+            QVERIFY(std::abs(ratio - e.stats[Experiment::LFRow].value / hfPower) <= 1e-3 * ratio);
+            const double hfShare = e.stats[Experiment::HFPercentRow].value;
+            QVERIFY(std::abs(hfShare - 100 * hfPower / tp) <= 1e-3 * hfShare);
             if (segment == 0)
-                hf[smooth] = e.stats[18].value;
+                hf[smooth] = e.stats[Experiment::HFRow].value;
         }
     }
     // Breathing at 0.25 Hz is 25 ms of amplitude, about 312 ms² of power (less what the window spreads beyond the
@@ -558,20 +570,20 @@ void TestExperiment::fewIntervals()
     e.rrPositions = {1000, 1800};
     e.recalc(TarvelleCommon::MS);
     QCOMPARE(updated.size(), 1);
-    QCOMPARE(e.stats[0].textValue(2), QString("-"));
-    QCOMPARE(e.stats[1].textValue(2), QString("-"));
-    QCOMPARE(e.stats[17].value, 0.0f);
-    QCOMPARE(e.stats[21].textValue(2), QString("-"));
-    QCOMPARE(e.stats[24].textValue(2), QString("-"));
-    QCOMPARE(e.stats[25].textValue(2), QString("0.00"));
-    QCOMPARE(e.stats[8].value, 0.0f);
+    QCOMPARE(e.stats[Experiment::HeartRateRow].textValue(2), QString("-"));
+    QCOMPARE(e.stats[Experiment::RRNNRow].textValue(2), QString("-"));
+    QCOMPARE(e.stats[Experiment::TPRow].value, 0.0f);
+    QCOMPARE(e.stats[Experiment::HFPercentRow].textValue(2), QString("-"));
+    QCOMPARE(e.stats[Experiment::LFtoHFRow].textValue(2), QString("-"));
+    QCOMPARE(e.stats[Experiment::ICRow].textValue(2), QString("0.00"));
+    QCOMPARE(e.stats[Experiment::MoRow].value, 0.0f);
 
     // Two intervals: one in the time-domain list, so no deviation.
     e.rrPositions = {1000, 1800, 2610};
     e.recalc(TarvelleCommon::MS);
-    QCOMPARE(e.stats[0].textValue(2), QString("75.00"));
-    QCOMPARE(e.stats[2].textValue(2), QString("-"));
-    QCOMPARE(e.stats[3].textValue(2), QString("-"));
+    QCOMPARE(e.stats[Experiment::HeartRateRow].textValue(2), QString("75.00"));
+    QCOMPARE(e.stats[Experiment::SDNNRow].textValue(2), QString("-"));
+    QCOMPARE(e.stats[Experiment::RMSSDRow].textValue(2), QString("-"));
 
     QCOMPARE(pNN({800, 810, 790, 805}, 5), 75.0);
     QCOMPARE(pNN({800}, 5), 0.0);
@@ -580,8 +592,8 @@ void TestExperiment::fewIntervals()
     // The first of two bins with the largest count is the mode.
     e.rrPositions = cumulative({800, 800, 810, 810, 810, 805, 805, 790, 790, 790, 820, 820, 820});
     e.recalc(TarvelleCommon::MS);
-    QCOMPARE(e.stats[8].value, 790.0f);
-    QCOMPARE(e.stats[9].value, 3.0f);
+    QCOMPARE(e.stats[Experiment::MoRow].value, 790.0f);
+    QCOMPARE(e.stats[Experiment::AMoRow].value, 3.0f);
 }
 
 void TestExperiment::textValues_data()

@@ -166,7 +166,7 @@ void TestExperimentExport::workbook()
     fill(e, peaks, {});
     e.recalc(TarvelleCommon::MS);
     e.rrVisualized = {800, 820, -500, 0, 790};
-    e.stats[3].value = std::numeric_limits<float>::infinity(); // left out, without a gap
+    e.stats[Experiment::RMSSDRow].value = std::numeric_limits<float>::infinity(); // left out, without a gap
     XLSXDocument doc;
     e.onExport(&doc, TarvelleCommon::ExportList_Filename);
     e.onExport(&doc, TarvelleCommon::ExportList_Filename); // the same record again: a sheet of its own
@@ -357,8 +357,10 @@ void TestExperimentExport::conventionsInBothLanguages()
           {"ru-RU", "в пределах 0,7-1,3 медианы 31 окружающего интервала", "Сглаживание спектра включено (по умолчанию)"}}) {
         QCOMPARE(LanguageContext::setLanguage(language), QString(language));
         e.recalc(TarvelleCommon::MS);
-        QVERIFY2(e.stats[1].description.contains(QString::fromUtf8(filter)), qPrintable(e.stats[1].description));
-        QVERIFY2(e.stats[18].description.contains(QString::fromUtf8(smoothing)), qPrintable(e.stats[18].description));
+        const QString rrnn = e.stats[Experiment::RRNNRow].description;
+        QVERIFY2(rrnn.contains(QString::fromUtf8(filter)), qPrintable(rrnn));
+        const QString hf = e.stats[Experiment::HFRow].description;
+        QVERIFY2(hf.contains(QString::fromUtf8(smoothing)), qPrintable(hf));
     }
     QCOMPARE(LanguageContext::setLanguage("en-US"), QString("en-US"));
 }

@@ -390,5 +390,5 @@ private slots:
 };
 
 SIGMORA_VIEW_TEST_MAIN(TestGridPage)
-#include "moc_livefakes.cpp"
+#include "moc_devicefakes.cpp"
 #include "tst_gridpage.moc"

@@ -704,5 +704,5 @@ private slots:
 };
 
 SIGMORA_VIEW_TEST_MAIN(TestGroupPage)
-#include "moc_livefakes.cpp"
+#include "moc_devicefakes.cpp"
 #include "tst_grouppage.moc"

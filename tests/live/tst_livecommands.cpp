@@ -762,5 +762,5 @@ private slots:
 };
 
 SIGMORA_VIEW_TEST_MAIN(TestLiveCommands)
-#include "moc_livefakes.cpp"
+#include "moc_devicefakes.cpp"
 #include "tst_livecommands.moc"

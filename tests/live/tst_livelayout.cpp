@@ -622,5 +622,5 @@ private slots:
 };
 
 SIGMORA_VIEW_TEST_MAIN(TestLiveLayout)
-#include "moc_livefakes.cpp"
+#include "moc_devicefakes.cpp"
 #include "tst_livelayout.moc"

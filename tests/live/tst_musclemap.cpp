@@ -196,5 +196,5 @@ private slots:
 };
 
 SIGMORA_VIEW_TEST_MAIN(TestMuscleMap)
-#include "moc_livefakes.cpp"
+#include "moc_devicefakes.cpp"
 #include "tst_musclemap.moc"

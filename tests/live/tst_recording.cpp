@@ -484,5 +484,5 @@ private slots:
 };
 
 SIGMORA_VIEW_TEST_MAIN(TestRecording)
-#include "moc_livefakes.cpp"
+#include "moc_devicefakes.cpp"
 #include "tst_recording.moc"

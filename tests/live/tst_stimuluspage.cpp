@@ -394,5 +394,5 @@ private slots:
 };
 
 SIGMORA_VIEW_TEST_MAIN(TestStimulusPage)
-#include "moc_livefakes.cpp"
+#include "moc_devicefakes.cpp"
 #include "tst_stimuluspage.moc"

@@ -1,4 +1,4 @@
-#include "fakes.h"
+#include "devicefakes.h"
 #include "pipeline/ui/abstractdevicebutton.h"
 #include "studio/sigmoramodel.h"
 #include "studio/sigmorasettings.h"
@@ -117,4 +117,4 @@ private:
 
 SIGMORA_VIEW_TEST_MAIN(TestDeviceButton)
 #include "tst_devicebutton.moc"
-#include "moc_fakes.cpp"
+#include "moc_devicefakes.cpp"

@@ -1,7 +1,7 @@
 #include "dsp/ui/baserhythmsviewer.h"
 #include "dsp/ui/basespectrumviewerwidget.h"
 #include "dsp/ui/batterywidget.h"
-#include "fakes.h"
+#include "devicefakes.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/devicesettings.h"
 #include "pipeline/ui/deviceview.h"
@@ -580,4 +580,4 @@ private:
 
 SIGMORA_VIEW_TEST_MAIN(TestDeviceView)
 #include "tst_deviceview.moc"
-#include "moc_fakes.cpp"
+#include "moc_devicefakes.cpp"

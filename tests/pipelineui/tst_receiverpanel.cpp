@@ -1,4 +1,4 @@
-#include "fakes.h"
+#include "devicefakes.h"
 #include "pipeline/devicesettings.h"
 #include "pipeline/ui/abstractdevicebutton.h"
 #include "pipeline/ui/deviceconnectiondialog.h"
@@ -339,4 +339,4 @@ private:
 
 SIGMORA_VIEW_TEST_MAIN(TestReceiverPanel)
 #include "tst_receiverpanel.moc"
-#include "moc_fakes.cpp"
+#include "moc_devicefakes.cpp"

@@ -1,4 +1,4 @@
-#include "fakes.h"
+#include "devicefakes.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/minideviceview.h"
 #include "pipeline/ui/visualsetupwidget.h"
@@ -445,4 +445,4 @@ private:
 
 SIGMORA_VIEW_TEST_MAIN(TestScene)
 #include "tst_scene.moc"
-#include "moc_fakes.cpp"
+#include "moc_devicefakes.cpp"

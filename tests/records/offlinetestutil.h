@@ -3,15 +3,14 @@
 // Shared by the offline tool tests: small records made with the studio's writer, and a file-size
 // limit that makes writes fail even for root.
 
+#include "filesizelimit.h"
 #include "records/edfwriter.h"
 
 #include <QList>
 #include <QPair>
 #include <QString>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace offlinetest {
 
@@ -60,25 +59,4 @@ inline bool makeRecord(const QString& path, const RecordPlan& plan)
         writer.addAnnotation(a.second, a.first, -1);
     return writer.close(true);
 }
-
-// Files may not grow past a small size while this lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved {};
-};
-
 } // namespace offlinetest

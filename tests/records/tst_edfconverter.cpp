@@ -282,7 +282,7 @@ void TestEDFConverter::cropFailureLeavesNothingBehind()
     converter.setTempPath(dir.filePath("tmp"));
     QSignalSpy files(&converter, &EDFConverter::finishedFile);
     {
-        offlinetest::FileSizeLimit limit(6000);
+        sigmoratest::FileSizeLimit limit(6000);
         QVERIFY(!converter.crop(source, dir.filePath("cut.edf"), {{1, 2}}));
     }
     QCOMPARE(files.size(), 0);
@@ -481,7 +481,7 @@ void TestEDFConverter::cropEDFReplacesOnlyWhenComplete()
     const QString destination = dir.filePath("cut.edf");
     QVERIFY(writeFile(destination, "previous"));
     {
-        offlinetest::FileSizeLimit limit(8192);
+        sigmoratest::FileSizeLimit limit(8192);
         QVERIFY(!EDFConverter::cropEDF(source, destination, 0, -1, {}));
     }
     QCOMPARE(readFile(destination), QByteArray("previous"));

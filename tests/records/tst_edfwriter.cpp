@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
 #include "records/montage.h"
@@ -14,9 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
-
-#include <sys/resource.h>
 
 using namespace recordtest;
 
@@ -66,23 +64,6 @@ QList<QPair<qint64, QString>> sortedEvents(const QJsonArray& events)
     return out;
 }
 
-// Files may not grow past a small size while this lives: the way to make a write fail even for root.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 // two channels of 100 Hz in EDF+: the samples and two annotation signals of 336 bytes
 constexpr int kRecordBytes = 2 * 100 * 2 + 2 * 336;
@@ -520,7 +501,7 @@ private slots:
             w.writeData(block(1, s * 10, 10));
         const qint64 size = QFileInfo(p).size();
         {
-            FileSizeLimit limit(rlim_t(size) + 100);
+            sigmoratest::FileSizeLimit limit(rlim_t(size) + 100);
             QVERIFY(!w.close(true));
         }
         QCOMPARE(failed.count(), 1);
@@ -547,7 +528,7 @@ private slots:
         QSignalSpy stopped(&w, &EDFWriter::recordStopped);
         QCOMPARE(w.addAnnotation("before", 500), 500);
         {
-            FileSizeLimit limit(kHeaderBytes + 3 * kRecordBytes + 100);
+            sigmoratest::FileSizeLimit limit(kHeaderBytes + 3 * kRecordBytes + 100);
             for (int s = 0; s < 6; s++)
                 w.writeData(block(2, s * 100, 100));
         }
@@ -574,7 +555,7 @@ private slots:
         QCOMPARE(r.durationSeconds, 3.0);
 
         // no room for the header: the open fails and says why
-        FileSizeLimit limit(100);
+        sigmoratest::FileSizeLimit limit(100);
         EDFWriter none(path("no-room.edf"), labels(2), 100);
         QVERIFY(!none.isFileOpen());
         QVERIFY2(none.lastError().contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(none.lastError()));

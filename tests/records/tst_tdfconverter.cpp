@@ -142,7 +142,7 @@ void TestTDFConverter::failedConversionKeepsTheOldTarget()
     const QString target = dir.filePath("long.tdf");
     QVERIFY(writeFile(target, "keep me"));
     {
-        offlinetest::FileSizeLimit limit(8192);
+        sigmoratest::FileSizeLimit limit(8192);
         QVERIFY(!TDFConverter::convertEDFtoTDF(source, target));
     }
     QCOMPARE(readFile(target), QByteArray("keep me"));

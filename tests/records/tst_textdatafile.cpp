@@ -107,7 +107,7 @@ void TestTextDataFile::fullDiskIsReported()
     QVERIFY(tdf.openForWrite({"A", "B"}, 250));
     QList<float> a(20000, 1.25f);
     {
-        offlinetest::FileSizeLimit limit(4096);
+        sigmoratest::FileSizeLimit limit(4096);
         const bool written = tdf.writeMultiSamples({a, a});
         const bool closed = tdf.close();
         QVERIFY(!(written && closed));

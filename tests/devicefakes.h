@@ -1,6 +1,7 @@
 #pragma once
 
-// A device and a receiver whose every answer the test sets, on the signals the real ones use.
+// A device and a receiver whose every answer the test sets, on the signals the real ones use: the pipeline's
+// widgets and the live pages are tested on them.
 
 #include "devices/abstractdevice.h"
 #include "devices/datacounter.h"
@@ -70,10 +71,17 @@ public:
         : AbstractReceiver(parent)
     {
     }
+    // One that connects what it is given while connecting is on, as the virtual and the BLE receivers do.
+    explicit FakeReceiver(bool connecting, QObject* parent = nullptr)
+        : AbstractReceiver(parent)
+        , connecting(connecting)
+    {
+    }
 
     void setEntries(QStringList entries) { m_autoConnectDevices = entries; }
     void add(AbstractDevice* device) { addDevice(device, true); }
     void drop(AbstractDevice* device) { removeDevice(device, true); }
+    void announceRemoved(const QString& name) { emit deviceRemoved(name); }
     void find(QString name, QStringList variants = {})
     {
         AbstractDeviceInfo info;
@@ -96,6 +104,7 @@ public:
     int enables = 0;
     int disables = 0;
     bool searching = false;
+    bool connecting = false;
     int cap = 8;
     bool withSettings = false;
     QString titleText = QStringLiteral("Fake source");
@@ -117,7 +126,7 @@ public slots:
         searching = false;
     }
     bool isSearching() override { return searching; }
-    bool isAutoConnecting() override { return false; }
+    bool isAutoConnecting() override { return connecting; }
     int capacity() override { return cap; }
     QWidget* getSettingsWidget() override { return withSettings ? new QDialog() : nullptr; }
     void setEnabled(bool on) override { ++(on ? enables : disables); }
