@@ -6,8 +6,8 @@
 
 #include "devices/ardenadatagrabber.h"
 #include "devices/lumbrixdevice.h"
-#include "devices/simulatedheadset.h"
-#include "devices/simulatedlumbrix.h"
+#include "simulators/simulatedheadset.h"
+#include "simulators/simulatedlumbrix.h"
 
 #include <cstddef>
 

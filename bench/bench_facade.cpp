@@ -9,7 +9,7 @@
 #include "devices/blehost.h"
 #include "devices/devicetimer.h"
 #include "devices/generatorvirtualdevice.h"
-#include "devices/simulatedblehost.h"
+#include "simulators/simulatedblehost.h"
 #include "devices/virtualdevicessettings.h"
 
 #include <benchmark/benchmark.h>

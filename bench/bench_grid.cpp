@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "devices/abstractdevice.h"
-#include "devices/simulatedlumbrix.h"
+#include "simulators/simulatedlumbrix.h"
 #include "receivers/bracketedmessage.h"
 #include "receivers/nodeprotocol.h"
 #include "receivers/vori3r6receiver.h"

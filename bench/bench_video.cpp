@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "devices/generatorvirtualdevice.h"
-#include "video/simulatedcamera.h"
-#include "video/simulatedvideoinputs.h"
+#include "simulators/video/simulatedcamera.h"
+#include "simulators/video/simulatedvideoinputs.h"
 #include "video/ui/videowidget.h"
 #include "video/videofilewriter.h"
 

@@ -3,7 +3,7 @@
 
 #include "facadetestutil.h"
 
-#include "devices/simulatedheadset.h"
+#include "simulators/simulatedheadset.h"
 #include "records/ardwriter.h"
 #include "skips.h"
 

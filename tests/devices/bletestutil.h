@@ -11,7 +11,7 @@
 #include "core/globalconsole.h"
 #include "devices/blehost.h"
 #include "devices/devicetimer.h"
-#include "devices/simulatedblehost.h"
+#include "simulators/simulatedblehost.h"
 
 // Entries written to the console from its construction on, each as "TYPE message" or "message".
 class ConsoleLog : public QObject

@@ -4,7 +4,7 @@
 #include "bletestutil.h"
 #include "devices/abstractbledevice.h"
 #include "devices/datacounter.h"
-#include "devices/simulatedperipheral.h"
+#include "simulators/simulatedperipheral.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "devices/ardenadatagrabber.h"
 #include "devices/ardenadevice.h"
 #include "devices/datacounter.h"
-#include "devices/simulatedheadset.h"
+#include "simulators/simulatedheadset.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "bletestutil.h"
 #include "devices/datacounter.h"
 #include "devices/lumbrixdevice.h"
-#include "devices/simulatedlumbrix.h"
+#include "simulators/simulatedlumbrix.h"
 
 #include <cmath>
 

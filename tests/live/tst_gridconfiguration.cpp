@@ -11,7 +11,7 @@
 
 #include "devices/blehost.h"
 #include "devices/devicetimer.h"
-#include "devices/simulatedblehost.h"
+#include "simulators/simulatedblehost.h"
 #include "live/ui/pagerizerid.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/deviceview.h"

@@ -5,7 +5,7 @@
 
 #include "devices/blehost.h"
 #include "devices/generatorvirtualdevice.h"
-#include "devices/simulatedblehost.h"
+#include "simulators/simulatedblehost.h"
 #include "live/ui/pagemultirizerid.h"
 #include "live/ui/pagerizerid.h"
 #include "live/ui/scrollablehbox.h"

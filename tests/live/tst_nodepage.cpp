@@ -7,7 +7,7 @@
 #include "receivers/nodesimulator.h"
 
 #include "devices/blehost.h"
-#include "devices/simulatedblehost.h"
+#include "simulators/simulatedblehost.h"
 #include "live/ui/pagerizerid.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/abstractdevicebutton.h"

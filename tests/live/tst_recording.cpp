@@ -21,8 +21,8 @@
 #include "studio/sigmoramodel.h"
 #include "studio/sigmorasettings.h"
 #include "studio/subjectinfo.h"
-#include "video/simulatedcamera.h"
-#include "video/simulatedvideoinputs.h"
+#include "simulators/video/simulatedcamera.h"
+#include "simulators/video/simulatedvideoinputs.h"
 #include "video/ui/videowidget.h"
 
 #include <QDir>

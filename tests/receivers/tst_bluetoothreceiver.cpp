@@ -5,8 +5,8 @@
 #include "devices/bletestutil.h"
 #include "devices/blediscoveryagent.h"
 #include "devices/lumbrixdevice.h"
-#include "devices/simulatedheadset.h"
-#include "devices/simulatedlumbrix.h"
+#include "simulators/simulatedheadset.h"
+#include "simulators/simulatedlumbrix.h"
 #include "receivers/bluetoothreceiver.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 #include "skips.h"
-#include "video/simulatedcamera.h"
+#include "simulators/video/simulatedcamera.h"
 #include "video/videorecorder.h"
 #include "videotestutil.h"
 

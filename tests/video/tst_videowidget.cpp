@@ -2,8 +2,8 @@
 #include "skips.h"
 #include "video/networkcameramanagersettings.h"
 #include "video/screensource.h"
-#include "video/simulatedcamera.h"
-#include "video/simulatedvideoinputs.h"
+#include "simulators/video/simulatedcamera.h"
+#include "simulators/video/simulatedvideoinputs.h"
 #include "video/ui/videowidget.h"
 #include "videotestutil.h"
 

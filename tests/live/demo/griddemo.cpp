@@ -9,7 +9,7 @@
 
 #include "core/languagecontext.h"
 #include "devices/blehost.h"
-#include "devices/simulatedblehost.h"
+#include "simulators/simulatedblehost.h"
 #include "live/ui/pagerizerid.h"
 #include "pipeline/ui/receivermanager.h"
 #include "receivers/ui/gridanalyzer.h"

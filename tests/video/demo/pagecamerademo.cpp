@@ -8,7 +8,7 @@
 #include "studio/sigmorasettings.h"
 #include "studio/subjectinfo.h"
 #include "studio/sigmoradatabase.h"
-#include "video/simulatedvideoinputs.h"
+#include "simulators/video/simulatedvideoinputs.h"
 #include "video/ui/pagecamera.h"
 #include "video/ui/videowidget.h"
 #include "widgets/stylehelper.h"

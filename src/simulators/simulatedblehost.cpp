@@ -1,10 +1,10 @@
-#include "devices/simulatedblehost.h"
+#include "simulators/simulatedblehost.h"
 
 #include "devices/blecontroller.h"
 #include "devices/blediscoveryagent.h"
 #include "devices/bleservice.h"
 #include "devices/devicetimer.h"
-#include "devices/simulatedperipheral.h"
+#include "simulators/simulatedperipheral.h"
 
 #include <QHash>
 #include <QPointer>

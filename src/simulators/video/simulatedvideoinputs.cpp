@@ -1,6 +1,6 @@
-#include "video/simulatedvideoinputs.h"
+#include "simulators/video/simulatedvideoinputs.h"
 
-#include "video/simulatedcamera.h"
+#include "simulators/video/simulatedcamera.h"
 
 SimulatedVideoInputs::SimulatedVideoInputs(QObject* parent)
     : VideoInputs(parent)

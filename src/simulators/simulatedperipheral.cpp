@@ -1,4 +1,4 @@
-#include "devices/simulatedperipheral.h"
+#include "simulators/simulatedperipheral.h"
 
 #include "core/clock.h"
 #include "devices/devicetimer.h"

@@ -1,4 +1,4 @@
-#include "devices/simulatedlumbrix.h"
+#include "simulators/simulatedlumbrix.h"
 
 #include "core/clock.h"
 #include "devices/abstractbledevice.h"

@@ -1,4 +1,4 @@
-#include "devices/simulatedheadset.h"
+#include "simulators/simulatedheadset.h"
 
 #include "core/clock.h"
 #include "devices/abstractbledevice.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/simulatedperipheral.h"
+#include "simulators/simulatedperipheral.h"
 
 #include <QList>
 

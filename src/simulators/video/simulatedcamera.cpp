@@ -1,4 +1,4 @@
-#include "video/simulatedcamera.h"
+#include "simulators/video/simulatedcamera.h"
 
 #include "video/videoframehelper.h"
 
