@@ -291,19 +291,13 @@ void Vori3r6Receiver::connectNode(VoruRero* node)
                  }, q);
     c << connect(node, &VoruRero::onDisconnected, this, [this, node] { onNodeLost(node); }, q);
     c << connect(node, &VoruRero::restarted, this, [this, node] {
-        const QString serial = node->serialNumber();
-        if (m_nodeAssignments.contains(serial)) {
-            const QStringList list = m_nodeAssignments.value(serial);
-            QMetaObject::invokeMethod(node, [node, list] { node->bleConnectToDevices(list); }, Qt::QueuedConnection);
-        }
+        handAssignment(node, node->serialNumber());
         checkSearchState();
     }, q);
     c << connect(node, &VoruRero::gotSerialNumber, this, [this, node](QString serial) {
         // A node this receiver let go is known again by its serial: it relays what it was given before.
-        if (serial.isEmpty() || !m_released.remove(serial) || !m_nodeAssignments.contains(serial))
-            return;
-        const QStringList list = m_nodeAssignments.value(serial);
-        QMetaObject::invokeMethod(node, [node, list] { node->bleConnectToDevices(list); }, Qt::QueuedConnection);
+        if (m_released.remove(serial))
+            handAssignment(node, serial);
     }, q);
     c << connect(node, &VoruRero::searchStarted, this, [this] { setSearching(true); }, q);
     c << connect(node, &VoruRero::searchFinished, this, [this] { setSearching(false); }, q);
@@ -359,6 +353,14 @@ void Vori3r6Receiver::connectNode(VoruRero* node)
             emit device->deviceInfoChanged();
         }
     }, q);
+}
+
+void Vori3r6Receiver::handAssignment(VoruRero* node, const QString& serial)
+{
+    if (!m_nodeAssignments.contains(serial))
+        return;
+    const QStringList list = m_nodeAssignments.value(serial);
+    QMetaObject::invokeMethod(node, [node, list] { node->bleConnectToDevices(list); }, Qt::QueuedConnection);
 }
 
 NodeDevice* Vori3r6Receiver::nodeDevice(const QString& name) const
@@ -532,7 +534,8 @@ void Vori3r6Receiver::setEnabled(bool enable)
         }
         const QList<VoruRero*> nodes = std::exchange(m_nodes, {});
         for (VoruRero* node : nodes) {
-            m_released.insert(node->serialNumber());
+            if (const QString serial = node->serialNumber(); !serial.isEmpty())
+                m_released.insert(serial);
             QMetaObject::invokeMethod(node, [node] {
                 node->bleStop();
                 node->clearPort();

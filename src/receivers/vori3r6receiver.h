@@ -135,6 +135,8 @@ private:
     void onProbeData(QSerialPort* port);
     void adopt(QSerialPort* port);
     void connectNode(VoruRero* node);
+    // Hands the node the device names last dealt to its serial, if any.
+    void handAssignment(VoruRero* node, const QString& serial);
     void retire(VoruRero* node);
     void onThreadFinished(QThread* thread);
     void onNodeLost(VoruRero* node);
