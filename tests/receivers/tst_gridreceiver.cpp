@@ -24,6 +24,21 @@ void ticks(int count, int ms = 3000)
     }
 }
 
+// Runs the event loop with the studio clock moving on, scans and status ticks included, until the condition holds:
+// a probe that lost its answer to a port still closing is simply made again at the next scan.
+template<typename F>
+bool whileTicking(F condition)
+{
+    QDeadlineTimer deadline(20000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        SteppedDeviceTimer::advance(50);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
 // A call that waits on the studio clock inside (switching the receiver off or on) gets its clock moved on from
 // within the wait.
 void moveClockWhileWaiting(qint64 ms)
@@ -335,8 +350,7 @@ private slots:
 
         moveClockWhileWaiting(3000);
         receiver.setEnabled(true);
-        ticks(1);
-        QVERIFY(NodeSimulator::waitFor([&] {
+        QVERIFY(whileTicking([&] {
             return device->connectionState() == AbstractDevice::CONNECTED && receiver.nodes().size() == 1
                    && device->node == receiver.nodes().first();
         }));
