@@ -55,6 +55,14 @@ QList<QVariant> emptyTexts(qsizetype count)
     return QList<QVariant>(count, QVariant(QString()));
 }
 
+QString local(const char* text)
+{
+    return QCoreApplication::translate("RecordSpectralExportDialog", text);
+}
+
+// At most this many periods are named in one note; a long run of windows is counted instead.
+constexpr int kNamedPeriods = 12;
+
 } // namespace
 
 SpectralReportOptions SpectralReportOptions::fromSettings(const RecordSpectralExportSettings& s,
@@ -171,7 +179,29 @@ double SpectralReport::finish(double value, int decimals)
     if (decimals < 0)
         return value;
     const double scale = std::pow(10.0, decimals);
-    return std::round(value * scale) / scale;
+    const double scaled = value * scale;
+    // From 2^52 on a double holds no fraction to round, and scaling it could overflow to infinity.
+    if (!(std::abs(scaled) < 4503599627370496.0))
+        return value;
+    return std::round(scaled) / scale;
+}
+
+QString SpectralReport::kindNote(const QString& kind, bool readable)
+{
+    if (!readable)
+        return local("The record cannot be read");
+    if (kind == QLatin1String("EEG") || kind == QLatin1String("ECG"))
+        return {};
+    if (kind == QLatin1String("EMG"))
+        return local("An EMG record: the report takes EEG and ECG records only");
+    return local("No channel is named \"O1\" or \"Fp1\" (EEG) or \"ECG\": the record takes no part in the report");
+}
+
+QString SpectralReport::periodText(const JPeriod& period, int index)
+{
+    return QStringLiteral("%1 (%2 → %3)")
+        .arg(index + 1)
+        .arg(TextHelper::TimeToText(period.start, true), TextHelper::TimeToText(period.end, true));
 }
 
 XLSXHelper::Rows SpectralReport::definitionRows()
@@ -228,6 +258,8 @@ bool SpectralReport::compute(const Progress& progress, const std::atomic_bool* c
     };
 
     m_rows.clear();
+    m_notes.clear();
+    m_reasons = QList<QList<QPair<QString, QList<int>>>>(m_records.size());
     m_state = QList<RecordState>(m_records.size());
     QList<QVariant> names;
     if (m_betweenAnnotations)
@@ -241,11 +273,17 @@ bool SpectralReport::compute(const Progress& progress, const std::atomic_bool* c
         const SpectralReportRecord& record = m_records.at(i);
         RecordState& state = m_state[i];
         EDFReader* reader = record.reader;
+        const QString kind = kindNote(record.kind, reader && reader->isFileOpened());
+        if (!kind.isEmpty())
+            note(i, kind, -1);
         if (!reader)
             continue;
         if (record.kind == QLatin1String("ECG")) {
             names.append(QCoreApplication::translate("RecordSpectralExportDialog", "ЧСС, уд./мин"));
             state.beats = beatTimes(record.path);
+            if (state.beats.isEmpty())
+                note(i, local("No R peaks: the record's HRV settings file is missing or holds none, so the heart "
+                              "rate is 0"), -1);
         } else if (record.kind == QLatin1String("EEG")) {
             const QList<QString> channels = reader->getChannelNames();
             state.keys = channelKeys(channels, m_options.joinChannels);
@@ -281,7 +319,8 @@ bool SpectralReport::compute(const Progress& progress, const std::atomic_bool* c
     }
     m_rows << patients << equipments << names;
 
-    for (const JPeriod& period : std::as_const(m_periods)) {
+    for (int p = 0; p < m_periods.size(); ++p) {
+        const JPeriod& period = m_periods.at(p);
         QList<QVariant> row;
         if (m_betweenAnnotations)
             row.append(period.name);
@@ -293,9 +332,23 @@ bool SpectralReport::compute(const Progress& progress, const std::atomic_bool* c
             if (!record.reader)
                 continue;
             if (record.kind == QLatin1String("ECG")) {
-                row.append(finish(heartRate(m_state.at(i).beats, period), m_options.decimals));
+                const QList<double>& beats = m_state.at(i).beats;
+                const double rate = heartRate(beats, period);
+                if (rate == 0 && !beats.isEmpty())
+                    note(i, local("No RR interval of 0.4 to 2 s within the period, so the heart rate is 0"), p);
+                row.append(finish(rate, m_options.decimals));
             } else if (record.kind == QLatin1String("EEG")) {
-                row.append(spectralCells(i, period));
+                bool empty = false;
+                QStringList artifact;
+                row.append(spectralCells(i, period, &empty, &artifact));
+                if (empty)
+                    note(i, local("The period holds no samples of the record, so its cells are 0"), p);
+                else if (!artifact.isEmpty() && artifact.size() == m_state.at(i).keys.size())
+                    note(i, local("Every channel is artifact throughout the period, so its cells are 0 (with "
+                                  "\"Remove artifacts\" off the period is analysed as it is)"), p);
+                else if (!artifact.isEmpty())
+                    note(i, local("Channels %1 are artifact throughout the period and give no values")
+                                .arg(artifact.join(QStringLiteral(", "))), p);
                 if (const auto& ard = m_state.at(i).ard) {
                     for (double v : ard->values(record.reader, period))
                         row.append(finish(v, m_options.decimals));
@@ -305,10 +358,45 @@ bool SpectralReport::compute(const Progress& progress, const std::atomic_bool* c
         m_rows.append(row);
         advance();
     }
+    collectNotes();
     return !cancelled();
 }
 
-QList<QVariant> SpectralReport::spectralCells(int record, const JPeriod& period)
+void SpectralReport::note(int record, const QString& reason, int period)
+{
+    QList<QPair<QString, QList<int>>>& reasons = m_reasons[record];
+    for (auto& entry : reasons) {
+        if (entry.first == reason) {
+            entry.second.append(period);
+            return;
+        }
+    }
+    reasons.append({reason, {period}});
+}
+
+void SpectralReport::collectNotes()
+{
+    m_notes.clear();
+    for (int i = 0; i < m_reasons.size(); ++i) {
+        const QString name = QFileInfo(m_records.at(i).path).fileName();
+        for (const auto& [reason, periods] : std::as_const(m_reasons.at(i))) {
+            QString which;
+            if (periods.contains(-1) || periods.size() == m_periods.size()) {
+                which = local("every period");
+            } else {
+                QStringList named;
+                for (int k = 0; k < periods.size() && k < kNamedPeriods; ++k)
+                    named.append(periodText(m_periods.at(periods.at(k)), periods.at(k)));
+                which = named.join(QStringLiteral(", "));
+                if (periods.size() > kNamedPeriods)
+                    which += QLatin1Char(' ') + local("and %1 more").arg(periods.size() - kNamedPeriods);
+            }
+            m_notes.append({name, which, reason});
+        }
+    }
+}
+
+QList<QVariant> SpectralReport::spectralCells(int record, const JPeriod& period, bool* empty, QStringList* artifact)
 {
     EDFReader* reader = m_records.at(record).reader;
     const RecordState& state = m_state.at(record);
@@ -316,9 +404,11 @@ QList<QVariant> SpectralReport::spectralCells(int record, const JPeriod& period)
     const qint64 first = qint64(period.start * fs);
     const qint64 count = qint64(period.end * fs - period.start * fs);
 
-    // Groups in the order of their first channel, each with the five bands of each of its channels.
+    // Groups in the order of their first channel, each with the five bands of each of its channels that had
+    // samples left to analyse: a channel that was artifact all through gives nothing, not zeros to average.
     QStringList keys;
     QList<QList<std::array<JRange, 5>>> groups;
+    const QList<QString> channels = reader->getChannelNames();
     for (int c = 0; c < state.keys.size(); ++c) {
         const QList<double> samples = count > 0 ? reader->getChannelData(unsigned(c), first, count) : QList<double>();
         std::array<JRange, 5> bands;
@@ -330,19 +420,27 @@ QList<QVariant> SpectralReport::spectralCells(int record, const JPeriod& period)
             pointers.append(&bands[b]);
         }
         m_analyser.processWithArtifacts(samples, fs, state.artifacts.value(c), pointers, period.start);
+        const bool analysed =
+            samples.isEmpty() || state.artifacts.value(c).isEmpty() || !m_analyser.getSpectrum().isEmpty();
         m_analyser.calcStats(pointers);
         // The analyser keeps the band list; these bands end here.
         m_analyser.process({}, fs, {});
         for (JRange& band : bands)
             band.signal.clear();
-        const qsizetype g = keys.indexOf(state.keys.at(c));
+        qsizetype g = keys.indexOf(state.keys.at(c));
         if (g < 0) {
             keys.append(state.keys.at(c));
-            groups.append({bands});
-        } else {
-            groups[g].append(bands);
+            groups.append(QList<std::array<JRange, 5>>());
+            g = groups.size() - 1;
         }
+        if (analysed)
+            groups[g].append(bands);
+        else if (artifact)
+            artifact->append(channels.value(c));
     }
+    // The reader pads a stretch past the record's end with zeros; a period wholly past it holds nothing.
+    if (empty)
+        *empty = count <= 0 || first >= reader->samplesPerChannel;
 
     QList<QVariant> cells;
     for (const QList<std::array<JRange, 5>>& group : std::as_const(groups)) {
@@ -364,7 +462,14 @@ QList<QVariant> SpectralReport::spectralCells(int record, const JPeriod& period)
 
 XLSXHelper::NamedTables SpectralReport::sheets() const
 {
-    return {{QStringLiteral("Данные"), m_rows}, {QStringLiteral("Определения"), definitionRows()}};
+    XLSXHelper::NamedTables tables{{QStringLiteral("Данные"), m_rows}, {QStringLiteral("Определения"), definitionRows()}};
+    if (m_notes.isEmpty())
+        return tables;
+    XLSXHelper::Rows notes{{local("Record"), local("Periods"), local("Why there are no values")}};
+    for (const SpectralReportNote& n : m_notes)
+        notes.append({n.record, n.periods, n.reason});
+    tables.append({QStringLiteral("Примечания"), notes});
+    return tables;
 }
 
 bool SpectralReport::write(const QString& path) const

@@ -31,6 +31,14 @@ struct SpectralReportOptions
                                               const QStringList& ardHeaders);
 };
 
+// A record, or some of its periods, that gave no values in a run, and why.
+struct SpectralReportNote
+{
+    QString record;  // the record's file name
+    QString periods; // which of the periods; "every period" when it is all of them
+    QString reason;
+};
+
 // One record of a run: an open reader and its kind ("EEG", "ECG"; any other kind adds nothing).
 struct SpectralReportRecord
 {
@@ -66,6 +74,10 @@ public:
     // Not a number or infinite reads 0; `decimals` from 0 on rounds half away from zero.
     static double finish(double value, int decimals);
     static XLSXHelper::Rows definitionRows();
+    // Why a record of this kind takes no part in the report; empty for EEG and ECG records.
+    static QString kindNote(const QString& kind, bool readable);
+    // "1 (0:00.000 → 1:05.000)": the period's number and times, as the dialog lists it.
+    static QString periodText(const JPeriod& period, int index);
 
     // Units of work compute() reports: one per channel searched for artifacts and one per period.
     int steps() const;
@@ -74,7 +86,9 @@ public:
     bool compute(const Progress& progress = {}, const std::atomic_bool* cancel = nullptr);
 
     XLSXHelper::Rows dataRows() const { return m_rows; }
-    // "Данные" and then "Определения".
+    // What gave no values in the last run, record by record.
+    QList<SpectralReportNote> notes() const { return m_notes; }
+    // "Данные" and "Определения", then "Примечания" with the notes when there are any.
     XLSXHelper::NamedTables sheets() const;
     // False when the workbook could not be written; a file already at the path then stays as it was.
     bool write(const QString& path) const;
@@ -88,7 +102,11 @@ private:
         std::shared_ptr<SpectralReportArd> ard;
     };
 
-    QList<QVariant> spectralCells(int record, const JPeriod& period);
+    // The cells of an EEG record's period; `empty` tells that the period held no samples, `artifact` lists
+    // the channels whose whole period was artifact.
+    QList<QVariant> spectralCells(int record, const JPeriod& period, bool* empty, QStringList* artifact);
+    void note(int record, const QString& reason, int period);
+    void collectNotes();
 
     QList<SpectralReportRecord> m_records;
     QList<JPeriod> m_periods;
@@ -97,4 +115,7 @@ private:
     QList<RecordState> m_state;
     JSpectrumAnalyzer m_analyser;
     XLSXHelper::Rows m_rows;
+    // Per record, each reason with the periods it holds for (-1: the whole record), in the order found.
+    QList<QList<QPair<QString, QList<int>>>> m_reasons;
+    QList<SpectralReportNote> m_notes;
 };

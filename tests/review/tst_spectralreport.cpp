@@ -12,15 +12,18 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -38,6 +41,12 @@ float sine(int channel, qint64 n)
     if (channel == 0)
         return float(50.0 * std::sin(2 * std::numbers::pi * 10 * t));
     return float(25.0 * std::sin(2 * std::numbers::pi * 10 * t) + 10.0 * std::sin(2 * std::numbers::pi * 21 * t));
+}
+
+// A generator's tone of a few microvolts at 25 Hz, far too faint for EEG.
+float faintTone(int channel, qint64 n)
+{
+    return float((channel + 1) * 2.0 * std::sin(2 * std::numbers::pi * 25 * double(n) / kRate));
 }
 
 // EEG-like: 1/f noise as tones from 0.5 to 45 Hz at random phases, with alpha bursts of 3 s every 8 s that
@@ -433,6 +442,10 @@ private slots:
         QTest::newRow("kept") << 2.25 << -1 << 2.25;
         QTest::newRow("nan") << std::nan("") << -1 << 0.0;
         QTest::newRow("infinite") << HUGE_VAL << 2 << 0.0;
+        // Beyond a double's fractions there is nothing to round, and scaling must not make it infinite.
+        QTest::newRow("largest finite") << std::numeric_limits<double>::max() << 5 << std::numeric_limits<double>::max();
+        QTest::newRow("large negative") << -1e300 << 2 << -1e300;
+        QTest::newRow("2^53 + 2") << 9007199254740994.0 << 2 << 9007199254740994.0;
     }
 
     void finishing()
@@ -532,6 +545,141 @@ private slots:
         // The swing's delta power is gone from the period that holds it.
         const qsizetype deltaPower = 3 + 3 * 9 + 1;
         QVERIFY(removed.dataRows().at(4).at(deltaPower).toDouble() < 0.1 * kept.dataRows().at(4).at(deltaPower).toDouble());
+    }
+
+    // What gave no values is said in the workbook, record by record and period by period: a record whose channels
+    // are all artifact, one that no channel name makes an EEG record, an ECG record without R peaks and a period
+    // past a record's end. openpyxl reads the sheets.
+    void notesSayWhatGaveNoValues()
+    {
+        // A generator's faint tone outside the alpha band: every second of it is taken for artifact (but the
+        // last half second, past the last window's middle).
+        const QString faint = record("faint.edf", {"O1", "O2"}, 40, faintTone);
+        const QString labelled = record("labelled.edf", {"EEG Fp1-Ref", "EEG O1-Ref"}, 40, sine);
+        const QString ecg = record("bare-ecg.edf", {"ECG"}, 40, [](int, qint64 n) { return float(n % 250 < 10 ? 800 : 0); });
+        const QString shorter = record("shorter.edf", {"Fp1"}, 15, EegLike(1));
+        const QList<JPeriod> periods{{0, 20, {}}, {20, 39, {}}};
+        SpectralReportOptions o = plain();
+        o.removeArtifacts = true;
+        SpectralReport report(records({faint, labelled, ecg, shorter}, {"EEG", "", "ECG", "EEG"}), periods, false, o);
+        QVERIFY(report.compute());
+        const QString workbook = path("notes.xlsx");
+        QVERIFY(report.write(workbook));
+        const QString code = QStringLiteral(
+            "import json, sys, openpyxl\n"
+            "wb = openpyxl.load_workbook(sys.argv[1])\n"
+            "rows = lambda ws: [[c.value for c in r] for r in ws.iter_rows()]\n"
+            "print(json.dumps({'sheets': wb.sheetnames, 'data': rows(wb['Данные']),\n"
+            "                  'notes': rows(wb['Примечания']) if 'Примечания' in wb.sheetnames else []}))\n");
+        const QJsonObject book = QJsonDocument::fromJson(reviewtest::python({"-c", code, workbook}).toUtf8()).object();
+        QCOMPARE(book.value("sheets").toArray().toVariantList(), (QVariantList{"Данные", "Определения", "Примечания"}));
+        // The faint record's cells are all 0, which only the notes explain.
+        const QJsonArray data = book.value("data").toArray();
+        const QJsonArray names = data.at(2).toArray();
+        const qsizetype faintColumns = 2 * 5 * 9;
+        QCOMPARE(names.at(3).toString(), QStringLiteral("O1_α_PI"));
+        for (int r = 3; r < 5; ++r) {
+            for (qsizetype c = 3; c < 3 + faintColumns; ++c)
+                QCOMPARE(data.at(r).toArray().at(c).toDouble(), 0.0);
+        }
+        QStringList notes;
+        for (const QJsonValue& row : book.value("notes").toArray()) {
+            QStringList cells;
+            for (const QJsonValue& cell : row.toArray())
+                cells.append(cell.toString());
+            notes.append(cells.join(QStringLiteral(" | ")));
+        }
+        QCOMPARE(notes, (QStringList{
+            "Record | Periods | Why there are no values",
+            "faint.edf | every period | Every channel is artifact throughout the period, so its cells are 0 (with "
+            "\"Remove artifacts\" off the period is analysed as it is)",
+            "labelled.edf | every period | No channel is named \"O1\" or \"Fp1\" (EEG) or \"ECG\": the record takes "
+            "no part in the report",
+            "bare-ecg.edf | every period | No R peaks: the record's HRV settings file is missing or holds none, so the "
+            "heart rate is 0",
+            "shorter.edf | 2 (00:20.000 → 00:39.000) | The period holds no samples of the record, so its cells are 0"}));
+        QCOMPARE(report.notes().size(), 4);
+
+        // A report where everything gave values has no notes sheet.
+        SpectralReport clean(records({m_sine}, {"EEG"}), periods, false, plain());
+        QVERIFY(clean.compute());
+        QVERIFY(clean.notes().isEmpty());
+        QCOMPARE(clean.sheets().size(), 2);
+    }
+
+    // With joined channels a channel that was artifact all through the period is left out of its group's mean
+    // instead of counting as zeros: the group's cells are those of its other channel, as numpy computes them.
+    void joinedGroupLeavesOutArtifactChannels()
+    {
+        const EegLike eeg(4);
+        const QString rec = record("half-faint.edf", {"O1", "O2"}, 40, [eeg](int c, qint64 n) {
+            return c == 0 ? faintTone(0, n) : eeg(3, n);
+        });
+        const QList<JPeriod> periods{{0, 20, {}}, {20, 39, {}}};
+        SpectralReportOptions o = plain();
+        o.removeArtifacts = true;
+        o.joinChannels = true;
+        SpectralReport joined(records({rec}, {"EEG"}), periods, false, o);
+        QVERIFY(joined.compute());
+        QCOMPARE(joined.notes().size(), 1);
+        QCOMPARE(joined.notes().first().reason,
+                 QStringLiteral("Channels O1 are artifact throughout the period and give no values"));
+
+        // The reference: every cell of O2 alone, computed by numpy from the samples.
+        const QString workbook = path("half-faint.xlsx");
+        SpectralReport plainReport(records({rec}, {"EEG"}), periods, false, plain());
+        QVERIFY(plainReport.compute());
+        QVERIFY(plainReport.write(workbook));
+        const QJsonObject out = numpyReport(workbook, records({rec}, {"EEG"}), periods, false, plain());
+        QVERIFY2(!out.isEmpty(), "no answer from the numpy reference");
+        const QJsonArray reference = out.value("reference").toArray();
+        const QJsonArray header = reference.at(0).toArray();
+        for (int p = 0; p < periods.size(); ++p) {
+            const QList<QVariant> row = joined.dataRows().at(3 + p);
+            const QJsonArray want = reference.at(1 + p).toArray();
+            qsizetype k = 3;
+            for (qsizetype c = 0; c < header.size(); ++c) {
+                if (!header.at(c).toString().startsWith(QLatin1String("O2_")))
+                    continue;
+                const double a = row.at(k++).toDouble(), b = want.at(c).toDouble();
+                QVERIFY2(std::abs(a - b) <= 1e-4 * std::abs(b) + 1e-9,
+                         qPrintable(header.at(c).toString() + QStringLiteral(": %1 against %2").arg(a).arg(b)));
+            }
+            QCOMPARE(k, row.size());
+        }
+    }
+
+    // An annotation at the very start closes no period; the dialog names the records that take no part
+    // before it runs, and after a run everything that gave no values.
+    void dialogSaysWhatGivesNoValues()
+    {
+        QDir().mkpath(path("notes"));
+        const QString annotated = record("start-mark.edf", {"O1", "O2"}, 40, faintTone, kRate,
+                                         {{0, "start"}, {15000, "eyes closed"}, {30000, "eyes open"}});
+        const QString labelled = record("labelled.edf", {"EEG Fp1-Ref", "EEG O1-Ref"}, 40, sine);
+        RecordSpectralExportDialog dialog(path("notes"), {annotated, labelled});
+        dialog.settings()->setBetweenAnnotations(true);
+        dialog.settings()->setRemoveArtifacts(true);
+        QCOMPARE(dialog.periods().size(), 2);
+        QCOMPARE(dialog.periods().first().start, 0.0);
+        QCOMPARE(dialog.periods().first().end, 15.0);
+        QCOMPARE(dialog.notes().size(), 1);
+        QCOMPARE(dialog.notes().first().record, QStringLiteral("labelled.edf"));
+        QVERIFY(dialog.notesView()->isVisibleTo(&dialog));
+        QVERIFY(dialog.notesView()->toPlainText().contains(QStringLiteral("No values")));
+        QVERIFY(dialog.notesView()->toPlainText().contains(QStringLiteral("labelled.edf")));
+
+        m_prompts->target = path("notes/report.xlsx");
+        QSignalSpy finished(&dialog, &RecordSpectralExportDialog::reportFinished);
+        dialog.perform();
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(dialog.notes().size(), 2);
+        QCOMPARE(dialog.notes().first().record, QStringLiteral("start-mark.edf"));
+        QVERIFY(dialog.notes().first().reason.startsWith(QStringLiteral("Every channel is artifact")));
+        QVERIFY(dialog.notesView()->toPlainText().contains(QStringLiteral("Every channel is artifact")));
+        // Other periods: the run's notes no longer speak of them.
+        dialog.settings()->setBetweenAnnotations(false);
+        QCOMPARE(dialog.notes().size(), 1);
     }
 
     void cancelledComputation()

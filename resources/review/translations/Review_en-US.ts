@@ -55,5 +55,19 @@
     <message><source>Периодов</source><translation>Periods</translation></message>
     <message><source>Current settings for current file&lt;br&gt;give no periods for analysis</source><translation>Current settings for current file&lt;br&gt;give no periods for analysis</translation></message>
     <message><source>ЧСС, уд./мин</source><translation>Pulse, bpm</translation></message>
+    <message><source>The record cannot be read</source><translation>The record cannot be read</translation></message>
+    <message><source>An EMG record: the report takes EEG and ECG records only</source><translation>An EMG record: the report takes EEG and ECG records only</translation></message>
+    <message><source>No channel is named "O1" or "Fp1" (EEG) or "ECG": the record takes no part in the report</source><translation>No channel is named "O1" or "Fp1" (EEG) or "ECG": the record takes no part in the report</translation></message>
+    <message><source>No R peaks: the record's HRV settings file is missing or holds none, so the heart rate is 0</source><translation>No R peaks: the record's HRV settings file is missing or holds none, so the heart rate is 0</translation></message>
+    <message><source>No RR interval of 0.4 to 2 s within the period, so the heart rate is 0</source><translation>No RR interval of 0.4 to 2 s within the period, so the heart rate is 0</translation></message>
+    <message><source>The period holds no samples of the record, so its cells are 0</source><translation>The period holds no samples of the record, so its cells are 0</translation></message>
+    <message><source>Every channel is artifact throughout the period, so its cells are 0 (with "Remove artifacts" off the period is analysed as it is)</source><translation>Every channel is artifact throughout the period, so its cells are 0 (with "Remove artifacts" off the period is analysed as it is)</translation></message>
+    <message><source>Channels %1 are artifact throughout the period and give no values</source><translation>Channels %1 are artifact throughout the period and give no values</translation></message>
+    <message><source>every period</source><translation>every period</translation></message>
+    <message><source>and %1 more</source><translation>and %1 more</translation></message>
+    <message><source>Record</source><translation>Record</translation></message>
+    <message><source>Periods</source><translation>Periods</translation></message>
+    <message><source>Why there are no values</source><translation>Why there are no values</translation></message>
+    <message><source>No values</source><translation>No values</translation></message>
 </context>
 </TS>

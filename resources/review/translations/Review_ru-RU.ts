@@ -55,5 +55,19 @@
     <message><source>Периодов</source><translation>Периодов</translation></message>
     <message><source>Current settings for current file&lt;br&gt;give no periods for analysis</source><translation>Текущие настройки для текущего файла&lt;br&gt;не дают периодов для анализа</translation></message>
     <message><source>ЧСС, уд./мин</source><translation>ЧСС, уд./мин</translation></message>
+    <message><source>The record cannot be read</source><translation>Запись не читается</translation></message>
+    <message><source>An EMG record: the report takes EEG and ECG records only</source><translation>Запись ЭМГ: в отчёт входят только записи ЭЭГ и ЭКГ</translation></message>
+    <message><source>No channel is named "O1" or "Fp1" (EEG) or "ECG": the record takes no part in the report</source><translation>Нет канала с именем «O1» или «Fp1» (ЭЭГ) или «ECG»: запись не входит в отчёт</translation></message>
+    <message><source>No R peaks: the record's HRV settings file is missing or holds none, so the heart rate is 0</source><translation>Нет R-пиков: файла настроек ВСР записи нет или в нём нет пиков, поэтому ЧСС равна 0</translation></message>
+    <message><source>No RR interval of 0.4 to 2 s within the period, so the heart rate is 0</source><translation>В периоде нет RR-интервала от 0,4 до 2 с, поэтому ЧСС равна 0</translation></message>
+    <message><source>The period holds no samples of the record, so its cells are 0</source><translation>В периоде нет отсчётов записи, поэтому его значения равны 0</translation></message>
+    <message><source>Every channel is artifact throughout the period, so its cells are 0 (with "Remove artifacts" off the period is analysed as it is)</source><translation>Все каналы — артефакт на всём периоде, поэтому его значения равны 0 (при выключенном «Удалять артефакты» период анализируется как есть)</translation></message>
+    <message><source>Channels %1 are artifact throughout the period and give no values</source><translation>Каналы %1 — артефакт на всём периоде и не дают значений</translation></message>
+    <message><source>every period</source><translation>все периоды</translation></message>
+    <message><source>and %1 more</source><translation>и ещё %1</translation></message>
+    <message><source>Record</source><translation>Запись</translation></message>
+    <message><source>Periods</source><translation>Периоды</translation></message>
+    <message><source>Why there are no values</source><translation>Почему нет значений</translation></message>
+    <message><source>No values</source><translation>Нет значений</translation></message>
 </context>
 </TS>

@@ -18,12 +18,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -92,6 +94,14 @@ RecordSpectralExportDialog::RecordSpectralExportDialog(QString folder, QList<QSt
     m_preview->setTextFormat(Qt::RichText);
     m_previewViewer->addWidget(m_preview);
     right->addWidget(m_previewViewer, 100);
+    // What gave no values, under the periods and outside their scrolled list, so that it is seen without
+    // scrolling through them; its lines wrap to its width and scroll on their own.
+    m_notesView = new QTextBrowser(this);
+    m_notesView->setFrameShape(QFrame::NoFrame);
+    m_notesView->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    m_notesView->setFixedHeight(130);
+    m_notesView->hide();
+    right->addWidget(m_notesView);
     auto* bottom = new QHBoxLayout();
     bottom->setContentsMargins(0, 0, 0, 0);
     m_progress = new QProgressBar(this);
@@ -171,6 +181,7 @@ void RecordSpectralExportDialog::setRecords(QList<QString> records)
 {
     m_records = records;
     m_annotations.clear();
+    m_kindNotes.clear();
     for (const QString& path : std::as_const(records)) {
         EDFReader* reader = EDFReaderDepo::Instance()->reader(path, kOwner);
         // The viewer holds its records open; a reader opened here is let go with the dialog.
@@ -178,6 +189,9 @@ void RecordSpectralExportDialog::setRecords(QList<QString> records)
         const QString kind = recordKind(reader->getChannelNames());
         if (!kind.isEmpty())
             reader->setObjectName(kind);
+        const QString why = SpectralReport::kindNote(reader->objectName(), reader->isFileOpened());
+        if (!why.isEmpty())
+            m_kindNotes.append({QFileInfo(path).fileName(), local("every period"), why});
         m_readers.append(reader);
         const double duration = double(qint64(reader->durationSeconds));
         if (m_minDuration == 0 || duration < m_minDuration)
@@ -224,14 +238,15 @@ void RecordSpectralExportDialog::reduceAnns()
 {
     m_periods.clear();
     m_reducedAnnotations = reduceMap(m_annotations, m_settings->getAnnotationIntervalGlueMs());
-    const QString accent = StyleHelper::Instance()->getThemeValue(QStringLiteral("--n-accent"), QStringLiteral("#0CF"));
     if (m_settings->getBetweenAnnotations()) {
         m_betweenAnnotations = true;
         double previous = 0.0;
         for (auto it = m_reducedAnnotations.cbegin(); it != m_reducedAnnotations.cend(); ++it) {
             const double end = it.key() / 1000.0;
-            m_periods.append({previous, end, it.value()});
-            previous = end;
+            // An annotation at the very start (or before it) closes no stretch of the record.
+            if (end > previous)
+                m_periods.append({previous, end, it.value()});
+            previous = std::max(previous, end);
         }
     } else {
         m_betweenAnnotations = false;
@@ -243,6 +258,15 @@ void RecordSpectralExportDialog::reduceAnns()
                 break;
         }
     }
+    // Notes of an earlier run speak of its periods, not of these.
+    m_notes = m_kindNotes;
+    showPreview();
+    m_create->setEnabled(!m_periods.isEmpty() && !m_worker);
+}
+
+void RecordSpectralExportDialog::showPreview()
+{
+    const QString accent = StyleHelper::Instance()->getThemeValue(QStringLiteral("--n-accent"), QStringLiteral("#0CF"));
     QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\"><tr><td colspan=\"4\"><b>")
                    + local("Периодов") + QStringLiteral(": ") + QString::number(m_periods.size())
                    + QStringLiteral("</b></td></tr>");
@@ -258,7 +282,17 @@ void RecordSpectralExportDialog::reduceAnns()
     }
     html += QStringLiteral("</table>");
     m_preview->setText(html);
-    m_create->setEnabled(!m_periods.isEmpty() && !m_worker);
+    QString notes;
+    if (!m_notes.isEmpty()) {
+        notes = QStringLiteral("<b>") + local("No values") + QStringLiteral("</b>");
+        for (const SpectralReportNote& note : std::as_const(m_notes)) {
+            notes += QStringLiteral("<p style=\"color: #E80\">") + note.record.toHtmlEscaped() + QStringLiteral(", ")
+                     + note.periods.toHtmlEscaped() + QStringLiteral(": ") + note.reason.toHtmlEscaped()
+                     + QStringLiteral("</p>");
+        }
+    }
+    m_notesView->setHtml(notes);
+    m_notesView->setVisible(!notes.isEmpty());
 }
 
 void RecordSpectralExportDialog::perform()
@@ -322,6 +356,10 @@ void RecordSpectralExportDialog::finishRun()
     m_worker = nullptr;
     const std::shared_ptr<Run> run = std::move(m_run);
     setRunning(false);
+    if (!run->stop) {
+        m_notes = run->report->notes();
+        showPreview();
+    }
     if (run->written) {
         AppHelper::openExplorer(run->target);
         emit reportFinished(run->target, Written);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/jspectrumanalyzer.h"
+#include "review/spectralreport.h"
 
 #include <QDialog>
 #include <QList>
@@ -18,6 +19,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTextBrowser;
 class QThread;
 class QVBoxLayout;
 class RecordSpectralExportSettings;
@@ -63,6 +65,9 @@ public:
     QList<QCheckBox*> ardBoxes() const { return m_ardBoxes; }
     QWidget* ardSection() const { return m_ardSection; }
     QLabel* preview() const { return m_preview; }
+    QTextBrowser* notesView() const { return m_notesView; }
+    // What gave no values: before a run the records that take no part, after it everything the run found.
+    QList<SpectralReportNote> notes() const { return m_notes; }
     QPushButton* createButton() const { return m_create; }
     QPushButton* cancelButton() const { return m_cancel; }
     QProgressBar* progressBar() const { return m_progress; }
@@ -80,6 +85,7 @@ signals:
 
 private:
     void addArdBox(const QString& header);
+    void showPreview();
     void setRunning(bool running);
     void finishRun();
 
@@ -91,6 +97,8 @@ private:
     QStringList m_ardHeaders;
     QList<JPeriod> m_periods;
     bool m_betweenAnnotations = true;
+    QList<SpectralReportNote> m_kindNotes;
+    QList<SpectralReportNote> m_notes;
     RecordSpectralExportSettings* m_settings = nullptr;
     PropertyListControl* m_properties = nullptr;
     QWidget* m_ardSection = nullptr;
@@ -98,6 +106,7 @@ private:
     QList<QCheckBox*> m_ardBoxes;
     NScrollViewer* m_previewViewer = nullptr;
     QLabel* m_preview = nullptr;
+    QTextBrowser* m_notesView = nullptr;
     QPushButton* m_create = nullptr;
     QPushButton* m_cancel = nullptr;
     QProgressBar* m_progress = nullptr;

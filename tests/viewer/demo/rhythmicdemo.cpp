@@ -101,6 +101,11 @@ int main(int argc, char** argv)
         return 20.0 * std::sin(2 * M_PI * (10 + 0.1 * c) * t) + 10.0 * (random.generateDouble() - 0.5);
     });
 
+    write(folder + "Faint.edf", {"Fp1", "Fp2", "O1", "O2"}, 250, 60,
+          [](int c, double t) { return (1 + c) * 1.5 * std::sin(2 * M_PI * 25 * t); });
+    write(folder + "Labelled.edf", {"EEG Fp1-Ref", "EEG O1-Ref"}, 250, 60,
+          [](int c, double t) { return 20.0 * std::sin(2 * M_PI * (10 + c) * t); });
+
     QWidget window;
     window.setWindowTitle("Rhythmic analysis");
     window.resize(1600, 1000);
@@ -138,6 +143,22 @@ int main(int argc, char** argv)
             if (spectral.isRunning())
                 wait.exec();
             spectral.grab().save(out + "/" + language + "-" + theme + "-spectral.png");
+
+            // A generator's faint record, all artifact, beside one whose channel names make it no EEG record:
+            // after the run the dialog lists what gave no values.
+            RecordSpectralExportDialog notes(model->appFolder(), {folder + "Faint.edf", folder + "Labelled.edf"});
+            notes.settings()->setBetweenAnnotations(false);
+            notes.settings()->setDataWindowSeconds(20);
+            notes.settings()->setRemoveArtifacts(true);
+            notes.resize(900, 620);
+            notes.show();
+            prompts->target = out + "/" + language + "-" + theme + "-notes.xlsx";
+            QEventLoop done;
+            QObject::connect(&notes, &RecordSpectralExportDialog::reportFinished, &done, &QEventLoop::quit);
+            notes.perform();
+            if (notes.isRunning())
+                done.exec();
+            notes.grab().save(out + "/" + language + "-" + theme + "-spectral-notes.png");
             style->selectTheme("dark");
         }
         if (++step == 4)
