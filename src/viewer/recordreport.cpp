@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -21,8 +22,9 @@ QString generic(const char* text)
     return QCoreApplication::translate("Generic", text);
 }
 
-// A decimal number written with either separator; 0 when the text is no number.
-float decimal(QStringView text)
+// A decimal number written with either separator; 0 when the text is no number. Read in double precision,
+// so that a window of one row holds the value the table holds.
+double decimal(QStringView text)
 {
     text = text.trimmed();
     char buffer[64];
@@ -32,7 +34,7 @@ float decimal(QStringView text)
     for (QChar c : text)
         buffer[n++] = c == QLatin1Char(',') ? '.' : c.unicode() < 128 ? char(c.unicode()) : '?';
     const char* first = buffer[0] == '+' ? buffer + 1 : buffer;
-    float value = 0;
+    double value = 0;
     const auto result = std::from_chars(first, buffer + n, value);
     if (result.ec != std::errc() || result.ptr != buffer + n)
         return 0;
@@ -47,9 +49,10 @@ RecordExportData RecordReport::timeColumn(int duration, int timeConstant)
     column.title = generic("Device");
     if (timeConstant <= 0)
         return column;
+    // Each row ends a window; the last one ends with the record, not a time constant past it.
     for (qint64 t = 0; t < duration;) {
         t += timeConstant;
-        column.series.append(t);
+        column.series.append(std::min<qint64>(t, duration));
     }
     return column;
 }
@@ -99,7 +102,7 @@ RecordExportData RecordReport::emgColumn(const QString& record, int duration, in
     return column;
 }
 
-QList<RecordExportData> RecordReport::indexColumns(const QString& record, int timeConstant)
+QList<RecordExportData> RecordReport::indexColumns(const QString& record, int timeConstant, int duration)
 {
     QList<RecordExportData> list;
     const QString tablePath = RecordPaths::indexTable(record);
@@ -117,7 +120,7 @@ QList<RecordExportData> RecordReport::indexColumns(const QString& record, int ti
         return list;
     // Each line is read once: its time and every value, "," read as ".", lines too short left out.
     QList<qint64> times;
-    QList<QList<float>> values;
+    QList<QList<double>> values;
     times.reserve(lines.size());
     values.reserve(lines.size());
     for (qsizetype r = 1; r < lines.size(); ++r) {
@@ -125,7 +128,7 @@ QList<RecordExportData> RecordReport::indexColumns(const QString& record, int ti
         if (fields.size() < m)
             continue;
         times.append(fields.first().toLongLong());
-        QList<float> row(m);
+        QList<double> row(m);
         for (qsizetype i = 1; i < m; ++i)
             row[i] = decimal(fields.at(i));
         values.append(row);
@@ -139,25 +142,31 @@ QList<RecordExportData> RecordReport::indexColumns(const QString& record, int ti
         RecordExportData column;
         column.title = title;
         qint64 boundary = qint64(timeConstant) * 1000;
-        QList<float> window;
+        double windowSum = 0;
+        qint64 windowCount = 0;
         double sum = 0;
         qint64 count = 0;
         for (qsizetype r = 0; r < values.size(); ++r) {
             const qint64 t = times.at(r);
-            const float v = values.at(r).at(i);
-            window.append(v);
-            sum += double(v);
+            const double v = values.at(r).at(i);
+            windowSum += v;
+            ++windowCount;
+            sum += v;
             ++count;
             if (t - t0 >= boundary) {
-                double mean = 0;
-                const float n = float(window.size());
-                for (float w : std::as_const(window))
-                    mean += double(w / n);
-                column.series.append(mean);
-                window.clear();
+                column.series.append(windowSum / double(windowCount));
+                windowSum = 0;
+                windowCount = 0;
                 boundary += qint64(timeConstant) * 1000;
             }
         }
+        // The rows after the last full window are the record's last, shorter window, as they are for an EMG
+        // record; no window starts past the page's end.
+        if (windowCount > 0)
+            column.series.append(windowSum / double(windowCount));
+        const qsizetype windows = (qint64(std::max(duration, 0)) + timeConstant - 1) / timeConstant;
+        if (column.series.size() > windows)
+            column.series.resize(windows);
         const bool percent = name == QLatin1String("meditation") || name == QLatin1String("concentration");
         column.summary = {name, generic("Average") + (percent ? QStringLiteral(", %") : QString()),
                           count > 0 ? sum / double(count) : 0.0};
@@ -179,7 +188,7 @@ QList<RecordExportData> RecordReport::columns(const QStringList& records, int du
         if (record.contains(QLatin1String("EMG")))
             list.append(emgColumn(record, duration, timeConstant, scene));
         else
-            list.append(indexColumns(record, timeConstant));
+            list.append(indexColumns(record, timeConstant, duration));
     }
     return list;
 }

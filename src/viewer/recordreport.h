@@ -26,7 +26,9 @@ public:
 
     static RecordExportData timeColumn(int duration, int timeConstant);
     static RecordExportData emgColumn(const QString& record, int duration, int timeConstant, VisualSetup* scene);
-    static QList<RecordExportData> indexColumns(const QString& record, int timeConstant);
+    // The window means of the index table beside the record, its windows ending every T seconds from its first
+    // row and the last one with the table, at most as many as the page's D seconds hold.
+    static QList<RecordExportData> indexColumns(const QString& record, int timeConstant, int duration);
     static QList<RecordExportData> columns(const QStringList& records, int duration, int timeConstant, VisualSetup* scene);
     // The sheet as rows of cells, the first column holding the window end times.
     static QList<QList<QVariant>> sheet(const QList<RecordExportData>& columns);

@@ -1,5 +1,6 @@
 #include "pipeline/visualdeviceitem.h"
 #include "pipeline/visualsetup.h"
+#include "records/ardwriter.h"
 #include "records/edfreaderdepo.h"
 #include "reviewtestutil.h"
 #include "viewer/recordpaths.h"
@@ -47,8 +48,10 @@ private:
 private slots:
     void timeColumnReachesTheEnd()
     {
-        QCOMPARE(RecordReport::timeColumn(12, 5).series, (QList<QVariant>{5, 10, 15}));
-        QCOMPARE(RecordReport::timeColumn(3, 5).series, (QList<QVariant>{5}));
+        // The last window ends with the record.
+        QCOMPARE(RecordReport::timeColumn(12, 5).series, (QList<QVariant>{5, 10, 12}));
+        QCOMPARE(RecordReport::timeColumn(3, 5).series, (QList<QVariant>{3}));
+        QCOMPARE(RecordReport::timeColumn(10, 5).series, (QList<QVariant>{5, 10}));
         QVERIFY(RecordReport::timeColumn(0, 5).series.isEmpty());
     }
 
@@ -95,17 +98,20 @@ private slots:
         const QString record = path("Headset.edf");
         QVERIFY(reviewtest::writeRecord(record, {"Fp1"}, 100, 12));
         writeText(path("Headset.ard"), indexTable());
-        const QList<RecordExportData> columns = RecordReport::indexColumns(record, 5);
+        const QList<RecordExportData> columns = RecordReport::indexColumns(record, 5, 12);
         QCOMPARE(columns.size(), 3);
         QCOMPARE(columns.at(0).summary.at(0).toString(), QStringLiteral("meditation"));
         QCOMPARE(columns.at(0).summary.at(1).toString(), QStringLiteral("Average, %"));
         QCOMPARE(columns.at(1).summary.at(0).toString(), QStringLiteral("concentration"));
         QCOMPARE(columns.at(2).summary.at(1).toString(), QStringLiteral("Average"));
-        // Lines 0..5 reach the first boundary (5 s after the first line), lines 6..10 the second; line 11 only
-        // counts for the average.
-        QCOMPARE(columns.at(0).series.size(), 2);
+        // Lines 0..5 reach the first boundary (5 s after the first line), lines 6..10 the second; line 11 is the
+        // last, shorter window.
+        QCOMPARE(columns.at(0).series.size(), 3);
         QVERIFY(std::abs(columns.at(0).series.at(0).toDouble() - 25.0) < 1e-4);
         QVERIFY(std::abs(columns.at(0).series.at(1).toDouble() - 80.0) < 1e-4);
+        QVERIFY(std::abs(columns.at(0).series.at(2).toDouble() - 110.0) < 1e-4);
+        // A page shorter than the table: no window past its end.
+        QCOMPARE(RecordReport::indexColumns(record, 5, 10).at(0).series.size(), 2);
         QVERIFY(std::abs(columns.at(0).summary.at(2).toDouble() - 55.0) < 1e-4);
         QVERIFY(std::abs(columns.at(2).series.at(0).toDouble() - 3.0) < 1e-4);
     }
@@ -116,9 +122,9 @@ private slots:
         const QString record = path("Raw.bdf");
         QVERIFY(reviewtest::writeRecord(record, {"Fp1"}, 100, 12));
         QCOMPARE(RecordPaths::indexTable(record), path("Raw.ard"));
-        QVERIFY(RecordReport::indexColumns(record, 5).isEmpty());
+        QVERIFY(RecordReport::indexColumns(record, 5, 12).isEmpty());
         writeText(path("Raw.ard"), indexTable());
-        QCOMPARE(RecordReport::indexColumns(record, 5).size(), 3);
+        QCOMPARE(RecordReport::indexColumns(record, 5, 12).size(), 3);
     }
 
     // The workbook as openpyxl reads it: one sheet "Data", the header block, numbers as numbers.
@@ -145,7 +151,7 @@ private slots:
         // h = 5: the marker row is row 9, the windows follow.
         QCOMPARE(rows.at(8).toArray().at(0).toString(), QStringLiteral("T, s"));
         QCOMPARE(rows.at(9).toArray().at(0).toInt(), 5);
-        QCOMPARE(rows.at(11).toArray().at(0).toInt(), 15);
+        QCOMPARE(rows.at(11).toArray().at(0).toInt(), 12);
         QCOMPARE(book.value("types").toArray().at(0).toString(), QStringLiteral("int"));
         QCOMPARE(book.value("types").toArray().at(1).toString(), QStringLiteral("float"));
         double sum = 0;
@@ -158,6 +164,73 @@ private slots:
 
         writeText(path("plain"), "a file, not a folder");
         QVERIFY(!RecordReport::write({emg}, 12, 5, nullptr, path("plain") + "/report.xlsx"));
+    }
+
+    // A 64 s headset record with the table the pipeline writes beside it, four rows a second of values with two
+    // decimals: every window of the workbook is the mean of the table's rows, as numpy computes it from the
+    // table itself, the last one ending with the record at 64 s.
+    void indexWindowsHoldTheTable()
+    {
+        const QString record = path("Day.edf");
+        QVERIFY(reviewtest::writeRecord(record, {"O1", "O2"}, 100, 64));
+        {
+            ARDWriter ard;
+            QVERIFY(ard.startRecord(path("Day.ard"), {"O1", "O2"}, {"smr"}, false));
+            for (int k = 0; k < 256; ++k) {
+                const int row = ard.count();
+                ard.setValue(row, ARDWriter::HEADER_TIMESTAMP, 1700000000123LL + 250LL * k);
+                ard.setValue(row, ARDWriter::HEADER_MEDITATION, 10.0 + (k * 37 % 101) / 100.0 * 7.3);
+                ard.setValue(row, ARDWriter::HEADER_CONCENTRATION, 33.33 + (k % 7) * 1.01);
+                ard.setValue(row, QStringLiteral("smr"), 0.01 * (k % 13));
+                ard.writeLastRow();
+            }
+            QVERIFY(ard.stopRecord());
+        }
+        const QString target = path("day.xlsx");
+        QVERIFY(RecordReport::write({record}, 64, 5, nullptr, target));
+        const QString code = QStringLiteral(
+            "import json, sys, numpy as np, openpyxl\n"
+            "lines = [l.split(';') for l in open(sys.argv[2], encoding='utf-8').read().split('\\n')]\n"
+            "names = [n.strip() for n in lines[0]]\n"
+            "rows = [l for l in lines[1:] if len(l) >= len(names)]\n"
+            "t = np.array([int(r[0]) for r in rows], dtype=np.int64)\n"
+            "t -= t[0]\n"
+            "expected = {}\n"
+            "for name in ('meditation', 'concentration', 'smr'):\n"
+            "    v = np.array([float(r[names.index(name)].replace(',', '.')) for r in rows])\n"
+            "    # a window closes with the first row at or past its end; the rest make the last window\n"
+            "    ends = []\n"
+            "    boundary = 5000\n"
+            "    for i, ti in enumerate(t):\n"
+            "        if ti >= boundary:\n"
+            "            ends.append(i + 1)\n"
+            "            boundary += 5000\n"
+            "    if not ends or ends[-1] < len(t):\n"
+            "        ends.append(len(t))\n"
+            "    starts = [0] + ends[:-1]\n"
+            "    expected[name] = [float(np.mean(v[a:b])) for a, b in zip(starts, ends)]\n"
+            "ws = openpyxl.load_workbook(sys.argv[1])['Data']\n"
+            "cells = [[c.value for c in r] for r in ws.iter_rows()]\n"
+            "titles = [c for c in cells[3]]\n"
+            "marker = [r[0] for r in cells].index('T, s')\n"
+            "found = {n: [r[titles.index(n)] for r in cells[marker + 1:] if r[titles.index(n)] not in (None, '')] for n in expected}\n"
+            "times = [r[0] for r in cells[marker + 1:] if r[0] not in (None, '')]\n"
+            "off = {n: max([abs(a - b) / max(1.0, abs(b)) for a, b in zip(found[n], expected[n])] + [0.0]) for n in expected}\n"
+            "print(json.dumps({'times': times, 'counts': {n: [len(found[n]), len(expected[n])] for n in expected}, 'off': off}))\n");
+        const QJsonObject book = QJsonDocument::fromJson(reviewtest::python({"-c", code, target, path("Day.ard")}).toUtf8()).object();
+        QVERIFY2(!book.isEmpty(), "openpyxl and numpy gave no answer");
+        QJsonArray times;
+        for (int t = 5; t <= 60; t += 5)
+            times.append(t);
+        times.append(64);
+        QCOMPARE(book.value("times").toArray(), times);
+        const QJsonObject counts = book.value("counts").toObject();
+        const QJsonObject off = book.value("off").toObject();
+        for (const QString& name : {QStringLiteral("meditation"), QStringLiteral("concentration"), QStringLiteral("smr")}) {
+            QCOMPARE(counts.value(name).toArray().at(0).toInt(), 13);
+            QCOMPARE(counts.value(name).toArray().at(1).toInt(), 13);
+            QVERIFY2(off.value(name).toDouble() < 1e-12, qPrintable(name + ": " + QString::number(off.value(name).toDouble())));
+        }
     }
 };
 
