@@ -627,6 +627,10 @@
         <source>UpdateServiceAddress</source>
         <translation>Update service address</translation>
     </message>
+    <message>
+        <source>RRDetector</source>
+        <translation>R-peak detector</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>
@@ -1058,6 +1062,14 @@
     <message>
         <source>Spectrum smoothing is off: the intervals are analysed as they are.</source>
         <translation>Spectrum smoothing is off: the intervals are analysed as they are.</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>The R-peak annotation found no usable beats in %1% of the record (noise, artefact or no complexes there), so the RR intervals and indices rest on the rest. The "Peak detector" setting of the R-peak detector may suit this record better.</source>
+        <translation>The R-peak annotation found no usable beats in %1% of the record (noise, artefact or no complexes there), so the RR intervals and indices rest on the rest. The "Peak detector" setting of the R-peak detector may suit this record better.</translation>
     </message>
 </context>
 <context>

@@ -691,6 +691,10 @@
         <source>UpdateServiceAddress</source>
         <translation>Адрес службы обновлений</translation>
     </message>
+    <message>
+        <source>RRDetector</source>
+        <translation>Детектор R-пиков</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>
@@ -1122,6 +1126,14 @@
     <message>
         <source>Spectrum smoothing is off: the intervals are analysed as they are.</source>
         <translation>Сглаживание спектра выключено: интервалы анализируются без изменений.</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Примечание</translation>
+    </message>
+    <message>
+        <source>The R-peak annotation found no usable beats in %1% of the record (noise, artefact or no complexes there), so the RR intervals and indices rest on the rest. The "Peak detector" setting of the R-peak detector may suit this record better.</source>
+        <translation>Разметка R-пиков не нашла пригодных ударов в %1% записи (шум, артефакт или нет комплексов), поэтому RR-интервалы и индексы рассчитаны по оставшейся части. Для этой записи может лучше подойти детектор R-пиков «Детектор пиков».</translation>
     </message>
 </context>
 <context>

@@ -93,6 +93,7 @@ void ECGProcessor::reset()
     rrRaw.clear();
     rrPositions.clear();
     annotations.clear();
+    noiseShare = -1.0f;
     minRR = 0.0f;
     maxRR = 0.0f;
     heartRate = -1.0f;
@@ -205,10 +206,44 @@ float ECGProcessor::processSource(bool wavelet, const SampleSource& source, floa
             peaks.append(p);
         block = Block();
     }
+    if (annotated)
+        noiseShare = noiseShareOf(annotations, n, rate);
     if (!annotated || peaks.isEmpty())
         return -1.0f;
     const float result = filterRR(peaks, samplingRate);
     return result > MaxHeartRate ? -1.0f : result;
+}
+
+float ECGProcessor::noiseShareOf(const QMap<int, QString>& annotations, qint64 samples, double rate)
+{
+    if (samples <= 0 || !(rate > 0))
+        return -1.0f;
+    // A stretch from one complex to the next gives an interval unless a noise mark lies in it, either complex
+    // is an artefact, or the two are beyond the heart rates the annotation takes (40 to 200 per minute).
+    const double shortest = 60.0 / 200.0 * rate;
+    const double longest = 60.0 / 40.0 * rate;
+    qint64 kept = 0;
+    int previous = -1;
+    bool previousArtefact = false;
+    bool noise = false;
+    for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
+        const QString& code = it.value();
+        if (code == QLatin1String("NOISE")) {
+            noise = true;
+            continue;
+        }
+        const bool artefact = code == QLatin1String("ARFCT");
+        if (!artefact && code != QLatin1String("N") && code != QLatin1String("ECT"))
+            continue;
+        const qint64 span = qint64(it.key()) - previous;
+        if (previous >= 0 && !noise && !artefact && !previousArtefact && double(span) >= shortest
+            && double(span) <= longest)
+            kept += span;
+        previous = it.key();
+        previousArtefact = artefact;
+        noise = false;
+    }
+    return float(std::clamp(1.0 - double(kept) / double(samples), 0.0, 1.0));
 }
 
 float ECGProcessor::filterRR(const QList<int>& peaks, float samplingRate)

@@ -44,6 +44,11 @@ public:
     QList<double> getRRpositions() const { return rrPositions; }
     QList<float> getSmoothenedRR() const { return smoothenedRR; }
     QMap<int, QString> getAnnotations() const { return annotations; }
+    // The share (0 to 1) of the record in which the wavelet annotation gave no beat-to-beat interval: noise or
+    // artefact between two complexes, two complexes too near or too far apart for a heart rate, or no complex
+    // at all; -1 without an annotation. `rate` is the analysis rate the complexes were found at.
+    float getNoiseShare() const { return noiseShare; }
+    static float noiseShareOf(const QMap<int, QString>& annotations, qint64 samples, double rate);
 
     float getHeartRate() const { return heartRate; }
     float getMeanRR() const { return meanRR; }
@@ -61,6 +66,7 @@ private:
     float meanRR = 0.0f;
     QList<float> smoothenedRR;
     QMap<int, QString> annotations;
+    float noiseShare = -1.0f;
     float lowPassHz = 0.0f;
     float highPassHz = 0.0f;
     float notchHz = 100.0f;

@@ -138,6 +138,22 @@ void Experiment::setRRData(QString value)
     store(m_RRData, value, &Experiment::changedRRData, "RRData");
 }
 
+void Experiment::setNoiseShare(float value)
+{
+    value = float(bounded(-1, value, 1));
+    store(m_NoiseShare, value, &Experiment::changedNoiseShare, "NoiseShare");
+}
+
+QString Experiment::noiseNote() const
+{
+    if (getRRDetector() != ECG || !(getNoiseShare() >= NoiseShareWarning))
+        return {};
+    return tr("The R-peak annotation found no usable beats in %1% of the record (noise, artefact or no complexes "
+              "there), so the RR intervals and indices rest on the rest. The \"Peak detector\" setting of the R-peak "
+              "detector may suit this record better.")
+        .arg(qRound(getNoiseShare() * 100.0f));
+}
+
 void Experiment::setSegmentsData(QString value)
 {
     store(m_SegmentsData, value, &Experiment::changedSegmentsData, "SegmentsData");
@@ -239,6 +255,7 @@ void Experiment::refillRR()
     processor.processSource(getRRDetector() == ECG, source, provider->getSamplingRate(),
                             getECGTemplate() == TarvelleCommon::Rodent ? 4.0f : 1.0f, 1.0f);
     rrPositions = processor.getRRpositions();
+    setNoiseShare(processor.getNoiseShare());
     setRRData(positionsText(rrPositions));
 }
 

@@ -75,6 +75,14 @@ class Experiment : public ExperimentBase
     Q_CLASSINFO("RRDataDefault", "\"\"")
     Q_CLASSINFO("RRDataNotVisible", "true")
 
+    Q_PROPERTY(float NoiseShare READ getNoiseShare WRITE setNoiseShare RESET resetNoiseShare NOTIFY
+                   changedNoiseShare)
+    Q_CLASSINFO("NoiseShareEditable", "true")
+    Q_CLASSINFO("NoiseShareDefault", "-1")
+    Q_CLASSINFO("NoiseShareMinimum", "-1")
+    Q_CLASSINFO("NoiseShareMaximum", "1")
+    Q_CLASSINFO("NoiseShareNotVisible", "true")
+
     Q_PROPERTY(QString SegmentsData READ getSegmentsData WRITE setSegmentsData RESET resetSegmentsData NOTIFY
                    changedSegmentsData)
     Q_CLASSINFO("SegmentsDataEditable", "true")
@@ -151,6 +159,9 @@ public:
     RRAlgorithm getRRDetector() const { return m_RRDetector; }
     QString getRRData() const { return m_RRData; }
     QString getSegmentsData() const { return m_SegmentsData; }
+    // What the wavelet annotation of the peaks took for noise or artefact (ECGProcessor::getNoiseShare); -1 when
+    // the peaks came from elsewhere or from a record analysed before the share was kept.
+    float getNoiseShare() const { return m_NoiseShare; }
 
     void setChannelIndex(int value);
     void setHPF(float value);
@@ -160,6 +171,7 @@ public:
     void setRRDetector(RRAlgorithm value);
     void setRRData(QString value);
     void setSegmentsData(QString value);
+    void setNoiseShare(float value);
 
     void resetChannelIndex() { setChannelIndex(1); }
     void resetHPF() { setHPF(0.0f); }
@@ -169,6 +181,12 @@ public:
     void resetRRDetector() { setRRDetector(ECG); }
     void resetRRData() { setRRData(QString()); }
     void resetSegmentsData() { setSegmentsData(QString()); }
+    void resetNoiseShare() { setNoiseShare(-1.0f); }
+
+    // From this share of noise or artefact on, the page and the exports say that the HRV rests on what is left.
+    static constexpr float NoiseShareWarning = 0.2f;
+    // That saying, translated; empty below the warning share.
+    QString noiseNote() const;
 
     void applyTemplate();
     // The peaks from RRData; an empty RRData (never analysed) detects them, one the user emptied does not.
@@ -207,7 +225,8 @@ public:
     QList<PulseRange> pulseRange();
 
     // Exports of the current segment.
-    void onExport(XLSXDocument* document, TarvelleCommon::ExportListNameFormat nameFormat);
+    // Returns the last row of the index and subject block (columns D to F).
+    int onExport(XLSXDocument* document, TarvelleCommon::ExportListNameFormat nameFormat);
     void onExportAllRR(XLSXDocument* document);
     QString exportCSV(const QString& separator, const QString& lineEnd);
 
@@ -279,6 +298,7 @@ signals:
     void changedRRDetector(RRAlgorithm value);
     void changedRRData(QString value);
     void changedSegmentsData(QString value);
+    void changedNoiseShare(float value);
     void changedSpectrumOffset(int offset);
     void pulseRangeCalculated();
     void statsUpdated();
@@ -310,6 +330,7 @@ private:
     RRAlgorithm m_RRDetector = ECG;
     QString m_RRData;
     QString m_SegmentsData;
+    float m_NoiseShare = -1.0f;
 
     bool loaded = false;
     TarvelleCommon::DimensionRR templateUnit = TarvelleCommon::BPM;

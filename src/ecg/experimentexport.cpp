@@ -32,6 +32,13 @@ QString millisecondText()
     return text;
 }
 
+// A beat time in whole milliseconds: truncated, but not below a whole millisecond that the sum of sample
+// steps misses by a rounding error (4 ms steps make 32724 ms, never 32723.999...).
+qint64 wholeMilliseconds(double ms)
+{
+    return qint64(std::trunc(ms + (ms < 0 ? -1e-6 : 1e-6)));
+}
+
 // A sheet name the workbook takes as it is and that no earlier sheet of the export holds: sheets with one name
 // would merge, and spreadsheet programs refuse names over 31 characters or with []:*?/\ in them.
 QString uniqueSheetName(XLSXDocument* document, const QString& wanted)
@@ -68,8 +75,12 @@ QList<Experiment::RhythmRow> Experiment::rhythmRows() const
         const float v = rrVisualized[k];
         if (v <= 0)
             continue;
-        const float rr = TarvelleCommon::convert(v, DATA_DIMENSION, TarvelleCommon::MS);
         const int beat = beats ? rrVisualizedBeats[k] : -1;
+        // A value of one beat is its interval as the record holds it; converted back from whole beats per
+        // minute it could be off by 14 ms. A smoothed value belongs to no single beat and is converted.
+        const bool own = rhythmogrammMode != Smoothened && beat >= 0 && beat < rrIntervals.size();
+        const float rr = own ? float(std::abs(rrIntervals[beat]))
+                             : TarvelleCommon::convert(v, DATA_DIMENSION, TarvelleCommon::MS);
         if (beat >= 0 && beat < rrPositions.size())
             start = rrPositions[beat];
         const double end = beat >= 0 && beat + 1 < rrPositions.size() ? rrPositions[beat + 1] : start + double(rr);
@@ -139,10 +150,10 @@ QString Experiment::sheetName(TarvelleCommon::ExportListNameFormat nameFormat) c
     return parts.join(u'|');
 }
 
-void Experiment::onExport(XLSXDocument* document, TarvelleCommon::ExportListNameFormat nameFormat)
+int Experiment::onExport(XLSXDocument* document, TarvelleCommon::ExportListNameFormat nameFormat)
 {
     if (!document)
-        return;
+        return 0;
     const QString sheet = uniqueSheetName(document, sheetName(nameFormat));
     document->addSheet(sheet);
     document->selectSheet(sheet);
@@ -154,7 +165,7 @@ void Experiment::onExport(XLSXDocument* document, TarvelleCommon::ExportListName
     int r = 2;
     bool labelled = false;
     for (const RhythmRow& row : rows) {
-        document->write(r, 1, qint64(std::trunc(row.start)));
+        document->write(r, 1, wholeMilliseconds(row.start));
         document->write(r, 2, int(std::trunc(row.rr)));
         while (next != annotations.end() && double(next.key()) < row.start)
             ++next; // earlier annotations are never written
@@ -186,6 +197,13 @@ void Experiment::onExport(XLSXDocument* document, TarvelleCommon::ExportListName
     document->write(m + 2, 5, getPatientName());
     document->write(m + 3, 4, QCoreApplication::translate("Generic", "PatientComment"));
     document->write(m + 3, 5, getPatientComment());
+    int lastIndexRow = m + 3;
+    // Indices of what is left after most of the record was noise need saying beside them.
+    if (const QString note = noiseNote(); !note.isEmpty()) {
+        lastIndexRow = m + 4;
+        document->write(lastIndexRow, 4, experimentText("Note"));
+        document->write(lastIndexRow, 5, note);
+    }
 
     // Histogram.
     document->write(1, 8, experimentText("Deviation"));
@@ -233,6 +251,7 @@ void Experiment::onExport(XLSXDocument* document, TarvelleCommon::ExportListName
         chart->setChartTitle(experimentText("Spectrum"));
     }
     document->autosizeColumnWidth();
+    return lastIndexRow;
 }
 
 void Experiment::onExportAllRR(XLSXDocument* document)
@@ -247,12 +266,16 @@ void Experiment::onExportAllRR(XLSXDocument* document)
     document->write(1, 2, QStringLiteral("RR, ms"));
     document->write(1, 3, QStringLiteral("ЧСС, уд./мин"));
     document->write(1, 4, QStringLiteral("Метка"));
+    if (const QString note = noiseNote(); !note.isEmpty()) {
+        document->write(1, 6, experimentText("Note"));
+        document->write(2, 6, note);
+    }
     const QMap<qint64, QString> annotations = edfAnnotations();
     auto next = annotations.begin();
     const int n = int(std::min(rrPositions.size(), rrIntervals.size()));
     for (int i = 0; i < n; ++i) {
         const int row = i + 2;
-        const qint64 t = qint64(std::trunc(rrPositions[std::min(i, int(rrPositions.size()) - 1)] / 1000.0 * 1000.0));
+        const qint64 t = wholeMilliseconds(rrPositions[i]);
         const int interval = rrIntervals[i];
         document->write(row, 1, t);
         document->write(row, 2, interval);
@@ -281,7 +304,7 @@ QString Experiment::exportCSV(const QString& separator, const QString& lineEnd)
     const QList<RhythmRow> rhythm = rhythmRows();
     int r = 2;
     for (const RhythmRow& row : rhythm) {
-        put(r, 1, QString::number(qint64(std::trunc(row.start - rhythm.first().start))));
+        put(r, 1, QString::number(wholeMilliseconds(row.start - rhythm.first().start)));
         put(r, 2, number(row.rr, 0));
         ++r;
     }
@@ -296,6 +319,10 @@ QString Experiment::exportCSV(const QString& separator, const QString& lineEnd)
         put(m, 5, number(s.value, 2));
         put(m, 6, s.unit);
         ++m;
+    }
+    if (const QString note = noiseNote(); !note.isEmpty()) {
+        put(m + 1, 4, experimentText("Note"));
+        put(m + 1, 5, QString(note).replace(separator, QStringLiteral(",")));
     }
     put(1, 8, experimentText("Deviation"));
     put(2, 8, unitText());

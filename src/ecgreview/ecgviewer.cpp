@@ -177,10 +177,16 @@ ECGViewer::ECGViewer(QWidget* parent)
     m_topRow->addWidget(m_xScale, 0, Qt::AlignRight);
     m_topRow->addWidget(m_yScale, 0, Qt::AlignRight);
 
+    m_noise = new QLabel(this);
+    m_noise->setWordWrap(true);
+    m_noise->setStyleSheet(QStringLiteral("color: #E80; padding: 2px 4px"));
+    m_noise->hide();
+
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->addWidget(m_vertical, 1, 0);
-    m_grid->addLayout(bottom, 2, 0);
+    m_grid->addWidget(m_noise, 2, 0);
+    m_grid->addLayout(bottom, 3, 0);
     m_grid->setRowStretch(1, 100);
     m_topRow->setContentsMargins(4, 4, 4, 4);
     m_grid->addLayout(m_topRow, 1, 0, Qt::AlignTop);
@@ -351,6 +357,14 @@ void ECGViewer::recalc()
     }
     for (BaseDataSequenceWidget* view : std::as_const(m_views))
         view->setExperiment(m_experiment);
+    showNoiseNote();
+}
+
+void ECGViewer::showNoiseNote()
+{
+    const QString note = m_experiment ? m_experiment->noiseNote() : QString();
+    m_noise->setText(note);
+    m_noise->setVisible(!note.isEmpty());
 }
 
 void ECGViewer::recalcFromTheGround()
@@ -387,8 +401,8 @@ void ECGViewer::setExperiment(Experiment* experiment)
     }
     if (experiment) {
         m_properties = new PropertyListControl(experiment, QString(), PropertyListControl::ViewAll, m_popup);
-        QList<QString> hidden{QStringLiteral("LPF"), QStringLiteral("HPF"), QStringLiteral("BSF"), QStringLiteral("Scale"),
-                              QStringLiteral("RRDetector")};
+        // The R-peak detector stays in reach: the page tells when the record may need the other one.
+        QList<QString> hidden{QStringLiteral("LPF"), QStringLiteral("HPF"), QStringLiteral("BSF"), QStringLiteral("Scale")};
         EDFDataProvider* provider = experiment->getProvider();
         if (!provider || provider->getChannelNames().size() < 2)
             hidden.append(QStringLiteral("ChannelIndex"));
@@ -398,6 +412,9 @@ void ECGViewer::setExperiment(Experiment* experiment)
             fillPatientNameAndComment();
             emit patientNameChanged(experiment->getPatientName());
         });
+        // The other detector has found the peaks again by the time the event loop comes back.
+        m_connections << connect(experiment, &Experiment::changedRRDetector, this, &ECGViewer::recalc,
+                                 Qt::QueuedConnection);
         m_connections << connect(experiment, &ExperimentBase::changedPatientComment, this, [this, experiment]() {
             fillPatientNameAndComment();
             emit patientCommentChanged(experiment->getPatientComment());
@@ -405,6 +422,7 @@ void ECGViewer::setExperiment(Experiment* experiment)
     }
     m_processing->setEnabled(experiment != nullptr);
     fillPatientNameAndComment();
+    showNoiseNote();
 }
 
 void ECGViewer::fillPatientNameAndComment()
@@ -506,6 +524,13 @@ void ECGViewer::exportReportPDF()
             view->paintForPrinter(painter);
             painter.restore();
         }
+    }
+    // In the page's foot, under the views: what the numbers above rest on.
+    if (const QString note = m_experiment->noiseNote(); !note.isEmpty()) {
+        painter.setPen(QColor(0xB0, 0x50, 0x00));
+        const int h = painter.device()->height();
+        painter.drawText(QRect(P, h - 2 * P, painter.device()->width() - 2 * P, 2 * P),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, note);
     }
     if (!painter.end()) {
         StudioPrompts::instance()->warning(cannotSave(target), QString());

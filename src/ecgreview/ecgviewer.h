@@ -69,6 +69,8 @@ public:
     MenuButton* processingButton() const { return m_processing; }
     PropertyListControl* propertyPanel() const { return m_properties; }
     QLabel* headerLabel() const { return m_header; }
+    // Says when the R-peak annotation took much of the record for noise; hidden otherwise.
+    QLabel* noiseLabel() const { return m_noise; }
     QPushButton* exportButton() const { return m_export; }
     QSplitter* verticalSplitter() const { return m_vertical; }
     QSplitter* horizontalSplitter() const { return m_horizontal; }
@@ -91,6 +93,7 @@ public slots:
 private:
     void setHorizontalScaleFromSettings(int mmPerSecond);
     void startChanged(int value);
+    void showNoiseNote();
 
     TarvelleCommon::DimensionRR m_dimension = TarvelleCommon::BPM;
     QPointer<Experiment> m_experiment;
@@ -112,6 +115,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<PropertyListControl> m_properties;
     QLabel* m_header = nullptr;
+    QLabel* m_noise = nullptr;
     QPushButton* m_export = nullptr;
     QSplitter* m_vertical = nullptr;
     QSplitter* m_horizontal = nullptr;

@@ -15,6 +15,8 @@
 #include <QTableWidget>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const QString ColumnSeparator = QStringLiteral(";");
@@ -194,8 +196,9 @@ void MultiECGViewer::exportRR()
                 if (!several)
                     text += definitionsText();
             } else {
-                e->onExport(&workbook, nameFormat);
-                writeBandBlock(workbook, 32, 4);
+                // Under the sheet's index list, and under a note that may follow it.
+                const int last = e->onExport(&workbook, nameFormat);
+                writeBandBlock(workbook, std::max(32, last - 1), 4);
             }
         }
     }

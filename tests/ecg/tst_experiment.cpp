@@ -22,8 +22,9 @@ namespace {
 
 // A record of ECG-like beats (R and T waves, microvolts) at the given R times, with a second channel of
 // small noise; annotations are added at their millisecond onsets.
+// From `noisyFrom` seconds on every beat sits in half a second of 15 Hz muscle-like noise.
 bool writeRecord(const QString& path, double fs, const QList<double>& rTimes, double seconds,
-                 const QMap<int, QString>& annotations = {})
+                 const QMap<int, QString>& annotations = {}, double noisyFrom = -1)
 {
     const int n = int(fs * seconds);
     QList<float> ecg(n, 0.0f);
@@ -34,6 +35,8 @@ bool writeRecord(const QString& path, double fs, const QList<double>& rTimes, do
         for (int i = std::max(0, int((r - 0.2) * fs)); i < std::min(n, int((r + 0.5) * fs)); ++i) {
             const double t = i / fs - r;
             ecg[i] += float(1000 * std::exp(-0.5 * std::pow(t / 0.01, 2)) + 250 * std::exp(-0.5 * std::pow((t - 0.3) / 0.04, 2)));
+            if (noisyFrom >= 0 && r >= noisyFrom && std::abs(t) < 0.25)
+                ecg[i] += float(400 * std::sin(2 * M_PI * 15 * t));
         }
     }
     for (float& v : other)
@@ -115,6 +118,7 @@ private slots:
     void pulseRangeFileName_data();
     void pulseRangeFileName();
     void pulseRangeFile();
+    void noiseShareOfTheAnnotation();
 
 private:
     QTemporaryDir dir;
@@ -687,5 +691,39 @@ void TestExperiment::pulseRangeFile()
     QCOMPARE(e.pulseRange().size(), 1);
 }
 
+// A record whose second half is noise around every beat: the wavelet annotation gives intervals only in the
+// first half, so about half of the record is said to have no usable beats, and that is kept with the peaks.
+// A clean record says nothing; neither does the peak detector, which has no such annotation.
+void TestExperiment::noiseShareOfTheAnnotation()
+{
+    const QString noisy = dir.filePath("noisy-half.edf");
+    QVERIFY(writeRecord(noisy, 250, beatTimes(0.6, 0.85, 140), 120, {}, 60.0));
+    {
+        Experiment e(noisy, true);
+        e.reload();
+        QVERIFY2(e.getNoiseShare() > 0.4f && e.getNoiseShare() < 0.6f, qPrintable(QString::number(e.getNoiseShare())));
+        const QString note = e.noiseNote();
+        QVERIFY(note.contains(QString::number(qRound(e.getNoiseShare() * 100)) + QLatin1Char('%')));
+        QVERIFY(note.contains(QStringLiteral("\"Peak detector\"")));
+    }
+    {
+        // Read back with the peaks, without finding them again.
+        Experiment e(noisy, true);
+        e.reload();
+        QVERIFY(e.getNoiseShare() > 0.4f);
+        QVERIFY(readText(noisy + ".settings").contains(QStringLiteral("NoiseShare")));
+        e.setRRDetector(Experiment::PeakDetector);
+        QCOMPARE(e.getNoiseShare(), -1.0f);
+        QVERIFY(e.noiseNote().isEmpty());
+    }
+    const QString clean = dir.filePath("clean-noise.edf");
+    QVERIFY(writeRecord(clean, 250, beatTimes(0.6, 0.85, 140), 120));
+    Experiment e(clean, false);
+    e.reload();
+    QVERIFY2(e.getNoiseShare() >= 0.0f && e.getNoiseShare() < 0.05f, qPrintable(QString::number(e.getNoiseShare())));
+    QVERIFY(e.noiseNote().isEmpty());
+}
+
 QTEST_GUILESS_MAIN(TestExperiment)
 #include "tst_experiment.moc"
+

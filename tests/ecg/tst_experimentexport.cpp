@@ -86,6 +86,9 @@ private slots:
     void text();
     void rowTimes_data();
     void rowTimes();
+    void exactIntervalsAndTimes_data();
+    void exactIntervalsAndTimes();
+    void noiseNoteInTheExports();
     void conventionsInBothLanguages();
 
 private:
@@ -341,6 +344,119 @@ void TestExperimentExport::rowTimes()
         QVERIFY2(std::abs(relative - (expected[i] - expected[0])) <= 1.0,
                  qPrintable(QString("line %1: %2").arg(i + 2).arg(relative)));
     }
+}
+
+void TestExperimentExport::exactIntervalsAndTimes_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<int>("rate");
+    QTest::newRow("bpm, 250 Hz") << int(TarvelleCommon::BPM) << 250;
+    QTest::newRow("ms, 250 Hz") << int(TarvelleCommon::MS) << 250;
+    QTest::newRow("bpm, 360 Hz") << int(TarvelleCommon::BPM) << 360;
+}
+
+// Beats at sample positions of a record, shown in either unit: the rhythmogram sheet's "RR, ms" column and the
+// all-RR sheet's "T, ms" column hold the record's intervals and beat times to the millisecond. The reference
+// is numpy's integer arithmetic on the sample positions.
+void TestExperimentExport::exactIntervalsAndTimes()
+{
+    if (!ecgtest::pythonAvailable())
+        SIGMORA_SKIP_MISSING("no python3 for openpyxl");
+    QFETCH(int, unit);
+    QFETCH(int, rate);
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> step(rate * 76 / 100, rate * 84 / 100);
+    QList<qint64> samples{qint64(rate) / 3};
+    while (samples.size() < 2300)
+        samples.append(samples.last() + step(rng));
+    QList<double> peaks;
+    for (qint64 s : samples)
+        peaks.append(double(s) * (1000.0 / double(rate))); // as the detector places them
+    Experiment e(dir.filePath("absent/exact.edf"), false);
+    e.rrPositions = peaks;
+    e.segments = {{"Segment 1", 0}};
+    const TarvelleCommon::DimensionRR dimension = TarvelleCommon::DimensionRR(unit);
+    const TarvelleCommon::DimensionRR before = Experiment::DATA_DIMENSION;
+    Experiment::DATA_DIMENSION = dimension;
+    e.recalc(dimension);
+    XLSXDocument rhythm, all;
+    e.onExport(&rhythm, TarvelleCommon::ExportList_Filename);
+    e.onExportAllRR(&all);
+    Experiment::DATA_DIMENSION = before;
+    const QString rhythmPath = dir.filePath("exact-rr.xlsx");
+    const QString allPath = dir.filePath("exact-all.xlsx");
+    QVERIFY(rhythm.saveAs(rhythmPath));
+    QVERIFY(all.saveAs(allPath));
+
+    QJsonArray positions;
+    for (qint64 s : samples)
+        positions.append(s);
+    QString error;
+    const QJsonObject found = ecgtest::numpy(
+        "import openpyxl\n"
+        "s = np.array(inp['samples'], dtype=np.int64)\n"
+        "t = s * 1000 // inp['rate']\n"
+        "rr = np.diff(s) * 1000 // inp['rate']\n"
+        "def column(path, c):\n"
+        "    ws = openpyxl.load_workbook(path).active\n"
+        "    return [ws.cell(r, c).value for r in range(2, ws.max_row + 1) if ws.cell(r, c).value is not None]\n"
+        "sheet_rr = column(inp['rhythm'], 2)\n"
+        "sheet_t = column(inp['rhythm'], 1)\n"
+        "all_t = column(inp['all'], 1)\n"
+        "all_rr = column(inp['all'], 2)\n"
+        "def off(a, b):\n"
+        "    return int(np.sum(np.array(a) != np.array(b))) if len(a) == len(b) else -1\n"
+        "out = {'rows': len(sheet_rr), 'beats': len(rr), 'rr': off(sheet_rr, rr), 'times': off(sheet_t, t[:-1]),\n"
+        "       'all_times': off(all_t, t[:-1]), 'all_rr': off(all_rr, rr), 'first': [sheet_rr[0], int(rr[0])]}\n",
+        QJsonObject{{"samples", positions}, {"rate", rate}, {"rhythm", rhythmPath}, {"all", allPath}}, &error)
+                                  .toObject();
+    QVERIFY2(!found.isEmpty(), qPrintable(error));
+    QCOMPARE(found["rows"].toInt(), found["beats"].toInt());
+    QVERIFY2(found["rr"].toInt() == 0, qPrintable(QString("%1 intervals off, the first reads %2 for %3")
+                                                      .arg(found["rr"].toInt())
+                                                      .arg(found["first"].toArray().at(0).toInt())
+                                                      .arg(found["first"].toArray().at(1).toInt())));
+    QCOMPARE(found["times"].toInt(), 0);
+    QCOMPARE(found["all_times"].toInt(), 0);
+    QCOMPARE(found["all_rr"].toInt(), 0);
+}
+
+// A record the annotation left mostly without beats carries the saying beside its indices in the workbook,
+// in the text export and in the all-RR sheet; a clean one carries none.
+void TestExperimentExport::noiseNoteInTheExports()
+{
+    if (!ecgtest::pythonAvailable())
+        SIGMORA_SKIP_MISSING("no python3 for openpyxl");
+    QList<double> peaks = {600};
+    for (int i = 0; i < 40; ++i)
+        peaks.append(peaks.last() + 800 + (i % 4) * 10);
+    Experiment e(dir.filePath("absent/noisy.edf"), false);
+    fill(e, peaks, {});
+    e.recalc(TarvelleCommon::MS);
+    e.setNoiseShare(0.89f);
+    const QString note = e.noiseNote();
+    QVERIFY(note.contains(QStringLiteral("89%")));
+    XLSXDocument rhythm, all;
+    const int last = e.onExport(&rhythm, TarvelleCommon::ExportList_Filename);
+    e.onExportAllRR(&all);
+    QVERIFY(rhythm.saveAs(dir.filePath("noisy-rr.xlsx")));
+    QVERIFY(all.saveAs(dir.filePath("noisy-all.xlsx")));
+    QString error;
+    const QJsonObject book = readWorkbook(dir.filePath("noisy-rr.xlsx"), &error);
+    QVERIFY2(!book.isEmpty(), qPrintable(error));
+    const QString sheet = book["sheets"].toArray().at(0).toString();
+    QCOMPARE(cell(book, sheet, last, 4).at(3).toString(), QStringLiteral("Note"));
+    QCOMPARE(cell(book, sheet, last, 5).at(3).toString(), note);
+    QCOMPARE(cell(book, sheet, last - 1, 4).at(3).toString(), QStringLiteral("Comment"));
+    const QJsonObject allBook = readWorkbook(dir.filePath("noisy-all.xlsx"), &error);
+    QCOMPARE(cell(allBook, "Data", 1, 6).at(3).toString(), QStringLiteral("Note"));
+    QCOMPARE(cell(allBook, "Data", 2, 6).at(3).toString(), note);
+    QVERIFY(e.exportCSV(";", "\n").contains(QStringLiteral(";Note;") + QString(note).replace(';', ',')));
+
+    e.setNoiseShare(0.1f);
+    XLSXDocument clean;
+    QCOMPARE(e.onExport(&clean, TarvelleCommon::ExportList_Filename), last - 1);
+    QVERIFY(!e.exportCSV(";", "\n").contains(QStringLiteral("Note")));
 }
 
 void TestExperimentExport::conventionsInBothLanguages()

@@ -167,10 +167,13 @@ private slots:
         QVERIFY(viewer.processingButton()->isEnabled());
         QPointer<PropertyListControl> panel = viewer.propertyPanel();
         QVERIFY(panel);
-        for (const char* hidden : {"ChannelIndex", "LPF", "RRDetector"}) {
+        for (const char* hidden : {"ChannelIndex", "LPF"}) {
             const auto info = panel->getWidgetInfo(hidden);
             QVERIFY2(!info.view || info.view->isHidden(), hidden);
         }
+        // The detector is in reach, for records the annotation leaves mostly without beats.
+        QVERIFY(panel->getWidgetInfo("RRDetector").view);
+        QVERIFY(!panel->getWidgetInfo("RRDetector").view->isHidden());
         QVERIFY(!panel->getWidgetInfo("PatientName").view->isHidden());
         QCOMPARE(viewer.headerLabel()->text(), QString("single"));
         QSignalSpy names(&viewer, &ECGViewer::patientNameChanged);
@@ -208,6 +211,29 @@ private slots:
         QCOMPARE(m_prompts->questions.size(), 2);
         viewer.setExperiment(nullptr);
         QVERIFY(!viewer.propertyPanel());
+    }
+
+    // A record the annotation left mostly without beats says so above the controls, with the share; the peak
+    // detector, found again on a later turn, says nothing.
+    void noiseNoteOnThePage()
+    {
+        auto e = experiment("noise-note.edf");
+        QVERIFY(e);
+        ECGViewer viewer;
+        viewer.setExperiment(e.get());
+        viewer.recalc();
+        QVERIFY(!viewer.noiseLabel()->isVisibleTo(&viewer));
+        e->setNoiseShare(0.87f);
+        viewer.recalc();
+        QVERIFY(viewer.noiseLabel()->isVisibleTo(&viewer));
+        QVERIFY(viewer.noiseLabel()->text().contains(QStringLiteral("87%")));
+        QVERIFY(viewer.noiseLabel()->text().contains(QStringLiteral("\"Peak detector\"")));
+        e->setRRDetector(Experiment::PeakDetector);
+        QCoreApplication::processEvents();
+        QVERIFY(!viewer.noiseLabel()->isVisibleTo(&viewer));
+        QVERIFY(!e->rrPositions.isEmpty());
+        viewer.setExperiment(nullptr);
+        QVERIFY(!viewer.noiseLabel()->isVisibleTo(&viewer));
     }
 
     // Deleting every peak leaves a list that stays empty: in the views, in the settings file and when the
@@ -314,6 +340,7 @@ private slots:
             QVERIFY2(text.contains("report.edf"), qPrintable(text));
             QVERIFY2(text.contains("Subject One"), qPrintable(text));
             QVERIFY2(text.contains("Scatterogram"), qPrintable(text));
+            QVERIFY2(!text.contains("usable beats"), qPrintable(text));
         }
         tool("pdftoppm", {"-r", "20", "-png", pdf, m_dir.filePath("report")}, &code);
         QImage page(m_dir.filePath("report-1.png"));
@@ -323,6 +350,15 @@ private slots:
             for (int x = 0; x < page.width(); ++x)
                 marks += qGray(page.pixel(x, y)) < 200;
         QVERIFY(marks > 200);
+
+        // A record the annotation left mostly without beats says so in the page's foot.
+        e->setNoiseShare(0.6f);
+        const QString noisy = m_dir.filePath("report-noisy.pdf");
+        m_prompts->saveAnswer = {noisy, "*.pdf"};
+        viewer.exportReportPDF();
+        const QString noted = tool("pdftotext", {noisy, "-"}, &code);
+        if (code == 0)
+            QVERIFY2(QString(noted).simplified().contains("no usable beats in 60% of the record"), qPrintable(noted));
         viewer.setExperiment(nullptr);
     }
 

@@ -139,6 +139,21 @@ int main(int argc, char** argv)
         settle();
         window.grab().save(out + "/" + language + "-" + theme + "-segments.png");
     }
+
+    // A record the annotation left mostly without beats: the page says so above its controls.
+    const QString noisy = dayrecord::write(records + "/Noisy.edf", 600);
+    {
+        Experiment e(noisy, true);
+        e.reload();
+        e.setNoiseShare(0.89f);
+    }
+    page->openFile(noisy);
+    settle(800);
+    for (const QString theme : {"light", "dark"}) {
+        style->selectTheme(theme);
+        settle();
+        window.grab().save(out + "/" + language + "-" + theme + "-noise.png");
+    }
     delete page;
     QDesktopServices::unsetUrlHandler("file");
     StudioPrompts::setInstance(nullptr);
