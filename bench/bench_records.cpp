@@ -1,12 +1,16 @@
 // Record files: writing one hour of signal in device-sized blocks, with ten annotations a second (and with
 // 200 a second, which the close stores by widening the annotation signals), and opening that file again; the
+// cost of the annotations' journal at 10, 100 and 1000 a second, and the time a close or the next start takes
+// to finish a minute with 12,000 annotations; the
 // bytes and time an open costs on the viewer's hour of 32 channels and on a day of ECG, from the page cache and
 // from disk; reading an hour back second by second as playback and review do (a continuous and a
 // discontinuous file); turning ten minutes of 64 channels into physical values beside a plain read of the same
 // file's bytes; the peak memory of reading a 1 GB file (read per record).
 
+#include "records/annotationjournal.h"
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
+#include "records/interruptedrecord.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +26,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -395,8 +400,90 @@ void BM_ReadGigabytePeakMemory(benchmark::State& state)
     QFile::remove(path);
 }
 
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Ten minutes of 8 channels at 250 Hz in blocks of a tenth of a second, with 10, 100 or 1000 annotations a
+// second: the journal's bytes and the processor time each annotation costs as it is accepted (the journal's
+// write and the queue), beside the close that stores them.
+void BM_AnnotationJournal(benchmark::State& state)
+{
+    const int perSecond = int(state.range(0));
+    const int perBlock = perSecond / 10;
+    const long long blocks = 600LL * kAnnotatedRate / kAnnotatedBlock;
+    const QString path = dir().filePath(QString("journal-%1.edf").arg(perSecond));
+    QList<float> data(qsizetype(kAnnotatedChannels) * kAnnotatedBlock);
+    for (qsizetype i = 0; i < data.size(); i++)
+        data[i] = float(500.0 * std::sin(0.001 * double(i)));
+    double cpu = 0, closeSeconds = 0, journalBytes = 0;
+    for (auto _ : state) {
+        EDFWriter w(path, labels(kAnnotatedChannels), kAnnotatedRate);
+        for (long long b = 0; b < blocks; b++) {
+            const double before = threadCpuSeconds();
+            for (int k = 0; k < perBlock; k++)
+                w.addAnnotation(QString("stimulus %1").arg(k), int(b * 100 + k * 100 / perBlock));
+            cpu += threadCpuSeconds() - before;
+            w.writeData(kAnnotatedBlock, data.constData());
+        }
+        journalBytes += double(QFileInfo(AnnotationJournal::pathFor(path)).size());
+        const auto start = std::chrono::steady_clock::now();
+        if (!w.close(true))
+            state.SkipWithError("the close failed");
+        closeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double annotations = double(blocks) * perBlock * double(state.iterations());
+    state.counters["journal_bytes/annotation"] = journalBytes / annotations;
+    state.counters["cpu_us/annotation"] = 1e6 * cpu / annotations;
+    state.counters["close_ms"] = 1000.0 * closeSeconds / double(state.iterations());
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
+// A minute of 8 channels at 250 Hz with 12,000 annotations (200 a second): the close that stores them in
+// wider annotation signals, and the next start's finishing of the same recording killed before its close,
+// which places them from the journal.
+void BM_FinishMinuteOfTwelveThousandAnnotations(benchmark::State& state)
+{
+    const QString path = dir().filePath("minute.edf");
+    const QString killed = dir().filePath("minute-killed.edf");
+    QList<float> data(qsizetype(kAnnotatedChannels) * kAnnotatedBlock);
+    for (qsizetype i = 0; i < data.size(); i++)
+        data[i] = float(500.0 * std::sin(0.001 * double(i)));
+    double closeSeconds = 0, finishSeconds = 0;
+    for (auto _ : state) {
+        EDFWriter w(path, labels(kAnnotatedChannels), kAnnotatedRate);
+        for (long long b = 0; b < 600; b++) {
+            for (int k = 0; k < 20; k++)
+                w.addAnnotation(QString("stimulus %1").arg(b * 20 + k), int(b * 100 + k * 5));
+            w.writeData(kAnnotatedBlock, data.constData());
+        }
+        QFile::remove(killed);
+        QFile::remove(AnnotationJournal::pathFor(killed));
+        QFile::copy(path, killed);
+        QFile::copy(AnnotationJournal::pathFor(path), AnnotationJournal::pathFor(killed));
+        auto start = std::chrono::steady_clock::now();
+        if (!w.close(true))
+            state.SkipWithError("the close failed");
+        closeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        const InterruptedRecord::Result result = InterruptedRecord::finish(killed);
+        finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!result.finished || result.placed <= 0)
+            state.SkipWithError("the finishing placed nothing");
+    }
+    state.counters["close_ms"] = 1000.0 * closeSeconds / double(state.iterations());
+    state.counters["next_start_ms"] = 1000.0 * finishSeconds / double(state.iterations());
+    state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
+}
+
 } // namespace
 
+BENCHMARK(BM_AnnotationJournal)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_FinishMinuteOfTwelveThousandAnnotations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_WriteHour)->Args({8, 250, 10})->Args({8, 250, 100})->Args({64, 1000, 10})->Args({64, 1000, 100})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_WriteHourTenAnnotationsPerSecond)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

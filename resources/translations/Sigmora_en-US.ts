@@ -1566,6 +1566,21 @@ the right mouse button</translation>
         <source>The card of %1 could not be written</source>
         <translation>The card of %1 could not be written</translation>
     </message>
+    <message>
+        <source>%1 of %2 was taken from the copy its close had made whole</source>
+        <translation>%1 of %2 was taken from the copy its close had made whole</translation>
+    </message>
+    <message>
+        <source>The copy of %1 of %2 that its close had not finished was removed</source>
+        <translation>The copy of %1 of %2 that its close had not finished was removed</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n annotation(s) kept in the journal of %1 of %2 were placed in it</source>
+        <translation>
+            <numerusform>%n annotation kept in the journal of %1 of %2 was placed in it</numerusform>
+            <numerusform>%n annotations kept in the journal of %1 of %2 were placed in it</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>InterruptedRecord</name>
@@ -1592,6 +1607,32 @@ the right mouse button</translation>
     <message>
         <source>the records hold no samples</source>
         <translation>the records hold no samples</translation>
+    </message>
+    <message>
+        <source>the file does not open: %1</source>
+        <translation>the file does not open: %1</translation>
+    </message>
+    <message>
+        <source>the file does not take annotations (code %1)</source>
+        <translation>the file does not take annotations (code %1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n annotation(s) of its journal could not be placed: %1</source>
+        <translation>
+            <numerusform>%n annotation of its journal could not be placed: %1</numerusform>
+            <numerusform>%n annotations of its journal could not be placed: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>the file could not be written</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n annotation(s) of its journal have no second of signal to go into</source>
+        <translation>
+            <numerusform>%n annotation of its journal has no second of signal to go into</numerusform>
+            <numerusform>%n annotations of its journal have no second of signal to go into</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1735,6 +1776,17 @@ the right mouse button</translation>
         <source>finishing %1 failed: %2</source>
         <translation>finishing %1 failed: %2</translation>
     </message>
+    <message>
+        <source>the annotation &quot;%1&quot; was not stored: %2</source>
+        <translation>the annotation &quot;%1&quot; was not stored: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n annotation(s) could not be stored in %1 yet: %2; its journal keeps them for the next start</source>
+        <translation>
+            <numerusform>%n annotation could not be stored in %1 yet: %2; its journal keeps it for the next start</numerusform>
+            <numerusform>%n annotations could not be stored in %1 yet: %2; its journal keeps them for the next start</numerusform>
+        </translation>
+    </message>
     <message numerus="yes">
         <source>%n annotation(s) could not be stored in %1: %2</source>
         <translation>
@@ -1858,6 +1910,28 @@ the right mouse button</translation>
     <message>
         <source>Cannot create training file sequence</source>
         <translation>Cannot create training file sequence</translation>
+    </message>
+</context>
+<context>
+    <name>AnnotationJournal</name>
+    <message>
+        <source>its journal could not be created: %1</source>
+        <translation>its journal could not be created: %1</translation>
+    </message>
+    <message>
+        <source>its journal could not be written: %1</source>
+        <translation>its journal could not be written: %1</translation>
+    </message>
+    <message>
+        <source>its journal could not be written</source>
+        <translation>its journal could not be written</translation>
+    </message>
+</context>
+<context>
+    <name>ExperimentInfo</name>
+    <message>
+        <source>the disk has less than %1 MB free, which the record files keep</source>
+        <translation>the disk has less than %1 MB free, which the record files keep</translation>
     </message>
 </context>
 </TS>

@@ -1625,6 +1625,22 @@
         <source>The card of %1 could not be written</source>
         <translation>Не удалось записать карточку эксперимента %1</translation>
     </message>
+    <message>
+        <source>%1 of %2 was taken from the copy its close had made whole</source>
+        <translation>Файл %1 эксперимента %2 взят из копии, которую его закрытие успело завершить</translation>
+    </message>
+    <message>
+        <source>The copy of %1 of %2 that its close had not finished was removed</source>
+        <translation>Незавершённая копия файла %1 эксперимента %2 удалена</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n annotation(s) kept in the journal of %1 of %2 were placed in it</source>
+        <translation>
+            <numerusform>%n аннотация из журнала файла %1 эксперимента %2 помещена в файл</numerusform>
+            <numerusform>%n аннотации из журнала файла %1 эксперимента %2 помещены в файл</numerusform>
+            <numerusform>%n аннотаций из журнала файла %1 эксперимента %2 помещены в файл</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>InterruptedRecord</name>
@@ -1651,6 +1667,34 @@
     <message>
         <source>the records hold no samples</source>
         <translation>в записях нет отсчётов</translation>
+    </message>
+    <message>
+        <source>the file does not open: %1</source>
+        <translation>файл не открывается: %1</translation>
+    </message>
+    <message>
+        <source>the file does not take annotations (code %1)</source>
+        <translation>файл не принимает аннотации (код %1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n annotation(s) of its journal could not be placed: %1</source>
+        <translation>
+            <numerusform>%n аннотацию из журнала не удалось поместить в файл: %1</numerusform>
+            <numerusform>%n аннотации из журнала не удалось поместить в файл: %1</numerusform>
+            <numerusform>%n аннотаций из журнала не удалось поместить в файл: %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>файл не удалось записать</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n annotation(s) of its journal have no second of signal to go into</source>
+        <translation>
+            <numerusform>%n аннотацию из журнала некуда поместить: в файле нет ни одной секунды сигнала</numerusform>
+            <numerusform>%n аннотации из журнала некуда поместить: в файле нет ни одной секунды сигнала</numerusform>
+            <numerusform>%n аннотаций из журнала некуда поместить: в файле нет ни одной секунды сигнала</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1794,6 +1838,18 @@
         <source>finishing %1 failed: %2</source>
         <translation>не удалось завершить %1: %2</translation>
     </message>
+    <message>
+        <source>the annotation &quot;%1&quot; was not stored: %2</source>
+        <translation>аннотация &quot;%1&quot; не сохранена: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n annotation(s) could not be stored in %1 yet: %2; its journal keeps them for the next start</source>
+        <translation>
+            <numerusform>%n аннотацию пока не удалось сохранить в %1: %2; её хранит журнал файла до следующего запуска</numerusform>
+            <numerusform>%n аннотации пока не удалось сохранить в %1: %2; их хранит журнал файла до следующего запуска</numerusform>
+            <numerusform>%n аннотаций пока не удалось сохранить в %1: %2; их хранит журнал файла до следующего запуска</numerusform>
+        </translation>
+    </message>
     <message numerus="yes">
         <source>%n annotation(s) could not be stored in %1: %2</source>
         <translation>
@@ -1918,6 +1974,28 @@
     <message>
         <source>Cannot create training file sequence</source>
         <translation>Не удаётся составить последовательность файлов для обучения</translation>
+    </message>
+</context>
+<context>
+    <name>AnnotationJournal</name>
+    <message>
+        <source>its journal could not be created: %1</source>
+        <translation>не удалось создать его журнал: %1</translation>
+    </message>
+    <message>
+        <source>its journal could not be written: %1</source>
+        <translation>не удалось записать его журнал: %1</translation>
+    </message>
+    <message>
+        <source>its journal could not be written</source>
+        <translation>не удалось записать его журнал</translation>
+    </message>
+</context>
+<context>
+    <name>ExperimentInfo</name>
+    <message>
+        <source>the disk has less than %1 MB free, which the record files keep</source>
+        <translation>на диске свободно меньше %1 МБ, которые оставлены файлам записи</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "core/globalconsole.h"
 
+#include "records/annotationjournal.h"
 #include "records/binaryfilebuffer.h"
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
@@ -76,14 +77,17 @@ struct EdfHandle
     }
 };
 
-// Deletes a temporary result that was not moved into place.
+// Deletes a temporary result that was not moved into place, with the annotations' journal its writer left
+// when it failed.
 struct TemporaryFile
 {
     QString path;
     ~TemporaryFile()
     {
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
             QFile::remove(path);
+            QFile::remove(AnnotationJournal::pathFor(path));
+        }
     }
 };
 

@@ -130,6 +130,9 @@ struct edfhdrblock
     int write_failed = 0;
     // a copy with wider annotation signals could not be made; not tried again
     int rewrite_failed = 0;
+    // a finished file opened to take more annotations (edfopen_file_for_annotations): no samples, and a
+    // wider copy keeps the file's own header
+    int annotate_only = 0;
     // EDF+ patient and recording fields that did not follow the subfields, kept as plain text
     int plain_fields = 0;
     // read side of EDF+D/BDF+D: each record's onset, sub-second start taken off
@@ -1722,7 +1725,7 @@ edfhdrblock* sampleWriter(int handle)
     if (!validWriteHandle(handle))
         return nullptr;
     edfhdrblock* hdr = hdrlist[handle];
-    if (hdr->edfsignals == 0)
+    if (hdr->edfsignals == 0 || hdr->annotate_only)
         return nullptr;
     return hdr;
 }
@@ -1917,6 +1920,37 @@ struct WriteLayout
     }
 };
 
+// First header index of the annotation signals, which a written file keeps together.
+int firstAnnotationSignal(const edfhdrblock* hdr)
+{
+    if (hdr->annot_chan_idx_pos == 2)
+        return 0;
+    if (hdr->annot_chan_idx_pos == 1)
+        return hdr->edfsignals / 2;
+    return hdr->edfsignals;
+}
+
+// The header of a file opened for annotations, read back and given the annotation signals' new width
+// (hdr->annot_signal_bytes) and the record count; the layout follows. Nonzero (errno set) on a failure.
+int copyHeaderWider(edfhdrblock* hdr, int oldFd)
+{
+    std::string h(static_cast<size_t>(hdr->hdrsize), '\0');
+    if (!readAt(oldFd, 0, h.data(), h.size()))
+        return -1;
+    const int bytes = hdr->edf ? 2 : 3;
+    const int total = hdr->edfsignals + hdr->nr_annot_chns;
+    // the samples-per-record fields follow 216 bytes of fields per signal
+    const size_t samplesAt = 256 + static_cast<size_t>(total) * 216;
+    std::string samples;
+    appendIntField(samples, hdr->annot_signal_bytes / bytes, 8);
+    for (int a = 0; a < hdr->nr_annot_chns; a++)
+        h.replace(samplesAt + static_cast<size_t>(firstAnnotationSignal(hdr) + a) * 8, 8, samples);
+    hdr->recordsize += hdr->nr_annot_chns * hdr->annot_signal_bytes - hdr->total_annot_bytes;
+    hdr->total_annot_bytes = hdr->nr_annot_chns * hdr->annot_signal_bytes;
+    layoutRecord(hdr);
+    return writeAt(hdr->file, 0, h.data(), h.size()) ? 0 : -1;
+}
+
 // Copies the file with annotation signals `width` bytes wide, the placed TALs behind what each signal holds,
 // and puts the copy in the file's place. The file itself is untouched until the copy is whole on disk, so a
 // kill or a full disk on the way leaves it as it was. False (errno set) when the copy could not be made.
@@ -1951,7 +1985,7 @@ bool rewriteWider(edfhdrblock* hdr, int width, const std::vector<int>& usedBefor
         return fail();
     hdr->file = f;
     hdr->annot_signal_bytes = width;
-    if (write_edf_header(hdr))
+    if (hdr->annotate_only ? copyHeaderWider(hdr, oldFd) : write_edf_header(hdr))
         return fail();
     const int nsig = hdr->nr_annot_chns;
     const int bytes = hdr->edf ? 2 : 3;
@@ -2579,6 +2613,99 @@ int edfopen_file_writeonly_with_params(const char* path, int filetype, int numbe
             return -1;
         }
     }
+    return handle;
+}
+
+int edfopen_file_for_annotations(const char* path)
+{
+    if (edf_files_open >= EDFLIB_MAXFILES)
+        return EDFLIB_MAXFILES_REACHED;
+    if (!path)
+        return EDFLIB_NO_SUCH_FILE_OR_DIRECTORY;
+    if (pathOpen(path))
+        return EDFLIB_FILE_ALREADY_OPENED;
+    FILE* f = fopen(path, "r+b");
+    if (!f)
+        return EDFLIB_NO_SUCH_FILE_OR_DIRECTORY;
+    auto* hdr = new (std::nothrow) edfhdrblock;
+    auto* queue = new (std::nothrow) std::deque<edf_write_annotation>;
+    const auto fail = [&](int code) {
+        fclose(f);
+        delete hdr;
+        delete queue;
+        return code;
+    };
+    if (!hdr || !queue)
+        return fail(EDFLIB_MALLOC_ERROR);
+    if (const int err = check_edf_file(f, hdr, 0))
+        return fail(err);
+    // a continuous EDF+ or BDF+ file with at least one whole record and one ordinary signal
+    if (!(hdr->edfplus || hdr->bdfplus) || hdr->discontinuous || !hdr->nr_annot_chns || hdr->datarecords < 1
+        || hdr->edfsignals <= hdr->nr_annot_chns)
+        return fail(EDFLIB_FILETYPE_ERROR);
+    try {
+        std::vector<edf_annotation_struct> none;
+        // checks every time-keeping TAL, and takes the sub-second start from the first
+        if (readAnnotationList(f, hdr, EDFLIB_READ_ALL_ANNOTATIONS, none))
+            return fail(EDFLIB_FILE_CONTAINS_FORMAT_ERRORS);
+    } catch (...) {
+        return fail(EDFLIB_MALLOC_ERROR);
+    }
+
+    // the write side's layout: the annotation signals as one group of one width
+    const int nsig = hdr->nr_annot_chns;
+    const int ordinary = hdr->edfsignals - nsig;
+    const int first = hdr->annot_ch[0];
+    const int bytes = hdr->edf ? 2 : 3;
+    const int width = hdr->edfparam[first].smp_per_record * bytes;
+    for (int a = 1; a < nsig; a++)
+        if (hdr->annot_ch[a] != first + a || hdr->edfparam[hdr->annot_ch[a]].smp_per_record * bytes != width)
+            return fail(EDFLIB_FILETYPE_ERROR);
+    if (first == ordinary)
+        hdr->annot_chan_idx_pos = 0;
+    else if (first == 0)
+        hdr->annot_chan_idx_pos = 2;
+    else if (first == ordinary / 2)
+        hdr->annot_chan_idx_pos = 1;
+    else
+        return fail(EDFLIB_FILETYPE_ERROR);
+    std::vector<edf_signal_block> signals;
+    try {
+        for (int i = 0; i < hdr->edfsignals; i++)
+            if (i < first || i >= first + nsig)
+                signals.push_back(hdr->edfparam[static_cast<size_t>(i)]);
+        hdr->edfparam = std::move(signals);
+        hdr->edfsignals = ordinary;
+        hdr->annot_signal_bytes = width;
+        hdr->total_annot_bytes = nsig * width;
+        layoutRecord(hdr);
+        // what each annotation signal of every record holds: up to its last TAL and the zero after it
+        std::vector<char> block(static_cast<size_t>(hdr->total_annot_bytes));
+        hdr->annot_used.resize(static_cast<size_t>(hdr->datarecords * nsig));
+        for (long long r = 0; r < hdr->datarecords; r++) {
+            if (!readAt(fileno(f), hdr->hdrsize + r * hdr->recordsize + hdr->annot_block_offset, block.data(),
+                        block.size()))
+                return fail(EDFLIB_FILE_READ_ERROR);
+            for (int a = 0; a < nsig; a++) {
+                const char* slot = block.data() + static_cast<size_t>(a) * width;
+                int last = width - 1;
+                while (last >= 0 && !slot[last])
+                    last--;
+                hdr->annot_used[static_cast<size_t>(r * nsig + a)] = last < 0 ? 0 : std::min(last + 2, width);
+            }
+        }
+    } catch (...) {
+        return fail(EDFLIB_MALLOC_ERROR);
+    }
+    hdr->file = f;
+    hdr->writemode = 1;
+    hdr->header_written = 1;
+    hdr->annotate_only = 1;
+    edflib_strlcpy(hdr->path, path, sizeof(hdr->path));
+    const int handle = lowestFreeSlot();
+    hdrlist[handle] = hdr;
+    write_annotationslist[handle] = queue;
+    edf_files_open++;
     return handle;
 }
 

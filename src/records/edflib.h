@@ -174,6 +174,12 @@ int edfwrite_header(int handle);
 // edfclose_file does the same; in a file without ordinary signals it gives them records of their own.
 int edf_store_pending_annotations(int handle);
 
+// Opens a finished, continuous EDF+ or BDF+ file to take more annotations: the annotation writers queue them
+// and edfclose_file stores them as a recording's close does (in the free bytes of the records, or in a copy
+// with wider annotation signals under the file's own header); the samples stay as they are. A handle, or an
+// error code: EDFLIB_FILETYPE_ERROR for a file whose annotation signals are not one group of one width.
+int edfopen_file_for_annotations(const char* path);
+
 int edf_set_samplefrequency(int handle, int edfsignal, int samplefrequency);
 int edf_set_physical_maximum(int handle, int edfsignal, double phys_max);
 int edf_set_physical_minimum(int handle, int edfsignal, double phys_min);

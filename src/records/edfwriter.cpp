@@ -1,6 +1,7 @@
 #include "records/edfwriter.h"
 
 #include "records/amplifierchannel.h"
+#include "records/annotationjournal.h"
 #include "records/edflib.h"
 #include "records/montage.h"
 #include "records/recordslog.h"
@@ -191,6 +192,9 @@ bool EDFWriter::open()
             return false;
         }
     }
+    // a journal of an earlier file of that name does not belong to this one
+    QFile::remove(AnnotationJournal::pathFor(m_path));
+    m_journal.reset();
     m_startTime = m_clock->monotonicMs();
     m_handle = edfopen_file_writeonly(QFile::encodeName(m_path).constData(),
                                       m_bdf ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_EDFPLUS, m_channelCount);
@@ -374,8 +378,10 @@ void EDFWriter::fail(const QString& reason)
     m_lastError = reason;
     qCDebug(lcRecords).noquote() << "EDFWriter:" << reason;
     if (m_fileOpen) {
-        // what is on disk is finished as far as it goes: the whole records and their count
+        // what is on disk is finished as far as it goes: the whole records and their count; the journal
+        // keeps the annotations for the next start
         m_fileOpen = false;
+        m_journal.reset();
         edfclose_file(m_handle);
         m_handle = -1;
         m_fill = 0;
@@ -412,7 +418,16 @@ bool EDFWriter::queueAnnotation(const QString& text, qint64 onsetMs, qint64 dura
         return false;
     }
     const QByteArray bytes = text.toUtf8();
-    if (edfwrite_annotation_utf8(m_handle, onsetMs * 10, duration01ms, bytes.constData()) != 0) {
+    const qint64 onsetUs = onsetMs * 1000;
+    const qint64 durationUs = duration01ms > 0 ? duration01ms * 100 : duration01ms;
+    // on disk before it is answered: a kill before the close loses none
+    if (!m_journal)
+        m_journal = std::make_unique<AnnotationJournal>(m_path);
+    if (!m_journal->append({onsetUs, durationUs, bytes})) {
+        m_lastError = tr("the annotation \"%1\" was not stored: %2").arg(text, m_journal->errorString());
+        return false;
+    }
+    if (edfwrite_annotation_utf8_hr(m_handle, onsetUs, durationUs, bytes.constData()) != 0) {
         m_lastError = tr("the annotation \"%1\" was not stored").arg(text);
         return false;
     }
@@ -481,10 +496,16 @@ bool EDFWriter::close(bool flush)
     const int result = edfclose_file(m_handle);
     const int error = errno;
     m_handle = -1;
-    if (waiting > 0) {
+    m_journal.reset();
+    if (waiting > 0 && storeError) {
+        m_lastError = tr("%n annotation(s) could not be stored in %1 yet: %2; its journal keeps them for the next start",
+                         nullptr, waiting)
+                          .arg(m_path, QString::fromLocal8Bit(strerror(storeError)));
+    } else if (waiting > 0) {
+        // no record will ever hold them: the journal could not help
+        QFile::remove(AnnotationJournal::pathFor(m_path));
         m_lastError = tr("%n annotation(s) could not be stored in %1: %2", nullptr, waiting)
-                          .arg(m_path, storeError ? QString::fromLocal8Bit(strerror(storeError))
-                                                  : tr("the file holds no second of signal"));
+                          .arg(m_path, tr("the file holds no second of signal"));
     } else if (result != 0) {
         m_lastError = result == -1 ? tr("finishing %1 failed: %2").arg(m_path, QString::fromLocal8Bit(strerror(error)))
                                    : libraryError(result);
@@ -493,6 +514,9 @@ bool EDFWriter::close(bool flush)
         qCDebug(lcRecords).noquote() << "EDFWriter:" << m_lastError;
         emit recordFailed(m_path, m_lastError);
     }
+    // the file holds every annotation now
+    if (waiting <= 0 && result == 0)
+        QFile::remove(AnnotationJournal::pathFor(m_path));
     emit recordStopped(m_path);
     return result == 0 && waiting <= 0;
 }

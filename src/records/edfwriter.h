@@ -11,7 +11,10 @@
 #include <QString>
 
 #include <limits>
+#include <memory>
 #include <utility>
+
+class AnnotationJournal;
 
 class Montage;
 
@@ -32,11 +35,13 @@ struct ChannelDim
 
 // Writes one recording into a new EDF+ or BDF+ file in one-second data records.
 // Every sample is stored negated; EDFReader negates it back. The header is on disk from the open on, and
-// annotations go out with the next record written, so a recording cut off at any moment keeps its whole
-// records and the annotations made before them. Annotations that come faster than the records carry them
+// annotations go out with the next record written. Annotations that come faster than the records carry them
 // (beyond about 30 a second) wait, and the close stores them in the records there are, widening the
-// annotation signals when it must: the file lasts exactly the seconds recorded. A failed write stops the
-// recording: recordFailed carries the reason, then recordStopped follows. Annotation onsets run on the
+// annotation signals when it must: the file lasts exactly the seconds recorded. Every annotation is in the
+// file's journal (AnnotationJournal) before it is answered, so a recording cut off at any moment keeps its
+// whole records on disk and every annotation beside them, for the next start to place; a close that stored
+// them all removes the journal. A failed write stops the recording: recordFailed carries the reason, then
+// recordStopped follows. Annotation onsets run on the
 // clock's monotonic count; the header starts at its wall time until a patient's record time replaces it.
 // The clock is not owned.
 class EDFWriter : public QObject
@@ -128,4 +133,5 @@ private:
     bool m_bdf = false;
     QList<ChannelDim> m_channels;
     QString m_lastError;
+    std::unique_ptr<AnnotationJournal> m_journal;
 };

@@ -1,7 +1,17 @@
 #include "records/interruptedrecord.h"
 
+#include "records/annotationjournal.h"
+#include "records/edflib.h"
+#include "records/fileswap.h"
+#include "records/recordcheck.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -12,9 +22,9 @@ constexpr int kSignalsAt = 252;
 // Bytes of one signal's fields before its samples-per-record field.
 constexpr int kSignalFieldsBeforeSamples = 16 + 80 + 8 + 8 + 8 + 8 + 8 + 80;
 
-QString tr(const char* text)
+QString tr(const char* text, const char* disambiguation = nullptr, int n = -1)
 {
-    return QCoreApplication::translate("InterruptedRecord", text);
+    return QCoreApplication::translate("InterruptedRecord", text, disambiguation, n);
 }
 
 struct Layout
@@ -72,7 +82,93 @@ bool readLayout(QFile& file, Layout& layout, QString& error)
     return true;
 }
 
+// A header that still says -1 records gets the count the whole records on disk make, and a record left half
+// written is cut.
+bool writeCount(const QString& path, qint64 records, QString& error)
+{
+    QFile file(path);
+    Layout layout;
+    if (!file.open(QIODevice::ReadWrite) || !readLayout(file, layout, error)) {
+        if (error.isEmpty())
+            error = file.errorString();
+        return false;
+    }
+    if (layout.recordsField.trimmed() != "-1")
+        return true;
+    // a record cut off in the middle holds no whole second of every signal
+    const qint64 size = layout.headerBytes + records * layout.recordBytes;
+    QByteArray count = QByteArray::number(records);
+    count.append(QByteArray(8 - count.size(), ' '));
+    if ((file.size() != size && !file.resize(size)) || !file.seek(kRecordsAt) || file.write(count) != 8
+        || !file.flush()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// The annotations of a finished file, counted by onset (in microseconds) and text.
+bool annotationsOf(const QString& path, QHash<QPair<qint64, QByteArray>, int>& found, QString& error)
+{
+    const auto header = std::make_unique<edf_hdr_struct>();
+    if (edfopen_file_readonly(QFile::encodeName(path).constData(), header.get(), EDFLIB_READ_ALL_ANNOTATIONS) < 0) {
+        error = tr("the file does not open: %1").arg(QString::fromLatin1(header->error_text));
+        return false;
+    }
+    edf_annotation_struct a;
+    for (long long n = 0; n < header->annotation_count; ++n) {
+        if (edf_get_annotation(header->handle, int(n), &a) == 0)
+            ++found[{a.onset / 10, QByteArray(a.text)}];
+    }
+    edfclose_file(header->handle);
+    return true;
+}
+
+// Puts into the file every annotation of the journal it lacks; removes the journal once it holds them all.
+void placeJournal(const QString& path, InterruptedRecord::Result& result)
+{
+    const QString journal = AnnotationJournal::pathFor(path);
+    QHash<QPair<qint64, QByteArray>, int> found;
+    if (!annotationsOf(path, found, result.error))
+        return;
+    QList<AnnotationJournal::Entry> missing;
+    for (const AnnotationJournal::Entry& e : AnnotationJournal::read(journal)) {
+        int& n = found[{e.onsetUs, e.text}];
+        if (n > 0)
+            --n;
+        else
+            missing.append(e);
+    }
+    if (!missing.isEmpty()) {
+        const int handle = edfopen_file_for_annotations(QFile::encodeName(path).constData());
+        if (handle < 0) {
+            result.unplaced = int(missing.size());
+            result.error = tr("the file does not take annotations (code %1)").arg(handle);
+            return;
+        }
+        for (const AnnotationJournal::Entry& e : std::as_const(missing))
+            edfwrite_annotation_utf8_hr(handle, e.onsetUs, e.durationUs, e.text.constData());
+        errno = 0;
+        const int waiting = edf_store_pending_annotations(handle);
+        const int error = errno;
+        const bool closed = edfclose_file(handle) == 0;
+        result.unplaced = qMax(0, waiting);
+        result.placed = int(missing.size()) - result.unplaced;
+        if (waiting != 0 || !closed) {
+            result.error = tr("%n annotation(s) of its journal could not be placed: %1", nullptr, result.unplaced)
+                               .arg(error ? QString::fromLocal8Bit(strerror(error)) : tr("the file could not be written"));
+            return;
+        }
+    }
+    QFile::remove(journal);
+}
+
 } // namespace
+
+QString InterruptedRecord::copyPath(const QString& path)
+{
+    return path + QStringLiteral(".tmp");
+}
 
 InterruptedRecord::Result InterruptedRecord::inspect(const QString& path)
 {
@@ -88,7 +184,8 @@ InterruptedRecord::Result InterruptedRecord::inspect(const QString& path)
     const qint64 body = qMax<qint64>(0, file.size() - layout.headerBytes);
     result.records = body / layout.recordBytes;
     result.seconds = double(result.records) * layout.recordSeconds;
-    result.interrupted = layout.recordsField.trimmed() == "-1";
+    result.interrupted = layout.recordsField.trimmed() == "-1" || QFile::exists(copyPath(path))
+                         || QFile::exists(AnnotationJournal::pathFor(path));
     return result;
 }
 
@@ -97,22 +194,30 @@ InterruptedRecord::Result InterruptedRecord::finish(const QString& path)
     Result result = inspect(path);
     if (!result.interrupted || !result.error.isEmpty())
         return result;
-    QFile file(path);
-    Layout layout;
-    if (!file.open(QIODevice::ReadWrite) || !readLayout(file, layout, result.error)) {
-        if (result.error.isEmpty())
-            result.error = file.errorString();
-        return result;
+    // killed while the close wrote its copy with wider annotation signals: a whole copy holds them all
+    const QString copy = copyPath(path);
+    if (QFile::exists(copy)) {
+        const bool used = RecordCheck::holds(copy, result.records) && FileSwap::replace(copy, path);
+        if (!used)
+            QFile::remove(copy);
+        result = inspect(path);
+        result.copyUsed = used;
+        result.copyDropped = !used;
+        if (!result.error.isEmpty())
+            return result;
     }
-    // a record cut off in the middle holds no whole second of every signal
-    const qint64 size = layout.headerBytes + result.records * layout.recordBytes;
-    QByteArray count = QByteArray::number(result.records);
-    count.append(QByteArray(8 - count.size(), ' '));
-    if ((file.size() != size && !file.resize(size)) || !file.seek(kRecordsAt) || file.write(count) != 8
-        || !file.flush()) {
-        result.error = file.errorString();
+    if (!writeCount(path, result.records, result.error))
         return result;
+    const QString journal = AnnotationJournal::pathFor(path);
+    if (result.records > 0 && QFile::exists(journal)) {
+        placeJournal(path, result);
+    } else if (QFile::exists(journal)) {
+        // killed before its first whole second: no record will ever hold them, which is said once
+        result.unplaced = int(AnnotationJournal::read(journal).size());
+        if (result.unplaced > 0)
+            result.error = tr("%n annotation(s) of its journal have no second of signal to go into", nullptr, result.unplaced);
+        QFile::remove(journal);
     }
-    result.finished = true;
+    result.finished = result.error.isEmpty();
     return result;
 }

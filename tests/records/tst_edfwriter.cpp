@@ -1,6 +1,8 @@
 #include "filesizelimit.h"
+#include "records/annotationjournal.h"
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
+#include "records/interruptedrecord.h"
 #include "records/montage.h"
 #include "recordtestutil.h"
 #include "skips.h"
@@ -488,8 +490,9 @@ private slots:
         QVERIFY(sortedEvents(mne["annotations"].toArray()) == made);
     }
 
-    // No room for the wider copy: the file stays as it was with what its records hold, and the close says
-    // how many annotations were not stored.
+    // No room for the wider copy: the file stays as it was with what its records hold, the close says how
+    // many annotations were not stored, and its journal keeps them: once there is room, the next start's
+    // finishing stores every one.
     void annotationsThatFindNoRoomAreReported()
     {
         const QString p = path("no-copy.edf");
@@ -518,6 +521,21 @@ private slots:
         EDFReader r(p);
         QVERIFY(r.open());
         QCOMPARE(r.annotations.size(), kept);
+        r.close();
+
+        QVERIFY(QFile::exists(AnnotationJournal::pathFor(p)));
+        const InterruptedRecord::Result result = InterruptedRecord::finish(p);
+        QVERIFY2(result.finished, qPrintable(result.error));
+        QCOMPARE(result.placed, 300 - kept);
+        QCOMPARE(records(independentRead(p)), 3);
+        QList<QPair<QString, QString>> all = annotationTexts(independentRead(p));
+        std::sort(all.begin(), all.end());
+        QList<QPair<QString, QString>> made;
+        for (int k = 0; k < 300; k++)
+            made.append({QString("mark %1").arg(k), k ? QString("+1.%1").arg(k, 3, 10, QChar('0')) + "000" : QString("+1")});
+        std::sort(made.begin(), made.end());
+        QCOMPARE(all, made);
+        QVERIFY(!QFile::exists(AnnotationJournal::pathFor(p)));
     }
 
     void fullDiskStopsTheRecordingWithAReason()

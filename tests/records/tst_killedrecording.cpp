@@ -1,6 +1,9 @@
+#include "records/annotationjournal.h"
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
+#include "records/interruptedrecord.h"
 #include "recordtestutil.h"
+#include "skips.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -24,10 +27,19 @@ float sample(int channel, long long k) { return float(std::round(100.0 * (50.0 *
 
 QString note(int n) { return QString("note %1").arg(n); }
 
-// The child: records block after block, an annotation before every third block timed at that block's
-// start, and reports (whole records, annotations made) after each block. With hold > -1 it waits to be
-// killed once that many records are whole; otherwise it runs on until it is killed.
-[[noreturn]] void record(const QString& path, int hold, int report, int wait)
+// How the child annotates: `perBlock` annotations 5 ms apart before every `every`-th block, the first at that
+// block's start.
+struct Pace
+{
+    int every = 3;
+    int perBlock = 1;
+    qint64 onsetMs(int n) const { return qint64(n / perBlock) * every * 1000 * kBlock / kRate + (n % perBlock) * 5; }
+};
+
+// The child: records block after block with its annotations, and reports (whole records, annotations made)
+// after each block. With hold > -1 it waits to be killed once that many records are whole; otherwise it runs
+// on until it is killed.
+[[noreturn]] void record(const QString& path, int hold, int report, int wait, Pace pace)
 {
     EDFWriter w(path, {"C3", "C4", "O1", "O2"}, kRate);
     int made = 0;
@@ -45,8 +57,9 @@ QString note(int n) { return QString("note %1").arg(n); }
             }
             _exit(0);
         }
-        if (b % 3 == 0 && w.addAnnotation(note(made), int(b * 1000 * kBlock / kRate)) >= 0)
-            made++;
+        for (int k = 0; b % pace.every == 0 && k < pace.perBlock; k++)
+            if (w.addAnnotation(note(made), int(pace.onsetMs(made))) >= 0)
+                made++;
         for (int c = 0; c < kChannels; c++)
             for (int k = 0; k < kBlock; k++)
                 data[c * kBlock + k] = sample(c, b * kBlock + k);
@@ -59,11 +72,12 @@ QString note(int n) { return QString("note %1").arg(n); }
 struct Killed
 {
     int records = 0; // whole records the child had reported before the kill
+    int made = 0;    // annotations it had reported accepted
     bool ok = false;
 };
 
 // Starts the child, reads its reports until it has `atLeast` whole records, kills it with SIGKILL.
-Killed recordAndKill(const QString& path, int hold, int atLeast)
+Killed recordAndKill(const QString& path, int hold, int atLeast, Pace pace)
 {
     int report[2], wait[2];
     if (pipe(report) || pipe(wait))
@@ -72,7 +86,7 @@ Killed recordAndKill(const QString& path, int hold, int atLeast)
     if (child == 0) {
         close(report[0]);
         close(wait[1]);
-        record(path, hold, report[1], wait[0]);
+        record(path, hold, report[1], wait[0], pace);
     }
     close(report[1]);
     close(wait[0]);
@@ -80,6 +94,7 @@ Killed recordAndKill(const QString& path, int hold, int atLeast)
     int message[2] = {0, 0};
     while (read(report[0], message, sizeof(message)) == sizeof(message)) {
         k.records = message[0];
+        k.made = message[1];
         if (k.records >= atLeast)
             break;
     }
@@ -91,10 +106,25 @@ Killed recordAndKill(const QString& path, int hold, int atLeast)
     k.ok = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     return k;
 }
+
+// Every TAL text of a record as the independent reader sees it, with its onset in microseconds.
+QMap<QString, qint64> independentNotes(const QJsonObject& info)
+{
+    QMap<QString, qint64> notes;
+    for (const auto& rec : info["tals"].toArray())
+        for (const auto& sig : rec.toArray())
+            for (const auto& tal : sig.toArray())
+                for (const auto& t : tal.toObject()["texts"].toArray())
+                    if (!t.toString().isEmpty())
+                        notes.insert(t.toString(), std::llround(tal.toObject()["onset"].toString().toDouble() * 1e6));
+    return notes;
+}
+
 } // namespace
 
 // A recording killed at any moment keeps its header, every whole record and every annotation made before
-// the last whole record, for the independent reader as for ours.
+// the last whole record, for the independent reader as for ours; the rest of its annotations are in its
+// journal, and finishing it puts every one of them into the file at its onset.
 class TestKilledRecording : public QObject
 {
     Q_OBJECT
@@ -105,19 +135,27 @@ private slots:
     {
         QTest::addColumn<int>("hold");
         QTest::addColumn<int>("atLeast");
-        QTest::newRow("right after the open") << 0 << 0;
-        QTest::newRow("after the first record") << 1 << 1;
-        QTest::newRow("after seven records") << 7 << 7;
-        QTest::newRow("while writing, early") << -1 << 2;
-        QTest::newRow("while writing, later") << -1 << 40;
+        QTest::addColumn<int>("every");
+        QTest::addColumn<int>("perBlock");
+        QTest::newRow("right after the open") << 0 << 0 << 3 << 1;
+        QTest::newRow("after the first record") << 1 << 1 << 3 << 1;
+        QTest::newRow("after seven records") << 7 << 7 << 3 << 1;
+        QTest::newRow("while writing, early") << -1 << 2 << 3 << 1;
+        QTest::newRow("while writing, later") << -1 << 40 << 3 << 1;
+        // more than the annotation signals carry as the records go out
+        QTest::newRow("200 a second, after seven records") << 7 << 7 << 1 << 20;
+        QTest::newRow("200 a second, while writing") << -1 << 30 << 1 << 20;
     }
 
     void killedAtSeveralMoments()
     {
         QFETCH(int, hold);
         QFETCH(int, atLeast);
-        const QString p = m_dir.filePath(QString("killed-%1-%2.edf").arg(hold).arg(atLeast));
-        const Killed k = recordAndKill(p, hold, atLeast);
+        QFETCH(int, every);
+        QFETCH(int, perBlock);
+        const Pace pace{every, perBlock};
+        const QString p = m_dir.filePath(QString("killed-%1-%2-%3.edf").arg(hold).arg(atLeast).arg(perBlock));
+        const Killed k = recordAndKill(p, hold, atLeast, pace);
         QVERIFY(k.ok);
 
         const QJsonObject info = independentRead(p);
@@ -129,31 +167,21 @@ private slots:
         QVERIFY(whole >= k.records);
         QCOMPARE(info["signals"].toArray().size(), kChannels + 2);
 
-        // every annotation timed before the end of the last whole record, and none after it
+        // in the file: annotations timed before the end of the last whole record, and none after it; all of
+        // them while the records carry them as they come
         QSet<QString> expected;
-        for (int n = 0; n * 3 * 100 < whole * 1000; n++)
+        for (int n = 0; pace.onsetMs(n) < whole * 1000; n++)
             expected << note(n);
-        QSet<QString> outside;
-        for (const auto& rec : info["tals"].toArray())
-            for (const auto& sig : rec.toArray())
-                for (const auto& tal : sig.toArray())
-                    for (const auto& t : tal.toObject()["texts"].toArray())
-                        if (!t.toString().isEmpty())
-                            outside << t.toString();
-        QCOMPARE(outside, expected);
+        const QList<QString> killedNotes = independentNotes(info).keys();
+        const QSet<QString> inFile(killedNotes.begin(), killedNotes.end());
+        QVERIFY((inFile - expected).isEmpty());
+        if (perBlock == 1)
+            QCOMPARE(inFile, expected);
 
         EDFReader r(p);
         QVERIFY2(r.open(), qPrintable(r.lastError()));
         QCOMPARE(r.durationSeconds, double(whole));
         QCOMPARE(r.channelCount, kChannels);
-        QSet<QString> ours;
-        for (const auto& a : r.annotations)
-            ours << QString::fromUtf8(a.text);
-        QCOMPARE(ours, expected);
-        for (const auto& a : r.annotations) {
-            const int n = QString::fromUtf8(a.text).section(' ', 1).toInt();
-            QCOMPARE(a.onset, qint64(n) * 3 * 100 * 10000);
-        }
         const double step = 4000.0 / 65535.0;
         for (int c = 0; c < kChannels; c++) {
             const QList<double> got = r.getChannelData(unsigned(c), 0, qint64(whole) * kRate);
@@ -164,6 +192,40 @@ private slots:
                 QVERIFY(std::fabs(theirs[i].toDouble() + sample(c, i)) <= step);
             }
         }
+        r.close();
+
+        // finished as the next start does it: every annotation the child was told was kept, at its onset,
+        // those after the last whole second too
+        const InterruptedRecord::Result result = InterruptedRecord::finish(p);
+        QVERIFY2(result.finished, qPrintable(result.error));
+        QCOMPARE(result.records, qint64(whole));
+        QVERIFY(!QFile::exists(AnnotationJournal::pathFor(p)));
+        const QJsonObject finished = independentRead(p);
+        QCOMPARE(finished["records_field"].toString().trimmed().toInt(), whole);
+        QCOMPARE(finished["size_remainder"].toInt(), 0);
+        const QMap<QString, qint64> notes = independentNotes(finished);
+        for (int n = 0; n < k.made; n++)
+            QVERIFY2(notes.value(note(n), -1) == pace.onsetMs(n) * 1000, qPrintable(note(n)));
+        // and those it made after its last report where they belong
+        for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+            QCOMPARE(it.value(), pace.onsetMs(it.key().section(' ', 1).toInt()) * 1000);
+
+        // MNE for the annotations that came faster than the records carry them
+        if (perBlock == 1)
+            return;
+        bool missing = false;
+        QString error;
+        const QJsonObject mne = runScript("mnecheck.py", {p}, &missing, &error)[p].toObject();
+        if (missing)
+            SIGMORA_SKIP_MISSING("MNE-Python is not installed");
+        QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(error + mne["error"].toString()));
+        QCOMPARE(mne["data"].toArray()[0].toArray().size(), whole * kRate);
+        // MNE keeps the annotations within the data: every one of the whole seconds
+        QMap<QString, qint64> seen;
+        for (const QJsonValue& a : mne["annotations"].toArray())
+            seen.insert(a.toArray()[2].toString(), std::llround(a.toArray()[0].toDouble() * 1e6));
+        for (int n = 0; n < k.made && pace.onsetMs(n) < whole * 1000; n++)
+            QVERIFY2(seen.value(note(n), -1) == pace.onsetMs(n) * 1000, qPrintable(note(n)));
     }
 };
 

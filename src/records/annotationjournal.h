@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Every annotation a record writer accepts, on disk before the writer answers: one line each, appended to
+// "<record>.journal" beside the record. A studio killed before its close, or a close that could not store
+// them all, leaves it behind, and the next start places in the record what the record lacks; the writer
+// removes it once the closed file holds them all.
+class AnnotationJournal
+{
+public:
+    struct Entry
+    {
+        qint64 onsetUs = 0;
+        // negative: the annotation has no duration
+        qint64 durationUs = -1;
+        // UTF-8, control bytes as "." as the record keeps them
+        QByteArray text;
+    };
+
+    static QString pathFor(const QString& recordPath);
+
+    explicit AnnotationJournal(const QString& recordPath);
+    ~AnnotationJournal();
+    AnnotationJournal(const AnnotationJournal&) = delete;
+    AnnotationJournal& operator=(const AnnotationJournal&) = delete;
+
+    // One write of one whole line, opening the file on the first; false, with errorString(), when the line
+    // did not reach the file whole (nothing of it is left behind then).
+    bool append(const Entry& entry);
+    QString errorString() const { return m_error; }
+    QString path() const { return m_path; }
+
+    // The entries of a journal in their order; a line a kill or a full disk cut short, or one that does not
+    // parse, is left out and counted in *damaged.
+    static QList<Entry> read(const QString& journalPath, int* damaged = nullptr);
+    // The text as the journal and the record keep it.
+    static QByteArray storedText(const QByteArray& utf8);
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    bool m_broken = false;
+    QString m_error;
+};
