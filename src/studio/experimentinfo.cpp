@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/statvfs.h>
+
 const QString ExperimentInfo::FILE_LIST_SEPARATOR = QStringLiteral("\n");
 const QString ExperimentInfo::EXPERIMENT_INFO_EXT = QStringLiteral("exml");
 
@@ -21,6 +23,15 @@ QStringList listOf(const QString& text)
             items.append(item);
     }
     return items;
+}
+
+// Bytes an unprivileged writer may still put on the disk of the folder; -1 when that is not known.
+qint64 freeBytes(const QString& folder)
+{
+    struct statvfs info;
+    if (statvfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return -1;
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
 }
 
 bool anySuffixIn(const QStringList& entries, const QList<QString>& suffixes)
@@ -154,11 +165,9 @@ QString ExperimentInfo::escapedLogText(const QString& text)
 
 bool ExperimentInfo::addLog(QString event, QString text, qint64 msecs)
 {
+    m_logError.clear();
     const QString path = logPath();
     if (path.isEmpty())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return false;
     if (msecs < 0)
         msecs = m_clock->wallMs();
@@ -167,9 +176,23 @@ bool ExperimentInfo::addLog(QString event, QString text, qint64 msecs)
         line += QLatin1Char('\t') + escapedLogText(text);
     line += QLatin1String("\r\n");
     const QByteArray bytes = line.toUtf8();
+    const qint64 free = freeBytes(QFileInfo(path).absolutePath());
+    if (free >= 0 && free - bytes.size() < m_logReserve) {
+        m_logError = tr("the disk has less than %1 MB free, which the record files keep").arg(double(m_logReserve) / (1024 * 1024), 0, 'g', 3);
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        m_logError = file.errorString();
+        return false;
+    }
     const bool written = file.write(bytes) == bytes.size();
     file.close();
-    return written && file.error() == QFileDevice::NoError;
+    if (!written || file.error() != QFileDevice::NoError) {
+        m_logError = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool ExperimentInfo::toggleRecord(QString file, bool add)

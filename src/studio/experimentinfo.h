@@ -100,8 +100,13 @@ public:
     // The log beside the card: the card path with ".exml" replaced by ".log".
     QString logPath() const;
     // One line: msecs since the epoch (negative for now), TAB, event, [TAB, text], CR LF. Control
-    // characters and backslashes in the texts are escaped, so no text can forge a field or a line.
+    // characters and backslashes in the texts are escaped, so no text can forge a field or a line. No line
+    // is written that would leave less than the log reserve free on the log's disk: the record files beside
+    // it need that room more. False when the line was not written, lastLogError() says why.
     bool addLog(QString event, QString text = QString(), qint64 msecs = -1);
+    QString lastLogError() const { return m_logError; }
+    static constexpr qint64 DefaultLogReserveBytes = 64LL * 1024 * 1024;
+    void setLogReserve(qint64 bytes) { m_logReserve = bytes; }
     static QString escapedLogText(const QString& text);
 
     bool toggleRecord(QString file, bool add);
@@ -134,4 +139,6 @@ private:
     QString m_Records;
     QString m_Media;
     bool m_HasVezuVedo = false;
+    qint64 m_logReserve = DefaultLogReserveBytes;
+    QString m_logError;
 };

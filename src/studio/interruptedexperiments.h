@@ -5,10 +5,12 @@
 
 class ExperimentInfo;
 
-// Experiments whose studio ended without finishing them (killed, or the power went): at the next start
-// their record files get the count of the whole records they hold, the card the duration of its longest
-// record, and the console says so. A recording still running in another studio holds its folder's lock
-// and is left alone.
+// Experiments whose studio ended without finishing them (killed while it recorded or while it closed the
+// files, or the power went), and those whose close could not store every annotation: at the next start their
+// record files are finished (InterruptedRecord), a card without a duration gets the duration of its longest
+// record, and the console says what was done. The lock a recording leaves behind, a record's close-time copy
+// or journal, or a header without a count tells such an experiment; one still recording in another studio
+// holds its folder's lock and is left alone.
 class InterruptedExperiments
 {
 public:
@@ -18,4 +20,6 @@ public:
     static int finishAll(const QList<ExperimentInfo*>& cards);
     // Finishes one experiment when it was interrupted; true when it was.
     static bool finish(ExperimentInfo* card);
+    // The seconds the longest record file of the folder holds.
+    static double recordedSeconds(const QString& experimentFolder);
 };

@@ -1,4 +1,5 @@
 #include "serverfixture.h"
+#include "skips.h"
 #include "testfolders.h"
 
 #include "core/clock.h"
@@ -10,6 +11,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sched.h>
+#include <sys/mount.h>
 
 class TestExperimentInfo : public QObject
 {
@@ -111,6 +115,36 @@ private slots:
         ExperimentInfo blocked(dir.filePath("blocked/Experiment.exml"));
         QVERIFY(QDir().mkpath(blocked.logPath())); // a folder where the log should be
         QVERIFY(!blocked.addLog("x"));
+    }
+
+    // On a disk that fills, the log stops while the room it leaves is what the records beside it need: it
+    // never takes the last free space. A small disk of the test's own (a tmpfs in a mount namespace of this
+    // process) shows it.
+    void theLogLeavesItsReserveToTheRecords()
+    {
+        const QString disk = dir.filePath("small");
+        QVERIFY(QDir().mkpath(disk));
+        const QByteArray at = QFile::encodeName(disk);
+        if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || mount("tmpfs", at.constData(), "tmpfs", 0, "size=1m") != 0)
+            SIGMORA_SKIP_HERE("No small disk can be mounted here (a tmpfs needs CAP_SYS_ADMIN)");
+        {
+            ExperimentInfo card(disk + "/Experiment.exml");
+            card.setLogReserve(256 * 1024);
+            const QString event(200, 'x');
+            int lines = 0;
+            while (lines < 100000 && card.addLog(event))
+                ++lines;
+            // a megabyte less the reserve, in lines of some 220 bytes
+            QVERIFY2(lines > 3000 && lines < 3700, qPrintable(QString::number(lines)));
+            QVERIFY(!card.lastLogError().isEmpty());
+            QVERIFY(!card.addLog("later"));
+            QFile record(disk + "/Cap.edf");
+            QVERIFY(record.open(QIODevice::WriteOnly));
+            QCOMPARE(record.write(QByteArray(250 * 1024, '\0')), 250 * 1024);
+            QVERIFY(record.flush());
+        }
+        umount(at.constData());
     }
 
     void mediaKinds_data()
