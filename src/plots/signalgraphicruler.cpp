@@ -199,7 +199,7 @@ void SignalGraphic::addAnnotation(const QString& text, long long ms)
     const int left = int(x - w - 4);
     QRect label(QPoint(left, 5), QPoint(left + w - 1, f + 4));
     bool moved = true;
-    while (moved) {
+    while (moved && label.top() < height()) {
         moved = false;
         for (const QRect& placed : std::as_const(m_placedLabels))
             if (label.intersects(placed)) {
@@ -208,8 +208,12 @@ void SignalGraphic::addAnnotation(const QString& text, long long ms)
                 break;
             }
     }
-    m_placedLabels.append(label);
-    painter.drawText(label, Qt::AlignRight, text);
+    // a label pushed below the plot is seen by no one, and a stack that grew on would cost more with each
+    // annotation (many a second at the sweep); the line still marks it
+    if (label.top() < height()) {
+        m_placedLabels.append(label);
+        painter.drawText(label, Qt::AlignRight, text);
+    }
     painter.drawLine(int(x - 2), 0, int(x - 2), height());
     update();
 }

@@ -269,6 +269,12 @@ void TestSignalGraphicRuler::annotationsAtTheSweep()
     QCOMPARE(labels.at(1).top(), 5 + f); // stacked below the first
     const QImage image = grabImage(g);
     QVERIFY(columnHasColor(image, int(x - 2), annotationColour, 100, 290));
+    // Many at one place (200 a second come to the same pixel): the stack ends at the bottom of the plot.
+    for (int i = 0; i < 2000; ++i)
+        g.addAnnotation("Mark", -1);
+    const QList<QRect> stacked = g.placedAnnotationLabels();
+    QCOMPARE(stacked.size(), (300 - 5 + f - 1) / f);
+    QVERIFY(stacked.last().top() < 300);
 
     // A wrap of the sweep forgets the placed labels; the next one starts at the top again.
     g.appendData(constantBlock(2, 1000, 0));
