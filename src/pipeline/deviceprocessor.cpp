@@ -878,7 +878,8 @@ bool DeviceProcessor::addAnnotation(QString text, qint64 from, qint64 to, QStrin
         qCDebug(lcPipeline) << "Not recording";
         return false;
     }
-    bool stored = true;
+    // a main file that stopped on a failed write takes nothing more
+    bool stored = m_mainWriter != nullptr;
     for (EDFWriter* w : {m_mainWriter, m_motionWriter, m_rawWriter}) {
         if (w && w->addAnnotation(text, -1, -1) < 0)
             stored = false;

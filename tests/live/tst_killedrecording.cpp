@@ -1,8 +1,11 @@
 // A studio killed with SIGKILL in the middle of a recording: its record file still opens in the independent
 // reader with every whole second and every annotation written before the last of them, the card is there, and
-// the next start finishes the experiment. A studio told to end with SIGTERM finishes it as a stop does.
+// the next start finishes the experiment with every annotation the page accepted, also when they came faster
+// than the records carry them or the kill came while the stop closed the files. A studio told to end with
+// SIGTERM finishes it as a stop does.
 
 #include <QCoreApplication>
+#include "skips.h"
 #include "testfolders.h"
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,7 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <csignal>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +38,61 @@ QJsonObject edfCheck(const QString& path)
     return python({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/edfcheck.py"), path});
 }
 
+// The record as MNE reads it; *missing when MNE is not installed.
+QJsonObject mneRead(const QString& path, bool* missing)
+{
+    QProcess process;
+    process.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/mnecheck.py"), path});
+    process.waitForFinished(120000);
+    *missing = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 3;
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object().value(path).toObject();
+}
+
+// Onset in microseconds of every annotation text the independent reader finds.
+QMap<QString, qint64> noteOnsets(const QJsonObject& record)
+{
+    QMap<QString, qint64> onsets;
+    for (const QJsonValue& perRecord : record.value("tals").toArray())
+        for (const QJsonValue& perSignal : perRecord.toArray())
+            for (const QJsonValue& tal : perSignal.toArray())
+                for (const QJsonValue& text : tal.toObject().value("texts").toArray())
+                    if (text.toString().startsWith("Mark "))
+                        onsets.insert(text.toString(), std::llround(tal.toObject().value("onset").toString().toDouble() * 1e6));
+    return onsets;
+}
+
+// The stepped helper puts annotation n at n x 5 ms.
+qint64 markOnsetUs(const QString& text)
+{
+    return text.mid(5).toLongLong() * 5000;
+}
+
+// Every annotation the helper was told was accepted is in the record at its onset, for the independent reader
+// (what it found is `record`) and, within the whole seconds the file holds, for MNE; and no other.
+void checkMarks(const QString& path, const QJsonObject& record, int accepted, int seconds)
+{
+    const QMap<QString, qint64> onsets = noteOnsets(record);
+    for (int n = 0; n < accepted; ++n)
+        QVERIFY2(onsets.value(QString("Mark %1").arg(n), -1) == n * 5000LL, qPrintable(QString("Mark %1").arg(n)));
+    for (auto it = onsets.cbegin(); it != onsets.cend(); ++it)
+        QCOMPARE(it.value(), markOnsetUs(it.key()));
+
+    bool missing = false;
+    const QJsonObject mne = mneRead(path, &missing);
+    if (missing) {
+        SIGMORA_NOTE_MISSING("MNE-Python is not installed: the record is not read with it");
+        return;
+    }
+    QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(mne.value("error").toString()));
+    const QJsonArray data = mne.value("data").toArray();
+    QCOMPARE(qint64(data.first().toArray().size()), qint64(seconds) * qint64(mne.value("sfreq").toDouble()));
+    QMap<QString, qint64> seen;
+    for (const QJsonValue& a : mne.value("annotations").toArray())
+        seen.insert(a.toArray()[2].toString(), std::llround(a.toArray()[0].toDouble() * 1e6));
+    for (int n = 0; n < accepted && n * 5 < seconds * 1000; ++n)
+        QVERIFY2(seen.value(QString("Mark %1").arg(n), -1) == n * 5000LL, qPrintable(QString("Mark %1 in MNE").arg(n)));
+}
+
 // The fields of an XML file's root as Python's parser reads them.
 QJsonObject xmlFields(const QString& path)
 {
@@ -45,6 +108,8 @@ struct Helper
     QProcess process;
     QString folder;
     int seconds = 0;
+    int accepted = 0;
+    QByteArray pending;
 
     bool start(const QString& home, const QStringList& mode = {})
     {
@@ -56,11 +121,10 @@ struct Helper
         process.start();
         return process.waitForStarted(10000);
     }
-    // Reads its lines until it has finished the given second.
+    // Reads its lines until it has finished the given second (and named its folder).
     bool waitFor(int second)
     {
-        QByteArray pending;
-        while (seconds < second) {
+        while (seconds < second || folder.isEmpty()) {
             if (!process.waitForReadyRead(30000))
                 return false;
             pending += process.readAllStandardOutput();
@@ -68,15 +132,34 @@ struct Helper
                 const int end = int(pending.indexOf('\n'));
                 const QString line = QString::fromUtf8(pending.left(end));
                 pending.remove(0, end + 1);
-                if (line.startsWith("folder "))
+                if (line.startsWith("folder ")) {
                     folder = line.mid(7);
-                else if (line.startsWith("second "))
-                    seconds = line.mid(7).toInt();
+                } else if (line.startsWith("second ")) {
+                    seconds = line.section(' ', 1, 1).toInt();
+                    accepted = line.section(' ', 3, 3).toInt();
+                }
             }
         }
         return true;
     }
 };
+
+// Reads the folder's inotify events until one names the file; false after the time-out.
+bool waitForCreation(int watch, const QString& name, int timeoutMs)
+{
+    alignas(inotify_event) char buffer[4096];
+    pollfd fd{watch, POLLIN, 0};
+    while (poll(&fd, 1, timeoutMs) > 0) {
+        const ssize_t n = read(watch, buffer, sizeof(buffer));
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len && QString::fromUtf8(event->name) == name)
+                return true;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -139,6 +222,95 @@ private slots:
         QVERIFY(third.start(home.path(), {"start"}));
         QVERIFY(third.process.waitForFinished(30000));
         QVERIFY(!third.process.readAllStandardOutput().contains("interrupted"));
+    }
+
+    // Killed while 200 annotations a second come, more than the records carry as they go out: the next start
+    // places from the journal the ones the file lacks, so every whole second and every annotation the page
+    // accepted is in the file at its onset.
+    void aKillAtTwoHundredAnnotationsASecondLosesNone()
+    {
+        QTemporaryDir home;
+        Helper helper;
+        QVERIFY(helper.start(home.path(), {"fast"}));
+        QVERIFY2(helper.waitFor(8), "the helper stopped talking");
+        helper.process.kill();
+        QVERIFY(helper.process.waitForFinished(10000));
+        QCOMPARE(helper.accepted, helper.seconds * 200);
+
+        const QString folder = helper.folder;
+        const QString record = folder + "Cap 7.edf";
+        // the file itself holds only what its records could carry
+        QVERIFY(noteOnsets(edfCheck(record)).size() < helper.accepted);
+
+        Helper next;
+        QVERIFY(next.start(home.path(), {"start"}));
+        QVERIFY(next.process.waitForFinished(60000));
+        QCOMPARE(next.process.exitCode(), 0);
+        const QString console = QString::fromUtf8(next.process.readAllStandardOutput());
+        QVERIFY2(console.contains(QString("The experiment %1 was interrupted").arg(QDir(folder).dirName())), qPrintable(console));
+        QVERIFY2(console.contains("kept in the journal of Cap 7.edf"), qPrintable(console));
+
+        const QJsonObject info = edfCheck(record);
+        const int whole = info.value("records_in_size").toInt();
+        QVERIFY(whole >= helper.seconds);
+        QCOMPARE(info.value("records_field").toString().trimmed(), QString::number(whole));
+        checkMarks(record, info, helper.accepted, whole);
+        QCOMPARE(xmlFields(folder + "Experiment.exml").value("Duration").toString().toDouble(), double(whole));
+        for (const char* left : {"Experiment.lock", "Cap 7.edf.journal", "Cap 7.edf.tmp"})
+            QVERIFY2(!QFileInfo::exists(folder + left), left);
+    }
+
+    // Killed while the stop closes the files and the close writes its copy with wider annotation signals:
+    // the card does not say the experiment is finished yet, and the next start takes the copy when it is
+    // whole or removes it and places the journal's annotations again; the card then gets its duration.
+    void aKillWhileTheCloseWritesItsCopyLosesNone()
+    {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            QTemporaryDir home;
+            Helper helper;
+            QVERIFY(helper.start(home.path(), {"stop", "60"}));
+            QVERIFY2(helper.waitFor(0), "the helper named no folder");
+            const QString folder = helper.folder;
+            const int watch = inotify_init1(IN_CLOEXEC);
+            QVERIFY(watch >= 0);
+            QVERIFY(inotify_add_watch(watch, QFile::encodeName(folder).constData(), IN_CREATE) >= 0);
+            helper.process.write("go\n");
+            QVERIFY(helper.process.waitForBytesWritten(10000));
+            const bool seen = waitForCreation(watch, "Cap 7.edf.tmp", 120000);
+            helper.process.kill();
+            ::close(watch);
+            QVERIFY2(seen, "the close made no copy");
+            QVERIFY(helper.process.waitForFinished(10000));
+            if (!QFileInfo::exists(folder + "Cap 7.edf.tmp")) {
+                qInfo("The kill came after the copy had taken the file's place; once more");
+                continue;
+            }
+            // the files were being finished: the card does not say the experiment is
+            QCOMPARE(xmlFields(folder + "Experiment.exml").value("Duration").toString().toDouble(), 0.0);
+            QVERIFY(QFileInfo::exists(folder + "Experiment.lock"));
+
+            Helper next;
+            QVERIFY(next.start(home.path(), {"start"}));
+            QVERIFY(next.process.waitForFinished(60000));
+            QCOMPARE(next.process.exitCode(), 0);
+            const QString console = QString::fromUtf8(next.process.readAllStandardOutput());
+            QVERIFY2(console.contains(QString("The experiment %1 was interrupted").arg(QDir(folder).dirName())),
+                     qPrintable(console));
+            QVERIFY2(console.contains("kept in the journal of Cap 7.edf") || console.contains("was taken from the copy"),
+                     qPrintable(console));
+
+            const QString record = folder + "Cap 7.edf";
+            const QJsonObject info = edfCheck(record);
+            QCOMPARE(info.value("records_in_size").toInt(), 60);
+            QCOMPARE(info.value("records_field").toString().trimmed(), QString("60"));
+            QCOMPARE(info.value("size_remainder").toInt(), 0);
+            checkMarks(record, info, 12000, 60);
+            QCOMPARE(xmlFields(folder + "Experiment.exml").value("Duration").toString().toDouble(), 60.0);
+            for (const char* left : {"Experiment.lock", "Cap 7.edf.journal", "Cap 7.edf.tmp"})
+                QVERIFY2(!QFileInfo::exists(folder + left), left);
+            return;
+        }
+        QFAIL("The kill never came while the close wrote its copy");
     }
 
     // SIGTERM closes the studio's window as its close button does: the recording stops and the experiment is

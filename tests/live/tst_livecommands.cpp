@@ -4,10 +4,13 @@
 #include "livefakes.h"
 #include "skips.h"
 #include "testfolders.h"
+#include "answeringprompt.h"
 #include "pipelineui/viewtestmain.h"
+#include "filesizelimit.h"
 #include "studio/serverfixture.h"
 
 #include "core/clock.h"
+#include "core/globalconsole.h"
 #include "dsp/custombcialgorithm.h"
 #include "live/jsonseries.h"
 #include "live/ui/pagerizerid.h"
@@ -29,6 +32,9 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -683,7 +689,9 @@ private slots:
                                 {smile.repeated(65), false},
                                 {shcha.repeated(85), true},
                                 {shcha.repeated(86), false},
-                                {QString("before") + QChar(0) + "after", false}};
+                                {QString("before") + QChar(0) + "after", false},
+                                // what a record's time-keeping looks like: no reader would show it
+                                {QString(""), false}};
         for (const Case& c : cases) {
             const QJsonObject reply = ask("addedfannotation", {{"text", c.text}});
             QVERIFY2(reply.value("result").toBool() == c.kept, qPrintable(c.text.left(8)));
@@ -705,6 +713,89 @@ private slots:
         // the log holds what the files hold, nothing refused
         const QString log = QString::fromUtf8(readAll(folder + "Experiment.log"));
         QVERIFY(log.contains(QString(256, 'a')) && !log.contains(QString(257, 'b')) && !log.contains("before"));
+        page.finish();
+    }
+
+    // A disk that fills while recording (here a file-size limit): the recording ends as a stop ends it, the
+    // user is told, every command that needs the recording answers false with the reason, the card has the
+    // seconds the file holds, and every annotation answered true is in the file at its onset.
+    void aFullDiskEndsTheRecordingAndSaysWhy()
+    {
+        QDir(model->recordsFolder()).removeRecursively();
+        QDir().mkpath(model->recordsFolder());
+        model->databasedSettings()->setSelectedSubject(QString());
+        AnsweringPrompt prompt;
+        SteppedClock clock;
+        ProbePage page;
+        page.setClock(&clock);
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice cap("Cap", {"O1"}, 250);
+        fake.add(&cap);
+        settle();
+        serve(page);
+        QCOMPARE(ask("startrecord").value("result").toBool(), true);
+        const QString folder = model->recordsFolder()
+                               + QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0) + "/";
+
+        // one channel at 250 Hz: a header of 4 signals and records of 500 sample bytes and two annotation
+        // signals of 336; the fourth record finds no room
+        QMap<QString, qint64> accepted;
+        QList<QJsonObject> refusals;
+        {
+            sigmoratest::FileSizeLimit full(256 * 4 + 3 * (500 + 672) + 100);
+            for (int second = 0; second < 6; ++second) {
+                for (int k = 0; k < 10; ++k) {
+                    const QString text = QString("Mark %1").arg(second * 10 + k);
+                    const QJsonObject reply = ask("addedfannotation", {{"text", text}});
+                    if (reply.value("result").toBool())
+                        accepted.insert(text, second * 1000000LL + k * 100000LL);
+                    else
+                        refusals << reply;
+                    clock.advanceMs(100);
+                }
+                cap.emitSample(block(1, 250, 5.0f));
+                settle();
+            }
+        }
+        QVERIFY(!page.isRecording());
+        QCOMPARE(accepted.size(), 40);
+        QCOMPARE(refusals.size(), 20);
+        const QString tooLarge = QString::fromLocal8Bit(strerror(EFBIG));
+        for (const QJsonObject& reply : std::as_const(refusals)) {
+            const QString error = reply.value("error").toString();
+            QVERIFY2(error.startsWith("The recording stopped: ") && error.contains(tooLarge), qPrintable(error));
+        }
+        for (const char* command : {"stoprecord", "addlogitem"}) {
+            const QJsonObject reply = ask(command, {{"text", "After"}});
+            QCOMPARE(reply.value("result").toBool(), false);
+            QVERIFY2(reply.value("error").toString().contains(tooLarge), command);
+        }
+        QCOMPARE(prompt.messages.size(), 1);
+        QVERIFY2(prompt.messages.first().startsWith("The recording stopped: ") && prompt.messages.first().contains(tooLarge),
+                 qPrintable(prompt.messages.first()));
+        QVERIFY(GlobalConsole::currentText().contains(prompt.messages.first()));
+
+        QCOMPARE(cardFields(folder + "Experiment.exml").value("Duration").toString().toDouble(), 3.0);
+        const QJsonObject record = edfCheck(folder + "Cap.edf");
+        QCOMPARE(record.value("records_field").toString().trimmed(), QString("3"));
+        QCOMPARE(record.value("size_remainder").toInt(), 0);
+        QMap<QString, qint64> inFile;
+        const QMap<QString, double> onsets = annotationOnsets(record);
+        for (auto it = onsets.cbegin(); it != onsets.cend(); ++it)
+            if (it.key().startsWith("Mark "))
+                inFile.insert(it.key(), std::llround(it.value() * 1e6));
+        QCOMPARE(inFile, accepted);
+
+        // a new recording starts afresh
+        QCOMPARE(ask("startrecord").value("result").toBool(), true);
+        QCOMPARE(ask("addedfannotation", {{"text", "Again"}}).value("result").toBool(), true);
+        cap.emitSample(block(1, 250, 5.0f));
+        settle();
+        const QJsonObject stop = ask("stoprecord");
+        QVERIFY2(stop.value("result").toBool(), qPrintable(stop.value("error").toString()));
+        settle();
         page.finish();
     }
 

@@ -43,6 +43,22 @@
         <source>No source of devices is on. The virtual devices are turned on in the settings, on the Devices tab.</source>
         <translation>Ни один источник устройств не включён. Виртуальные устройства включаются в настройках, на вкладке «Устройства».</translation>
     </message>
+    <message>
+        <source>The experiment log takes no more lines in this recording: %1</source>
+        <translation>Журнал эксперимента больше не пополняется в этой записи: %1</translation>
+    </message>
+    <message>
+        <source>The recording stopped: %1</source>
+        <translation>Запись остановлена: %1</translation>
+    </message>
+    <message>
+        <source>The recording did not store everything: %1</source>
+        <translation>Запись сохранила не всё: %1</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Запись</translation>
+    </message>
 </context>
 <context>
     <name>Generic</name>

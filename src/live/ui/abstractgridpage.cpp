@@ -475,6 +475,9 @@ bool AbstractGridPage::addAnnotation(const QString& text, bool toFiles, qint64 f
     bool stored = true;
     if (toFiles) {
         const QString clean = annotationFileText(text);
+        // an empty text would be written as a record's time-keeping, which no reader shows
+        if (clean.isEmpty())
+            return false;
         for (DeviceProcessor* processor : std::as_const(m_processors)) {
             if (processor->isRecording() && !processor->addAnnotation(clean, from, to, text))
                 stored = false;

@@ -86,6 +86,9 @@ public:
     QTimer* syncTimer() const { return m_syncTimer; }
     // Between a stop and the end of the camera's file: a second stop is refused then.
     bool isStopping() const { return m_stopping; }
+    // Why the last recording's files did not take everything (a failed write ends the recording as a stop
+    // does); empty when they did. A new recording clears it.
+    QString recordFailure() const { return m_recordFailure; }
     // Also the recording button's and the camera view's.
     void setClock(Clock* clock) override;
     // On the clock's monotonic count.
@@ -171,6 +174,7 @@ protected:
     void onSyncTick();
     qint64 now() const;
     void onCameraRecordStopped();
+    void onRecordFailed(const QString& reason);
     // Remote commands (pageexg_commands.cpp).
     void createCommands();
 
@@ -194,6 +198,10 @@ protected:
     QMetaObject::Connection m_videoStarted;
     // held while recording, so that a later start finishes the experiment only when this studio is gone
     std::unique_ptr<QLockFile> m_recordingLock;
+    QString m_recordFailure;
+    ConnectionHelper m_failureConnections;
+    // the log refused a line in this recording: said once
+    bool m_logRefused = false;
     ConnectionHelper m_connections2;
     QMap<QString, QString> m_deviceSubjectGuids;
     QMap<QString, QString> m_deviceSubjectNames;

@@ -100,10 +100,33 @@ void PageExG::createCommands()
         return ok;
     });
 
-    makeCommand<StopRecord>(this, m_commands, [this](QJsonObject&, Args&) { return stopRecord(); });
+    // A recording whose files stopped taking samples is over: what depends on it says why.
+    auto refused = [this](QJsonObject& result) {
+        if (!m_recordFailure.isEmpty())
+            result.insert(kError, QStringLiteral("The recording stopped: ") + m_recordFailure);
+        else if (!m_recording)
+            result.insert(kError, QStringLiteral("Start record first"));
+        else
+            return false;
+        return true;
+    };
 
-    makeCommand<AddLogItem>(this, m_commands, [this](QJsonObject& result, Args& args) {
-        if (!m_recording || !m_experiment) {
+    makeCommand<StopRecord>(this, m_commands, [this](QJsonObject& result, Args&) {
+        const bool stopped = stopRecord();
+        // the files had stopped by themselves, or their close could not store everything
+        if (!m_recordFailure.isEmpty()) {
+            result.insert(kError, (stopped ? QStringLiteral("The recording did not store everything: ")
+                                           : QStringLiteral("The recording stopped: "))
+                                      + m_recordFailure);
+            return false;
+        }
+        return stopped;
+    });
+
+    makeCommand<AddLogItem>(this, m_commands, [this, refused](QJsonObject& result, Args& args) {
+        if (refused(result))
+            return false;
+        if (!m_experiment) {
             result.insert(kError, QStringLiteral("Start record first"));
             return false;
         }
@@ -115,20 +138,24 @@ void PageExG::createCommands()
         // a line that did not reach the log is not reported as written
         const bool ok = m_experiment->addLog(it.value(), QString(), -1);
         if (!ok)
-            result.insert(kError, QStringLiteral("Unable to write the experiment log"));
+            result.insert(kError, QStringLiteral("Unable to write the experiment log: ") + m_experiment->lastLogError());
         return ok;
     });
 
-    makeCommand<AddEDFAnnotation>(this, m_commands, [this](QJsonObject& result, Args& args) {
-        if (!m_recording) {
-            result.insert(kError, QStringLiteral("Start record first"));
+    makeCommand<AddEDFAnnotation>(this, m_commands, [this, refused](QJsonObject& result, Args& args) {
+        if (refused(result))
             return false;
-        }
         const auto it = args.constFind(kText);
         if (it == args.cend())
             return false;
-        // refused whole rather than cut or lost in the files while the reply says it was kept
-        const QString problem = EDFWriter::annotationProblem(annotationFileText(it.value()));
+        // refused whole rather than cut or lost in the files while the reply says it was kept; an empty text
+        // is what every record's time-keeping looks like, and readers show none
+        const QString stored = annotationFileText(it.value());
+        if (stored.isEmpty()) {
+            result.insert(kError, QStringLiteral("The annotation is empty"));
+            return false;
+        }
+        const QString problem = EDFWriter::annotationProblem(stored);
         if (!problem.isEmpty()) {
             result.insert(kError, problem);
             return false;

@@ -3,6 +3,7 @@
 #include "core/apphelper.h"
 #include "core/clock.h"
 #include "core/fileutilities.h"
+#include "core/globalconsole.h"
 #include "core/texthelper.h"
 #include "devices/abstractdevice.h"
 #include "devices/datacounter.h"
@@ -76,6 +77,8 @@ bool PageExG::startRecord()
     m_experiment = new ExperimentInfo(folder + QStringLiteral("Experiment.") + ExperimentInfo::EXPERIMENT_INFO_EXT,
                                       nullptr, clock());
     m_cameraWriting = false;
+    m_recordFailure.clear();
+    m_logRefused = false;
     m_recordingLock = std::make_unique<QLockFile>(InterruptedExperiments::lockPath(folder));
     m_recordingLock->setStaleLockTime(0);
     if (!m_recordingLock->tryLock(0))
@@ -97,6 +100,8 @@ bool PageExG::startRecord()
             qCWarning(lcLive).noquote() << "Device" << name << "does not record:" << processor->lastRecordError();
             continue;
         }
+        m_failureConnections << connect(processor, &DeviceProcessor::recordFailed, this,
+                                        [this](QString reason) { onRecordFailed(reason); });
         if (device->dataCounter())
             device->dataCounter()->reset(-1);
 
@@ -164,16 +169,22 @@ bool PageExG::stopRecord()
         return false;
     m_stopping = true;
     const QString subject = selectedSubject();
+    const double recorded = m_recorder ? m_recorder->durationSeconds() : 0;
+    // the files are finished before the card says the experiment is: a kill in between leaves a card that the
+    // next start finishes
+    for (DeviceProcessor* processor : std::as_const(m_processors))
+        processor->stopRecord();
     if (m_experiment) {
-        if (m_recorder)
-            m_experiment->setDuration(m_recorder->durationSeconds());
+        // files that stopped taking samples hold less than the recording lasted
+        if (!m_recordFailure.isEmpty())
+            m_experiment->setDuration(InterruptedExperiments::recordedSeconds(m_experiment->basePath()));
+        else if (m_recorder)
+            m_experiment->setDuration(recorded);
         if (m_experimentTitle)
             m_experiment->setTitle(m_experimentTitle->text());
         if (isSingleSubject() && m_experiment->getSubjectGuid() != subject)
             m_experiment->setSubjectGuid(subject);
     }
-    for (DeviceProcessor* processor : std::as_const(m_processors))
-        processor->stopRecord();
 
     if (m_videoWidget && m_cameraWriting) {
         // the view reports the end of its file a turn of the event loop later; the experiment waits for it
@@ -206,6 +217,7 @@ void PageExG::finalizeRecord()
     onStopRecord();
     m_recording = false;
     m_stopping = false;
+    m_failureConnections.clear();
     if (m_recorder)
         m_recorder->stop();
 
@@ -273,6 +285,34 @@ void PageExG::onSyncTick()
 
 void PageExG::onAddAnnotation(const QString& text)
 {
-    if (m_experiment && !m_experiment->addLog(text, QString(), -1))
-        qCWarning(lcLive).noquote() << "The experiment log could not be written:" << QFileInfo(m_experiment->logPath()).fileName();
+    if (!m_experiment || m_experiment->addLog(text, QString(), -1))
+        return;
+    qCWarning(lcLive).noquote() << "The experiment log could not be written:" << QFileInfo(m_experiment->logPath()).fileName();
+    if (!m_logRefused) {
+        m_logRefused = true;
+        GlobalConsole::writeItem(tr("The experiment log takes no more lines in this recording: %1")
+                                     .arg(m_experiment->lastLogError()),
+                                 QStringLiteral("Records"));
+    }
+}
+
+void PageExG::onRecordFailed(const QString& reason)
+{
+    // the first reason is the one that matters; the other files of the recording stop with it
+    if (!m_recordFailure.isEmpty())
+        return;
+    m_recordFailure = reason;
+    const bool whileRecording = m_recording && !m_stopping;
+    const QString text = whileRecording ? tr("The recording stopped: %1").arg(reason)
+                                        : tr("The recording did not store everything: %1").arg(reason);
+    GlobalConsole::writeItem(text, QStringLiteral("Records"));
+    // once the writer's own call has returned: the recording ends as a stop ends it, then the user is told
+    QMetaObject::invokeMethod(
+        this,
+        [this, text, whileRecording] {
+            if (whileRecording && m_recording && !m_stopping)
+                stopRecord();
+            AppHelper::warningMessage(text, tr("Recording"), UserPrompt::Warning);
+        },
+        Qt::QueuedConnection);
 }

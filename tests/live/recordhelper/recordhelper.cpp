@@ -5,10 +5,17 @@
 //   live_recordhelper <home folder> window   the page in the studio's window, which SIGTERM closes as the
 //                                            program's does; four seconds of samples a second
 //   live_recordhelper <home folder> start    only starts the model, and prints the console
+//   live_recordhelper <home folder> fast     the page alone on a stepped clock: every second of samples comes
+//                                            after 200 annotations 5 ms apart (annotation n at n x 5 ms), and
+//                                            the line says how many the page accepted in all
+//   live_recordhelper <home folder> stop N   as fast, on a device of 8 channels at 500 Hz (whose file takes
+//                                            its close a while to copy), for N seconds once a line comes on
+//                                            its input, then stops the recording
 
 #include "devices/abstractdevice.h"
 #include "live/ui/pagerizerid.h"
 #include "receivers/abstractreceiver.h"
+#include "core/clock.h"
 #include "core/globalconsole.h"
 #include "shell/studiopagetypes.h"
 #include "shell/terminationwatch.h"
@@ -23,26 +30,30 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 class HelperDevice : public AbstractDevice
 {
 public:
-    HelperDevice()
+    explicit HelperDevice(int channels = 4, int rate = 250)
     {
         m_name = QStringLiteral("Cap 7");
         m_channelNames = {"Fp1", "Fp2", "O1", "O2"};
-        m_channelCount = 4;
-        m_samplingRate = 250;
+        for (int c = 4; c < channels; ++c)
+            m_channelNames << QStringLiteral("E%1").arg(c);
+        m_channelCount = channels;
+        m_samplingRate = rate;
         setConnectedState(CONNECTED);
     }
     void second()
     {
-        QList<QList<float>> block(4, QList<float>(250));
-        for (int j = 0; j < 250; ++j, ++m_t)
-            for (int c = 0; c < 4; ++c)
-                block[c][j] = float(30 * std::sin(2 * M_PI * 10 * m_t / 250.0 + c));
+        const int rate = int(m_samplingRate);
+        QList<QList<float>> block(m_channelCount, QList<float>(rate));
+        for (int j = 0; j < rate; ++j, ++m_t)
+            for (int c = 0; c < m_channelCount; ++c)
+                block[c][j] = float(30 * std::sin(2 * M_PI * 10 * m_t / double(rate) + c));
         emitSample(block);
     }
     void open() override {}
@@ -99,8 +110,11 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    const bool stepped = mode == "fast" || mode == "stop";
+    const int stopAfter = mode == "stop" && argc > 3 ? std::atoi(argv[3]) : -1;
     HelperReceiver receiver;
-    HelperDevice device;
+    HelperDevice device(stopAfter > 0 ? 8 : 4, stopAfter > 0 ? 500 : 250);
+    SteppedClock clock;
     PageRizeRiD* page = nullptr;
     MainWindow* window = nullptr;
     if (mode == "window") {
@@ -119,6 +133,8 @@ int main(int argc, char** argv)
     }
     if (!page)
         return 4;
+    if (stepped)
+        page->setClock(&clock);
     page->addReceiver(&receiver);
     receiver.add(&device);
     for (int i = 0; i < 6; ++i)
@@ -129,6 +145,35 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     int seconds = 0;
+    if (stepped) {
+        if (stopAfter > 0) {
+            char line[16];
+            if (!std::fgets(line, sizeof(line), stdin))
+                return 5;
+        }
+        int accepted = 0;
+        for (int n = 0; stopAfter < 0 || seconds < stopAfter; ++seconds) {
+            for (int k = 0; k < 200; ++k, ++n) {
+                if (page->addAnnotation(QStringLiteral("Mark %1").arg(n), true))
+                    ++accepted;
+                clock.advanceMs(5);
+            }
+            device.second();
+            QCoreApplication::sendPostedEvents();
+            std::printf("second %d accepted %d\n", seconds + 1, accepted);
+            std::fflush(stdout);
+            if (seconds >= 600)
+                return 6;
+        }
+        std::printf("stopping\n");
+        std::fflush(stdout);
+        const bool stopped = page->stopRecord();
+        std::printf("stopped %d\n", int(stopped));
+        page->finish();
+        delete page;
+        delete model;
+        return 0;
+    }
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, page, [&] {
         device.second();
