@@ -86,6 +86,8 @@ private slots:
     void archiveFindsTheFourImages_data();
     void archiveFindsTheFourImages();
     void archiveUnpacksOnlyTopLevelImages();
+    void hostileArchives_data();
+    void hostileArchives();
     void archiveThatDoesNotRead();
     void flashesEveryPortWithTheRetryOnAChipMismatch();
     void failedPortsAreNamed();
@@ -252,6 +254,112 @@ void TestVoruReroFlasher::archiveUnpacksOnlyTopLevelImages()
     }
     // The unpacked images go with the archive object.
     QVERIFY(!QDir(folder).exists());
+}
+
+// Archives built to fill the disk or to lie about their entries: only the four images are unpacked, each
+// within the room the flash has for it and no further than the archive declares, or the archive is refused
+// with the reason.
+void TestVoruReroFlasher::hostileArchives_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("reason");
+    // The four small images, and a helper that rewrites an entry's declared size in both its headers.
+    const QString four = "import sys, struct, zipfile\n"
+                         "def images(z, skip=()):\n"
+                         "    for n in ['n.ino.bootloader.bin', 'n.ino.partitions.bin', 'boot_app0.bin', 'n.ino.bin']:\n"
+                         "        if n not in skip:\n"
+                         "            z.writestr(n, n.encode())\n"
+                         "def declare(path, name, size):\n"
+                         "    data = bytearray(open(path, 'rb').read())\n"
+                         "    struct.pack_into('<I', data, zipfile.ZipFile(path).getinfo(name).header_offset + 22, size)\n"
+                         "    at = data.find(b'PK\\x01\\x02')\n"
+                         "    while data[at + 46:at + 46 + len(name)] != name.encode():\n"
+                         "        at = data.find(b'PK\\x01\\x02', at + 4)\n"
+                         "    struct.pack_into('<I', data, at + 24, size)\n"
+                         "    open(path, 'wb').write(data)\n"
+                         "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n";
+    QTest::newRow("many large entries")
+        << four + "for i in range(24):\n"
+                  "    z.writestr('junk%02d.bin' % i, bytes(2 << 20))\n"
+                  "    z.writestr('app%02d.ino.bin' % i, bytes(2 << 20))\n"
+                  "images(z, ['n.ino.bin'])\n"
+                  "z.close()\n"
+        << true << QString();
+    QTest::newRow("images filling their room")
+        << four + "z.writestr('n.ino.bootloader.bin', bytes(0x8000))\n"
+                  "z.writestr('n.ino.partitions.bin', bytes(0x6000))\n"
+                  "z.writestr('boot_app0.bin', bytes(0x2000))\n"
+                  "z.writestr('n.ino.bin', bytes(4 << 20))\n"
+                  "z.close()\n"
+        << true << QString();
+    QTest::newRow("bootloader over its room")
+        << four + "z.writestr('n.ino.bootloader.bin', bytes(0x8001))\n"
+                  "images(z, ['n.ino.bootloader.bin'])\n"
+                  "z.close()\n"
+        << false << "n.ino.bootloader.bin is larger than the 32768 bytes";
+    QTest::newRow("boot_app0 over its room")
+        << four + "z.writestr('boot_app0.bin', bytes(0x2001))\n"
+                  "images(z, ['boot_app0.bin'])\n"
+                  "z.close()\n"
+        << false << "boot_app0.bin is larger than the 8192 bytes";
+    QTest::newRow("application declared past the largest flash")
+        << four + "images(z)\n"
+                  "z.close()\n"
+                  "declare(sys.argv[1], 'n.ino.bin', (32 << 20) + 1)\n"
+        << false << "n.ino.bin is larger than the 33554432 bytes";
+    QTest::newRow("inflates past its declared size")
+        << four + "images(z, ['n.ino.bin'])\n"
+                  "z.writestr('n.ino.bin', bytes(1 << 20))\n"
+                  "z.close()\n"
+                  "declare(sys.argv[1], 'n.ino.bin', 1000)\n"
+        << false << "n.ino.bin does not match its size and checksum";
+    QTest::newRow("ends before its declared size")
+        << four + "images(z, ['n.ino.partitions.bin'])\n"
+                  "z.writestr('n.ino.partitions.bin', bytes(1000))\n"
+                  "z.close()\n"
+                  "declare(sys.argv[1], 'n.ino.partitions.bin', 3000)\n"
+        << false << "n.ino.partitions.bin does not match its size and checksum";
+}
+
+void TestVoruReroFlasher::hostileArchives()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, opens);
+    QFETCH(QString, reason);
+    // The unpack folder under a temporary folder of the test's own, to see all that was written.
+    QTemporaryDir temp(m_dir.filePath("tmp-XXXXXX"));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    const QString path = m_dir.filePath(QString("hostile-%1.gnf").arg(QTest::currentDataTag()).replace(' ', '-'));
+    QCOMPARE(QProcess::execute(SIGMORA_PYTHON, {"-c", script, path}), 0);
+    FirmwareArchive archive;
+    const bool opened = archive.open(path);
+    qputenv("TMPDIR", oldTemp);
+    QVERIFY2(opened == opens, qPrintable(archive.errorString()));
+    if (!opens) {
+        QVERIFY2(archive.errorString().contains(reason), qPrintable(archive.errorString()));
+        QVERIFY(archive.errorString().contains(path));
+        QVERIFY(archive.folder().isEmpty());
+        QVERIFY(archive.images().isEmpty());
+        // Nothing of the refused archive stays behind.
+        QCOMPARE(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        return;
+    }
+    QVERIFY(archive.isValid());
+    QVERIFY(archive.folder().startsWith(temp.path()));
+    const QStringList written = QDir(archive.folder()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(written.size(), 4);
+    qint64 total = 0;
+    for (const QString& image : archive.images()) {
+        QVERIFY(written.contains(QFileInfo(image).fileName()));
+        QVERIFY(QFileInfo(image).size() <= F::imageLimit(archive.images().key(image)));
+        total += QFileInfo(image).size();
+    }
+    QVERIFY2(total <= 0x10000 + (4 << 20), qPrintable(QString::number(total)));
+    // Of the many applications, the last in a folder's order.
+    if (QString(QTest::currentDataTag()) == "many large entries")
+        QCOMPARE(QFileInfo(archive.images().value(F::Application)).fileName(), QString("app23.ino.bin"));
 }
 
 void TestVoruReroFlasher::archiveThatDoesNotRead()

@@ -341,7 +341,10 @@ void TestVoruReroUpdaterWidget::textsAreTranslated()
         {"FirmwareArchive", "The file %1 does not exist."},
         {"FirmwareArchive", "%1 is not a firmware archive."},
         {"FirmwareArchive", "No temporary folder to unpack %1 into."},
-        {"FirmwareArchive", "%1 is damaged or holds an image too large for a node."},
+        {"FirmwareArchive", "%1 is damaged."},
+        {"FirmwareArchive", "%1 is refused: its image %2 is larger than the %3 bytes a node has for it."},
+        {"FirmwareArchive", "%1 is damaged: its image %2 does not match its size and checksum."},
+        {"FirmwareArchive", "%1 cannot be unpacked: %2 cannot be written."},
     };
     for (const auto& [context, text] : texts)
         if (LanguageContext::translate(context, text, "ru-RU") == text

@@ -186,8 +186,20 @@
         <translation>No temporary folder to unpack %1 into.</translation>
     </message>
     <message>
-        <source>%1 is damaged or holds an image too large for a node.</source>
-        <translation>%1 is damaged or holds an image too large for a node.</translation>
+        <source>%1 is damaged.</source>
+        <translation>%1 is damaged.</translation>
+    </message>
+    <message>
+        <source>%1 is refused: its image %2 is larger than the %3 bytes a node has for it.</source>
+        <translation>%1 is refused: its image %2 is larger than the %3 bytes a node has for it.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its image %2 does not match its size and checksum.</source>
+        <translation>%1 is damaged: its image %2 does not match its size and checksum.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be unpacked: %2 cannot be written.</source>
+        <translation>%1 cannot be unpacked: %2 cannot be written.</translation>
     </message>
 </context>
 <context>

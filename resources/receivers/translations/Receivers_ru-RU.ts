@@ -186,8 +186,20 @@
         <translation>Нет временной папки для распаковки %1.</translation>
     </message>
     <message>
-        <source>%1 is damaged or holds an image too large for a node.</source>
-        <translation>%1 повреждён или содержит образ, слишком большой для узла.</translation>
+        <source>%1 is damaged.</source>
+        <translation>%1 повреждён.</translation>
+    </message>
+    <message>
+        <source>%1 is refused: its image %2 is larger than the %3 bytes a node has for it.</source>
+        <translation>%1 отклонён: образ %2 больше %3 байт, отведённых ему в узле.</translation>
+    </message>
+    <message>
+        <source>%1 is damaged: its image %2 does not match its size and checksum.</source>
+        <translation>%1 повреждён: образ %2 не совпадает со своим размером и контрольной суммой.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be unpacked: %2 cannot be written.</source>
+        <translation>%1 не распаковать: не удаётся записать %2.</translation>
     </message>
 </context>
 <context>
