@@ -1,5 +1,6 @@
 // Offline record tools: refiltering one hour of 8 channels at 250 Hz (time and the peak memory it
-// adds), writing and reading one hour as a TDF text table, and the EDF converter's throughput.
+// adds), writing and reading one hour as a TDF text table, refusing a small table that could not fit its
+// file, and the EDF converter's throughput.
 
 #include "benchmemory.h"
 #include "records/edfconverter.h"
@@ -139,6 +140,33 @@ void BM_TdfReadHour(benchmark::State& state)
     state.counters["file_MB"] = megabytes(path);
 }
 BENCHMARK(BM_TdfReadHour)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+
+// A small table whose channel line and empty rows would make a table far larger than the file: the time and
+// memory it takes to be refused.
+void BM_TdfReadHostile(benchmark::State& state)
+{
+    const int bytes = int(state.range(0)) * 1024;
+    const QString path = dir().filePath(QString("hostile-%1.tdf").arg(state.range(0)));
+    QByteArray text = "Frequency;250.00;Samples;00000000\r\n";
+    text += QByteArray("a;").repeated(bytes / 4 - 1) + "a\r\n";
+    text += QByteArray("\r\n").repeated((bytes - int(text.size())) / 2);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        state.SkipWithError("cannot write the table");
+    file.close();
+    long added = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long before = statusKb("VmRSS");
+        TextDataFile tdf(path);
+        if (tdf.openForRead())
+            state.SkipWithError("the table was read");
+        added = std::max(added, statusKb("VmHWM") - before);
+    }
+    state.counters["peak_added_MB"] = double(added) / 1024.0;
+    state.counters["file_KB"] = double(text.size()) / 1024.0;
+}
+BENCHMARK(BM_TdfReadHostile)->Arg(110)->Arg(140)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ConverterReformat(benchmark::State& state)
 {

@@ -1851,6 +1851,37 @@ the right mouse button</translation>
     </message>
 </context>
 <context>
+    <name>TextDataFile</name>
+    <message>
+        <source>%1 cannot be opened.</source>
+        <translation>%1 cannot be opened.</translation>
+    </message>
+    <message>
+        <source>%1 names no sampling frequency.</source>
+        <translation>%1 names no sampling frequency.</translation>
+    </message>
+    <message>
+        <source>%1 is refused: %2 channels of %3 rows cannot fit in its %4 bytes.</source>
+        <translation>%1 is refused: %2 channels of %3 rows cannot fit in its %4 bytes.</translation>
+    </message>
+    <message>
+        <source>%1 is no table of samples: it needs a header, a line of channels and rows, each ended by CR LF.</source>
+        <translation>%1 is no table of samples: it needs a header, a line of channels and rows, each ended by CR LF.</translation>
+    </message>
+    <message>
+        <source>%1 holds more rows than can be read.</source>
+        <translation>%1 holds more rows than can be read.</translation>
+    </message>
+    <message>
+        <source>%1 holds no rows.</source>
+        <translation>%1 holds no rows.</translation>
+    </message>
+    <message>
+        <source>%1 names no channels.</source>
+        <translation>%1 names no channels.</translation>
+    </message>
+</context>
+<context>
     <name>BrantelCore</name>
     <message>
         <source>No record started: the device's rate of %1 Hz is not a whole number of hertz, which an EDF record cannot keep in time</source>

@@ -1915,6 +1915,37 @@
     </message>
 </context>
 <context>
+    <name>TextDataFile</name>
+    <message>
+        <source>%1 cannot be opened.</source>
+        <translation>%1 не открывается.</translation>
+    </message>
+    <message>
+        <source>%1 names no sampling frequency.</source>
+        <translation>В %1 не указана частота дискретизации.</translation>
+    </message>
+    <message>
+        <source>%1 is refused: %2 channels of %3 rows cannot fit in its %4 bytes.</source>
+        <translation>%1 отклонён: %2 каналов по %3 строк не помещаются в его %4 байт.</translation>
+    </message>
+    <message>
+        <source>%1 is no table of samples: it needs a header, a line of channels and rows, each ended by CR LF.</source>
+        <translation>%1 не является таблицей отсчётов: нужны заголовок, строка каналов и строки отсчётов, каждая с окончанием CR LF.</translation>
+    </message>
+    <message>
+        <source>%1 holds more rows than can be read.</source>
+        <translation>В %1 больше строк, чем можно прочитать.</translation>
+    </message>
+    <message>
+        <source>%1 holds no rows.</source>
+        <translation>В %1 нет строк отсчётов.</translation>
+    </message>
+    <message>
+        <source>%1 names no channels.</source>
+        <translation>В %1 не названы каналы.</translation>
+    </message>
+</context>
+<context>
     <name>BrantelCore</name>
     <message>
         <source>No record started: the device's rate of %1 Hz is not a whole number of hertz, which an EDF record cannot keep in time</source>

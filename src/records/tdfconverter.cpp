@@ -77,8 +77,10 @@ bool TDFConverter::convertTDFtoEDF(const QString& source, const QString& target,
         return false;
     const QString destination = targetName(source, target, QStringLiteral(".tdf"), QStringLiteral(".edf"));
     TextDataFile tdf(source);
-    if (!tdf.openForRead())
+    if (!tdf.openForRead()) {
+        qCDebug(lcRecords) << "TDFConverter:" << tdf.errorString();
         return false;
+    }
     const qint32 count = tdf.sampleCount();
     const double frequency = tdf.frequency();
     if (count < 1 || !(frequency > 0))

@@ -3,6 +3,7 @@
 #include "core/texthelper.h"
 #include "records/recordslog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,6 +16,11 @@ const QByteArray& lineBreak()
 {
     static const QByteArray bytes = TDF_NEW_LINE.toUtf8();
     return bytes;
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("TextDataFile", text);
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -193,9 +199,13 @@ bool TextDataFile::openForRead()
 {
     m_columns.clear();
     m_rows = 0;
+    m_error.clear();
+    const QString name = QFileInfo(m_path).fileName();
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = tr("%1 cannot be opened.").arg(name);
         return false;
+    }
 
     // One pass over the file in large pieces: rows are parsed as their line ends arrive, so the
     // file's text is never held whole. Lines end with "\r\n"; text after the last line end is a
@@ -205,7 +215,18 @@ bool TextDataFile::openForRead()
     QList<QString> names;
     qint64 lines = 0;
     size_t channelCount = 0;
-    bool refused = false;
+    // Every cell of a table takes at least a byte of the file, so its channels times its rows (counted or
+    // said by the header) never pass the file's size: what does would have the reader hold far more than
+    // the file, filling missing cells with zeros.
+    const qint64 room = file.size();
+    auto fits = [&](qint64 rows) { return rows <= room / qint64(std::max<size_t>(channelCount, 1)); };
+    auto refuse = [&](qint64 rows) {
+        m_error = tr("%1 is refused: %2 channels of %3 rows cannot fit in its %4 bytes.")
+                      .arg(name)
+                      .arg(channelCount)
+                      .arg(rows)
+                      .arg(room);
+    };
     auto takeLine = [&](const char* begin, const char* end) {
         if (lines == 0) {
             const QList<QString> head = QString::fromUtf8(begin, end - begin).split(TDF_SEPARATOR, Qt::KeepEmptyParts);
@@ -224,17 +245,26 @@ bool TextDataFile::openForRead()
                     i++;
                 }
             }
-            refused = !(frequency > 0) || !std::isfinite(frequency);
+            if (!(frequency > 0) || !std::isfinite(frequency))
+                m_error = tr("%1 names no sampling frequency.").arg(name);
         } else if (lines == 1) {
             names = TextHelper::splitAndTrim(QString::fromUtf8(begin, end - begin), TDF_SEPARATOR);
             channelCount = size_t(names.size());
+            if (count > 0 && !fits(count)) {
+                refuse(count);
+                return;
+            }
             m_columns.assign(channelCount, {});
             // a closed file says how many rows follow; each row takes at least two bytes per cell
-            const qint64 most = file.size() / qint64(2 * std::max<size_t>(channelCount, 1));
+            const qint64 most = room / qint64(2 * std::max<size_t>(channelCount, 1));
             const qint64 expected = std::min<qint64>(count > 0 ? qint64(count) + 1 : 0, most);
             for (auto& c : m_columns)
                 c.reserve(size_t(std::max<qint64>(expected, 0)));
         } else {
+            if (!fits(lines - 1)) {
+                refuse(lines - 1);
+                return;
+            }
             size_t column = 0;
             forEachCell(begin, end, [&](const char* x, const char* y) {
                 if (column < channelCount)
@@ -248,7 +278,7 @@ bool TextDataFile::openForRead()
     };
 
     QByteArray pending;
-    while (!refused && !file.atEnd()) {
+    while (m_error.isEmpty() && !file.atEnd()) {
         const QByteArray piece = file.read(1 << 22);
         if (piece.isEmpty())
             break;
@@ -256,36 +286,37 @@ bool TextDataFile::openForRead()
         qsizetype from = 0;
         for (;;) {
             const qsizetype at = pending.indexOf("\r\n", from);
-            if (at < 0 || refused)
+            if (at < 0 || !m_error.isEmpty())
                 break;
             takeLine(pending.constData() + from, pending.constData() + at);
             from = at + 2;
         }
         pending.remove(0, from);
     }
-    if (!refused && !pending.isEmpty())
+    if (m_error.isEmpty() && !pending.isEmpty())
         takeLine(pending.constData(), pending.constData() + pending.size());
     file.close();
-    if (refused || lines < 3) {
-        m_columns.clear();
-        return false;
-    }
     const qint64 dataLines = lines - 2;
-    if (dataLines > std::numeric_limits<qint32>::max()) {
-        m_columns.clear();
-        return false;
-    }
-    if (count == 0)
+    if (m_error.isEmpty() && lines < 3)
+        m_error = tr("%1 is no table of samples: it needs a header, a line of channels and rows, each ended by CR LF.")
+                      .arg(name);
+    if (m_error.isEmpty() && dataLines > std::numeric_limits<qint32>::max())
+        m_error = tr("%1 holds more rows than can be read.").arg(name);
+    if (m_error.isEmpty() && count == 0)
         count = qint32(dataLines);
-    if (count <= 0) {
+    if (m_error.isEmpty() && count <= 0)
+        m_error = tr("%1 holds no rows.").arg(name);
+    if (!m_error.isEmpty()) {
         m_columns.clear();
         return false;
     }
     m_sampleCount = count;
     m_frequency = frequency;
     m_channels = names;
-    if (m_channels.isEmpty())
+    if (m_channels.isEmpty()) {
+        m_error = tr("%1 names no channels.").arg(name);
         return false;
+    }
     m_rows = qint32(dataLines);
     return true;
 }

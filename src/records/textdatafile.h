@@ -33,7 +33,10 @@ public:
     // Rewrites the header's sample count and closes; false when the file could not be written.
     bool close();
 
+    // Reads the whole file; false, with errorString(), for a file that is no table of samples or whose
+    // channels and rows could not fit in its size.
     bool openForRead();
+    QString errorString() const { return m_error; }
     QList<QList<float>> readChannelWise(int first, int end, double scale);
     QList<float> readChannel(int index, int first, int end);
     QList<float> readChannel(const QString& name, int first, int end);
@@ -59,6 +62,7 @@ private:
     QString m_path;
     std::unique_ptr<QFile> m_device;
     bool m_writeFailed = false;
+    QString m_error;
     // After openForRead: the values of every data row, channel by channel (cells as stored).
     std::vector<std::vector<float>> m_columns;
     qint32 m_rows = 0;

@@ -26,6 +26,8 @@ private slots:
     void unclosedFileCountsItsRows();
     void rowsAreReadTolerantly();
     void ranges();
+    void tablesThatCannotFitTheirFileAreRefused_data();
+    void tablesThatCannotFitTheirFileAreRefused();
 };
 
 void TestTextDataFile::writesTheFormatByteForByte()
@@ -222,6 +224,54 @@ void TestTextDataFile::ranges()
     QCOMPARE(tdf.readChannelWise(-5, 2, 1.0), QList<QList<float>>({{1, 2}}));
     QCOMPARE(tdf.readChannelWise(2, 1, 1.0), QList<QList<float>>({{}}));
     QCOMPARE(tdf.readChannelWise(1, 1000, 0.001), QList<QList<float>>({{0.002f, 0.003f}}));
+}
+
+// Small files whose channel line and rows, or whose header, make a table far larger than the file: each
+// missing cell would be held as a zero. Refused with the reason, before the table is built.
+void TestTextDataFile::tablesThatCannotFitTheirFileAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("reason");
+    // About half of the bytes name channels, the other half are empty rows.
+    auto hostile = [](int bytes) {
+        const int channels = bytes / 4;
+        QByteArray text = "Frequency;250.00;Samples;00000000\r\n";
+        text += QByteArray("a;").repeated(channels - 1) + "a\r\n";
+        text += QByteArray("\r\n").repeated((bytes - int(text.size())) / 2);
+        return text;
+    };
+    QTest::newRow("110 KB") << hostile(110 * 1024) << false << "28160 channels of ";
+    QTest::newRow("140 KB") << hostile(140 * 1024) << false << "35840 channels of ";
+    QTest::newRow("header count past the file")
+        << QByteArray("Frequency;250.00;Samples;99999999\r\nA;B\r\n-1;-2\r\n-3;-4\r\n") << false
+        << "2 channels of 99999999 rows cannot fit";
+    // Rows of one cell for three channels still fit: a file cut short reads its missing cells as 0.
+    QTest::newRow("short rows that fit")
+        << (QByteArray("Frequency;250.00;Samples;00000000\r\nA;B;C\r\n") + QByteArray("-1\r\n").repeated(1000)) << true
+        << QString();
+}
+
+void TestTextDataFile::tablesThatCannotFitTheirFileAreRefused()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, opens);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hostile.tdf");
+    QVERIFY(writeFile(path, text));
+    TextDataFile tdf(path);
+    QCOMPARE(tdf.openForRead(), opens);
+    if (!opens) {
+        QVERIFY2(tdf.errorString().contains(reason), qPrintable(tdf.errorString()));
+        QVERIFY(tdf.errorString().contains("hostile.tdf"));
+        QCOMPARE(tdf.readChannelWise(0, 10, 1.0).value(0), QList<float>());
+        return;
+    }
+    QVERIFY(tdf.errorString().isEmpty());
+    QCOMPARE(tdf.dataRowCount(), 1000);
+    const QList<QList<float>> all = tdf.readChannelWise(998, 1000, 1.0);
+    QCOMPARE(all, QList<QList<float>>({{1, 1}, {0, 0}, {0, 0}}));
 }
 
 QTEST_GUILESS_MAIN(TestTextDataFile)
