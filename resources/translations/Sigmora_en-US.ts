@@ -4,6 +4,18 @@
 <context>
     <name>Generic</name>
     <message>
+        <source>Cannot start because</source>
+        <translation>Cannot start because</translation>
+    </message>
+    <message>
+        <source>the required web ports (%1) are already in use.
+
+Please close all other apps using these ports.</source>
+        <translation>the required web ports (%1) are already in use.
+
+Please close all other apps using these ports.</translation>
+    </message>
+    <message>
         <source>Automontage</source>
         <translation>Automontage</translation>
     </message>

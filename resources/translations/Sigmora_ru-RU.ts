@@ -4,6 +4,18 @@
 <context>
     <name>Generic</name>
     <message>
+        <source>Cannot start because</source>
+        <translation>Невозможно запуститься, так как</translation>
+    </message>
+    <message>
+        <source>the required web ports (%1) are already in use.
+
+Please close all other apps using these ports.</source>
+        <translation>нужные веб-порты (%1) уже заняты.
+
+Закройте, пожалуйста, все другие программы, использующие эти порты.</translation>
+    </message>
+    <message>
         <source>Automontage</source>
         <translation>Автомонтаж</translation>
     </message>

@@ -1,5 +1,16 @@
 #include "shell/studiorestart.h"
 
+#include "studio/abstractstudiomodel.h"
+#include "studio/htwsserver.h"
+
+void StudioRestart::releasePorts()
+{
+    if (AbstractStudioModel* model = AbstractStudioModel::Instance()) {
+        if (HTWSServer* server = model->server())
+            server->releasePorts();
+    }
+}
+
 QStringList StudioRestart::openArguments(const QString& bundle, const QStringList& arguments)
 {
     QStringList list{QStringLiteral("-n"), bundle};

@@ -10,8 +10,11 @@ class StudioRestart
 public:
     StudioRestart() = delete;
 
-    // Quits the event loop and starts the program again, detached, with the arguments.
+    // Lets the command server's ports go, quits the event loop and starts the program again, detached, with
+    // the arguments.
     static void restart(const QStringList& arguments);
+    // Closes the command server's listeners: the new process opens the same ports as soon as it starts.
+    static void releasePorts();
     // What macOS is asked to run: "open" with these arguments.
     static QStringList openArguments(const QString& bundle, const QStringList& arguments);
     // The ".app" folder that holds the executable, or empty when it lies in none.

@@ -4,5 +4,6 @@
 
 void StudioRestart::restart(const QStringList& arguments)
 {
+    releasePorts();
     AppHelper::restart(arguments);
 }

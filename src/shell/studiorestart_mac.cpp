@@ -8,6 +8,7 @@
 
 void StudioRestart::restart(const QStringList& arguments)
 {
+    releasePorts();
     const QString bundle = bundlePath(QCoreApplication::applicationFilePath());
     if (bundle.isEmpty()) {
         AppHelper::restart(arguments);

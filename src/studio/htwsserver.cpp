@@ -285,6 +285,13 @@ void HTWSServer::stop()
     started = false;
 }
 
+void HTWSServer::releasePorts()
+{
+    stop();
+    for (QTcpServer* listener : std::as_const(m_tcp))
+        listener->close();
+}
+
 void HTWSServer::updateCommandReference()
 {
     m_commandReference.clear();

@@ -60,6 +60,8 @@ public:
     // Opens both listeners; true only when both are open.
     bool start();
     void stop();
+    // Stops and lets the HTTP port go as well, for a process about to end: another one can then listen on both.
+    void releasePorts();
     bool isStarted() const { return started; }
     int portWebSocket() const { return m_webSocketPort; }
     int portHTTP() const { return m_httpPort; }

@@ -93,8 +93,9 @@ QString SigmoraModel::serverStartProblem() const
 {
     if (!m_server || m_server->isStarted())
         return QString();
-    return tr("Cannot start because") + QLatin1Char(' ')
-           + tr("the required web ports (%1) are already in use.\n\nPlease close all other apps using these ports.")
+    return QCoreApplication::translate("Generic", "Cannot start because") + QLatin1Char(' ')
+           + QCoreApplication::translate("Generic", "the required web ports (%1) are already in use.\n\n"
+                                                    "Please close all other apps using these ports.")
                  .arg(QString::number(m_server->portWebSocket()) + QStringLiteral(", ")
                       + QString::number(m_server->portHTTP()));
 }

@@ -103,6 +103,19 @@ private:
         }
         return false;
     }
+    // A studio of this test's home left running, a restarted one say, is killed: no other process is touched.
+    void endProcessesOfThisHome() const
+    {
+        const QByteArray mine = "HOME=" + home.path().toLocal8Bit();
+        const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+        for (const QString& pid : pids) {
+            if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() != QStringLiteral(SIGMORA_APP))
+                continue;
+            QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(mine))
+                ::kill(pid_t(pid.toInt()), SIGKILL);
+        }
+    }
     static void end(QProcess& process)
     {
         ::kill(pid_t(process.processId()), SIGTERM);
@@ -243,6 +256,109 @@ private slots:
         QCOMPARE(out.count(QStringLiteral("up")), 6);
     }
 
+    // "Restart" from the menu, as a user picks it: the old process lets its command server's ports go before it
+    // starts the new one, which answers "version" on them even while the old one has not ended yet. The old
+    // one is held (stopped) from the moment it starts the new one until the new one answers, as a slow end on
+    // a busy machine would hold it. Needs Xvfb and xdotool.
+    void restartComesBackOnTheSamePorts()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty())
+            SIGMORA_SKIP_MISSING("xvfb-run, xdotool or curl is missing");
+        const int port = freePortPair();
+        if (!port)
+            SIGMORA_SKIP_HERE("No free pair of ports for the command server");
+        QDir(appFolder()).removeRecursively();
+        writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>").arg(port));
+        QProcessEnvironment env = environment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("STUDIO"), QStringLiteral(SIGMORA_APP));
+        env.insert(QStringLiteral("PYTHON"), QStringLiteral(SIGMORA_PYTHON));
+        env.insert(QStringLiteral("VERSION_URL"), QStringLiteral("http://127.0.0.1:%1/version").arg(port + 1000));
+        // Another studio process of this home, not a helper the old one runs: the new one, or the fork on its way
+        // to becoming it.
+        env.insert(QStringLiteral("HOLD"), QStringLiteral(
+            "import os, signal, sys, time\n"
+            "studio, home, old = sys.argv[1], ('HOME=' + sys.argv[2]).encode(), int(sys.argv[3])\n"
+            "def other():\n"
+            "    for p in os.listdir('/proc'):\n"
+            "        if not p.isdigit() or int(p) == old:\n"
+            "            continue\n"
+            "        try:\n"
+            "            parent = int(open('/proc/%s/stat' % p).read().rsplit(')', 1)[1].split()[1])\n"
+            "            if parent != old and os.readlink('/proc/%s/exe' % p) == studio \\\n"
+            "                    and home in open('/proc/%s/environ' % p, 'rb').read().split(b'\\0'):\n"
+            "                return True\n"
+            "        except (OSError, IndexError, ValueError):\n"
+            "            pass\n"
+            "    return False\n"
+            "end = time.time() + 40\n"
+            "while not other():\n"
+            "    if time.time() > end:\n"
+            "        print('no-restart')\n"
+            "        sys.exit()\n"
+            "    time.sleep(0.001)\n"
+            "try:\n"
+            "    os.kill(old, signal.SIGSTOP)\n"
+            "    print('old-held')\n"
+            "except ProcessLookupError:\n"
+            "    print('old-gone')\n"));
+        // The menu button sits at the window's top left; its menu, a tall window of the program's class (as the
+        // main window, the splash and the button's tool tip are) just under it, ends with "Restart" and "Close". The new process is found by
+        // the home it runs in, and ended as the old one was.
+        const QString script = QStringLiteral(
+            "command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & }\n"
+            "sleep 0.3\n"
+            "\"$STUDIO\" >/dev/null 2>&1 & old=$!\n"
+            "answer() {\n"
+            "  end=$(($(date +%s) + $1))\n"
+            "  while [ $(date +%s) -lt $end ]; do curl -s -m 1 \"$VERSION_URL\" && return 0; sleep 0.2; done; return 1\n"
+            "}\n"
+            "answer 40 >/dev/null || { echo old-silent; kill -TERM $old; exit 0; }\n"
+            "w=$(timeout 15 xdotool search --sync --onlyvisible --name \"^Sigmora\" | head -n 1)\n"
+            "eval $(xdotool getwindowgeometry --shell $w); top=$Y; left=$X\n"
+            "menu() {\n"
+            "  for m in $(xdotool search --onlyvisible --classname '^sigmora$'); do\n"
+            "    eval $(xdotool getwindowgeometry --shell $m)\n"
+            "    [ $X -lt $((left + 60)) ] && [ $Y -gt $top ] && [ $Y -lt $((top + 120)) ] && [ $HEIGHT -gt 200 ] && return 0\n"
+            "  done; return 1\n"
+            "}\n"
+            "for try in 1 2 3 4 5; do\n"
+            "  xdotool windowactivate --sync $w; xdotool mousemove --window $w 16 16 click 1\n"
+            "  for i in $(seq 25); do menu && break 2; sleep 0.2; done\n"
+            "done\n"
+            "\"$PYTHON\" -c \"$HOLD\" \"$STUDIO\" \"$HOME\" $old & hold=$!; sleep 0.5\n"
+            "xdotool key Up Up Return\n"
+            "wait $hold\n"
+            "answer 30 | grep -q '\"command\":\"version\"' && echo new-answers\n"
+            "kill -CONT $old\n"
+            "for i in $(seq 100); do kill -0 $old 2>/dev/null || break; sleep 0.2; done\n"
+            "kill -0 $old 2>/dev/null && { echo old-running; kill -TERM $old; }\n"
+            "wait $old; echo \"old-exit $?\"\n"
+            "for p in /proc/[0-9]*; do\n"
+            "  [ \"$(readlink $p/exe)\" = \"$STUDIO\" ] && tr '\\0' '\\n' < $p/environ 2>/dev/null | grep -qx \"HOME=$HOME\" \\\n"
+            "    && { echo new-found; kill -TERM ${p#/proc/}; }\n"
+            "done\n"
+            "sleep 2\n");
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
+                                                   QStringLiteral("-screen 0 1280x800x24"), QStringLiteral("sh"),
+                                                   QStringLiteral("-c"), script});
+        const bool finished = process.waitForFinished(150000);
+        endProcessesOfThisHome();
+        QVERIFY(finished);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        // Held too late, the old one may have ended already: the new one must answer all the same.
+        QVERIFY2(out.contains(QStringLiteral("old-held")) || out.contains(QStringLiteral("old-gone")), qPrintable(out));
+        if (out.contains(QStringLiteral("old-gone")))
+            qWarning("The old process ended before it could be held");
+        QVERIFY2(out.contains(QStringLiteral("new-answers")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("old-exit 0")), qPrintable(out));
+        QCOMPARE(out.count(QStringLiteral("new-found")), 1);
+    }
+
     void withoutADisplayItSaysHowToStart()
     {
         const Run headless = run({}, false);
@@ -251,18 +367,26 @@ private slots:
         QVERIFY(headless.err.contains(QStringLiteral("xvfb-run")));
     }
 
+    void aBusyPortEndsWithAMessage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("English") << "en_US" << "Cannot start because the required web ports (%1, ";
+        QTest::newRow("Russian") << "ru_RU" << QString::fromUtf8("Невозможно запуститься, так как нужные веб-порты (%1, ");
+    }
     void aBusyPortEndsWithAMessage()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
         QTcpServer blocker;
         QVERIFY(blocker.listen(QHostAddress::Any, 0) || blocker.listen(QHostAddress::LocalHost, 0));
         const int port = blocker.serverPort();
         if (port < 1024 || port > 48151)
             SIGMORA_SKIP_HERE("The free port the system gave lies outside the settings' range");
-        writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>").arg(port));
+        writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <Language>%2</Language>").arg(port).arg(language));
         const Run busy = run({});
         QCOMPARE(busy.code, int(SigmoraModel::ServerPortsBusyExitCode));
-        QVERIFY2(busy.err.contains(QStringLiteral("Cannot start because the required web ports (%1, ").arg(port)),
-                 qPrintable(busy.err));
+        QVERIFY2(busy.err.contains(message.arg(port)), qPrintable(busy.err));
     }
 
     void theSessionComesBackAfterTheProgramIsToldToEnd()
