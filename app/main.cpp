@@ -7,6 +7,7 @@
 #include "shell/ui/abstractstudiomain.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/sigmoraview.h"
+#include "shell/ui/terminationcloser.h"
 #include "studio/htwsserver.h"
 #include "studio/sigmoramodel.h"
 #include "video/ui/pagecamera.h"
@@ -107,10 +108,10 @@ int main(int argc, char* argv[])
     if (!model->server() || model->server()->isStarted()) {
         auto* window = new MainWindow(nullptr);
         auto* view = new SigmoraView(nullptr);
-        // A logout or Ctrl+C closes the window as its close button does.
-        bool closedEarly = false;
-        QObject::connect(TerminationWatch::instance(), &TerminationWatch::terminationRequested, window,
-                         [window, &closedEarly](int) { closedEarly = window->close(); });
+        // A logout or Ctrl+C closes the window as its close button does, once the main loop runs.
+        auto* closer = new TerminationCloser(window, window);
+        QObject::connect(TerminationWatch::instance(), &TerminationWatch::terminationRequested, closer,
+                         &TerminationCloser::request);
         view->load(model, window);
         // Restored quietly: a page of the last session that already holds the devices shows them instead.
         if (commandLine.virtualDevices()) {
@@ -122,12 +123,7 @@ int main(int argc, char* argv[])
             window->setWindowTitle(QStringLiteral("GRID ON ") + Vori3r6Receiver::EXCLUSIVE_PORT);
         if (splash)
             splash->finish(window);
-        // Closed before the event loop ran (the splash waits in one of its own): nothing is left to run.
-        if (closedEarly && !window->isVisible()) {
-            delete splash;
-            return 0;
-        }
-        closedEarly = false;
+        closer->mainLoopStarts();
         const int code = app.exec();
         delete splash;
         return code;
@@ -139,8 +135,12 @@ int main(int argc, char* argv[])
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         std::fprintf(stderr, "%s\n", qPrintable(text));
-    else
+    else {
+        // Told to end while the message is up, it goes as its close button would close it.
+        QObject::connect(TerminationWatch::instance(), &TerminationWatch::terminationRequested,
+                         [] { TerminationCloser::closePrompts(); });
         AppHelper::warningMessage(text, QString(), UserPrompt::Warning);
+    }
     // A studio that could not start does not end as if it had run.
     return SigmoraModel::ServerPortsBusyExitCode;
 }

@@ -103,6 +103,22 @@ private:
         }
         return false;
     }
+    // An EDF+ of one record holding its annotations and no signal: the ECG page warns about it as it loads.
+    static bool writeAnnotationsOnlyRecord(const QString& path)
+    {
+        auto field = [](const QByteArray& text, int width) { return text.leftJustified(width, ' ', true); };
+        QByteArray header = field("0", 8) + field("X X X X", 80) + field("Startdate 01-JAN-2024 X X X", 80)
+                            + field("01.01.24", 8) + field("10.00.00", 8) + field("512", 8) + field("EDF+C", 44)
+                            + field("1", 8) + field("1", 8) + field("1", 4);
+        header += field("EDF Annotations", 16) + field("", 80) + field("", 8) + field("-1", 8) + field("1", 8)
+                  + field("-32768", 8) + field("32767", 8) + field("", 80) + field("30", 8) + field("", 32);
+        // Two time-stamped annotation lists: the record's start and one mark half a second in.
+        const char tal[] = "+0\x14\x14\0+0.5\x14Mark\x14";
+        QByteArray record(tal, sizeof tal);
+        record = record.leftJustified(60, '\0');
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(header + record) == header.size() + record.size();
+    }
     // A studio of this test's home left running, a restarted one say, is killed: no other process is touched.
     void endProcessesOfThisHome() const
     {
@@ -387,6 +403,34 @@ private slots:
         const Run busy = run({});
         QCOMPARE(busy.code, int(SigmoraModel::ServerPortsBusyExitCode));
         QVERIFY2(busy.err.contains(message.arg(port)), qPrintable(busy.err));
+    }
+
+    // A page that warns while it loads, here the ECG page on a record of annotations only, holds its prompt open
+    // when the studio is told to end: the prompt goes, the page finishes loading and the window closes as its
+    // close button does. The window used to close under the prompt and come up again once the page had loaded.
+    void sigtermEndsTheStudioWhileAPageAsks()
+    {
+        const int port = freePortPair();
+        if (!port)
+            SIGMORA_SKIP_HERE("No free pair of ports for the command server");
+        QDir(appFolder()).removeRecursively();
+        const QString record = home.filePath(QStringLiteral("annotations.edf"));
+        QVERIFY(writeAnnotationsOnlyRecord(record));
+        const QString tab = QStringLiteral("PageECG(%1)").arg(record);
+        writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>\n"
+                                     "    <StartupBehaviorAction>Startup_ShowPreviousSession</StartupBehaviorAction>\n"
+                                     "    <Tabs>%2</Tabs>\n    <LastTab>%2</LastTab>")
+                          .arg(port)
+                          .arg(tab));
+        QProcess process;
+        QJsonObject version;
+        // Nothing runs an event loop before the page's prompt does: the first answer comes from within it.
+        QVERIFY2(startServed(process, {}, port, environment(), &version), process.readAll().constData());
+        ::kill(pid_t(process.processId()), SIGTERM);
+        QVERIFY2(process.waitForFinished(30000), "still running 30 s after SIGTERM");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(settingsText().contains(QStringLiteral("<Tabs>%1</Tabs>").arg(tab)), qPrintable(settingsText()));
     }
 
     void theSessionComesBackAfterTheProgramIsToldToEnd()
