@@ -1,7 +1,7 @@
 // The command server on loopback: "version" over HTTP driven by wrk (requests per second, p50 and p99),
-// alone and beside 500 idle connections, a JSON command over WebSocket one at a time and in bursts, the
-// peak memory while a WebSocket client asks and never reads, and the card database's scan of 1,000 and
-// 10,000 cards. Every client is bounded in count and time.
+// alone, beside 500 idle connections and beside 300 slow uploads, a JSON command over WebSocket one at a
+// time and in bursts, the peak memory while a WebSocket client asks and never reads, and the card
+// database's scan of 1,000 and 10,000 cards. Every client is bounded in count and time.
 
 #include "benchmemory.h"
 #include "studio/htwsserver.h"
@@ -120,6 +120,50 @@ struct IdleClients
     bool open = true;
 };
 
+// Clients that send the head of a 1 MB body and then 64 bytes of it every 5 s, held by another process
+// until its input closes.
+struct SlowUploads
+{
+    SlowUploads(int port, int count)
+    {
+        process.start(QStringLiteral("python3"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("import socket, sys, resource, threading, time\n"
+                                      "h = resource.getrlimit(resource.RLIMIT_NOFILE)[1]\n"
+                                      "resource.setrlimit(resource.RLIMIT_NOFILE, (h, h))\n"
+                                      "head = b'POST /version HTTP/1.1\\r\\nHost: 127.0.0.1\\r\\nContent-Length: 1000000\\r\\n\\r\\n'\n"
+                                      "s = []\n"
+                                      "for _ in range(%2):\n"
+                                      "    c = socket.create_connection(('127.0.0.1', %1))\n"
+                                      "    c.sendall(head + b'x' * 64)\n"
+                                      "    s.append(c)\n"
+                                      "def trickle():\n"
+                                      "    while True:\n"
+                                      "        time.sleep(5)\n"
+                                      "        for c in s:\n"
+                                      "            try: c.sendall(b'x' * 64)\n"
+                                      "            except OSError: pass\n"
+                                      "threading.Thread(target=trickle, daemon=True).start()\n"
+                                      "print('open', len(s), flush=True)\n"
+                                      "sys.stdin.read()\n")
+                           .arg(port)
+                           .arg(count)});
+        QDeadlineTimer deadline(20000);
+        while (!process.canReadLine() && !deadline.hasExpired() && process.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        open = process.readLine().startsWith("open");
+    }
+    ~SlowUploads()
+    {
+        process.closeWriteChannel();
+        if (!waitFor(process, 5000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+    QProcess process;
+    bool open = false;
+};
+
 // Room for the idle clients beside the load: the cap and the descriptor limit raised.
 HTWSLimits roomy()
 {
@@ -149,6 +193,37 @@ double wrkNumber(const QString& text, const QString& pattern)
     return value;
 }
 
+struct WrkRun
+{
+    bool finished = false;
+    double rate = 0;
+    double p50 = 0;
+    double p99 = 0;
+    // answers that were not 2xx or 3xx: refusals such as 503
+    double refused = 0;
+};
+
+// wrk for 3 s on "version" with this many connections.
+WrkRun runWrk(int port, int connections)
+{
+    QProcess wrk;
+    wrk.start(QStringLiteral("wrk"), {QStringLiteral("-t2"), QStringLiteral("-c%1").arg(connections), QStringLiteral("-d3s"),
+                                      QStringLiteral("--latency"), QStringLiteral("http://127.0.0.1:%1/version").arg(port)});
+    WrkRun run;
+    if (!waitFor(wrk, 30000)) {
+        wrk.kill();
+        wrk.waitForFinished();
+        return run;
+    }
+    const QString out = QString::fromUtf8(wrk.readAllStandardOutput());
+    run.finished = true;
+    run.rate = wrkNumber(out, QStringLiteral("Requests/sec:\\s+([0-9.]+)()"));
+    run.p50 = wrkNumber(out, QStringLiteral("\\n\\s+50%\\s+([0-9.]+)(us|ms|s)"));
+    run.p99 = wrkNumber(out, QStringLiteral("\\n\\s+99%\\s+([0-9.]+)(us|ms|s)"));
+    run.refused = std::max(0.0, wrkNumber(out, QStringLiteral("Non-2xx or 3xx responses:\\s+([0-9]+)()")));
+    return run;
+}
+
 void BM_HttpVersionWrk(benchmark::State& state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("wrk")).isEmpty()) {
@@ -160,34 +235,56 @@ void BM_HttpVersionWrk(benchmark::State& state)
         state.SkipWithError("the server did not start");
         return;
     }
-    const int connections = int(state.range(0));
     IdleClients idle(served.server.portHTTP(), int(state.range(1)));
     if (!idle.open) {
         state.SkipWithError("the idle clients did not connect");
         return;
     }
-    double rate = 0, p99 = 0, p50 = 0;
+    WrkRun run;
     for (auto _ : state) {
-        QProcess wrk;
-        wrk.start(QStringLiteral("wrk"),
-                  {QStringLiteral("-t2"), QStringLiteral("-c%1").arg(connections), QStringLiteral("-d3s"),
-                   QStringLiteral("--latency"),
-                   QStringLiteral("http://127.0.0.1:%1/version").arg(served.server.portHTTP())});
-        if (!waitFor(wrk, 30000)) {
-            wrk.kill();
-            wrk.waitForFinished();
+        run = runWrk(served.server.portHTTP(), int(state.range(0)));
+        if (!run.finished) {
             state.SkipWithError("wrk did not finish");
             return;
         }
-        const QString out = QString::fromUtf8(wrk.readAllStandardOutput());
-        rate = wrkNumber(out, QStringLiteral("Requests/sec:\\s+([0-9.]+)()"));
-        p50 = wrkNumber(out, QStringLiteral("\\n\\s+50%\\s+([0-9.]+)(us|ms|s)"));
-        p99 = wrkNumber(out, QStringLiteral("\\n\\s+99%\\s+([0-9.]+)(us|ms|s)"));
     }
-    state.counters["requests_per_s"] = rate;
-    state.counters["p50_ms"] = p50;
-    state.counters["p99_ms"] = p99;
+    state.counters["requests_per_s"] = run.rate;
+    state.counters["p50_ms"] = run.p50;
+    state.counters["p99_ms"] = run.p99;
     state.counters["open_connections"] = served.server.guard()->connectionCount();
+}
+
+// "version" at 8 connections while slow uploads try to hold all of the studio's 256 connections.
+void BM_HttpVersionBesideSlowUploads(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("wrk")).isEmpty()) {
+        state.SkipWithError("wrk is not installed (make deps installs it)");
+        return;
+    }
+    // descriptors for the studio's cap, not past it
+    roomy();
+    Served served;
+    if (!served.started) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    SlowUploads slow(served.server.portHTTP(), int(state.range(0)));
+    if (!slow.open) {
+        state.SkipWithError("the slow uploads did not connect");
+        return;
+    }
+    WrkRun run;
+    for (auto _ : state) {
+        run = runWrk(served.server.portHTTP(), 8);
+        if (!run.finished) {
+            state.SkipWithError("wrk did not finish");
+            return;
+        }
+    }
+    state.counters["requests_per_s"] = run.rate;
+    state.counters["p99_ms"] = run.p99;
+    state.counters["refused"] = run.refused;
+    state.counters["slow_held"] = served.server.guard()->unfinishedCount();
 }
 
 // One client on the same event loop as the server: sends, and spins until the reply is back.
@@ -410,6 +507,12 @@ void BM_CardRescanUnchanged(benchmark::State& state)
 BENCHMARK(BM_HttpVersionWrk)
     ->ArgsProduct({{8, 64}, {0, 500}})
     ->ArgNames({"connections", "idle"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_HttpVersionBesideSlowUploads)
+    ->Arg(300)
+    ->ArgName("slow")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -52,6 +52,7 @@ HTWSFraming::Fault HTWSFraming::feed(const char* data, qint64 size, QList<Head>&
             const qint64 taken = std::min(m_remaining, size - at);
             at += taken;
             m_remaining -= taken;
+            m_bodyBytes += taken;
             if (m_remaining == 0)
                 m_state = m_state == State::Body ? State::Head : State::ChunkDataEnd;
             break;
@@ -78,6 +79,7 @@ HTWSFraming::Fault HTWSFraming::feed(const char* data, qint64 size, QList<Head>&
                     return fail(Fault::BodyTooLarge);
                 heads.append(head);
                 m_bodySeen = 0;
+                m_bodyBytes = 0;
                 m_remaining = head.contentLength;
                 m_state = head.chunked ? State::ChunkSize : head.contentLength > 0 ? State::Body : State::Head;
             } else if (m_state == State::ChunkSize) {

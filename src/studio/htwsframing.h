@@ -32,6 +32,10 @@ public:
     Fault fault() const { return m_fault; }
     // Part of a request head has come, not all of it.
     bool inHead() const { return m_state == State::Head && !m_line.isEmpty(); }
+    // A head has come and its body has not ended yet.
+    bool inBody() const { return m_state != State::Head; }
+    // The bytes of the current or last body so far.
+    qint64 bodyReceived() const { return m_bodyBytes; }
     // The body limit of the last head.
     qint64 bodyLimit() const { return m_limit; }
 
@@ -51,5 +55,6 @@ private:
     int m_trailerBytes = 0;
     qint64 m_remaining = 0;
     qint64 m_bodySeen = 0;
+    qint64 m_bodyBytes = 0;
     qint64 m_limit = 0;
 };

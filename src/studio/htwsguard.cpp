@@ -14,11 +14,14 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kSweepMs = 250;
+// How long a refused client may go on sending before its connection is closed under it.
+constexpr qint64 kLingerNs = 2000000000;
 // Descriptors that must stay free for accepting to go on, and to come back after it stopped.
 constexpr int kLowDescriptors = 16;
 constexpr int kEnoughDescriptors = 32;
@@ -177,16 +180,52 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
     m_connections.insert(socket, connection);
     // before the HTTP library's own: the head is judged before it reads the body
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket); });
-    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { delete m_connections.take(socket); });
-    connect(socket, &QObject::destroyed, this, [this, socket] { delete m_connections.take(socket); });
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { forget(socket); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
     listener->addPendingConnection(socket);
+}
+
+void HTWSGuard::forget(QTcpSocket* socket)
+{
+    Connection* c = m_connections.take(socket);
+    if (!c)
+        return;
+    holdUnfinished(*c, false);
+    delete c;
+}
+
+int HTWSGuard::reservedRoom() const
+{
+    return qBound(1, connectionCap() / 8, 16);
+}
+
+bool HTWSGuard::holdUnfinished(Connection& c, bool unfinished)
+{
+    if (unfinished == c.unfinished)
+        return true;
+    if (unfinished && m_unfinished >= connectionCap() - reservedRoom()) {
+        refuse(c, 503, QStringLiteral("Too many unfinished requests"));
+        return false;
+    }
+    c.unfinished = unfinished;
+    m_unfinished += unfinished ? 1 : -1;
+    return true;
 }
 
 void HTWSGuard::received(QTcpSocket* socket)
 {
     Connection* c = find(socket);
-    if (!c || c->closingSinceNs >= 0)
+    if (!c)
         return;
+    if (c->closingSinceNs >= 0) {
+        if (c->lingering) {
+            // nothing of it is kept, by the library either
+            if (socket->isTransactionStarted())
+                socket->commitTransaction();
+            socket->skip(socket->bytesAvailable());
+        }
+        return;
+    }
     const qint64 now = nowNs();
     c->lastActivityNs = now;
     c->pinged = false;
@@ -198,6 +237,8 @@ void HTWSGuard::received(QTcpSocket* socket)
             refuse(*c, 431, QStringLiteral("The request head is larger than %1 bytes").arg(m_limits.headLimitBytes));
         else if (c->headStartNs < 0)
             c->headStartNs = now;
+        if (c->closingSinceNs < 0)
+            holdUnfinished(*c, true);
         return;
     }
     // The HTTP library reads all a socket holds each time it is told of new bytes, so what waits
@@ -223,18 +264,46 @@ void HTWSGuard::received(QTcpSocket* socket)
         c->headStartNs = -1;
     else if (c->headStartNs < 0)
         c->headStartNs = now;
+    // a body's time runs from the read its head came in
+    if (!c->framing.inBody())
+        c->bodyStartNs = -1;
+    else if (!heads.isEmpty())
+        c->bodyStartNs = now;
+    holdUnfinished(*c, c->framing.inHead() || c->framing.inBody());
 }
 
 void HTWSGuard::refuse(Connection& connection, int status, const QString& text)
 {
     if (connection.socket && connection.socket->state() == QAbstractSocket::ConnectedState)
         connection.socket->write(refusalBytes(status, text));
-    closeNow(connection, true);
+    linger(connection);
+}
+
+void HTWSGuard::linger(Connection& connection)
+{
+    if (connection.kind != Kind::Http || !connection.socket) {
+        closeNow(connection, true);
+        return;
+    }
+    connection.closingSinceNs = nowNs();
+    holdUnfinished(connection, false);
+    // Only the sending side is shut once the reply is out: a client still sending would be reset by a
+    // close with its bytes unread, and might then never read the reply.
+    connection.lingering = true;
+    QTcpSocket* socket = connection.socket;
+    const auto shut = [socket] {
+        if (socket->bytesToWrite() == 0)
+            ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+    };
+    connect(socket, &QIODevice::bytesWritten, socket, shut);
+    socket->flush();
+    shut();
 }
 
 void HTWSGuard::closeNow(Connection& connection, bool graceful)
 {
     connection.closingSinceNs = nowNs();
+    holdUnfinished(connection, false);
     if (connection.webSocket) {
         connection.webSocket->abort();
         return;
@@ -288,6 +357,7 @@ void HTWSGuard::upgraded(QWebSocket* webSocket)
             continue;
         c->webSocket = webSocket;
         c->headStartNs = -1;
+        holdUnfinished(*c, false);
         c->lastActivityNs = nowNs();
         auto active = [this, socket = c->socket.data()] {
             if (Connection* found = find(socket)) {
@@ -312,8 +382,12 @@ void HTWSGuard::sweep()
             continue;
         if (c->closingSinceNs >= 0) {
             // a client that reads nothing does not keep even a closing socket
-            if (now - c->closingSinceNs > timeout)
+            if (now - c->closingSinceNs > timeout) {
                 c->webSocket ? c->webSocket->abort() : c->socket->abort();
+            } else if (c->lingering && now - c->closingSinceNs > kLingerNs) {
+                c->lingering = false;
+                c->socket->disconnectFromHost();
+            }
             continue;
         }
         if (c->headStartNs >= 0 && now - c->headStartNs > timeout) {
@@ -321,6 +395,12 @@ void HTWSGuard::sweep()
                 refuse(*c, 408, QStringLiteral("The request did not arrive in time"));
             else
                 closeNow(*c, false);
+            continue;
+        }
+        if (c->bodyStartNs >= 0 && m_limits.bodyMinBytesPerSecond > 0
+            && double(now - c->bodyStartNs) / 1e9
+                   > m_limits.idleTimeoutSeconds + double(c->framing.bodyReceived()) / m_limits.bodyMinBytesPerSecond) {
+            refuse(*c, 408, QStringLiteral("The request did not arrive in time"));
             continue;
         }
         const qint64 idle = now - c->lastActivityNs;

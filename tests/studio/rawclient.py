@@ -5,6 +5,7 @@ usage: rawclient.py closing PORT
        rawclient.py crowd PORT COUNT
        rawclient.py flood WS_PORT COUNT
        rawclient.py idle HTTP_PORT WS_PORT      (then reads "report" and "quit" lines on stdin)
+       rawclient.py slow HTTP_PORT COUNT        (then reads "tick" and "quit" lines on stdin)
 Prints one JSON object per line; every wait is bounded.
 """
 import asyncio
@@ -131,6 +132,18 @@ def body(port):
         sock.sendall(head)
         reply = read_reply(sock)
         say(case="head", status=reply and reply["status"], eof=ends(sock))
+    # Refused while it is still sending: it may send on, then reads the refusal and the end of the stream.
+    sock = connect(port)
+    sent = True
+    try:
+        sock.sendall(request("/setsettings", body=b"z" * 32000000))
+    except (BrokenPipeError, ConnectionResetError):
+        sent = False
+    try:
+        reply = read_reply(sock)
+    except ConnectionResetError:
+        reply = None
+    say(case="sending", sent=sent, status=reply and reply["status"], eof=ends(sock))
 
 
 def crowd(port, count):
@@ -198,6 +211,49 @@ def flood(port, count):
         except socket.timeout:
             pass
     say(handshake=handshake, dropped=dropped, sent=sent)
+
+
+def slow(port, count):
+    """Uploads that send 64 bytes of their body each time they are told to, as a careless peer's do."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+    head = b"POST /setsettings HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n"
+    waiting = []
+    for _ in range(count):
+        sock = connect(port)
+        sock.sendall(head + b"s" * 64)
+        waiting.append(sock)
+    statuses = {}
+
+    def answered(seconds):
+        """Takes the replies that came within the time; those answered are closed."""
+        deadline = time.monotonic() + seconds
+        while waiting:
+            ready, _, _ = select.select(waiting, [], [], max(0.0, deadline - time.monotonic()))
+            if not ready:
+                return
+            for sock in ready:
+                try:
+                    reply = read_reply(sock)
+                    status = str(reply["status"]) if reply else "closed"
+                except ConnectionResetError:
+                    status = "reset"
+                statuses[status] = statuses.get(status, 0) + 1
+                waiting.remove(sock)
+                sock.close()
+
+    answered(1.0)
+    say(open=len(waiting), statuses=statuses)
+    for line in sys.stdin:
+        if line.strip() != "tick":
+            break
+        answered(0.2)
+        for sock in waiting:
+            sock.sendall(b"s" * 64)
+        answered(0.3)
+        say(open=len(waiting), statuses=statuses)
+    for sock in waiting:
+        sock.close()
 
 
 async def idle(http_port, ws_port):
@@ -274,5 +330,7 @@ if __name__ == "__main__":
         crowd(port, int(sys.argv[3]))
     elif scenario == "flood":
         flood(port, int(sys.argv[3]))
+    elif scenario == "slow":
+        slow(port, int(sys.argv[3]))
     elif scenario == "idle":
         asyncio.run(asyncio.wait_for(idle(port, int(sys.argv[3])), timeout=120))

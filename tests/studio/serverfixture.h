@@ -6,9 +6,12 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
+#include <QtDebug>
 
 namespace serverfixture {
 
@@ -68,5 +71,46 @@ inline QString curl()
 {
     return QStringLiteral("curl");
 }
+
+// A client process spoken to line by line while this thread's event loop serves it.
+struct Talk
+{
+    QProcess process;
+    QByteArray pending;
+
+    bool start(const QStringList& arguments)
+    {
+        process.start(QStringLiteral(SIGMORA_PYTHON), arguments);
+        return process.waitForStarted(10000);
+    }
+    QJsonObject next(int timeoutMs = 30000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!pending.contains('\n') && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            pending += process.readAllStandardOutput();
+        }
+        pending += process.readAllStandardOutput();
+        const qsizetype end = pending.indexOf('\n');
+        if (end < 0) {
+            qWarning().noquote() << "client said nothing:" << process.readAllStandardError().right(2000);
+            return {};
+        }
+        const QByteArray line = pending.left(end);
+        pending.remove(0, end + 1);
+        return QJsonDocument::fromJson(line).object();
+    }
+    void say(const QByteArray& line) { process.write(line + '\n'); }
+    void finish()
+    {
+        process.closeWriteChannel();
+        QDeadlineTimer deadline(20000);
+        while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        if (process.state() != QProcess::NotRunning)
+            process.kill();
+        process.waitForFinished(2000);
+    }
+};
 
 } // namespace serverfixture

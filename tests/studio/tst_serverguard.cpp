@@ -29,47 +29,6 @@ QList<QJsonObject> lines(const QByteArray& out)
     return list;
 }
 
-// A client process spoken to line by line while this thread's event loop serves it.
-struct Talk
-{
-    QProcess process;
-    QByteArray pending;
-
-    bool start(const QStringList& arguments)
-    {
-        process.start(QStringLiteral(SIGMORA_PYTHON), arguments);
-        return process.waitForStarted(10000);
-    }
-    QJsonObject next(int timeoutMs = 30000)
-    {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!pending.contains('\n') && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-            pending += process.readAllStandardOutput();
-        }
-        pending += process.readAllStandardOutput();
-        const qsizetype end = pending.indexOf('\n');
-        if (end < 0) {
-            qWarning().noquote() << "client said nothing:" << process.readAllStandardError().right(2000);
-            return {};
-        }
-        const QByteArray line = pending.left(end);
-        pending.remove(0, end + 1);
-        return QJsonDocument::fromJson(line).object();
-    }
-    void say(const QByteArray& line) { process.write(line + '\n'); }
-    void finish()
-    {
-        process.closeWriteChannel();
-        QDeadlineTimer deadline(20000);
-        while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        if (process.state() != QProcess::NotRunning)
-            process.kill();
-        process.waitForFinished(2000);
-    }
-};
-
 QStringList names(const QJsonValue& value)
 {
     QStringList list;
@@ -79,6 +38,8 @@ QStringList names(const QJsonValue& value)
 }
 
 } // namespace
+
+using serverfixture::Talk;
 
 // The command server under careless and hostile clients on plain sockets: connections that end with the
 // reply, bodies past the limit, crowds past the cap, and clients that go quiet.
@@ -161,7 +122,7 @@ private slots:
         const serverfixture::Run run = client({"body", QString::number(port + 1000)});
         QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
         const QList<QJsonObject> cases = lines(run.out);
-        QCOMPARE(cases.size(), 7);
+        QCOMPARE(cases.size(), 8);
         QCOMPARE(cases.at(0).value("status").toInt(), 413);
         QVERIFY(cases.at(0).value("eof").toBool());
         QCOMPARE(QJsonDocument::fromJson(cases.at(0).value("body").toString().toUtf8()).object(),
@@ -177,6 +138,10 @@ private slots:
         QCOMPARE(cases.at(6).value("status").toInt(), 431);
         for (int i : {5, 6})
             QVERIFY(cases.at(i).value("eof").toBool());
+        // a refused client still sending is not reset under it, so it gets to read the refusal
+        QVERIFY(cases.at(7).value("sent").toBool());
+        QCOMPARE(cases.at(7).value("status").toInt(), 413);
+        QVERIFY(cases.at(7).value("eof").toBool());
     }
 
     // More clients than descriptors: those past the cap hear so at once, and the server goes on answering
@@ -253,9 +218,52 @@ private slots:
         server->guard()->sweep();
         quiet.say("report");
         QCOMPARE(names(quiet.next().value("closed")), (QStringList{"deaf", "kept", "silent", "trickle"}));
-        QCOMPARE(server->guard()->connectionCount(), 1);
+        // the refused one may finish sending for a moment before its connection goes
+        clock.advanceMs(2500);
+        server->guard()->sweep();
+        QTRY_COMPARE(server->guard()->connectionCount(), 1);
         quiet.say("quit");
         quiet.finish();
+    }
+
+    // More slow uploads than the cap, 64 bytes every 5 s each: they may not take the last few connections,
+    // so others are still answered, and once the time-out has passed a body that trickles below the least
+    // rate is closed, however steadily its bytes come.
+    void slowUploadsLeaveRoomAndRunOutOfTime()
+    {
+        bodies = 0;
+        const int cap = server->guard()->connectionCap();
+        const int count = cap + 8;
+        Talk slow;
+        QVERIFY(slow.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "slow",
+                            QString::number(port + 1000), QString::number(count)}));
+        QJsonObject report = slow.next(60000);
+        const int held = report.value("open").toInt();
+        QVERIFY2(held < cap && held >= cap - 16, qPrintable(QString::number(held)));
+        QCOMPARE(report.value("statuses").toObject(), (QJsonObject{{"503", count - held}}));
+        const serverfixture::Run other = serverfixture::run(
+            serverfixture::curl(), {"-s", "--max-time", "10", QStringLiteral("http://127.0.0.1:%1/version?less").arg(port + 1000)});
+        QCOMPARE(other.out, QByteArray("{\"result\":true}"));
+
+        // 30 s on: 384 bytes have come, which buys them 0.375 s past the time-out
+        for (int tick = 1; tick <= 6; ++tick) {
+            clock.advanceMs(5000);
+            server->guard()->sweep();
+            slow.say("tick");
+            report = slow.next();
+            QCOMPARE(report.value("open").toInt(), held);
+        }
+        clock.advanceMs(5000);
+        server->guard()->sweep();
+        slow.say("tick");
+        report = slow.next();
+        QCOMPARE(report.value("open").toInt(), 0);
+        QCOMPARE(report.value("statuses").toObject(), (QJsonObject{{"503", count - held}, {"408", held}}));
+        QCOMPARE(bodies, 0);
+        slow.say("quit");
+        slow.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(server->guard()->connectionCount(), 0, 10000);
+        QCOMPARE(server->guard()->unfinishedCount(), 0);
     }
 };
 
