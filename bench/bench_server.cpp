@@ -1,9 +1,11 @@
 // The command server on loopback: "version" over HTTP driven by wrk (requests per second, p50 and p99),
 // alone, beside 500 idle connections and beside 300 slow uploads, a JSON command over WebSocket one at a
-// time and in bursts, the peak memory while a WebSocket client asks and never reads, and the card
-// database's scan of 1,000 and 10,000 cards. Every client is bounded in count and time.
+// time and in bursts, the peak memory while a WebSocket client asks and never reads and while four 100 MB
+// files are uploaded at once, and the card database's scan of 1,000 and 10,000 cards. Every client is
+// bounded in count and time.
 
 #include "benchmemory.h"
+#include "studio/exchangefiles.h"
 #include "studio/htwsserver.h"
 #include "studio/sigmoradatabase.h"
 #include "studio/studiocommands.h"
@@ -287,6 +289,65 @@ void BM_HttpVersionBesideSlowUploads(benchmark::State& state)
     state.counters["slow_held"] = served.server.guard()->unfinishedCount();
 }
 
+// Clients that each upload a file to the exchange folder, all at once: the studio's peak memory.
+void BM_LargeUploadsPeakMemory(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    Served served;
+    ExistingFiles command;
+    ExchangeFiles files(folder.path(), [] { return qint64(512) * 1024 * 1024; });
+    files.attach(&command);
+    served.server.commands.append(&command);
+    served.server.updateCommandReference();
+    if (!served.started) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    const int uploads = int(state.range(0));
+    const qint64 megabytes = state.range(1);
+    int whole = 0;
+    long before = 0;
+    long peak = 0;
+    for (auto _ : state) {
+        benchmemory::resetPeak();
+        before = benchmemory::statusKb("VmRSS");
+        QProcess client;
+        client.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import os, socket, threading\n"
+                                     "block = os.urandom(1 << 20)\n"
+                                     "ok = []\n"
+                                     "def up(i):\n"
+                                     "    s = socket.create_connection(('127.0.0.1', %1))\n"
+                                     "    s.sendall(('POST /existingfiles?writeFile&filename=up%d.bin&less HTTP/1.1\\r\\n'\n"
+                                     "               'Host: 127.0.0.1\\r\\nContent-Length: %d\\r\\n\\r\\n' % (i, %3 << 20)).encode())\n"
+                                     "    for _ in range(%3): s.sendall(block)\n"
+                                     "    r = b''\n"
+                                     "    while b'}' not in r:\n"
+                                     "        d = s.recv(65536)\n"
+                                     "        if not d: break\n"
+                                     "        r += d\n"
+                                     "    ok.append(b'\"result\":true' in r)\n"
+                                     "t = [threading.Thread(target=up, args=(i,)) for i in range(%2)]\n"
+                                     "for x in t: x.start()\n"
+                                     "for x in t: x.join()\n"
+                                     "print(sum(ok), flush=True)\n")
+                          .arg(served.server.portHTTP())
+                          .arg(uploads)
+                          .arg(megabytes)});
+        if (!waitFor(client, 300000)) {
+            client.kill();
+            client.waitForFinished();
+        }
+        peak = benchmemory::statusKb("VmHWM");
+        whole = client.readAllStandardOutput().trimmed().toInt();
+    }
+    state.counters["rss_before_MB"] = double(before) / 1024.0;
+    state.counters["rss_peak_MB"] = double(peak) / 1024.0;
+    state.counters["uploads_whole"] = whole;
+    state.SetBytesProcessed(int64_t(state.iterations()) * uploads * megabytes * 1024 * 1024);
+}
+
 // One client on the same event loop as the server: sends, and spins until the reply is back.
 struct Client
 {
@@ -513,6 +574,12 @@ BENCHMARK(BM_HttpVersionWrk)
 BENCHMARK(BM_HttpVersionBesideSlowUploads)
     ->Arg(300)
     ->ArgName("slow")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_LargeUploadsPeakMemory)
+    ->Args({4, 100})
+    ->ArgNames({"uploads", "MB"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -4,6 +4,7 @@
 #include "core/globalconsole.h"
 #include "studio/abstractgridstudiomodel.h"
 #include "studio/abstractgridstudiosettings.h"
+#include "studio/htwscommand.h"
 #include "studio/studiocommands.h"
 
 #include <QDir>
@@ -82,6 +83,44 @@ qint64 decodedSize(const QByteArray& text)
     return qMax<qint64>(0, qint64(text.size()) * 3 / 4 - padding);
 }
 
+bool refuse(const QString& why)
+{
+    GlobalConsole::writeLine(QStringLiteral("existingfiles: ") + why);
+    return false;
+}
+
+// A file's bytes as they come, into the file aside of its place; without a file they are dropped.
+class Upload : public HTWSBodySink
+{
+public:
+    Upload(std::unique_ptr<QSaveFile> file, qint64 limit, QString name)
+        : m_file(std::move(file))
+        , m_limit(limit)
+        , m_name(std::move(name))
+    {
+    }
+    void write(const char* data, qint64 size) override
+    {
+        if (!m_file)
+            return;
+        m_size += size;
+        if (m_size > m_limit) {
+            refuse(QStringLiteral("\"%1\" is larger than the limit of %2 bytes").arg(m_name).arg(m_limit));
+            m_file.reset();
+        } else if (m_file->write(data, size) != size) {
+            m_file.reset();
+        }
+    }
+    bool finish(QJsonObject&) override { return m_file && FileUtilities::commitWhole(*m_file); }
+
+private:
+    // dropped unfinished, the file aside goes and the one in place stays
+    std::unique_ptr<QSaveFile> m_file;
+    qint64 m_limit;
+    QString m_name;
+    qint64 m_size = 0;
+};
+
 } // namespace
 
 ExchangeFiles::ExchangeFiles(QString folder, std::function<qint64()> limitBytes, QObject* parent)
@@ -115,10 +154,16 @@ qint64 ExchangeFiles::modelLimitBytes()
     return megabytes * 1024 * 1024;
 }
 
+qint64 ExchangeFiles::limitBytes() const
+{
+    return m_limitBytes ? m_limitBytes() : kDefaultLimitMB * 1024 * 1024;
+}
+
 void ExchangeFiles::attach(ExistingFiles* command)
 {
-    // a file's bytes come as the request body
+    // a file's bytes come as the request body, large ones as they come
     command->setBodyLimit(m_limitBytes);
+    command->setBodySink([this](const QMap<QString, QString>& args) { return openUpload(args); });
     command->setHandler(this, [this](QJsonObject& result, QMap<QString, QString>& args) { return handle(result, args); });
     command->setBodyHandler(this, [this](QJsonObject& result, QMap<QString, QString>& args, QByteArray& body) {
         return handleBody(result, args, body);
@@ -140,18 +185,19 @@ QString ExchangeFiles::insidePath(const QString& relative) const
     return path;
 }
 
-bool ExchangeFiles::refuse(const QString& why) const
-{
-    GlobalConsole::writeLine(QStringLiteral("existingfiles: ") + why);
-    return false;
-}
-
-bool ExchangeFiles::handle(QJsonObject& result, QMap<QString, QString>& args)
+bool ExchangeFiles::pathsInside(const QMap<QString, QString>& args) const
 {
     for (const QString& key : {kCreateFolder, kCleanFolder, kFilename, kRemoveFile, kFolder}) {
         if (args.contains(key) && insidePath(args.value(key)).isEmpty())
             return refuse(QStringLiteral("the path \"%1\" leads outside the exchange folder").arg(args.value(key)));
     }
+    return true;
+}
+
+bool ExchangeFiles::handle(QJsonObject& result, QMap<QString, QString>& args)
+{
+    if (!pathsInside(args))
+        return false;
     if (args.contains(kCreateFolder))
         return createFolder(args.value(kCreateFolder));
     if (args.contains(kCleanFolder))
@@ -159,7 +205,7 @@ bool ExchangeFiles::handle(QJsonObject& result, QMap<QString, QString>& args)
     if (args.contains(kWriteFile) && args.contains(kFilename) && args.contains(kFilebody)) {
         QByteArray text = args.value(kFilebody).toLatin1();
         text.replace('\r', QByteArray()).replace('\n', QByteArray());
-        const qint64 limit = m_limitBytes ? m_limitBytes() : kDefaultLimitMB * 1024 * 1024;
+        const qint64 limit = limitBytes();
         if (decodedSize(text) > limit)
             return refuse(QStringLiteral("\"%1\" would be larger than the limit of %2 bytes")
                               .arg(args.value(kFilename))
@@ -174,18 +220,24 @@ bool ExchangeFiles::handle(QJsonObject& result, QMap<QString, QString>& args)
     return list(result, args);
 }
 
-bool ExchangeFiles::handleBody(QJsonObject&, QMap<QString, QString>& args, QByteArray& body)
+bool ExchangeFiles::handleBody(QJsonObject& result, QMap<QString, QString>& args, QByteArray& body)
 {
-    for (const QString& key : {kCreateFolder, kCleanFolder, kFilename, kRemoveFile, kFolder}) {
-        if (args.contains(key) && insidePath(args.value(key)).isEmpty())
-            return refuse(QStringLiteral("the path \"%1\" leads outside the exchange folder").arg(args.value(key)));
+    const std::unique_ptr<HTWSBodySink> upload = openUpload(args, body.size());
+    upload->write(body.constData(), body.size());
+    return upload->finish(result);
+}
+
+std::unique_ptr<HTWSBodySink> ExchangeFiles::openUpload(const QMap<QString, QString>& args, qint64 size) const
+{
+    if (!pathsInside(args) || !args.contains(kWriteFile) || !args.contains(kFilename))
+        return std::make_unique<Upload>(nullptr, 0, QString());
+    const QString name = args.value(kFilename);
+    // too large is refused before anything is made for it
+    if (size > limitBytes()) {
+        refuse(QStringLiteral("\"%1\" is larger than the limit of %2 bytes").arg(name).arg(limitBytes()));
+        return std::make_unique<Upload>(nullptr, 0, QString());
     }
-    if (!args.contains(kWriteFile) || !args.contains(kFilename))
-        return false;
-    const qint64 limit = m_limitBytes ? m_limitBytes() : kDefaultLimitMB * 1024 * 1024;
-    if (body.size() > limit)
-        return refuse(QStringLiteral("\"%1\" is larger than the limit of %2 bytes").arg(args.value(kFilename)).arg(limit));
-    return writeFile(args.value(kFilename), body);
+    return std::make_unique<Upload>(openFile(name), limitBytes(), name);
 }
 
 bool ExchangeFiles::createFolder(const QString& relative)
@@ -210,21 +262,25 @@ bool ExchangeFiles::cleanFolder(const QString& relative)
 
 bool ExchangeFiles::writeFile(const QString& relative, const QByteArray& bytes)
 {
+    Upload upload(openFile(relative), limitBytes(), relative);
+    upload.write(bytes.constData(), bytes.size());
+    QJsonObject unused;
+    return upload.finish(unused);
+}
+
+std::unique_ptr<QSaveFile> ExchangeFiles::openFile(const QString& relative) const
+{
     const QString path = insidePath(relative);
     if (path.isEmpty() || relative.isEmpty() || relative.endsWith(QLatin1Char('/')))
-        return false;
+        return nullptr;
     if (QFileInfo(path).isDir())
-        return false;
+        return nullptr;
     FileUtilities::createIfNotExists(QFileInfo(path).absolutePath());
     // Written aside and put in place whole, so a failed write leaves the previous file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return FileUtilities::commitWhole(file);
+    auto file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        return nullptr;
+    return file;
 }
 
 bool ExchangeFiles::removeFile(const QString& relative)

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 // Where a request came from: the HTTP side, or a WebSocket client (and requests run in-process).
 enum class Referrer { Http = 0, WebSocket = 1 };
@@ -18,6 +19,17 @@ struct ArgumentInfo
 {
     QString name;
     QString description;
+};
+
+// The body of one request, taken as it comes by a command that keeps it elsewhere than in memory.
+// Dropped before finish, it leaves nothing behind.
+class HTWSBodySink
+{
+public:
+    virtual ~HTWSBodySink() = default;
+    virtual void write(const char* data, qint64 size) = 0;
+    // The body is whole: fills the reply and answers the command's result.
+    virtual bool finish(QJsonObject& result) = 0;
 };
 
 // A group of commands for documentation; the server reads none.
@@ -59,6 +71,11 @@ public:
     // The largest request body this command takes, where that is not the server's limit (-1).
     void setBodyLimit(std::function<qint64()> limit) { m_bodyLimit = std::move(limit); }
     qint64 bodyLimit() const { return m_bodyLimit ? m_bodyLimit() : -1; }
+    // Bodies this command takes as they come over HTTP, rather than whole: the sink for a request's body.
+    using BodySinkFactory = std::function<std::unique_ptr<HTWSBodySink>(const QMap<QString, QString>& args)>;
+    void setBodySink(BodySinkFactory factory) { m_bodySink = std::move(factory); }
+    bool takesBodySink() const { return bool(m_bodySink); }
+    std::unique_ptr<HTWSBodySink> openBodySink(const QMap<QString, QString>& args) const { return m_bodySink(args); }
 
 public slots:
     virtual QString name();
@@ -76,4 +93,5 @@ private:
     HTWSCommandCategory* m_category = nullptr;
     QList<QString> m_aliases;
     std::function<qint64()> m_bodyLimit;
+    BodySinkFactory m_bodySink;
 };

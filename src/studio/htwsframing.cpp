@@ -42,19 +42,28 @@ HTWSFraming::Fault HTWSFraming::fail(Fault fault)
     return fault;
 }
 
-HTWSFraming::Fault HTWSFraming::feed(const char* data, qint64 size, QList<Head>& heads)
+HTWSFraming::Fault HTWSFraming::feed(const char* data, qint64 size, QList<Head>& heads, qint64* used)
 {
     qint64 at = 0;
-    while (m_fault == Fault::None && at < size) {
+    bool bodyEnded = false;
+    while (m_fault == Fault::None && at < size && !bodyEnded) {
         switch (m_state) {
         case State::Body:
         case State::ChunkData: {
             const qint64 taken = std::min(m_remaining, size - at);
+            if (m_bodyReceiver && taken > 0)
+                m_bodyReceiver(data + at, taken);
             at += taken;
             m_remaining -= taken;
             m_bodyBytes += taken;
-            if (m_remaining == 0)
-                m_state = m_state == State::Body ? State::Head : State::ChunkDataEnd;
+            if (m_remaining == 0) {
+                if (m_state == State::Body) {
+                    m_state = State::Head;
+                    bodyEnded = m_stopAtBodyEnd;
+                } else {
+                    m_state = State::ChunkDataEnd;
+                }
+            }
             break;
         }
         default: {
@@ -104,13 +113,17 @@ HTWSFraming::Fault HTWSFraming::feed(const char* data, qint64 size, QList<Head>&
                 m_line.clear();
                 if (m_trailerBytes > m_headLimit)
                     return fail(Fault::HeadTooLarge);
-                if (last)
+                if (last) {
                     m_state = State::Head;
+                    bodyEnded = m_stopAtBodyEnd;
+                }
             }
             break;
         }
         }
     }
+    if (used)
+        *used = at;
     return m_fault;
 }
 
@@ -143,6 +156,7 @@ bool HTWSFraming::headComplete(Head& head)
             return false;
         const QByteArray name = line.left(colon).toLower();
         const QByteArray value = line.mid(colon + 1).trimmed();
+        head.headers.append(qMakePair(line.left(colon), value));
         if (name == "content-length") {
             if (value.isEmpty() || !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 return false;
@@ -170,6 +184,15 @@ bool HTWSFraming::headComplete(Head& head)
         head.contentLength = 0;
     head.close = close || (head.http10 && !keepAlive);
     return true;
+}
+
+QByteArray HTWSFraming::Head::value(const QByteArray& name) const
+{
+    for (auto it = headers.crbegin(); it != headers.crend(); ++it) {
+        if (it->first.compare(name, Qt::CaseInsensitive) == 0)
+            return it->second;
+    }
+    return QByteArray();
 }
 
 bool HTWSFraming::chunkSize(qint64& size) const

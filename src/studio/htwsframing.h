@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPair>
 
 #include <functional>
 
@@ -20,6 +21,12 @@ public:
         bool close = false;
         qint64 contentLength = 0;
         bool chunked = false;
+        // As sent, in order.
+        QList<QPair<QByteArray, QByteArray>> headers;
+
+        bool hasBody() const { return chunked || contentLength > 0; }
+        // The value of the last header of this name (any case), empty when there is none.
+        QByteArray value(const QByteArray& name) const;
     };
     enum class Fault { None, Malformed, HeadTooLarge, BodyTooLarge };
 
@@ -27,9 +34,13 @@ public:
     HTWSFraming(int headLimit, std::function<qint64(const Head&)> bodyLimit);
 
     // Takes the bytes that came; heads completed among them are appended. After a fault the
-    // connection cannot be followed any more and later bytes are ignored.
-    Fault feed(const char* data, qint64 size, QList<Head>& heads);
+    // connection cannot be followed any more and later bytes are ignored. With stopAtBodyEnd set, it
+    // stops where a request's body ends and tells through used how far it got.
+    Fault feed(const char* data, qint64 size, QList<Head>& heads, qint64* used = nullptr);
     Fault fault() const { return m_fault; }
+    void setStopAtBodyEnd(bool stop) { m_stopAtBodyEnd = stop; }
+    // Every body's bytes as they pass, chunked ones without their framing.
+    void setBodyReceiver(std::function<void(const char* data, qint64 size)> receiver) { m_bodyReceiver = std::move(receiver); }
     // Part of a request head has come, not all of it.
     bool inHead() const { return m_state == State::Head && !m_line.isEmpty(); }
     // A head has come and its body has not ended yet.
@@ -57,4 +68,6 @@ private:
     qint64 m_bodySeen = 0;
     qint64 m_bodyBytes = 0;
     qint64 m_limit = 0;
+    bool m_stopAtBodyEnd = false;
+    std::function<void(const char*, qint64)> m_bodyReceiver;
 };

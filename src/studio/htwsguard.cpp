@@ -20,6 +20,9 @@
 namespace {
 
 constexpr int kSweepMs = 250;
+// How much of a streamed body is read off the socket at a time, and kept waiting there at most.
+constexpr qint64 kStreamPiece = 256 * 1024;
+constexpr qint64 kStreamBuffer = 1024 * 1024;
 // How long a refused client may go on sending before its connection is closed under it.
 constexpr qint64 kLingerNs = 2000000000;
 // Descriptors that must stay free for accepting to go on, and to come back after it stopped.
@@ -29,7 +32,12 @@ constexpr int kEnoughDescriptors = 32;
 QByteArray reason(int status)
 {
     switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
     case 408: return "Request Timeout";
     case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
@@ -41,9 +49,11 @@ QByteArray refusalBytes(int status, const QString& text)
 {
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("result"), false}, {QStringLiteral("error"), text}})
                                 .toJson(QJsonDocument::Compact);
-    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status)
-           + "\r\nContent-Type: application/json; charset=UTF-8\r\nContent-Length: " + QByteArray::number(body.size())
-           + "\r\nConnection: close\r\n\r\n" + body;
+    return HTWSGuard::replyBytes(status,
+                                 {{"Content-Type", "application/json; charset=UTF-8"},
+                                  {"Content-Length", QByteArray::number(body.size())},
+                                  {"Connection", "close"}},
+                                 body);
 }
 
 // Whether the process could open this many more descriptors now.
@@ -90,6 +100,35 @@ private:
     QPointer<HTWSGuard> m_guard;
     Kind m_kind;
 };
+
+QByteArray HTWSGuard::replyBytes(int status, const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body)
+{
+    QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
+    for (const auto& header : headers)
+        bytes += header.first + ": " + header.second + "\r\n";
+    return bytes + "\r\n" + body;
+}
+
+HTWSGuard::Connection::Connection(HTWSGuard* guard, Kind connectionKind, QTcpSocket* tcp, qint64 now)
+    : kind(connectionKind)
+    , socket(tcp)
+    , framing(guard->m_limits.headLimitBytes,
+              [guard, this](const HTWSFraming::Head& head) {
+                  const QString key = HTWSRequest::httpNameKey(
+                      HTWSRequest::httpRequestText(QUrl(QString::fromLatin1(head.target))));
+                  streamable = head.hasBody() && guard->m_streams && guard->m_streams(key);
+                  bodyWithHead.clear();
+                  return guard->m_bodyLimit ? guard->m_bodyLimit(key) : guard->m_limits.bodyLimitBytes;
+              })
+    , lastActivityNs(now)
+{
+    framing.setBodyReceiver([this](const char* data, qint64 size) {
+        if (stream)
+            stream->write(data, size);
+        else if (streamable)
+            bodyWithHead.append(data, size);
+    });
+}
 
 HTWSGuard::HTWSGuard(QObject* parent)
     : QObject(parent)
@@ -168,16 +207,7 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
         socket->disconnectFromHost();
         return;
     }
-    auto* connection = new Connection{kind, socket, nullptr,
-                                      HTWSFraming(m_limits.headLimitBytes,
-                                                  [this](const HTWSFraming::Head& head) {
-                                                      const QString text = HTWSRequest::httpRequestText(
-                                                          QUrl(QString::fromLatin1(head.target)));
-                                                      const QString key = HTWSRequest::httpNameKey(text);
-                                                      return m_bodyLimit ? m_bodyLimit(key) : m_limits.bodyLimitBytes;
-                                                  }),
-                                      {}, nowNs()};
-    m_connections.insert(socket, connection);
+    m_connections.insert(socket, new Connection(this, kind, socket, nowNs()));
     // before the HTTP library's own: the head is judged before it reads the body
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket); });
     connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { forget(socket); });
@@ -212,6 +242,24 @@ bool HTWSGuard::holdUnfinished(Connection& c, bool unfinished)
     return true;
 }
 
+bool HTWSGuard::judged(Connection& c, HTWSFraming::Fault fault)
+{
+    switch (fault) {
+    case HTWSFraming::Fault::None:
+        return true;
+    case HTWSFraming::Fault::Malformed:
+        refuse(c, 400, QStringLiteral("Malformed request"));
+        break;
+    case HTWSFraming::Fault::HeadTooLarge:
+        refuse(c, 431, QStringLiteral("The request head is larger than %1 bytes").arg(m_limits.headLimitBytes));
+        break;
+    case HTWSFraming::Fault::BodyTooLarge:
+        refuse(c, 413, QStringLiteral("The request body is larger than %1 bytes").arg(c.framing.bodyLimit()));
+        break;
+    }
+    return false;
+}
+
 void HTWSGuard::received(QTcpSocket* socket)
 {
     Connection* c = find(socket);
@@ -241,23 +289,16 @@ void HTWSGuard::received(QTcpSocket* socket)
             holdUnfinished(*c, true);
         return;
     }
+    if (c->stream) {
+        streamBody(*c);
+        return;
+    }
     // The HTTP library reads all a socket holds each time it is told of new bytes, so what waits
     // here now is what came since the last time.
     const QByteArray bytes = socket->peek(available);
     QList<HTWSFraming::Head> heads;
-    switch (c->framing.feed(bytes.constData(), bytes.size(), heads)) {
-    case HTWSFraming::Fault::None:
-        break;
-    case HTWSFraming::Fault::Malformed:
-        refuse(*c, 400, QStringLiteral("Malformed request"));
+    if (!judged(*c, c->framing.feed(bytes.constData(), bytes.size(), heads)))
         return;
-    case HTWSFraming::Fault::HeadTooLarge:
-        refuse(*c, 431, QStringLiteral("The request head is larger than %1 bytes").arg(m_limits.headLimitBytes));
-        return;
-    case HTWSFraming::Fault::BodyTooLarge:
-        refuse(*c, 413, QStringLiteral("The request body is larger than %1 bytes").arg(c->framing.bodyLimit()));
-        return;
-    }
     for (const HTWSFraming::Head& head : std::as_const(heads))
         c->closeAfter.append(head.close);
     if (!c->framing.inHead())
@@ -269,7 +310,41 @@ void HTWSGuard::received(QTcpSocket* socket)
         c->bodyStartNs = -1;
     else if (!heads.isEmpty())
         c->bodyStartNs = now;
-    holdUnfinished(*c, c->framing.inHead() || c->framing.inBody());
+    if (!holdUnfinished(*c, c->framing.inHead() || c->framing.inBody()))
+        return;
+    // A body that did not come whole with its head goes to the command's stream from here on; the
+    // HTTP library keeps what it read with the head, and never sees the request complete.
+    if (c->streamable && c->framing.inBody() && !heads.isEmpty() && m_openStream)
+        c->stream = m_openStream(heads.constLast(), socket);
+    if (c->stream) {
+        c->stream->write(c->bodyWithHead.constData(), c->bodyWithHead.size());
+        c->framing.setStopAtBodyEnd(true);
+        socket->setReadBufferSize(kStreamBuffer);
+    }
+    c->bodyWithHead.clear();
+    c->streamable = false;
+}
+
+void HTWSGuard::streamBody(Connection& c)
+{
+    QTcpSocket* socket = c.socket;
+    // The bytes the library took into its own reading are not needed again.
+    if (socket->isTransactionStarted())
+        socket->commitTransaction();
+    while (socket->bytesAvailable() > 0) {
+        const QByteArray piece = socket->read(std::min(socket->bytesAvailable(), kStreamPiece));
+        QList<HTWSFraming::Head> heads;
+        if (!judged(c, c.framing.feed(piece.constData(), piece.size(), heads)))
+            return;
+        if (!c.framing.inBody()) {
+            // what the client sent after the body goes unread: the connection ends with this reply
+            const QByteArray reply = c.stream->finish();
+            c.stream.reset();
+            socket->write(reply);
+            linger(c);
+            return;
+        }
+    }
 }
 
 void HTWSGuard::refuse(Connection& connection, int status, const QString& text)
@@ -286,6 +361,7 @@ void HTWSGuard::linger(Connection& connection)
         return;
     }
     connection.closingSinceNs = nowNs();
+    connection.stream.reset();
     holdUnfinished(connection, false);
     // Only the sending side is shut once the reply is out: a client still sending would be reset by a
     // close with its bytes unread, and might then never read the reply.
@@ -303,6 +379,7 @@ void HTWSGuard::linger(Connection& connection)
 void HTWSGuard::closeNow(Connection& connection, bool graceful)
 {
     connection.closingSinceNs = nowNs();
+    connection.stream.reset();
     holdUnfinished(connection, false);
     if (connection.webSocket) {
         connection.webSocket->abort();

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <memory>
 
 class Clock;
 class QTcpSocket;
@@ -33,6 +34,17 @@ struct HTWSLimits
     int headLimitBytes = 64 * 1024;
 };
 
+// A request body the guard takes off the socket as it comes, for a command that keeps it elsewhere than in
+// memory. Dropped unfinished, it leaves nothing behind.
+class HTWSBodyStream
+{
+public:
+    virtual ~HTWSBodyStream() = default;
+    virtual void write(const char* data, qint64 size) = 0;
+    // The body is whole: the complete reply, after which the connection closes.
+    virtual QByteArray finish() = 0;
+};
+
 // Bounds what clients hold of the server, below the Qt HTTP and WebSocket servers, which keep every
 // socket open as long as the client likes, buffer any body whole and know nothing of HTTP/1.0: every
 // connection comes in through the guard's listeners, which count it against the cap, follow each HTTP
@@ -47,11 +59,22 @@ public:
     explicit HTWSGuard(QObject* parent = nullptr);
     ~HTWSGuard() override;
 
+    // A reply as the guard writes it itself, in the form the HTTP library writes its own.
+    static QByteArray replyBytes(int status, const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body);
+
     void setClock(Clock* clock);
     void setLimits(const HTWSLimits& limits);
     const HTWSLimits& limits() const { return m_limits; }
     // The body limit of an HTTP request, given the command name key of its target.
     void setBodyLimit(std::function<qint64(const QString& nameKey)> limit) { m_bodyLimit = std::move(limit); }
+    using StreamOpener = std::function<std::unique_ptr<HTWSBodyStream>(const HTWSFraming::Head& head, QTcpSocket* socket)>;
+    // Requests whose body goes to a stream rather than whole into the HTTP library: whether a command name
+    // key takes one, and the stream for a request whose body did not come whole with its head.
+    void setBodyStreams(std::function<bool(const QString& nameKey)> streams, StreamOpener open)
+    {
+        m_streams = std::move(streams);
+        m_openStream = std::move(open);
+    }
 
     // A listener whose connections pass the guard; owned by the parent.
     QTcpServer* createListener(Kind kind, QObject* parent);
@@ -81,6 +104,8 @@ public:
 private:
     struct Connection
     {
+        Connection(HTWSGuard* guard, Kind connectionKind, QTcpSocket* tcp, qint64 now);
+
         Kind kind = Kind::Http;
         QPointer<QTcpSocket> socket;
         QPointer<QWebSocket> webSocket;
@@ -94,12 +119,18 @@ private:
         // refused: the reply is out and what still comes is dropped, until the client closes
         bool lingering = false;
         bool unfinished = false;
+        // The body of the last head may go to a stream; what of it came with the head waits here.
+        bool streamable = false;
+        QByteArray bodyWithHead;
+        std::unique_ptr<HTWSBodyStream> stream;
     };
     class Listener;
     friend class Listener;
 
     void incoming(qintptr descriptor, Kind kind, QTcpServer* listener);
     void received(QTcpSocket* socket);
+    void streamBody(Connection& connection);
+    bool judged(Connection& connection, HTWSFraming::Fault fault);
     // Counts the connection among the unfinished ones, or refuses it when they have taken their share.
     bool holdUnfinished(Connection& connection, bool unfinished);
     void forget(QTcpSocket* socket);
@@ -115,6 +146,8 @@ private:
     Clock* m_clock;
     HTWSLimits m_limits;
     std::function<qint64(const QString&)> m_bodyLimit;
+    std::function<bool(const QString&)> m_streams;
+    StreamOpener m_openStream;
     int m_unfinished = 0;
     QHash<QTcpSocket*, Connection*> m_connections;
     QList<QPointer<QTcpServer>> m_listeners;

@@ -12,11 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QMimeDatabase>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketCorsAuthenticator>
@@ -79,15 +82,6 @@ void add(HeaderList& headers, const QByteArray& key, const QByteArray& value)
     headers.append(qMakePair(key, value));
 }
 
-void writeResponse(QHttpServerResponder& responder, Status status, const HeaderList& headers,
-                   const QByteArray& body, bool withBody)
-{
-    responder.writeStatusLine(status);
-    for (const auto& header : headers)
-        responder.writeHeader(header.first, header.second);
-    responder.writeBody(withBody ? body : QByteArray());
-}
-
 // The permissive headers of every reply; the origin is named, never "*".
 HeaderList corsHeaders(const QByteArray& origin)
 {
@@ -106,15 +100,6 @@ HeaderList corsHeaders(const QByteArray& origin)
 QByteArray jsonBytes(const QJsonObject& object, bool pretty)
 {
     return QJsonDocument(object).toJson(pretty ? QJsonDocument::Indented : QJsonDocument::Compact);
-}
-
-void writeJson(QHttpServerResponder& responder, Status status, const QJsonObject& reply, bool pretty,
-               HeaderList headers, bool withBody)
-{
-    const QByteArray body = jsonBytes(reply, pretty);
-    add(headers, "Content-Type", "application/json; charset=UTF-8");
-    add(headers, "Content-Length", QByteArray::number(body.size()));
-    writeResponse(responder, status, headers, body, withBody);
 }
 
 QJsonObject refusal(const QString& text)
@@ -146,6 +131,83 @@ bool addressUsable(const QHostAddress& address)
 
 } // namespace
 
+// What the answer to an HTTP request reads of it: Qt's parsed request, or a head the guard followed.
+struct HTWSServer::HttpHead
+{
+    QUrl url;
+    QHostAddress peer;
+    // not a HEAD request
+    bool withBody = true;
+    bool options = false;
+    std::function<QByteArray(const QByteArray& name)> value;
+};
+
+// A request that passed the checks, as the file or the command takes it.
+struct HTWSServer::HttpCall
+{
+    QString text;
+    QMap<QString, QString> args;
+    QByteArray origin;
+    // the permissive headers, and "Connection: close" when the connection ends with the reply
+    HeaderList headers;
+};
+
+// A reply before it goes out, through Qt's responder or as the guard's own bytes.
+struct HTWSServer::HttpReply
+{
+    Status status = Status::Ok;
+    HeaderList headers;
+    QByteArray body;
+    bool withBody = true;
+
+    static HttpReply json(Status status, const QJsonObject& object, bool pretty, HeaderList headers, bool withBody)
+    {
+        QByteArray body = jsonBytes(object, pretty);
+        add(headers, "Content-Type", "application/json; charset=UTF-8");
+        add(headers, "Content-Length", QByteArray::number(body.size()));
+        return HttpReply{status, headers, std::move(body), withBody};
+    }
+    void send(QHttpServerResponder& responder) const
+    {
+        responder.writeStatusLine(status);
+        for (const auto& header : headers)
+            responder.writeHeader(header.first, header.second);
+        responder.writeBody(withBody ? body : QByteArray());
+    }
+    QByteArray bytes() const { return HTWSGuard::replyBytes(int(status), headers, withBody ? body : QByteArray()); }
+};
+
+// A request whose body a command takes as it comes: checked once its head is in, answered once the
+// body is whole.
+class HTWSServer::Upload : public HTWSBodyStream
+{
+public:
+    explicit Upload(HTWSServer* server)
+        : server(server)
+    {
+    }
+    void write(const char* data, qint64 size) override
+    {
+        if (sink)
+            sink->write(data, size);
+    }
+    QByteArray finish() override
+    {
+        if (!screened)
+            reply = server->commandReply(nameKey, call, withBody, QByteArray(), sink.get());
+        return reply.bytes();
+    }
+
+    HTWSServer* server;
+    HttpCall call;
+    QString nameKey;
+    bool withBody = true;
+    // answered before any command: a refusal, or the preflight's answer
+    bool screened = false;
+    HttpReply reply;
+    std::unique_ptr<HTWSBodySink> sink;
+};
+
 HTWSServer::HTWSServer(int httpPort, int webSocketPort, QString webFolder, QString serverName, QObject* parent)
     : QObject(parent)
     , m_webSocketPort(webSocketPort)
@@ -157,6 +219,12 @@ HTWSServer::HTWSServer(int httpPort, int webSocketPort, QString webFolder, QStri
     m_access.setHttpPort(httpPort);
     m_guard = new HTWSGuard(this);
     m_guard->setBodyLimit([this](const QString& nameKey) { return bodyLimitFor(nameKey); });
+    m_guard->setBodyStreams(
+        [this](const QString& nameKey) {
+            const HTWSCommand* command = m_commandReference.value(nameKey);
+            return command && command->takesBodySink();
+        },
+        [this](const HTWSFraming::Head& head, QTcpSocket* socket) { return openUpload(head, socket); });
     m_http = new HTWSHttpListener(this);
 }
 
@@ -342,8 +410,7 @@ QJsonObject HTWSServer::processAnyMessage(QString message, QByteArray body)
     return processAnyMessage(message, body, nullptr);
 }
 
-bool HTWSServer::processMessage(Referrer referrer, QString& action, QJsonObject& result, QByteArray body,
-                                QMap<QString, QString>& args, QObject* sender)
+HTWSCommand* HTWSServer::commandFor(QString& action, QJsonObject& result, const QMap<QString, QString>& args) const
 {
     action = action.toLower();
     if (action.contains(QLatin1Char(':')) && args.contains(QStringLiteral("action"))
@@ -352,11 +419,18 @@ bool HTWSServer::processMessage(Referrer referrer, QString& action, QJsonObject&
     if (!args.contains(kLess))
         result.insert(kCommand, action);
     HTWSCommand* command = m_commandReference.value(action);
-    if (!command) {
+    if (!command)
         result.insert(RETURNS_ERROR, QStringLiteral("Unsupported command '") + action
                                          + QStringLiteral("'. Please use 'help' command to see the list of supported commands"));
+    return command;
+}
+
+bool HTWSServer::processMessage(Referrer referrer, QString& action, QJsonObject& result, QByteArray body,
+                                QMap<QString, QString>& args, QObject* sender)
+{
+    HTWSCommand* command = commandFor(action, result, args);
+    if (!command)
         return false;
-    }
     const bool flag = body.isEmpty() ? command->processCommand(referrer, result, args)
                                      : command->processCommandWithBody(referrer, result, args, body);
     if (command->handleClient())
@@ -504,8 +578,8 @@ QString HTWSServer::fileInsideFolder(const QString& folder, const QString& encod
     return real;
 }
 
-bool HTWSServer::answerFile(const QHttpServerRequest& request, QHttpServerResponder& responder,
-                            const QString& path, const HeaderList& cors, bool close)
+bool HTWSServer::fileReply(const QString& path, const QByteArray& origin, bool close, bool withBody,
+                           HttpReply& reply) const
 {
     const QString real = fileInsideFolder(m_webFolder, path);
     if (real.isEmpty())
@@ -517,7 +591,7 @@ bool HTWSServer::answerFile(const QHttpServerRequest& request, QHttpServerRespon
     if (file.error() != QFileDevice::NoError)
         return false;
     const QString type = contentTypeOf(real, bytes);
-    HeaderList headers = cors;
+    HeaderList headers = corsHeaders(origin);
     add(headers, "Content-Type", type.toUtf8());
     add(headers, "Content-Length", QByteArray::number(bytes.size()));
     add(headers, "Accept-Ranges", "bytes");
@@ -531,77 +605,69 @@ bool HTWSServer::answerFile(const QHttpServerRequest& request, QHttpServerRespon
         const QByteArray size = QByteArray::number(bytes.size());
         add(headers, "Content-Range", "bytes 0-" + QByteArray::number(qMax<qsizetype>(0, bytes.size() - 1)) + '/' + size);
     }
-    writeResponse(responder, Status::Ok, headers, bytes,
-                  request.method() != QHttpServerRequest::Method::Head);
+    reply = HttpReply{Status::Ok, headers, bytes, withBody};
     return true;
 }
 
-void HTWSServer::answerHttp(const QHttpServerRequest& request, QHttpServerResponder& responder, bool close)
+bool HTWSServer::screenHttp(const HttpHead& request, bool close, HttpCall& call, HttpReply& refused) const
 {
-    const bool withBody = request.method() != QHttpServerRequest::Method::Head;
     // HTTP/1.0 and "Connection: close": the reply says so, and the guard closes after it
     const HeaderList ending = close ? HeaderList{{"Connection", "close"}} : HeaderList{};
-    const QByteArray originHeader = request.value("Origin").trimmed();
-    const QString origin = QString::fromUtf8(originHeader);
+    call.origin = request.value("Origin").trimmed();
+    const QString origin = QString::fromUtf8(call.origin);
 
-    if (!m_access.hostAllowed(QString::fromUtf8(request.value("Host")), request.remoteAddress())) {
-        writeJson(responder, Status::Forbidden, refusal(QStringLiteral("Refused: the Host header does not name this computer")),
-                  false, ending, withBody);
-        return;
+    if (!m_access.hostAllowed(QString::fromUtf8(request.value("Host")), request.peer)) {
+        refused = HttpReply::json(Status::Forbidden, refusal(QStringLiteral("Refused: the Host header does not name this computer")),
+                                  false, ending, request.withBody);
+        return false;
     }
     if (!m_access.originAllowed(origin)
         || !m_access.fetchSiteAllowed(QString::fromUtf8(request.value("Sec-Fetch-Site")), origin)) {
-        writeJson(responder, Status::Forbidden,
-                  refusal(QStringLiteral("Refused: requests from the web page at '%1' are not allowed").arg(origin)),
-                  false, ending, withBody);
-        return;
+        refused = HttpReply::json(Status::Forbidden,
+                                  refusal(QStringLiteral("Refused: requests from the web page at '%1' are not allowed").arg(origin)),
+                                  false, ending, request.withBody);
+        return false;
     }
-    const HeaderList cors = corsHeaders(originHeader) + ending;
-    if (request.method() == QHttpServerRequest::Method::Options) {
+    call.headers = corsHeaders(call.origin) + ending;
+    if (request.options) {
         // A browser's preflight asks only whether it may; the command runs with the request that follows.
-        HeaderList headers = cors;
+        HeaderList headers = call.headers;
         add(headers, "Access-Control-Allow-Methods", "GET, POST, OPTIONS");
         add(headers, "Access-Control-Allow-Headers", "Authorization, Content-Type");
         add(headers, "Content-Length", "0");
-        writeResponse(responder, Status::NoContent, headers, QByteArray(), false);
-        return;
+        refused = HttpReply{Status::NoContent, headers, QByteArray(), false};
+        return false;
     }
 
-    const QString text = HTWSRequest::httpRequestText(request.url());
-    QMap<QString, QString> args = UrlQuery::parse(text);
-    if (m_access.tokenRequired(request.remoteAddress())) {
+    call.text = HTWSRequest::httpRequestText(request.url);
+    call.args = UrlQuery::parse(call.text);
+    if (m_access.tokenRequired(request.peer)) {
         QString token = HTWSAccess::bearerToken(request.value("Authorization"));
         if (token.isEmpty())
-            token = args.value(kToken);
+            token = call.args.value(kToken);
         if (!m_access.tokenMatches(token)) {
-            HeaderList headers = cors;
+            HeaderList headers = call.headers;
             add(headers, "WWW-Authenticate", "Bearer");
-            writeJson(responder, Status::Unauthorized, refusal(QStringLiteral("Access token required")), false,
-                      headers, withBody);
-            return;
+            refused = HttpReply::json(Status::Unauthorized, refusal(QStringLiteral("Access token required")), false,
+                                      headers, request.withBody);
+            return false;
         }
     }
-    args.remove(kToken);
+    call.args.remove(kToken);
+    return true;
+}
 
-    QString nameKey = HTWSRequest::httpNameKey(text);
-    QString filePath;
-    if (nameKey.contains(QLatin1Char('.')))
-        filePath = request.url().path(QUrl::FullyEncoded).mid(1);
-    else if (nameKey.isEmpty() && QFileInfo(m_webFolder + QStringLiteral("index.html")).isFile())
-        filePath = QStringLiteral("index.html");
-    if (!filePath.isEmpty() && answerFile(request, responder, filePath, corsHeaders(originHeader), close))
-        return;
-    // a file that is not there, or not ours to send, is not a command either
-    if (nameKey.contains(QLatin1Char('.')) && !m_commandReference.value(nameKey)) {
-        writeJson(responder, Status::NotFound,
-                  refusal(QStringLiteral("No file '%1'").arg(HTWSRequest::httpPathPart(text))), false, cors, withBody);
-        return;
-    }
-
+HTWSServer::HttpReply HTWSServer::commandReply(QString nameKey, HttpCall& call, bool withBody, const QByteArray& body,
+                                               HTWSBodySink* sink)
+{
     QJsonObject reply;
-    const bool less = args.contains(kLess);
-    const bool pretty = args.contains(kPretty);
-    const bool flag = processMessage(Referrer::Http, nameKey, reply, request.body(), args, nullptr);
+    const bool less = call.args.contains(kLess);
+    const bool pretty = call.args.contains(kPretty);
+    bool flag = false;
+    if (!sink)
+        flag = processMessage(Referrer::Http, nameKey, reply, body, call.args, nullptr);
+    else if (commandFor(nameKey, reply, call.args))
+        flag = sink->finish(reply);
     reply.insert(RETURNS_RESULT, flag);
     if (!less)
         reply.insert(kTime, timeText());
@@ -612,11 +678,58 @@ void HTWSServer::answerHttp(const QHttpServerRequest& request, QHttpServerRespon
         QString type = database.mimeTypeForData(bytes).name();
         if (type.isEmpty())
             type = QStringLiteral("application/octet-stream");
-        HeaderList headers = cors;
+        HeaderList headers = call.headers;
         add(headers, "Content-Type", type.toUtf8());
         add(headers, "Content-Length", QByteArray::number(bytes.size()));
-        writeResponse(responder, Status::Ok, headers, bytes, withBody);
+        return HttpReply{Status::Ok, headers, bytes, withBody};
+    }
+    return HttpReply::json(Status::Ok, reply, pretty, call.headers, withBody);
+}
+
+void HTWSServer::answerHttp(const QHttpServerRequest& request, QHttpServerResponder& responder, bool close)
+{
+    const HttpHead head{request.url(), request.remoteAddress(), request.method() != QHttpServerRequest::Method::Head,
+                        request.method() == QHttpServerRequest::Method::Options,
+                        [&request](const QByteArray& name) { return request.value(name); }};
+    HttpCall call;
+    HttpReply reply;
+    if (!screenHttp(head, close, call, reply)) {
+        reply.send(responder);
         return;
     }
-    writeJson(responder, Status::Ok, reply, pretty, cors, withBody);
+    QString nameKey = HTWSRequest::httpNameKey(call.text);
+    QString filePath;
+    if (nameKey.contains(QLatin1Char('.')))
+        filePath = request.url().path(QUrl::FullyEncoded).mid(1);
+    else if (nameKey.isEmpty() && QFileInfo(m_webFolder + QStringLiteral("index.html")).isFile())
+        filePath = QStringLiteral("index.html");
+    if (!filePath.isEmpty() && fileReply(filePath, call.origin, close, head.withBody, reply)) {
+        reply.send(responder);
+        return;
+    }
+    // a file that is not there, or not ours to send, is not a command either
+    if (nameKey.contains(QLatin1Char('.')) && !m_commandReference.value(nameKey)) {
+        HttpReply::json(Status::NotFound, refusal(QStringLiteral("No file '%1'").arg(HTWSRequest::httpPathPart(call.text))),
+                        false, call.headers, head.withBody)
+            .send(responder);
+        return;
+    }
+    commandReply(nameKey, call, head.withBody, request.body(), nullptr).send(responder);
+}
+
+std::unique_ptr<HTWSBodyStream> HTWSServer::openUpload(const HTWSFraming::Head& framed, QTcpSocket* socket)
+{
+    const HttpHead head{QUrl::fromEncoded(framed.target), socket->peerAddress(), framed.method != "HEAD",
+                        framed.method == "OPTIONS", [&framed](const QByteArray& name) { return framed.value(name); }};
+    auto upload = std::make_unique<Upload>(this);
+    upload->withBody = head.withBody;
+    // the connection ends with the reply: the HTTP library never saw this request's end
+    upload->screened = !screenHttp(head, true, upload->call, upload->reply);
+    if (!upload->screened) {
+        upload->nameKey = HTWSRequest::httpNameKey(upload->call.text);
+        HTWSCommand* command = m_commandReference.value(upload->nameKey);
+        if (command && command->takesBodySink())
+            upload->sink = command->openBodySink(upload->call.args);
+    }
+    return upload;
 }

@@ -20,6 +20,7 @@
 class QHttpServerRequest;
 class QHttpServerResponder;
 class QTcpServer;
+class QTcpSocket;
 class QTimer;
 class QWebSocket;
 class QWebSocketServer;
@@ -109,9 +110,21 @@ private:
     // Sends unless the client's unread replies would pass the queue limit with it; such a client is dropped.
     bool sendWithin(QWebSocket* socket, qint64 size, const std::function<void()>& send);
     qint64 bodyLimitFor(const QString& nameKey) const;
+    // Lower-cases and rewrites the name, and names it in the reply; the registered command, or none.
+    HTWSCommand* commandFor(QString& action, QJsonObject& result, const QMap<QString, QString>& args) const;
+
+    struct HttpHead;
+    struct HttpCall;
+    struct HttpReply;
+    class Upload;
     void answerHttp(const QHttpServerRequest& request, QHttpServerResponder& responder, bool close);
-    bool answerFile(const QHttpServerRequest& request, QHttpServerResponder& responder, const QString& path,
-                    const QList<QPair<QByteArray, QByteArray>>& cors, bool close);
+    // The Host, origin and token checks and a browser's preflight: false with the reply that answers the
+    // request before any file or command.
+    bool screenHttp(const HttpHead& request, bool close, HttpCall& call, HttpReply& refused) const;
+    bool fileReply(const QString& path, const QByteArray& origin, bool close, bool withBody, HttpReply& reply) const;
+    // A command's reply; with a sink, the command's body came through it.
+    HttpReply commandReply(QString nameKey, HttpCall& call, bool withBody, const QByteArray& body, HTWSBodySink* sink);
+    std::unique_ptr<HTWSBodyStream> openUpload(const HTWSFraming::Head& head, QTcpSocket* socket);
 
     QWebSocketServer* m_webSocket = nullptr;
     QList<QTcpServer*> m_webSocketTcp;

@@ -6,12 +6,15 @@ usage: rawclient.py closing PORT
        rawclient.py flood WS_PORT COUNT
        rawclient.py idle HTTP_PORT WS_PORT      (then reads "report" and "quit" lines on stdin)
        rawclient.py slow HTTP_PORT COUNT        (then reads "tick" and "quit" lines on stdin)
+       rawclient.py upload HTTP_PORT            (then reads the lines of upload() on stdin)
 Prints one JSON object per line; every wait is bounded.
 """
 import asyncio
 import base64
+import hashlib
 import json
 import os
+import random
 import resource
 import select
 import socket
@@ -42,16 +45,19 @@ def read_reply(sock):
     head, rest = data.split(b"\r\n\r\n", 1)
     lines = head.decode("latin-1").split("\r\n")
     headers = {}
+    names = []
     for line in lines[1:]:
         name, _, value = line.partition(":")
         headers[name.strip().lower()] = value.strip()
+        names.append(name.strip())
     length = int(headers.get("content-length", "0"))
     while len(rest) < length:
         chunk = sock.recv(65536)
         if not chunk:
             break
         rest += chunk
-    return {"status": int(lines[0].split()[1]), "headers": headers, "body": rest[:length].decode("utf-8", "replace")}
+    return {"status": int(lines[0].split()[1]), "line": lines[0], "names": names, "headers": headers,
+            "body": rest[:length].decode("utf-8", "replace")}
 
 
 def ends(sock, seconds=5):
@@ -256,6 +262,76 @@ def slow(port, count):
         sock.close()
 
 
+def upload(port):
+    """Uploads driven a line at a time from stdin, each answered by one JSON line:
+         open NAME TARGET SIZE length|chunked   sends the head of a body of SIZE bytes
+         send NAME COUNT                        sends the next COUNT bytes of it
+         finish NAME                            sends the rest and reads the reply
+         close NAME                             drops the connection
+         whole TARGET SIZE                      head and body in one write, and the reply
+       A body's bytes are the same for the same NAME and SIZE; its SHA-1 comes with the reply."""
+    uploads = {}
+
+    def frame(item, data):
+        return b"%x\r\n%s\r\n" % (len(data), data) if item["chunked"] and data else data
+
+    def head(target, size, chunked):
+        length = "Transfer-Encoding: chunked" if chunked else f"Content-Length: {size}"
+        return f"POST {target} HTTP/1.1\r\nHost: 127.0.0.1\r\n{length}\r\n\r\n".encode()
+
+    def answer(sock, body, closes=True):
+        try:
+            reply = read_reply(sock)
+        except ConnectionResetError:
+            reply = None
+        if not reply:
+            return {"status": None}
+        return {"status": reply["status"], "line": reply["line"], "names": reply["names"], "body": reply["body"],
+                "sha1": hashlib.sha1(body).hexdigest(), "eof": closes and ends(sock)}
+
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            break
+        if words[0] == "open":
+            name, target, size, kind = words[1], words[2], int(words[3]), words[4]
+            body = random.Random(f"{name} {size}").randbytes(size)
+            item = {"sock": connect(port), "body": body, "at": 0, "chunked": kind == "chunked"}
+            item["sock"].sendall(head(target, size, item["chunked"]))
+            uploads[name] = item
+            say(opened=name)
+        elif words[0] == "send":
+            item = uploads[words[1]]
+            end = item["at"] + int(words[2])
+            piece = item["body"][item["at"]:end]
+            for at in range(0, len(piece), 65536):
+                item["sock"].sendall(frame(item, piece[at:at + 65536]))
+            item["at"] = end
+            say(sent=words[1], at=end)
+        elif words[0] == "finish":
+            item = uploads.pop(words[1])
+            rest = item["body"][item["at"]:]
+            try:
+                for at in range(0, len(rest), 65536):
+                    item["sock"].sendall(frame(item, rest[at:at + 65536]))
+                if item["chunked"]:
+                    item["sock"].sendall(b"0\r\n\r\n")
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            say(**answer(item["sock"], item["body"]))
+            item["sock"].close()
+        elif words[0] == "close":
+            uploads.pop(words[1])["sock"].close()
+            say(closed=words[1])
+        elif words[0] == "whole":
+            body = random.Random(f"whole {words[2]}").randbytes(int(words[2]))
+            sock = connect(port)
+            sock.sendall(head(words[1], len(body), False) + body)
+            # kept alive: not waited for its end
+            say(**answer(sock, body, closes=False))
+            sock.close()
+
+
 async def idle(http_port, ws_port):
     loop = asyncio.get_running_loop()
     closed = {}
@@ -332,5 +408,7 @@ if __name__ == "__main__":
         flood(port, int(sys.argv[3]))
     elif scenario == "slow":
         slow(port, int(sys.argv[3]))
+    elif scenario == "upload":
+        upload(port)
     elif scenario == "idle":
         asyncio.run(asyncio.wait_for(idle(port, int(sys.argv[3])), timeout=120))

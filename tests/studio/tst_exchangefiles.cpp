@@ -1,6 +1,7 @@
 #include "serverfixture.h"
 #include "skips.h"
 #include "studiotestmain.h"
+#include "testfolders.h"
 
 #include "studio/exchangefiles.h"
 #include "studio/htwsserver.h"
@@ -19,6 +20,9 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,7 +78,40 @@ QSet<QString> setOf(const QJsonValue& value)
     return set;
 }
 
+// The files this process holds open below a folder and the bytes written into them so far, whether or
+// not they have a name there yet: what of an upload has come while it is still coming.
+struct Held
+{
+    int files = 0;
+    qint64 bytes = 0;
+};
+
+Held heldBelow(const QString& folder)
+{
+    const QByteArray root = QFileInfo(folder).canonicalFilePath().toLocal8Bit() + '/';
+    Held held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray link = fds.filePath(fd).toLocal8Bit();
+        char target[4096];
+        const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+        struct stat info {};
+        if (size <= 0 || !QByteArray(target, size).startsWith(root) || ::stat(link.constData(), &info) != 0)
+            continue;
+        ++held.files;
+        held.bytes += info.st_size;
+    }
+    return held;
+}
+
+QByteArray sha1(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
 } // namespace
+
+using serverfixture::Talk;
 
 // The exchange folder driven as another program drives it: curl against the studio's server on
 // loopback, the folder then looked at on disk.
@@ -115,11 +152,24 @@ class TestExchangeFiles : public QObject
         return run.exitCode == 0 ? run.out : QByteArray("(not served)");
     }
 
+    bool startUploads(Talk& talk)
+    {
+        return talk.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "upload",
+                           QString::number(port + 1000)});
+    }
+    QJsonObject step(Talk& talk, const QByteArray& line)
+    {
+        talk.say(line);
+        return talk.next(60000);
+    }
+
 private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable("curl").isEmpty())
             SIGMORA_SKIP_MISSING("curl is not installed (make deps installs it)");
+        if (!QFileInfo::exists("/proc/self/fd"))
+            SIGMORA_SKIP_HERE("this system shows no process's open files in /proc");
         model = new SigmoraModel();
         model->load(false);
         files = model->httpFolder() + "files/";
@@ -230,6 +280,79 @@ private slots:
         // The same limit on the decoded size of "filebody", and a refused write keeps the old file.
         QVERIFY(!ask({{"writeFile", QString()}, {"filename", "fits.bin"}, {"filebody", tooBig.toBase64()}}).ok);
         QCOMPARE(QFileInfo(files + "fits.bin").size(), qint64(justRight.size()));
+    }
+
+    // A body that does not come whole with its head goes to disk as it comes, beside the file it replaces,
+    // and takes its place once whole; two at once keep to their own files, and each is answered as a body
+    // that came whole is, its connection ending with the reply.
+    void largeBodiesGoToDiskAsTheyCome()
+    {
+        Talk up;
+        QVERIFY(startUploads(up));
+        put(files + "big/a.bin", "old");
+        step(up, "open a /existingfiles?writeFile&filename=big/a.bin&less 12000000 length");
+        step(up, "open b /existingfiles?writeFile&filename=big/b.bin&less 12000000 chunked");
+        step(up, "send a 6000000");
+        step(up, "send b 6000000");
+        QTRY_VERIFY_WITH_TIMEOUT(heldBelow(files).bytes >= 2 * 5000000, 20000);
+        QCOMPARE(heldBelow(files).files, 2);
+        QCOMPARE(readAll(files + "big/a.bin"), QByteArray("old"));
+        QVERIFY(!QFileInfo::exists(files + "big/b.bin"));
+
+        const QJsonObject whole = step(up, "whole /existingfiles?writeFile&filename=small.bin&less 1000");
+        QCOMPARE(whole.value("status").toInt(), 200);
+        for (const char* name : {"a", "b"}) {
+            const QJsonObject reply = step(up, QByteArray("finish ") + name);
+            QCOMPARE(reply.value("status").toInt(), 200);
+            QCOMPARE(reply.value("body").toString(), QString("{\"result\":true}"));
+            QCOMPARE(reply.value("line").toString(), whole.value("line").toString());
+            QStringList names = whole.value("names").toVariant().toStringList();
+            names.insert(names.indexOf("Content-Type"), "Connection");
+            QCOMPARE(reply.value("names").toVariant().toStringList(), names);
+            QVERIFY(reply.value("eof").toBool());
+            QCOMPARE(sha1(readAll(files + "big/" + name + ".bin")), reply.value("sha1").toString().toLatin1());
+        }
+        QCOMPARE(sha1(readAll(files + "small.bin")), whole.value("sha1").toString().toLatin1());
+        QCOMPARE(heldBelow(files).files, 0);
+        up.finish();
+    }
+
+    // An upload that breaks off, may not go where it asks, passes the limit or lacks the token keeps
+    // nothing, and the file it would have replaced stays.
+    void uploadsThatFailLeaveTheFolderAsItWas()
+    {
+        Talk up;
+        QVERIFY(startUploads(up));
+        put(files + "big/keep.bin", "old");
+        const QStringList before = snapshot(model->httpFolder());
+
+        step(up, "open c /existingfiles?writeFile&filename=big/keep.bin 8000000 length");
+        step(up, "send c 3000000");
+        QTRY_VERIFY_WITH_TIMEOUT(heldBelow(files).bytes >= 2000000, 20000);
+        step(up, "close c");
+        QTRY_COMPARE_WITH_TIMEOUT(heldBelow(files).files, 0, 10000);
+        QCOMPARE(snapshot(model->httpFolder()), before);
+
+        step(up, "open d /existingfiles?writeFile&filename=../evil.bin 4000000 length");
+        QJsonObject reply = step(up, "finish d");
+        QCOMPARE(reply.value("status").toInt(), 200);
+        QCOMPARE(QJsonDocument::fromJson(reply.value("body").toString().toUtf8()).object().value("result"), QJsonValue(false));
+
+        model->sets()->setServerFileLimitMB(1);
+        step(up, "open e /existingfiles?writeFile&filename=big/keep.bin 3000000 chunked");
+        QCOMPARE(step(up, "finish e").value("status").toInt(), 413);
+        model->sets()->resetServerFileLimitMB();
+
+        server->access().setAccessToken("secret");
+        server->access().setLocalPeerTest([](const QHostAddress&) { return false; });
+        step(up, "open f /existingfiles?writeFile&filename=big/keep.bin 3000000 length");
+        reply = step(up, "finish f");
+        server->access().setLocalPeerTest({});
+        QCOMPARE(reply.value("status").toInt(), 401);
+
+        QTRY_COMPARE_WITH_TIMEOUT(heldBelow(files).files, 0, 10000);
+        QCOMPARE(snapshot(model->httpFolder()), before);
+        up.finish();
     }
 
     void listing()
