@@ -190,6 +190,8 @@ private slots:
     {
         PageMultiRizeRiD page;
         page.load();
+        // the rows follow the ticks alone: a timeout of the running timer queued behind a settle would add one
+        page.coherencyTimer()->stop();
         SteppedClock clock;
         clock.advanceMs(5000);
         page.coherencyTable()->table().setClock(&clock);
