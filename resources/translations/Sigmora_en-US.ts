@@ -1850,6 +1850,10 @@ the right mouse button</translation>
         <source>The record is shown unfiltered: a filtered copy needs one rate for all its signals</source>
         <translation>The record is shown unfiltered: a filtered copy needs one rate for all its signals</translation>
     </message>
+    <message>
+        <source>The record is shown unfiltered: a filtered copy needs records without gaps between them</source>
+        <translation>The record is shown unfiltered: a filtered copy needs records without gaps between them</translation>
+    </message>
 </context>
 <context>
     <name>EDFConverter</name>

@@ -1914,6 +1914,10 @@ Please close all other apps using these ports.</source>
         <source>The record is shown unfiltered: a filtered copy needs one rate for all its signals</source>
         <translation>Запись показана без фильтров: для отфильтрованной копии у всех её сигналов должна быть одна частота</translation>
     </message>
+    <message>
+        <source>The record is shown unfiltered: a filtered copy needs records without gaps between them</source>
+        <translation>Запись показана без фильтров: для отфильтрованной копии блоки данных записи должны идти без разрывов</translation>
+    </message>
 </context>
 <context>
     <name>EDFConverter</name>

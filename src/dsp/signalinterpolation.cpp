@@ -101,3 +101,21 @@ QList<float> SignalInterpolation::bilinearInterpolationF(const QList<float>& dat
     }
     return result;
 }
+
+double SignalInterpolation::valueAt(const double* data, qsizetype size, double x, Kind kind)
+{
+    if (size <= 0)
+        return 0;
+    if (!(x > 0))
+        return data[0];
+    const qsizetype k = qsizetype(x);
+    if (k >= size - 1)
+        return data[size - 1];
+    const double t = x - double(k);
+    if (t == 0)
+        return data[k];
+    if (kind == Bilinear)
+        return (1 - t) * data[k] + t * data[k + 1];
+    const double p[4] = {data[k > 0 ? k - 1 : 0], data[k], data[k + 1], data[k + 2 < size ? k + 2 : size - 1]};
+    return bicubicInterpolate(p, t);
+}

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 const QPen penLine = QPen(QColor(0x00, 0xCC, 0xFF));
@@ -398,16 +399,23 @@ void SignalGraphic::sweep()
         const double k = m_pxPerUv * channel->visualScale;
         for (qsizetype j = first; j < buffer.size(); ++j) {
             double next = x + p;
-            const double y = std::clamp(baseline - buffer.at(j) * k, 1.0, h - 1.0);
-            if (channel->drawingStyle == SignalGraphicChannel::FilledBars) {
-                painter.drawRect(QRect(int(std::floor(x)), int(y), barWidth, int(baseline - y)).normalized());
-            } else if (steps) {
-                painter.drawLine(int(x), int(previous), int(next), int(previous));
-                painter.drawLine(int(next), int(previous), int(next), int(y));
+            // No sample (a gap between the records of a file): no trace, and the next one starts afresh.
+            if (std::isnan(buffer.at(j))) {
+                previous = std::numeric_limits<double>::quiet_NaN();
             } else {
-                painter.drawLine(int(x), int(previous), int(next), int(y));
+                const double y = std::clamp(baseline - buffer.at(j) * k, 1.0, h - 1.0);
+                if (std::isnan(previous))
+                    previous = y;
+                if (channel->drawingStyle == SignalGraphicChannel::FilledBars) {
+                    painter.drawRect(QRect(int(std::floor(x)), int(y), barWidth, int(baseline - y)).normalized());
+                } else if (steps) {
+                    painter.drawLine(int(x), int(previous), int(next), int(previous));
+                    painter.drawLine(int(next), int(previous), int(next), int(y));
+                } else {
+                    painter.drawLine(int(x), int(previous), int(next), int(y));
+                }
+                previous = y;
             }
-            previous = y;
             if (next > w && !m_offline) {
                 next = 0;
                 m_placedLabels.clear();

@@ -71,15 +71,17 @@ EDFDataProvider::~EDFDataProvider()
         QFile::remove(m_tempPath);
 }
 
-float EDFDataProvider::getSamplingRate() { return m_reader ? m_reader->samplingRate : 0.0f; }
+// The record on its one time axis: signals at other rates than the highest are interpolated, and the times
+// between a discontinuous file's records read 0.
+float EDFDataProvider::getSamplingRate() { return m_reader ? float(m_reader->timelineRate()) : 0.0f; }
 
-float EDFDataProvider::getDurationSeconds() { return m_reader ? float(m_reader->durationSeconds) : 0.0f; }
+float EDFDataProvider::getDurationSeconds() { return m_reader ? float(m_reader->timelineSeconds()) : 0.0f; }
 
 qint32 EDFDataProvider::getDurationSamples()
 {
     if (!m_reader)
         return 0;
-    return qint32(qMin<qint64>(m_reader->samplesPerChannel, std::numeric_limits<qint32>::max()));
+    return qint32(qMin<qint64>(m_reader->timelineSamples(), std::numeric_limits<qint32>::max()));
 }
 
 qint32 EDFDataProvider::getChannelCount() { return m_reader ? m_reader->channelCount : 0; }
@@ -113,11 +115,11 @@ QList<float> EDFDataProvider::getSingleChannelDataSamples(unsigned int channel, 
     EDFReader* source = isFiltered() && m_filtered ? m_filtered : m_reader;
     if (int(channel) >= source->channelCount)
         return {};
-    const qint64 total = source->samplesPerChannel;
+    const qint64 total = source->timelineSamples();
     const qint64 end = (endSample < 0 || endSample > total) ? total : endSample;
     if (end <= qint64(startSample))
         return {};
-    return source->getChannelDataFloat(channel, startSample, end - qint64(startSample));
+    return source->getTimelineDataFloat(channel, startSample, end - qint64(startSample));
 }
 
 QMap<double, QString> EDFDataProvider::getMarkers()
@@ -198,6 +200,13 @@ bool EDFDataProvider::writeCopy()
                                                              "The record is shown unfiltered: a filtered copy needs "
                                                              "a whole number of samples per second, and it has %1 Hz")
                                      .arg(fs));
+        return false;
+    }
+    // a copy has no room for the gaps between the records: it would move every record after one
+    if (r.discontinuous) {
+        qCDebug(lcRecords) << "EDFDataProvider: cannot refilter" << QFileInfo(m_path).fileName() << "- its records have gaps";
+        GlobalConsole::writeLine(QCoreApplication::translate(
+            "EDFDataProvider", "The record is shown unfiltered: a filtered copy needs records without gaps between them"));
         return false;
     }
     const auto header = std::make_unique<edf_hdr_struct>(r.edfHeader());

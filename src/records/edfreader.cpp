@@ -8,8 +8,10 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace {
 QString utf8(const char* text) { return QString::fromUtf8(text).trimmed(); }
@@ -170,6 +172,7 @@ bool EDFReader::internalOpen()
                            : 0.0f;
         buildMontage();
     }
+    buildTimeline();
     // a file of annotations alone (sleep stages, events) still has them to give
     edf_annotation_struct a;
     for (int n = 0; edf_get_annotation(handle, n, &a) >= 0; n++)
@@ -339,6 +342,164 @@ QMap<long long, QString> EDFReader::getAnnotations() const
 }
 
 void EDFReader::getAnnotationList(QList<edf_annotation_struct>& list) const { list = annotations; }
+
+double EDFReader::channelRate(int channel) const
+{
+    if (channel < 0 || channel >= channelCount || header->datarecord_duration <= 0)
+        return 0;
+    return double(header->signalparam[channel].samples_per_record) * EDFLIB_TIME_DIMENSION
+           / double(header->datarecord_duration);
+}
+
+qint64 EDFReader::channelSamples(int channel) const
+{
+    return channel >= 0 && channel < channelCount ? header->signalparam[channel].samples_in_file : 0;
+}
+
+void EDFReader::buildTimeline()
+{
+    m_runs.clear();
+    m_uniform = true;
+    m_timelineRate = samplingRate;
+    m_timelineSamples = samplesPerChannel;
+    m_timelineSeconds = durationSeconds;
+    const long long duration = header->datarecord_duration;
+    const long long records = header->datarecord_count;
+    if (channelCount <= 0 || duration <= 0 || records <= 0)
+        return;
+    int widest = 0;
+    for (int c = 1; c < channelCount; c++) {
+        if (header->signalparam[c].samples_per_record != header->signalparam[0].samples_per_record)
+            m_uniform = false;
+        if (header->signalparam[c].samples_per_record > header->signalparam[widest].samples_per_record)
+            widest = c;
+    }
+    // Records touching the one before (to a microsecond) continue its run; a later onset opens a new one.
+    if (discontinuous) {
+        for (long long k = 0; k < records; k++) {
+            long long onset = 0;
+            if (edf_get_datarecord_onset(handle, k, &onset) != 0)
+                onset = k * duration;
+            if (!m_runs.isEmpty()) {
+                Run& last = m_runs.last();
+                const long long end = last.onset + last.records * duration;
+                if (onset - end < 10) {
+                    last.records++;
+                    continue;
+                }
+            }
+            m_runs.append({onset, k, 1});
+        }
+    } else {
+        m_runs.append({0, 0, records});
+    }
+    if (m_runs.size() > 1 || m_runs.first().onset != 0)
+        m_uniform = false;
+    if (!m_uniform)
+        m_timelineRate = channelRate(widest);
+    const Run& last = m_runs.last();
+    m_timelineSeconds = double((last.onset + last.records * duration) / EDFLIB_TIME_DIMENSION);
+    m_timelineSamples = m_uniform ? samplesPerChannel : timelineSamplesAt(m_timelineRate);
+}
+
+namespace {
+long long axisSample(long long time, double rate)
+{
+    return std::llround(double(time) * rate / double(EDFLIB_TIME_DIMENSION));
+}
+} // namespace
+
+qint64 EDFReader::timelineSamplesAt(double rate) const
+{
+    if (rate <= 0)
+        rate = m_timelineRate;
+    if (m_runs.isEmpty() || !(rate > 0))
+        return 0;
+    if (m_uniform && rate == m_timelineRate)
+        return samplesPerChannel;
+    const Run& last = m_runs.last();
+    return axisSample(last.onset + last.records * header->datarecord_duration, rate);
+}
+
+QList<std::pair<double, double>> EDFReader::gaps() const
+{
+    QList<std::pair<double, double>> list;
+    long long end = 0;
+    for (const Run& run : m_runs) {
+        if (run.onset > end)
+            list.append({double(end) / EDFLIB_TIME_DIMENSION, double(run.onset) / EDFLIB_TIME_DIMENSION});
+        end = run.onset + run.records * header->datarecord_duration;
+    }
+    return list;
+}
+
+template <typename T>
+QList<T> EDFReader::getTimelineTemplate(unsigned int channel, long long start, long long count, double rate,
+                                        SignalInterpolation::Kind kind, T gap)
+{
+    if (count <= 0)
+        return {};
+    if (rate <= 0)
+        rate = m_timelineRate;
+    const double own = channelRate(int(channel));
+    if (!opened || int(channel) >= channelCount || !(own > 0) || !(rate > 0) || start < 0)
+        return QList<T>(qsizetype(count), gap);
+    // the samples themselves where the axis is the signal's own
+    if (m_uniform && (rate == m_timelineRate || rate == own)) {
+        QList<T> out = getChannelDataTemplate<T>(channel, start, count);
+        const qint64 end = qMax<qint64>(0, samplesPerChannel - start);
+        if (end < count)
+            std::fill(out.begin() + end, out.end(), gap);
+        return out;
+    }
+    QList<T> out(qsizetype(count), gap);
+    const long long duration = header->datarecord_duration;
+    const long long perRecord = header->signalparam[channel].samples_per_record;
+    const qint64 inFile = header->signalparam[channel].samples_in_file;
+    const double step = own / rate;
+    std::vector<double> buffer;
+    QMutexLocker lock(&m_readLock);
+    long long previousEnd = 0;
+    for (const Run& run : std::as_const(m_runs)) {
+        const long long first = qMax(axisSample(run.onset, rate), previousEnd);
+        const long long end = first + axisSample(run.records * duration, rate);
+        previousEnd = end;
+        const long long from = qMax<long long>(start, first);
+        const long long to = qMin<long long>(start + count, end);
+        if (to <= from)
+            continue;
+        const qint64 sampleStart = run.first * perRecord;
+        const qint64 samples = qMin<qint64>(run.records * perRecord, inFile - sampleStart);
+        if (samples <= 0)
+            continue;
+        // the samples the axis stretch lies between, with the cubic's neighbour on each side
+        const qint64 lo = qMax<qint64>(0, qint64(std::floor(double(from - first) * step)) - 1);
+        const qint64 hi = qMin<qint64>(samples, qint64(std::floor(double(to - 1 - first) * step)) + 3);
+        if (hi <= lo)
+            continue;
+        buffer.resize(size_t(hi - lo));
+        if (!readNegated(handle, channel, sampleStart + lo, hi - lo, buffer.data()))
+            continue;
+        const qsizetype size = qsizetype(hi - lo);
+        for (long long j = from; j < to; j++) {
+            const double x = double(j - first) * step - double(lo);
+            out[qsizetype(j - start)] = T(SignalInterpolation::valueAt(buffer.data(), size, x, kind));
+        }
+    }
+    return out;
+}
+
+QList<float> EDFReader::getTimelineDataFloat(unsigned int channel, long long start, long long count, double rate,
+                                             SignalInterpolation::Kind kind, float gap)
+{
+    return getTimelineTemplate<float>(channel, start, count, rate, kind, gap);
+}
+
+QList<double> EDFReader::getTimelineData(unsigned int channel, long long start, long long count, double rate,
+                                         SignalInterpolation::Kind kind, double gap)
+{
+    return getTimelineTemplate<double>(channel, start, count, rate, kind, gap);
+}
 
 QString EDFReader::timeToText(double seconds, bool withMilliseconds)
 {

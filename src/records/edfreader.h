@@ -4,6 +4,8 @@
 #include "records/montage.h"
 #include "records/patientinfo.h"
 
+#include "dsp/signalinterpolation.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -65,6 +67,30 @@ public:
     QMap<long long, QString> getAnnotations() const;
     void getAnnotationList(QList<edf_annotation_struct>& list) const;
 
+    // Each signal on its own time base: its rate and its samples (the reads above count in them).
+    double channelRate(int channel) const;
+    qint64 channelSamples(int channel) const;
+    // One rate for every signal and records that follow each other without a gap: the record as it is read.
+    bool isUniform() const { return m_uniform; }
+    // The record on one time axis, as it is shown, exported and analysed: every signal at the highest of their
+    // rates, each data record at its onset. For a uniform record these are samplingRate, samplesPerChannel and
+    // durationSeconds.
+    double timelineRate() const { return m_timelineRate; }
+    qint64 timelineSamples() const { return m_timelineSamples; }
+    // In whole seconds, as durationSeconds.
+    double timelineSeconds() const { return m_timelineSeconds; }
+    // Samples `start` .. `start + count` of a channel on an axis at `rate` samples per second (0: timelineRate):
+    // the signal's own samples where the axis meets them, else interpolated between them; times no data record
+    // covers, and times past the end, get `gap`.
+    QList<float> getTimelineDataFloat(unsigned int channel, long long start, long long count, double rate = 0,
+                                      SignalInterpolation::Kind kind = SignalInterpolation::Bicubic, float gap = 0);
+    QList<double> getTimelineData(unsigned int channel, long long start, long long count, double rate = 0,
+                                  SignalInterpolation::Kind kind = SignalInterpolation::Bicubic, double gap = 0);
+    // Axis samples at `rate` (0: timelineRate) up to the end of the last record.
+    qint64 timelineSamplesAt(double rate) const;
+    // The stretches no data record covers, in seconds from the start, in time order.
+    QList<std::pair<double, double>> gaps() const;
+
     QString infoShort() const;
     QString infoFull() const;
     static QString timeToText(double seconds, bool withMilliseconds);
@@ -95,6 +121,23 @@ private:
     template <typename T>
     QList<T> getChannelDataTemplate(unsigned int channel, long long start, long long count);
     bool readInto(unsigned int channel, long long start, long long count, double* destination);
+    void buildTimeline();
+    template <typename T>
+    QList<T> getTimelineTemplate(unsigned int channel, long long start, long long count, double rate,
+                                 SignalInterpolation::Kind kind, T gap);
+
+    // Records that follow each other without a gap: onset in 100 ns units, first record, number of records.
+    struct Run
+    {
+        long long onset = 0;
+        long long first = 0;
+        long long records = 0;
+    };
+    QList<Run> m_runs;
+    bool m_uniform = true;
+    double m_timelineRate = 0;
+    qint64 m_timelineSamples = 0;
+    double m_timelineSeconds = 0;
 
     std::unique_ptr<edf_hdr_struct> header;
     QString m_lastError;

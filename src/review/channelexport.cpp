@@ -14,6 +14,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -37,6 +38,9 @@ struct Source
     int channels = 0;
     int columns = 0;
     qint64 rows = 0;
+    // Signals at several rates, or records with gaps between them: every channel is read on the record's time
+    // axis at the table's rate, and the rows of a gap get empty cells.
+    bool timed = false;
 };
 
 } // namespace
@@ -119,7 +123,10 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
             source.block = int(reader->samplingRate);
             source.samples = reader->samplesPerChannel;
             source.channels = qMin(source.columns, int(reader->channelCount));
-            if (source.block > 0) {
+            source.timed = !reader->isUniform();
+            if (source.timed) {
+                source.rows = reader->timelineSamplesAt(rate);
+            } else if (source.block > 0) {
                 const qint64 whole = source.samples / source.block;
                 const qint64 rest = source.samples % source.block;
                 source.rows = whole * rate;
@@ -179,6 +186,17 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
             for (int c = 0; c < source.columns; ++c, ++column) {
                 QList<double>& list = values[column];
                 list.clear();
+                if (source.timed && c < source.channels) {
+                    // past the file's end its cells are 0, as a shorter file's are
+                    const qint64 count = qMin<qint64>(rate, source.rows - start);
+                    if (count <= 0)
+                        continue;
+                    list = source.reader->getTimelineData(unsigned(c), start, count, rate,
+                                                          interpolation == Bilinear ? SignalInterpolation::Bilinear
+                                                                                    : SignalInterpolation::Bicubic,
+                                                          std::numeric_limits<double>::quiet_NaN());
+                    continue;
+                }
                 if (!source.reader || c >= source.channels || source.block <= 0)
                     continue;
                 const qint64 first = block * source.block;
@@ -203,8 +221,13 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
         for (qint64 row = start; row < end; ++row) {
             appendInteger(text, rowTime(row, rate));
             const qsizetype offset = row - start;
-            for (const QList<double>& list : std::as_const(values))
-                appendNumber(text, offset < list.size() ? list.at(offset) : 0.0);
+            for (const QList<double>& list : std::as_const(values)) {
+                const double value = offset < list.size() ? list.at(offset) : 0.0;
+                if (std::isnan(value))
+                    text += ';';
+                else
+                    appendNumber(text, value);
+            }
             const auto mark = marks.constFind(row);
             if (mark != marks.cend()) {
                 appendInteger(text, mark->first);

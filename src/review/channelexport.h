@@ -7,7 +7,9 @@
 // Writes record files as one ";"-separated table at a common rate: the time in ms, a column for every
 // channel of every file, and the first file's annotations in the row they fall on. Files are read a
 // second at a time and the table is written as it is made, so an hour of many channels needs no more
-// memory than a second of it.
+// memory than a second of it. A file whose signals run at several rates, or whose records have gaps
+// between them, is read on its time axis: each signal interpolated at the rows' times, and the rows of a
+// gap left empty.
 class ChannelExport
 {
 public:

@@ -2,17 +2,19 @@
 
 #include "records/edfreader.h"
 
+#include <limits>
+
 QList<QList<float>> RecordWindow::fetch(EDFReader* reader, double start, double length)
 {
     QList<QList<float>> lists;
     if (!reader || !reader->isFileOpened())
         return lists;
-    const double rate = reader->samplingRate;
+    const double rate = reader->timelineRate();
     const int channels = reader->channelCount;
     if (rate <= 0 || channels <= 0)
         return lists;
     const qint64 first = qint64(start * rate);
-    const qint64 total = reader->samplesPerChannel;
+    const qint64 total = reader->timelineSamples();
     lists.reserve(channels);
     if (first >= total || first < 0) {
         for (int c = 0; c < channels; ++c)
@@ -21,7 +23,10 @@ QList<QList<float>> RecordWindow::fetch(EDFReader* reader, double start, double 
     }
     const qint64 n = qint64(rate * length);
     const qint64 count = first + n < total ? n : total - first - 1;
+    // Where the record has no data the trace has none either: a gap is not a flat line.
+    const float gap = std::numeric_limits<float>::quiet_NaN();
     for (int c = 0; c < channels; ++c)
-        lists.append(count > 0 ? reader->getChannelDataFloat(unsigned(c), first, count) : QList<float>());
+        lists.append(count > 0 ? reader->getTimelineDataFloat(unsigned(c), first, count, 0, SignalInterpolation::Bicubic, gap)
+                               : QList<float>());
     return lists;
 }

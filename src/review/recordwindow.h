@@ -4,7 +4,8 @@
 
 class EDFReader;
 
-// The samples of one window of a record, one list per channel, read straight from the file.
+// The samples of one window of a record, one list per channel, on the record's one time axis: every signal at
+// the highest rate of them, each data record at its onset, and NaN where no record covers the time.
 class RecordWindow
 {
 public:

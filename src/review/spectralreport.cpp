@@ -297,7 +297,7 @@ bool SpectralReport::compute(const Progress& progress, const std::atomic_bool* c
                     if (cancelled())
                         return false;
                     state.artifacts[c] = m_analyser.calcEEGArtifacts(
-                        reader->getChannelData(unsigned(c), 0, reader->samplesPerChannel), reader->samplingRate);
+                        reader->getTimelineData(unsigned(c), 0, reader->timelineSamples()), reader->timelineRate());
                     advance();
                 }
             }
@@ -400,7 +400,8 @@ QList<QVariant> SpectralReport::spectralCells(int record, const JPeriod& period,
 {
     EDFReader* reader = m_records.at(record).reader;
     const RecordState& state = m_state.at(record);
-    const double fs = reader->samplingRate;
+    // every signal on the record's one time axis, whatever its own rate
+    const double fs = reader->timelineRate();
     const qint64 first = qint64(period.start * fs);
     const qint64 count = qint64(period.end * fs - period.start * fs);
 
@@ -410,7 +411,7 @@ QList<QVariant> SpectralReport::spectralCells(int record, const JPeriod& period,
     QList<QList<std::array<JRange, 5>>> groups;
     const QList<QString> channels = reader->getChannelNames();
     for (int c = 0; c < state.keys.size(); ++c) {
-        const QList<double> samples = count > 0 ? reader->getChannelData(unsigned(c), first, count) : QList<double>();
+        const QList<double> samples = count > 0 ? reader->getTimelineData(unsigned(c), first, count) : QList<double>();
         std::array<JRange, 5> bands;
         QList<JRange*> pointers;
         for (int b = 0; b < 5; ++b) {

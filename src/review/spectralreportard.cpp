@@ -143,7 +143,7 @@ QList<double> SpectralReportArd::calcSpecial(EDFReader* reader, const JPeriod* p
 {
     if (!reader || !period || !range || !(windowSeconds > 0) || !(stepSeconds > 0))
         return {};
-    const double fs = reader->samplingRate;
+    const double fs = reader->timelineRate();
     if (!(fs > 0) || !std::isfinite(fs) || !std::isfinite(period->start) || !std::isfinite(period->end))
         return {};
     const QList<QString> names = reader->getChannelNames();
@@ -159,7 +159,7 @@ QList<double> SpectralReportArd::calcSpecial(EDFReader* reader, const JPeriod* p
         }
     }
     const qint64 first = std::max<qint64>(0, qint64(period->start * fs));
-    const qint64 last = std::min<qint64>(qint64(period->end * fs), reader->samplesPerChannel - 1);
+    const qint64 last = std::min<qint64>(qint64(period->end * fs), reader->timelineSamples() - 1);
     if (last <= first)
         return {};
     const qint64 window = qint64(windowSeconds * fs);
@@ -170,7 +170,7 @@ QList<double> SpectralReportArd::calcSpecial(EDFReader* reader, const JPeriod* p
     // Every window lies inside [first, last): each channel is read once and cut into its windows.
     QList<QList<double>> data;
     for (int c : std::as_const(chosen))
-        data.append(reader->getChannelData(unsigned(c), first, last - first));
+        data.append(reader->getTimelineData(unsigned(c), first, last - first));
 
     JSpectrumAnalyzer analyser;
     QList<double> result;

@@ -7,6 +7,7 @@
 
 #include "answeringprompt.h"
 #include "ecgtestutil.h"
+#include "records/othercases.h"
 #include "skips.h"
 
 #include <QFile>
@@ -101,6 +102,8 @@ private slots:
     void peakTimesReadBackExactly();
     void segmentLines();
     void channelChoice();
+    void otherWritersRecords_data();
+    void otherWritersRecords();
     void recordWithoutChannelsIsReported();
     void peakTimeIndexLimits();
     void annotationsOfTheRecord();
@@ -248,6 +251,42 @@ void TestExperiment::channelChoice()
     QCOMPARE(e.getHPF(), 200.0f);
     e.setScale(-1000);
     QCOMPARE(e.getScale(), -100.0f);
+}
+
+void TestExperiment::otherWritersRecords_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("channel");
+    // the ECG at 500 Hz behind a channel of one sample a second
+    QTest::newRow("signals at 1 and 500 Hz") << "heart_rates" << 2;
+    // records at 0..19 s and 30..44 s
+    QTest::newRow("EDF+D with a gap") << "heart_gaps" << 1;
+}
+
+// The beats of another writer's ECG are found at their own times: on the ECG's rate, not the first signal's,
+// and after a gap where they were recorded, not where the records would lie end to end.
+void TestExperiment::otherWritersRecords()
+{
+    QFETCH(QString, name);
+    QFETCH(int, channel);
+    QString error;
+    const QJsonObject cases = othercases::write(dir.path(), {name}, &error);
+    QVERIFY2(!cases.isEmpty(), qPrintable(error));
+    const QJsonObject c = cases[name].toObject();
+    const QList<double> truth = ecgtest::doubles(c["beats"]);
+    Experiment e(dir.filePath(c["file"].toString()), true);
+    e.reload();
+    e.setChannelIndex(channel);
+    const QList<double> found = e.rrPositions;
+    // every beat found is a true one; the last of each recorded stretch has no pair and is never reported
+    const ecgtest::Score all = ecgtest::score(truth, found, 20, 0, 1e9);
+    QVERIFY2(all.predictivity() > 0.97, qPrintable(QString("%1 of %2").arg(all.truePositives).arg(all.detected)));
+    QVERIFY2(all.sensitivity() > 0.9, qPrintable(QString("%1 of %2").arg(all.truePositives).arg(all.truth)));
+    // nothing where nothing was recorded
+    if (name == "heart_gaps") {
+        for (double t : found)
+            QVERIFY2(t < 20000 || t >= 30000, qPrintable(QString::number(t)));
+    }
 }
 
 void TestExperiment::recordWithoutChannelsIsReported()

@@ -1,6 +1,9 @@
 #include <QTest>
 #include <QTime>
 
+#include <algorithm>
+#include <limits>
+
 #include "plots/signalgraphic.h"
 #include "plottestutil.h"
 
@@ -34,6 +37,7 @@ private slots:
     void overlongBufferRestartsAtTheLeft();
     void stepsOrSlopes();
     void samplesStayInsideThePlot();
+    void gapsHaveNoTrace();
     void rowBaselines_data();
     void rowBaselines();
     void headers();
@@ -162,6 +166,23 @@ void TestSignalGraphicLayers::samplesStayInsideThePlot()
     QCOMPARE(countColor(image, bar, QRect(0, 0, 400, 1)), 0);
     QVERIFY(countColor(image, bar, QRect(0, 1, 400, 1)) > 0);
     QVERIFY(countColor(image, bar, QRect(0, 299, 400, 1)) > 0);
+}
+
+// A window of a record with a gap between its data records: no trace where the samples are not a number.
+void TestSignalGraphicLayers::gapsHaveNoTrace()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 400, 300, 30 * 96 / 25.4 / 3); // 3 px per sample
+    g.setOfflineMode(true);
+    QList<float> samples(30, 20.0f);
+    std::fill(samples.begin(), samples.begin() + 10, 0.0f); // clear of the header
+    std::fill(samples.begin() + 15, samples.begin() + 25, std::numeric_limits<float>::quiet_NaN());
+    g.setData({samples}, 0, true);
+    const QImage image = grabImage(g);
+    QVERIFY(countColor(image, bar, QRect(33, 0, 11, 300)) > 0);
+    QCOMPARE(countColor(image, bar, QRect(46, 0, 29, 300)), 0);
+    QVERIFY(countColor(image, bar, QRect(75, 0, 14, 300)) > 0);
 }
 
 void TestSignalGraphicLayers::rowBaselines_data()

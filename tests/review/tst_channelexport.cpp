@@ -1,4 +1,5 @@
 #include "records/edfreaderdepo.h"
+#include "records/othercases.h"
 #include "core/texthelper.h"
 #include "review/channelexport.h"
 #include "review/ui/dataexportwidget.h"
@@ -151,6 +152,57 @@ private slots:
                              + row.toArray().at(5).toString();
         }
         QCOMPARE(texts, (QStringList{"8=10:first", "498=500:second"}));
+    }
+
+    // Another writer's signals at 1 to 512 Hz, and an EDF+D with gaps: every column on the file's time axis,
+    // the rows of a gap empty, against numpy's interpolation of each signal's own samples.
+    void otherWritersOnTheirTimeAxis_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("1 to 512 Hz") << "mixed" << 512;
+        QTest::newRow("EDF+D") << "gaps" << 128;
+    }
+    void otherWritersOnTheirTimeAxis()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, rate);
+        QString error;
+        const QJsonObject c = othercases::write(m_dir.path(), {name}, &error)[name].toObject();
+        QVERIFY2(!c.isEmpty(), qPrintable(error));
+        const QString record = path(c["file"].toString());
+        QStringList channels;
+        for (const QJsonValue& label : c["labels"].toArray())
+            channels << label.toString();
+        const QJsonObject axis = c["axis"].toObject();
+        const QString target = path(name + ".csv");
+        const auto result = ChannelExport::write({file(record, channels, 0)}, rate, ChannelExport::Bilinear, target);
+        QVERIFY(result.written);
+        QCOMPARE(result.rows, qint64(axis["samples"].toInt()));
+        const QJsonObject table = readCsv(target);
+        const QJsonArray rows = table.value("rows").toArray();
+        QCOMPARE(rows.size(), axis["samples"].toInt());
+        QCOMPARE(rows.last().toArray().at(0).toString().toLongLong(), ChannelExport::rowTime(rows.size() - 1, rate));
+        for (int k = 0; k < axis["linear"].toArray().size(); ++k) {
+            const QList<double> want = othercases::numbers(axis["linear"].toArray()[k]);
+            QList<double> got;
+            for (const QJsonValue& row : rows) {
+                const QString cell = row.toArray().at(1 + k).toString();
+                got << (cell.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : cell.toDouble());
+            }
+            // six significant digits
+            QVERIFY2(othercases::worstNegated(want, got) < 0.06, qPrintable(channels.at(k)));
+        }
+        // the annotations of the file, each in the row before the first that reaches it
+        QStringList texts;
+        for (const QJsonValue& row : rows) {
+            if (!row.toArray().at(1 + channels.size() + 1).toString().isEmpty())
+                texts << row.toArray().at(1 + channels.size()).toString();
+        }
+        QStringList want;
+        for (const QJsonValue& a : c["annotations"].toArray())
+            want << QString::number(qint64(std::llround(a.toArray().at(0).toDouble() * 1000)));
+        QCOMPARE(texts, want);
     }
 
     // With the records' seconds cut by 0.5 s records, the last half second keeps its times and its samples.

@@ -67,13 +67,13 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::newRow("missing") << "none.edf";
-        QTest::newRow("upper-case suffix") << "upper.EDF";
         QTest::newRow("not a record") << "text.edf";
+        QTest::newRow("another suffix") << "hundred.txt";
     }
     void refusedFilesLeaveNothingToShow()
     {
         QFETCH(QString, name);
-        QFile::copy(hundredHz(), path("upper.EDF"));
+        QFile::copy(hundredHz(), path("hundred.txt"));
         QFile text(path("text.edf"));
         text.open(QIODevice::WriteOnly);
         text.write("not an EDF header");
@@ -84,6 +84,20 @@ private slots:
         QVERIFY(view.path().isEmpty());
         QCOMPARE(durations.count(), 0);
         QVERIFY(!EDFReaderDepo::Instance()->openedFiles().contains(path(name)));
+    }
+
+    // A record named in capitals, as clinical recorders name theirs, shows as any other.
+    void upperCaseSuffixShows()
+    {
+        QFile::copy(hundredHz(), path("UPPER.EDF"));
+        OfflineSignalGraphic view;
+        view.openFile(path("UPPER.EDF"), "page");
+        QCOMPARE(view.path(), path("UPPER.EDF"));
+        QCOMPARE(view.durationSeconds(), 10);
+        view.graphic()->setVisibleSeconds(10, true);
+        view.redrawData();
+        QCOMPARE(view.viewedData().at(1).size(), 999);
+        QVERIFY(std::abs(view.viewedData().at(1).first() - 1000.f) < 0.1f);
     }
 
     // The view lets go of every reader it took: a replaced file, the companion and, at the end, its own.

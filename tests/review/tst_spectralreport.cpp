@@ -1,6 +1,7 @@
 #include "records/edfreader.h"
 #include "records/edfreaderdepo.h"
 #include "records/edfwriter.h"
+#include "records/othercases.h"
 #include "review/recordspectralexportsettings.h"
 #include "review/spectralreport.h"
 #include "review/spectralreportard.h"
@@ -325,6 +326,32 @@ private slots:
         // No chosen channel in the record: every window is 0; none named: all channels.
         QCOMPARE(SpectralReportArd::calcSpecial(reader, &period, &band, {"C4"}, 4.0, 0.2, 0, 100), QList<double>(64, 0.0));
         QCOMPARE(SpectralReportArd::calcSpecial(reader, &period, &band, {}, 4.0, 0.2, 0, 100), values);
+    }
+
+    // Another writer's EEG at 512 and 256 Hz behind a channel of 1 Hz: the sine of each is found at its own
+    // frequency, 10 Hz in Fp1's alpha and 3 Hz in O2's delta within one bin of the 8192-point spectrum, and its
+    // band holds most of the channel's share.
+    void ratesOfTheirOwn()
+    {
+        QString error;
+        const QJsonObject c = othercases::write(m_dir.path(), {"mixed"}, &error)["mixed"].toObject();
+        QVERIFY2(!c.isEmpty(), qPrintable(error));
+        const QString rec = path(c["file"].toString());
+        SpectralReport report({{rec, open(rec), "EEG"}}, {{0, 10, {}}}, false, plain());
+        QVERIFY(report.compute());
+        const XLSXHelper::Rows rows = report.dataRows();
+        QCOMPARE(rows.size(), 4);
+        const QList<QVariant> names = rows.at(2);
+        const auto cell = [&](const QString& header) { return rows.at(3).value(names.indexOf(header)).toDouble(); };
+        QVERIFY(names.contains("EEG Fp1_α_dom"));
+        const double bin = 512.0 / 8192;
+        QVERIFY2(std::abs(cell("EEG Fp1_α_dom") - 10) <= bin, qPrintable(QString::number(cell("EEG Fp1_α_dom"))));
+        QVERIFY2(std::abs(cell("EEG O2_δ_dom") - 3) <= bin, qPrintable(QString::number(cell("EEG O2_δ_dom"))));
+        for (const char* band : {"β", "θ", "δ", "γ"})
+            QVERIFY(cell("EEG Fp1_α_%") > 5 * cell(QString("EEG Fp1_%1_%").arg(band)));
+        for (const char* band : {"α", "β", "θ", "γ"})
+            QVERIFY(cell("EEG O2_δ_%") > 5 * cell(QString("EEG O2_%1_%").arg(band)));
+        EDFReaderDepo::Instance()->close(rec, QStringLiteral("test"));
     }
 
     void headers_data()

@@ -73,6 +73,7 @@
     <message><source>Navigator</source><translation>Navigator</translation></message>
     <message><source>Signals</source><translation>Signals</translation></message>
     <message><source>Media</source><translation>Media</translation></message>
+    <message><source>Gaps</source><translation>Gaps</translation></message>
     <message><source>No annotations</source><translation>No annotations</translation></message>
     <message><source>Отчёт</source><translation>Report</translation></message>
     <message><source>Save zip</source><translation>Save zip</translation></message>

@@ -73,6 +73,7 @@
     <message><source>Navigator</source><translation>Навигатор</translation></message>
     <message><source>Signals</source><translation>Сигналы</translation></message>
     <message><source>Media</source><translation>Медиа</translation></message>
+    <message><source>Gaps</source><translation>Разрывы</translation></message>
     <message><source>No annotations</source><translation>Нет аннотаций</translation></message>
     <message><source>Отчёт</source><translation>Отчёт</translation></message>
     <message><source>Save zip</source><translation>Сохранить zip</translation></message>

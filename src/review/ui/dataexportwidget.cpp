@@ -153,12 +153,13 @@ void DataExportWidget::setFiles(QString expName, QStringList files)
         if (!QFileInfo::exists(path))
             continue;
         EDFReader* reader = EDFReaderDepo::Instance()->reader(path, kOwner);
-        if (reader->open() && reader->channelCount > 0 && reader->durationSeconds > 0 && reader->samplingRate > 0) {
+        // a record's length and rate on its time axis: to its last record, at its fastest signal's rate
+        if (reader->open() && reader->channelCount > 0 && reader->timelineSeconds() > 0 && reader->timelineRate() > 0) {
             auto* file = new FileExportData();
             file->path = path;
             file->name = FileUtilities::filename(path, false);
-            file->duration = reader->durationSeconds;
-            file->samplingRate = double(reader->samplingRate);
+            file->duration = reader->timelineSeconds();
+            file->samplingRate = reader->timelineRate();
             file->channels = reader->getChannelNames();
             m_files.append(file);
             m_maxRate = qMax(m_maxRate, file->samplingRate);

@@ -18,13 +18,16 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
+// In any letter case: clinical recorders name their files "FA0012.EDF".
 bool isRecordSuffix(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix();
-    return suffix == QLatin1String("edf") || suffix == QLatin1String("bdf");
+    return suffix.compare(QLatin1String("edf"), Qt::CaseInsensitive) == 0
+           || suffix.compare(QLatin1String("bdf"), Qt::CaseInsensitive) == 0;
 }
 
 bool isSingleEMG(const QList<QString>& names)
@@ -166,8 +169,8 @@ void OfflineSignalGraphic::openFile(QString path, QString owner)
         return;
     }
     m_position = 0;
-    m_duration = int(std::ceil(m_reader->durationSeconds));
-    m_rate = m_reader->samplingRate;
+    m_duration = int(std::ceil(m_reader->timelineSeconds()));
+    m_rate = m_reader->timelineRate();
     m_names = m_reader->getChannelNames();
     applyChannels();
     m_annotations = m_reader->getAnnotations();
@@ -217,7 +220,7 @@ void OfflineSignalGraphic::openSubFile(QString path, QString owner, double offse
         linkColours(m_subgraphic);
     }
     m_subgraphic->setChannels(m_subReader->getChannelNames());
-    m_subgraphic->setFrequency(m_subReader->samplingRate);
+    m_subgraphic->setFrequency(m_subReader->timelineRate());
 }
 
 void OfflineSignalGraphic::openData(QList<QString> names, double samplingRate, QList<QList<float>> channels,
@@ -407,9 +410,10 @@ QList<QList<float>> OfflineSignalGraphic::allData()
     QList<QList<float>> lists;
     if (!m_reader || !m_reader->isFileOpened())
         return lists;
-    const qint64 count = qMin(qint64(m_reader->samplingRate), m_reader->samplesPerChannel);
+    const qint64 count = qMin(qint64(m_reader->timelineRate()), m_reader->timelineSamples());
     for (int c = 0; c < m_reader->channelCount; ++c)
-        lists.append(m_reader->getChannelDataFloat(unsigned(c), 0, count));
+        lists.append(m_reader->getTimelineDataFloat(unsigned(c), 0, count, 0, SignalInterpolation::Bicubic,
+                                                    std::numeric_limits<float>::quiet_NaN()));
     return lists;
 }
 

@@ -73,6 +73,7 @@ public:
     static MotionKinds applyMotionScales(const QList<OfflineSignalGraphic*>& views, bool show, double accScale,
                                          double gyroScale);
 
+    // The window of the last redraw; a file's times without data are NaN there.
     QList<QList<float>> viewedData() const { return m_viewed; }
     // The channels given to openData, whole; empty while a file is shown.
     QList<QList<float>> memoryData() const { return m_memory; }

@@ -56,6 +56,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -72,6 +73,20 @@ QString local(const char* text)
 QIcon themedIcon(const QString& path)
 {
     return StyleHelper::ColoredIcon(path, QStringLiteral("#FFF"), QStringLiteral("#303030"));
+}
+
+// The mean of the samples there are (a gap between a file's records holds none); NaN without any.
+double meanOf(const QList<float>& values)
+{
+    double sum = 0;
+    qsizetype count = 0;
+    for (float v : values) {
+        if (!std::isnan(v)) {
+            sum += double(v);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / double(count) : std::numeric_limits<double>::quiet_NaN();
 }
 
 AbstractStudioSettings* studioSettings()
@@ -627,7 +642,7 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
     int rate = 0;
     EDFReader* reader = EDFReaderDepo::Instance()->reader(path, QStringLiteral("prompt"));
     if (reader->open()) {
-        rate = int(reader->samplingRate);
+        rate = int(reader->timelineRate());
         const QList<QString> names = reader->getChannelNames();
         for (const QString& name : names) {
             if (name.contains(QLatin1String("EMG"))) {
@@ -696,14 +711,9 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
     });
     view->firstTitleLabel()->setStyleSheet(QStringLiteral("color: #9F3"));
     if (hasEMG) {
-        double startMean = 0;
         const QList<QList<float>> first = view->allData();
-        if (!first.isEmpty() && !first.first().isEmpty()) {
-            double sum = 0;
-            for (float v : first.first())
-                sum += double(v);
-            startMean = sum / double(first.first().size());
-        }
+        const double mean = first.isEmpty() ? 0 : meanOf(first.first());
+        const double startMean = std::isnan(mean) ? 0 : mean;
         QPointer<OfflineSignalGraphic> guarded(view);
         m_sourceBag << connect(view, &OfflineSignalGraphic::onRedraw, this, [this, guarded, startMean, base]() {
             if (guarded)
@@ -903,12 +913,9 @@ void PageViewRecord::updateEMG(OfflineSignalGraphic* view, double startMean, con
     PageViewRecordSettings* settings = ViewRecordSettings();
     const QList<QList<float>> data = view->viewedData();
     QString text;
-    if (settings->getEMGShowViewedAverage() && !data.isEmpty() && !data.first().isEmpty()) {
-        double sum = 0;
-        for (float v : data.first())
-            sum += double(v);
-        text = QStringLiteral("Δ=") + QString::number(sum / double(data.first().size()), 'f', 1) + generic("uV");
-    }
+    const double viewed = data.isEmpty() ? std::numeric_limits<double>::quiet_NaN() : meanOf(data.first());
+    if (settings->getEMGShowViewedAverage() && !std::isnan(viewed))
+        text = QStringLiteral("Δ=") + QString::number(viewed, 'f', 1) + generic("uV");
     if (settings->getEMGShowTotalAverage()) {
         if (!text.isEmpty())
             text += QLatin1Char(' ');
@@ -918,7 +925,7 @@ void PageViewRecord::updateEMG(OfflineSignalGraphic* view, double startMean, con
     view->setFirstTitle(text);
     if (m_scene && !data.isEmpty()) {
         const qint64 index = qint64((view->cursorPositionSeconds() - view->positionSeconds()) * view->samplingRate());
-        if (index >= 0 && index < data.first().size())
+        if (index >= 0 && index < data.first().size() && !std::isnan(data.first().at(index)))
             m_sceneView->setDataOffline(baseName, settings->emgLevel(double(data.first().at(index))), true);
     }
 }

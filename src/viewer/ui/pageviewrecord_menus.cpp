@@ -36,6 +36,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString generic(const char* text)
@@ -208,12 +210,40 @@ void PageViewRecord::showFileInfo(const QString& source)
     row(generic("Recording info"), patient.recordingAdditional);
     row(generic("Equipment/device"), patient.equipment);
     row(generic("Record date"), reader->startDateTime.toString(Qt::ISODate).replace(QLatin1Char('T'), QLatin1Char(' ')));
-    row(generic("Sampling rate"), QString::number(reader->samplingRate, 'g', 6) + QLatin1Char(' ') + generic("Hz"));
+    // Signals at rates of their own are named with them; a file of one rate reads as it always has.
+    const auto hz = [](double rate) { return QString::number(rate, 'g', 6); };
+    QList<double> rates;
+    for (int c = 0; c < reader->channelCount; ++c) {
+        if (!rates.contains(reader->channelRate(c)))
+            rates.append(reader->channelRate(c));
+    }
+    std::sort(rates.begin(), rates.end());
+    QStringList names = reader->getChannelNames();
+    if (rates.size() > 1) {
+        QStringList each;
+        for (const double rate : std::as_const(rates))
+            each << hz(rate);
+        row(generic("Sampling rate"), each.join(QStringLiteral(", ")) + QLatin1Char(' ') + generic("Hz"));
+        for (int c = 0; c < names.size(); ++c)
+            names[c] += QStringLiteral(" (") + hz(reader->channelRate(c)) + QLatin1Char(' ') + generic("Hz") + QLatin1Char(')');
+    } else {
+        row(generic("Sampling rate"), QString::number(reader->samplingRate, 'g', 6) + QLatin1Char(' ') + generic("Hz"));
+    }
     row(generic("Channel amount"), QString::number(reader->channelCount));
-    row(generic("Channels"), QStringList(reader->getChannelNames()).join(QStringLiteral(", ")));
-    const double seconds = double(qint64(reader->durationSeconds));
+    row(generic("Channels"), names.join(QStringLiteral(", ")));
+    const double seconds = double(qint64(reader->timelineSeconds()));
     row(generic("Duration"), TextHelper::TimeToText(seconds, true) + QStringLiteral(" (") + QString::number(seconds, 'g', 6)
                                  + QLatin1Char(' ') + generic("s") + QLatin1Char(')'));
+    // The stretches between a discontinuous file's records, where the traces stop.
+    const QList<std::pair<double, double>> gaps = reader->gaps();
+    if (!gaps.isEmpty()) {
+        QStringList spans;
+        for (const auto& gap : gaps.mid(0, 10))
+            spans << TextHelper::TimeToText(gap.first, false) + QStringLiteral("–") + TextHelper::TimeToText(gap.second, false);
+        if (gaps.size() > 10)
+            spans << QStringLiteral("…");
+        row(local("Gaps"), QString::number(gaps.size()) + QStringLiteral(": ") + spans.join(QStringLiteral(", ")));
+    }
     row(QString(), QString());
     row(generic("Location"), source);
     table += QStringLiteral("</table>");
@@ -228,6 +258,8 @@ void PageViewRecord::showFileInfo(const QString& source)
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(label);
     auto* list = new NScrollViewer(Qt::Vertical, dialog);
+    // on the dialog's own ground: the platform's light one would hide the texts of the dark theme
+    list->setTransparentBackground();
     int buttons = 0;
     const QMap<long long, QString> annotations = reader->getAnnotations();
     for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {

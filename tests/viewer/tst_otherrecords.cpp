@@ -1,0 +1,151 @@
+#include "core/clock.h"
+#include "plots/signalgraphic.h"
+#include "records/othercases.h"
+#include "review/ui/offlinesignalgraphic.h"
+#include "shell/shelltestmain.h"
+#include "studio/sigmoramodel.h"
+#include "viewer/ui/pageviewrecord.h"
+#include "viewertestutil.h"
+#include "widgets/npushbutton.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+// Files of other writers in the record viewer: signals at several rates drawn on their own times, and records
+// with gaps shown at their onsets with the gaps empty, checked against numpy's interpolation and the format's
+// scaling (othercases.py).
+class TestOtherRecords : public QObject
+{
+    Q_OBJECT
+
+private:
+    SigmoraModel* m_model = nullptr;
+    ViewerPrompts* m_prompts = nullptr;
+    SteppedClock m_clock;
+    QTemporaryDir m_dir;
+    QJsonObject m_cases;
+    std::unique_ptr<PageViewRecord> m_page;
+
+    QString file(const QString& name) const { return m_dir.filePath(m_cases[name].toObject()["file"].toString()); }
+    PageViewRecord* open(const QString& name)
+    {
+        m_page = std::make_unique<PageViewRecord>(file(name));
+        m_page->setClock(&m_clock);
+        m_page->resize(1280, 800);
+        m_page->load();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return m_page.get();
+    }
+    // The 12 s window the view shows from `seconds` on, drawn now.
+    OfflineSignalGraphic* viewAt(PageViewRecord* page, double seconds)
+    {
+        page->setPos(seconds, true);
+        OfflineSignalGraphic* view = page->signalViews().first();
+        view->graphic()->setVisibleSeconds(12, true);
+        view->redrawData();
+        return view;
+    }
+    // What the file info dialog shows, every label's text.
+    QString fileInfo(PageViewRecord* page, const QString& name)
+    {
+        QStringList shown;
+        m_prompts->onDialog = [&shown](QDialog* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                shown << label->text();
+            return 0;
+        };
+        page->showFileInfo(file(name));
+        m_prompts->onDialog = {};
+        return shown.join("\n");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_model = new SigmoraModel();
+        m_model->load(false);
+        m_prompts = new ViewerPrompts();
+        StudioPrompts::setInstance(m_prompts);
+        QString error;
+        m_cases = othercases::write(m_dir.path(), {"mixed", "gaps"}, &error);
+        QVERIFY2(!m_cases.isEmpty(), qPrintable(error));
+    }
+    void cleanupTestCase()
+    {
+        m_page.reset();
+        StudioPrompts::setInstance(nullptr);
+    }
+
+    // 1 to 512 Hz: every signal is drawn at 512 samples a second from its own samples, to the file's end.
+    void ratesOfTheirOwn()
+    {
+        PageViewRecord* page = open("mixed");
+        const QJsonObject axis = m_cases["mixed"].toObject()["axis"].toObject();
+        OfflineSignalGraphic* view = viewAt(page, 0);
+        QCOMPARE(view->samplingRate(), 512.0);
+        QCOMPARE(view->durationSeconds(), 10);
+        QCOMPARE(page->durationSeconds(), 10.0);
+        for (auto it = page->sourceButtons().cbegin(); it != page->sourceButtons().cend(); ++it)
+            QVERIFY2(it.key()->toolTip().startsWith("512 Hz"), qPrintable(it.key()->toolTip()));
+        const QList<QList<float>> shown = view->viewedData();
+        QCOMPARE(shown.size(), 4);
+        for (int c = 0; c < 4; ++c) {
+            const QList<double> cubic = othercases::numbers(axis["cubic"].toArray()[c]);
+            QVERIFY(shown[c].size() > 512);
+            QVERIFY2(othercases::worstNegated(cubic.mid(0, shown[c].size()), shown[c]) < 1e-3, qPrintable(QString::number(c)));
+        }
+        // the last window reaches the last sample but one, as for any record
+        view = viewAt(page, 9);
+        for (const QList<float>& channel : view->viewedData())
+            QCOMPARE(channel.size(), 511);
+
+        const QString info = fileInfo(page, "mixed");
+        QVERIFY2(info.contains("1, 8, 256, 512 Hz"), qPrintable(info));
+        QVERIFY(info.contains("SpO2 (1 Hz), EEG Fp1 (512 Hz), EEG O2 (256 Hz), Resp (8 Hz)"));
+        QVERIFY(info.contains("00:10.000 (10 s)"));
+    }
+
+    // An EDF+D: records at 0..9, 15..24 and 31..39 s; the axis runs to 40 s and the gaps have no trace.
+    void gapsStayEmpty()
+    {
+        PageViewRecord* page = open("gaps");
+        QCOMPARE(page->durationSeconds(), 40.0);
+        OfflineSignalGraphic* view = viewAt(page, 8);
+        QCOMPARE(view->positionSeconds(), 8.0);
+        const QJsonArray physical = m_cases["gaps"].toObject()["physical"].toArray();
+        const QList<QList<float>> shown = view->viewedData();
+        QCOMPARE(shown.size(), 25);
+        QVERIFY(shown[0].size() >= 8 * 128);
+        for (int c : {0, 24}) {
+            const QList<double> own = othercases::numbers(physical[c]);
+            // 8..10 s: records 8 and 9; 10..15 s: nothing; from 15 s: record 10 on
+            QList<double> want = own.mid(8 * 128, 2 * 128);
+            want += QList<double>(5 * 128, std::numeric_limits<double>::quiet_NaN());
+            want += own.mid(10 * 128, shown[c].size() - want.size());
+            QVERIFY2(othercases::worstNegated(want, shown[c]) < 1e-3, qPrintable(QString::number(c)));
+        }
+        // the annotations at their times, also past the 29 s the records hold end to end
+        QCOMPARE(page->annotations().keys(), (QList<qint64>{500, 15250, 31500}));
+        const QString info = fileInfo(page, "gaps");
+        QVERIFY2(info.contains("00:40.000 (40 s)"), qPrintable(info));
+        QVERIFY(info.contains(">Gaps</td><td>2: 00:10–00:15, 00:25–00:31<"));
+
+        // named in capitals, as the recorder names it: the same page, not an empty one
+        QVERIFY(QFile::copy(file("gaps"), m_dir.filePath("CLINIC.EDF")));
+        m_page = std::make_unique<PageViewRecord>(m_dir.filePath("CLINIC.EDF"));
+        m_page->load();
+        QCOMPARE(m_page->durationSeconds(), 40.0);
+        view = viewAt(m_page.get(), 15);
+        QCOMPARE(view->path(), m_dir.filePath("CLINIC.EDF"));
+        QCOMPARE(view->viewedData().size(), 25);
+        QVERIFY(!std::isnan(view->viewedData().at(0).value(0, std::numeric_limits<float>::quiet_NaN())));
+    }
+};
+
+SIGMORA_SHELL_TEST_MAIN(TestOtherRecords)
+#include "tst_otherrecords.moc"
