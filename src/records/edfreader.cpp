@@ -173,10 +173,13 @@ bool EDFReader::internalOpen()
         buildMontage();
     }
     buildTimeline();
-    // a file of annotations alone (sleep stages, events) still has them to give
+    // A file of annotations alone (sleep stages, events) still has them to give. An empty text is a time stamp
+    // of the data record it stands in (some writers put one into every annotation signal), no annotation.
     edf_annotation_struct a;
-    for (int n = 0; edf_get_annotation(handle, n, &a) >= 0; n++)
-        annotations.append(a);
+    for (int n = 0; edf_get_annotation(handle, n, &a) >= 0; n++) {
+        if (!QByteArray::fromRawData(a.text, qsizetype(strnlen(a.text, sizeof(a.text)))).trimmed().isEmpty())
+            annotations.append(a);
+    }
     return true;
 }
 

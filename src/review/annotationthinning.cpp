@@ -1,5 +1,9 @@
 #include "review/annotationthinning.h"
 
+#include "records/edflib.h"
+
+#include <algorithm>
+
 QMap<qint64, QString> AnnotationThinning::reduceMap(const QMap<qint64, QString>& map, qint64 gap)
 {
     QMap<qint64, QString> result;
@@ -9,6 +13,39 @@ QMap<qint64, QString> AnnotationThinning::reduceMap(const QMap<qint64, QString>&
             result.insert(it.key(), it.value());
     }
     return result;
+}
+
+QMap<qint64, QString> AnnotationThinning::reduceOnsets(const QList<std::pair<qint64, QString>>& annotations, qint64 gap)
+{
+    QMap<qint64, QString> result;
+    for (qsizetype i = 0; i < annotations.size(); ++i) {
+        const qint64 onset = annotations.at(i).first;
+        qsizetype next = i + 1;
+        while (next < annotations.size() && annotations.at(next).first == onset)
+            ++next;
+        if (next == annotations.size() || annotations.at(next).first - onset > gap) {
+            for (qsizetype k = i; k < next; ++k) {
+                qint64 key = onset;
+                while (result.contains(key))
+                    ++key;
+                result.insert(key, annotations.at(k).second);
+            }
+        }
+        i = next - 1;
+    }
+    return result;
+}
+
+QList<std::pair<qint64, QString>> AnnotationThinning::listed(const QList<edf_annotation_struct>& annotations)
+{
+    QList<std::pair<qint64, QString>> list;
+    for (const edf_annotation_struct& a : annotations) {
+        const QString text = QString::fromUtf8(a.text);
+        if (!isSyncMark(text))
+            list.append({a.onset / 10000, text});
+    }
+    std::stable_sort(list.begin(), list.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    return list;
 }
 
 bool AnnotationThinning::isSyncMark(const QString& text)

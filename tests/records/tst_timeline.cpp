@@ -2,6 +2,7 @@
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
 #include "recordtestutil.h"
+#include "skips.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,12 +11,13 @@ using namespace recordtest;
 
 // Other writers' files whose signals run at several rates or whose data records have gaps: each signal keeps its
 // own time base, and on the record's one time axis every signal stands at its own times, checked against the
-// format's scaling and numpy's interpolation of the samples (othercases.py).
+// format's scaling and numpy's interpolation of the samples (othercases.py) and against MNE.
 class TestTimeline : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
     QJsonObject m_cases;
+    QJsonObject m_mne;
 
     QString file(const QString& name) const { return m_dir.filePath(m_cases[name].toObject()["file"].toString()); }
 
@@ -25,6 +27,12 @@ private slots:
         QString error;
         m_cases = othercases::write(m_dir.path(), {}, &error);
         QVERIFY2(!m_cases.isEmpty(), qPrintable(error));
+        bool missing = false;
+        m_mne = runScript("mnecheck.py", {file("mixed"), file("stamps")}, &missing, &error);
+        if (missing)
+            SIGMORA_NOTE_MISSING("MNE-Python is not installed: the comparisons with MNE are left out");
+        else
+            QVERIFY2(!m_mne.isEmpty(), qPrintable(error));
     }
 
     void signalsOnTheirOwnTimeBase_data()
@@ -121,6 +129,42 @@ private slots:
             QCOMPARE(r.getTimelineDataFloat(c, 17, 600), r.getChannelDataFloat(c, 17, 600));
             QCOMPARE(r.getTimelineData(c, 0, r.samplesPerChannel), r.getChannelData(c, 0, r.samplesPerChannel));
         }
+    }
+
+    // Empty texts are the time stamps of the records, not annotations; annotations of one onset are all kept.
+    void annotationsAsMneFindsThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("stamps and shared onsets") << "stamps";
+        QTest::newRow("1 to 512 Hz") << "mixed";
+        QTest::newRow("EDF+D") << "gaps";
+    }
+
+    void annotationsAsMneFindsThem()
+    {
+        QFETCH(QString, name);
+        EDFReader r(file(name));
+        QVERIFY(r.open());
+        QList<QJsonArray> wanted;
+        for (const QJsonValue& a : m_cases[name].toObject()["annotations"].toArray())
+            wanted << a.toArray();
+        QCOMPARE(r.annotations.size(), wanted.size());
+        for (int k = 0; k < wanted.size(); ++k) {
+            QCOMPARE(r.annotations[k].onset, qint64(std::llround(wanted[k][0].toDouble() * 1e7)));
+            QCOMPARE(QString::fromUtf8(r.annotations[k].text), wanted[k][2].toString());
+        }
+        QCOMPARE(r.getAnnotations().size(), wanted.size());
+        if (m_mne.isEmpty() || !m_mne.contains(file(name)))
+            return;
+        const QJsonArray mne = m_mne[file(name)].toObject()["annotations"].toArray();
+        QCOMPARE(mne.size(), wanted.size());
+        for (int k = 0; k < mne.size(); ++k) {
+            QCOMPARE(mne[k].toArray()[0].toDouble(), wanted[k][0].toDouble());
+            QCOMPARE(mne[k].toArray()[2].toString(), wanted[k][2].toString());
+        }
+        // MNE reads the rates of the signals as they stand in the header
+        if (name == "mixed")
+            QCOMPARE(m_mne[file(name)].toObject()["sfreq"].toDouble(), r.timelineRate());
     }
 };
 

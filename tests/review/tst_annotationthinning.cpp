@@ -38,6 +38,22 @@ private slots:
         QCOMPARE(map, before);
     }
 
+    // Annotations of one onset are one moment, not a burst: all of them stay, keyed one ms apart as the
+    // record reader keys them; runs of onsets are thinned as before.
+    void annotationsOfAnOnsetStay()
+    {
+        using List = QList<std::pair<qint64, QString>>;
+        const List sleep{{1000, "Lights off"}, {1000, "Eyes closed"}, {1000, "W"}, {3000, "Arousal"},
+                         {3000, "Snore"}, {5500, "Lights on"}};
+        QCOMPARE(AnnotationThinning::reduceOnsets(sleep, 100),
+                 (Marks{{1000, "Lights off"}, {1001, "Eyes closed"}, {1002, "W"}, {3000, "Arousal"}, {3001, "Snore"},
+                        {5500, "Lights on"}}));
+        const List burst{{1000, "a"}, {1050, "b"}, {1050, "c"}, {1250, "d"}, {5000, "e"}};
+        QCOMPARE(AnnotationThinning::reduceOnsets(burst, 100),
+                 (Marks{{1050, "b"}, {1051, "c"}, {1250, "d"}, {5000, "e"}}));
+        QCOMPARE(AnnotationThinning::reduceOnsets({}, 100), Marks{});
+    }
+
     void syncMarksAreCaseSensitive()
     {
         const Marks map{{1, "Sync 5000"}, {2, "sync lower"}, {3, "eyes Sync"}};

@@ -15,9 +15,9 @@
 
 #include <memory>
 
-// Files of other writers in the record viewer: signals at several rates drawn on their own times, and records
-// with gaps shown at their onsets with the gaps empty, checked against numpy's interpolation and the format's
-// scaling (othercases.py).
+// Files of other writers in the record viewer: signals at several rates drawn on their own times, records with
+// gaps shown at their onsets with the gaps empty, and every annotation listed and drawn, checked against numpy's
+// interpolation and the format's scaling (othercases.py).
 class TestOtherRecords : public QObject
 {
     Q_OBJECT
@@ -72,7 +72,7 @@ private slots:
         m_prompts = new ViewerPrompts();
         StudioPrompts::setInstance(m_prompts);
         QString error;
-        m_cases = othercases::write(m_dir.path(), {"mixed", "gaps"}, &error);
+        m_cases = othercases::write(m_dir.path(), {"mixed", "gaps", "stamps"}, &error);
         QVERIFY2(!m_cases.isEmpty(), qPrintable(error));
     }
     void cleanupTestCase()
@@ -144,6 +144,27 @@ private slots:
         QCOMPARE(view->path(), m_dir.filePath("CLINIC.EDF"));
         QCOMPARE(view->viewedData().size(), 25);
         QVERIFY(!std::isnan(view->viewedData().at(0).value(0, std::numeric_limits<float>::quiet_NaN())));
+    }
+
+    // Eight annotations at three onsets, and a time stamp in every record's second annotation signal.
+    void everyAnnotationListed()
+    {
+        PageViewRecord* page = open("stamps");
+        const QStringList texts{"Lights off", "Eyes closed", "Sleep stage W", "Arousal", "Limb movement",
+                                "Snore", "Lights on", "Sleep stage W"};
+        QCOMPARE(page->annotations().values(), texts);
+        QCOMPARE(page->annotations().keys(), (QList<qint64>{1000, 1001, 1002, 3000, 3001, 3002, 5500, 5501}));
+        // drawn: the view's marks are the same eight, no empty time stamp among them
+        QCOMPARE(page->signalViews().first()->annotations().values(), texts);
+        const QString info = fileInfo(page, "stamps");
+        // each at its own time
+        const QStringList times{"01.000", "01.000", "01.000", "03.000", "03.000", "03.000", "05.500", "05.500"};
+        qsizetype from = 0;
+        for (int k = 0; k < texts.size(); ++k) {
+            from = info.indexOf("00:" + times[k] + "</span> " + texts[k], from);
+            QVERIFY2(from >= 0, qPrintable(texts[k]));
+        }
+        QCOMPARE(info.count("</span> "), 8);
     }
 };
 

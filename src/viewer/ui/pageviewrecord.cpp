@@ -657,11 +657,9 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
             && TextHelper::stringContainsListItem(QStringList(names).join(QLatin1Char(';')),
                                                   {"O1", "O2", "T3", "T4", "Fp1", "Fp2", "P3", "P4"}, Qt::CaseInsensitive))
             icon = QStringLiteral(":/resources/icons/eeg-quality.svg");
-        if (m_annotations.isEmpty()) {
-            const QMap<qint64, QString> marks = AnnotationThinning::withoutSyncMarks(reader->getAnnotations());
-            if (!marks.isEmpty())
-                m_annotations = AnnotationThinning::reduceMap(marks, 100);
-        }
+        // Annotations sharing an onset are all listed; only bursts of onsets are thinned.
+        if (m_annotations.isEmpty())
+            m_annotations = AnnotationThinning::reduceOnsets(AnnotationThinning::listed(reader->annotations), 100);
         if (hasEMG && emgSeen)
             *emgSeen = true;
     }

@@ -261,11 +261,9 @@ void PageViewRecord::showFileInfo(const QString& source)
     // on the dialog's own ground: the platform's light one would hide the texts of the dark theme
     list->setTransparentBackground();
     int buttons = 0;
-    const QMap<long long, QString> annotations = reader->getAnnotations();
-    for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
-        if (AnnotationThinning::isSyncMark(it.value()))
-            continue;
-        const double at = it.key() / 1000.0;
+    // at their own onsets: annotations of one moment all read its time
+    for (const auto& [ms, text] : AnnotationThinning::listed(reader->annotations)) {
+        const double at = ms / 1000.0;
         auto* button = new QPushButton(list);
         button->setFlat(true);
         button->setContentsMargins(0, 0, 0, 0);
@@ -273,7 +271,7 @@ void PageViewRecord::showFileInfo(const QString& source)
         auto* inner = new QHBoxLayout(button);
         inner->setContentsMargins(0, 0, 0, 0);
         inner->addWidget(new QLabel(QStringLiteral("<span style=\"color: #0CF\">") + TextHelper::TimeToText(at, true)
-                                        + QStringLiteral("</span> ") + it.value().toHtmlEscaped(),
+                                        + QStringLiteral("</span> ") + text.toHtmlEscaped(),
                                     button));
         QPointer<QDialog> guarded(dialog);
         connect(button, &QPushButton::clicked, this, [this, at, guarded]() {
