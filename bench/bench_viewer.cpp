@@ -1,11 +1,13 @@
-// The record viewer on an hour of 32 channels at 1 kHz: opening the record and drawing its first window
-// (time, the open's own time, peak memory added, bytes read in all and by the open), one playback step of a
+// The record viewer on an hour of 32 channels at 1 kHz, and on an hour of 32 signals at 250 to 1000 Hz as
+// other writers make them: opening the record and drawing its first window (time, the open's own time, peak
+// memory added, bytes read in all and by the open), one playback step of a
 // page with four records and a video, the channel export of the hour (rows/s, peak memory added) and the
 // record report on an index table of 100 columns and 36,000 lines.
 
 #include "benchmemory.h"
 #include "core/clock.h"
 #include "plots/signalgraphic.h"
+#include "records/edflib.h"
 #include "records/edfreaderdepo.h"
 #include "records/edfwriter.h"
 #include "review/channelexport.h"
@@ -77,9 +79,40 @@ const QString& hourRecord()
     return path;
 }
 
-void BM_OpenHourAndDrawFirstWindow(benchmark::State& state)
+// Signal c at 250, 500, 750 or 1000 Hz, written through the EDF library: the studio's writer keeps one rate.
+const QString& mixedHourRecord()
 {
-    const QString& path = hourRecord();
+    static const QString path = [] {
+        const QString file = dir().filePath("mixed-hour.edf");
+        const int handle = edfopen_file_writeonly(QFile::encodeName(file).constData(), EDFLIB_FILETYPE_EDFPLUS, kChannels);
+        const QStringList names = labels(kChannels);
+        QList<QList<double>> seconds(kChannels);
+        for (int c = 0; c < kChannels; ++c) {
+            const int rate = 250 * (c % 4 + 1);
+            edf_set_samplefrequency(handle, c, rate);
+            edf_set_physical_minimum(handle, c, -2000);
+            edf_set_physical_maximum(handle, c, 2000);
+            edf_set_digital_minimum(handle, c, -32768);
+            edf_set_digital_maximum(handle, c, 32767);
+            edf_set_label(handle, c, names.at(c).toUtf8().constData());
+            edf_set_physical_dimension(handle, c, "uV");
+            for (int i = 0; i < rate; ++i)
+                seconds[c] << 80.0 * std::sin(2 * M_PI * 10 * i / rate);
+        }
+        for (int s = 0; s < kSeconds; ++s) {
+            if (s % 10 == 0)
+                edfwrite_annotation_utf8(handle, qint64(s) * 10000, -1, QByteArray("mark ").append(QByteArray::number(s)).constData());
+            for (int c = 0; c < kChannels; ++c)
+                edfwrite_physical_samples(handle, seconds[c].data());
+        }
+        edfclose_file(handle);
+        return file;
+    }();
+    return path;
+}
+
+void openAndDrawFirstWindow(benchmark::State& state, const QString& path)
+{
     long added = 0;
     long readKb = 0;
     long openKb = 0;
@@ -112,7 +145,19 @@ void BM_OpenHourAndDrawFirstWindow(benchmark::State& state)
     state.counters["open_ms"] = 1000.0 * openSeconds / double(state.iterations());
     state.counters["record_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
+
+void BM_OpenHourAndDrawFirstWindow(benchmark::State& state)
+{
+    openAndDrawFirstWindow(state, hourRecord());
+}
 BENCHMARK(BM_OpenHourAndDrawFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every signal drawn at 1000 Hz from its own samples: three quarters of them are interpolated.
+void BM_OpenMixedRateHourAndDrawFirstWindow(benchmark::State& state)
+{
+    openAndDrawFirstWindow(state, mixedHourRecord());
+}
+BENCHMARK(BM_OpenMixedRateHourAndDrawFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Four records of a quarter of the hour each and a video on one page: one 40 ms step moves every view,
 // and the four redraws follow.
