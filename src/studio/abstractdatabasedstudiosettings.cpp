@@ -6,6 +6,6 @@ AbstractDatabasedStudioSettings::AbstractDatabasedStudioSettings(QString path, Q
 }
 
 // The setters and the label texts of the keys.
-#define STUDIO_KEY_CLASS AbstractDatabasedStudioSettings
-STUDIO_KEY_DEFINITIONS(STUDIO_DATABASE_KEYS)
-#undef STUDIO_KEY_CLASS
+#define SETTINGS_KEY_CLASS AbstractDatabasedStudioSettings
+SETTINGS_KEY_DEFINITIONS(STUDIO_DATABASE_KEYS)
+#undef SETTINGS_KEY_CLASS

@@ -67,6 +67,6 @@ void AbstractGridStudioSettings::deriveHttpPort()
 }
 
 // The setters and the label texts of the keys.
-#define STUDIO_KEY_CLASS AbstractGridStudioSettings
-STUDIO_KEY_DEFINITIONS(STUDIO_GRID_KEYS)
-#undef STUDIO_KEY_CLASS
+#define SETTINGS_KEY_CLASS AbstractGridStudioSettings
+SETTINGS_KEY_DEFINITIONS(STUDIO_GRID_KEYS)
+#undef SETTINGS_KEY_CLASS

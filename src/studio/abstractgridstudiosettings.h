@@ -442,12 +442,12 @@
 class AbstractGridStudioSettings : public AbstractStudioSettings
 {
     Q_OBJECT
-    STUDIO_KEY_PROPERTIES(STUDIO_GRID_KEYS)
+    SETTINGS_KEY_PROPERTIES(STUDIO_GRID_KEYS)
 
 public:
     explicit AbstractGridStudioSettings(QString path, QObject* parent = nullptr);
 
-    STUDIO_KEY_INTERFACE(STUDIO_GRID_KEYS)
+    SETTINGS_KEY_INTERFACE(STUDIO_GRID_KEYS)
 
     // Source texts of the labels, collected for translation; the editors translate when they show.
     static const QString tr_devices;
@@ -480,11 +480,11 @@ public:
     static const QString tr_HumanTPDesc;
 
 signals:
-    STUDIO_KEY_SIGNALS(STUDIO_GRID_KEYS)
+    SETTINGS_KEY_SIGNALS(STUDIO_GRID_KEYS)
 
 private:
     void deriveHttpPort();
 
     QMetaObject::Connection m_portDerivation;
-    STUDIO_KEY_MEMBERS(STUDIO_GRID_KEYS)
+    SETTINGS_KEY_MEMBERS(STUDIO_GRID_KEYS)
 };

@@ -53,6 +53,6 @@ bool AbstractStudioSettings::setValue(QString name, QVariant value)
 }
 
 // The setters and the label texts of the keys.
-#define STUDIO_KEY_CLASS AbstractStudioSettings
-STUDIO_KEY_DEFINITIONS(STUDIO_GENERAL_KEYS)
-#undef STUDIO_KEY_CLASS
+#define SETTINGS_KEY_CLASS AbstractStudioSettings
+SETTINGS_KEY_DEFINITIONS(STUDIO_GENERAL_KEYS)
+#undef SETTINGS_KEY_CLASS

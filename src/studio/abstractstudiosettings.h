@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/otsettings.h"
-#include "studio/studiokey.h"
+#include "settings/settingskey.h"
 
 #include <QString>
 
@@ -77,7 +77,7 @@
 class AbstractStudioSettings : public OTSettings
 {
     Q_OBJECT
-    STUDIO_KEY_PROPERTIES(STUDIO_GENERAL_KEYS)
+    SETTINGS_KEY_PROPERTIES(STUDIO_GENERAL_KEYS)
 
 public:
     enum StudioLanguage { en_US = 0, ru_RU = 1 };
@@ -101,7 +101,7 @@ public:
     // or lies outside the int range still ends at a limit instead of wrapping.
     bool setValue(QString name, QVariant value) override;
 
-    STUDIO_KEY_INTERFACE(STUDIO_GENERAL_KEYS)
+    SETTINGS_KEY_INTERFACE(STUDIO_GENERAL_KEYS)
 
     // Source texts of the labels, collected for translation; the editors translate when they show.
     static const QString tr_common;
@@ -112,8 +112,8 @@ public:
     static const QString tr_mms;
 
 signals:
-    STUDIO_KEY_SIGNALS(STUDIO_GENERAL_KEYS)
+    SETTINGS_KEY_SIGNALS(STUDIO_GENERAL_KEYS)
 
 private:
-    STUDIO_KEY_MEMBERS(STUDIO_GENERAL_KEYS)
+    SETTINGS_KEY_MEMBERS(STUDIO_GENERAL_KEYS)
 };

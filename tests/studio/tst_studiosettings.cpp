@@ -1,5 +1,6 @@
 #include "settings/abstractmetadescription.h"
 #include "settings/abstractmetadescriptor.h"
+#include "settingsgolden.h"
 #include "studio/sigmorasettings.h"
 #include "testfolders.h"
 
@@ -24,53 +25,8 @@ namespace {
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 const double Inf = std::numeric_limits<double>::infinity();
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-double classInfoNumber(const QObject& object, const QString& key)
-{
-    const int index = object.metaObject()->indexOfClassInfo(key.toUtf8().constData());
-    return index < 0 ? NaN : QString::fromUtf8(object.metaObject()->classInfo(index).value()).toDouble();
-}
-
-// A value of the property's type that differs from its current one and stays inside its limits: numbers with
-// digits that a short form would lose, text with what XML must escape, another enumeration value.
-QVariant otherValue(const QObject& object, const QMetaProperty& property)
-{
-    const QString name = QString::fromLatin1(property.name());
-    const QVariant current = property.read(&object);
-    if (property.isEnumType()) {
-        const QMetaEnum e = property.enumerator();
-        for (int i = e.keyCount() - 1; i >= 0; --i) {
-            if (e.value(i) != current.toInt())
-                return e.value(i);
-        }
-        return current;
-    }
-    const double maximum = classInfoNumber(object, name + "Maximum");
-    switch (property.metaType().id()) {
-    case QMetaType::Bool:
-        return !current.toBool();
-    case QMetaType::Int:
-        return current.toInt() + 7 <= maximum ? current.toInt() + 7 : current.toInt() - 7;
-    case QMetaType::Double:
-        return current.toDouble() + 0.3 <= maximum ? current.toDouble() + 0.1 + 0.2 : current.toDouble() - 0.1 - 0.2;
-    case QMetaType::QPointF:
-        return current.toPointF() + QPointF(0.125, 1.0 / 3.0);
-    case QMetaType::QString:
-        return QString(" %1 & <b>\"ü\" 'Ж'\nline ").arg(name);
-    default:
-        return current;
-    }
-}
-
-QStringList linesOf(const QByteArray& bytes)
-{
-    return QString::fromUtf8(bytes).split(QLatin1Char('\n'));
-}
+using SettingsGolden::classInfoNumber;
+using SettingsGolden::readAll;
 
 } // namespace
 
@@ -429,77 +385,18 @@ void TestStudioSettings::descriptionsForTheEditors()
 void TestStudioSettings::savedFileKeepsItsBytes()
 {
     SigmoraSettings s;
-    const QMetaObject* meta = s.metaObject();
-    for (int i = AbstractStudioSettings::staticMetaObject.propertyOffset(); i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        QVERIFY2(property.write(&s, otherValue(s, property)), property.name());
-    }
+    QVERIFY(SettingsGolden::changeEveryKey(s));
     QVERIFY(s.save());
-    const QByteArray expected = readAll(SIGMORA_TEST_DATA_DIR + "/studio/Settings-changed.xml");
-    QVERIFY(!expected.isEmpty());
-    QCOMPARE(linesOf(readAll(filePath())), linesOf(expected));
-    QCOMPARE(readAll(filePath()), expected);
+    QVERIFY(SettingsGolden::matchesGolden(readAll(filePath()), SIGMORA_TEST_DATA_DIR + "/studio/Settings-changed.xml"));
 }
 
-// What the property editors and the "getsettings"/"setsettings" commands read of every key, listed as an earlier
-// build listed it: properties in order with their accessors and enumerations, the class-info attributes in order,
-// the descriptions and the capabilities.
+// What the property editors, the "getsettings"/"setsettings" commands and the setters make of every key, listed
+// as an earlier build listed it.
 void TestStudioSettings::editorsAndCommandsSeeTheSameKeys()
 {
     SigmoraSettings s;
-    const QMetaObject* meta = s.metaObject();
-    QStringList lines;
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty p = meta->property(i);
-        QString type = QString::fromLatin1(p.typeName());
-        if (p.isEnumType()) {
-            const QMetaEnum e = p.enumerator();
-            QStringList keys;
-            for (int k = 0; k < e.keyCount(); ++k)
-                keys << QString("%1=%2").arg(e.key(k)).arg(e.value(k));
-            type = QString("enum %1{%2}").arg(e.name(), keys.join(','));
-        }
-        lines << QString("property %1 %2 %3 write=%4 reset=%5 notify=%6")
-                     .arg(i)
-                     .arg(p.name(), type)
-                     .arg(p.isWritable())
-                     .arg(p.isResettable())
-                     .arg(QString("%1/%2").arg(p.notifySignal().name()).arg(p.notifySignal().parameterCount()));
-    }
-    for (int i = 0; i < meta->classInfoCount(); ++i)
-        lines << QString("classinfo %1=%2").arg(meta->classInfo(i).name(), meta->classInfo(i).value());
-    for (AbstractMetaDescription* d : s.metaDescriptor()->descriptions) {
-        QStringList extras;
-        for (auto it = d->extras.cbegin(); it != d->extras.cend(); ++it)
-            extras << it.key() + "=" + it.value();
-        QStringList bounds;
-        for (auto it = d->visibleBound.cbegin(); it != d->visibleBound.cend(); ++it)
-            bounds << it.key() + ":" + it.value();
-        lines << QString("description %1 type=%2 default=[%3] min=%4/%5 max=%6/%7 step=%8/%9 category=[%10] "
-                         "suffix=[%11] prefix=[%12] icon=[%13] special=[%14] extras=[%15] bound=[%16] enums=[%17] "
-                         "allowDefault=%18 readOnly=%19 editable=%20 visible=%21")
-                     .arg(d->name, d->typeName, d->defaultText)
-                     .arg(d->hasMinimum)
-                     .arg(d->minimum)
-                     .arg(d->hasMaximum)
-                     .arg(d->maximum)
-                     .arg(d->hasStep)
-                     .arg(d->step)
-                     .arg(d->category, d->suffix, d->prefix, d->icon, d->specialType, extras.join(';'),
-                          bounds.join(';'), d->enums.join(','))
-                     .arg(d->allowDefault)
-                     .arg(d->readOnly)
-                     .arg(d->editable)
-                     .arg(d->visible);
-    }
-    for (const QJsonValue& capability : s.getAllCapabilitiesJson(true))
-        lines << "capability " + QString::fromUtf8(QJsonDocument(capability.toObject()).toJson(QJsonDocument::Compact));
-    lines << QString();
-
-    const QStringList expected = linesOf(readAll(SIGMORA_TEST_DATA_DIR + "/studio/settings-keys.txt"));
-    QCOMPARE(lines.size(), expected.size());
-    for (int i = 0; i < lines.size(); ++i)
-        QCOMPARE(lines.at(i), expected.at(i));
+    const QStringList lines = SettingsGolden::keyListing(s) + SettingsGolden::setterListing(s);
+    QVERIFY(SettingsGolden::matchesGolden(SettingsGolden::joined(lines), SIGMORA_TEST_DATA_DIR + "/studio/settings-keys.txt"));
 }
 
 QTEST_GUILESS_MAIN(TestStudioSettings)
