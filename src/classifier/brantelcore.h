@@ -219,8 +219,6 @@ public:
     BrantelDataResult addDataChannelWise(QList<QList<float>> block);
     BrantelDataResult addData(QList<float> samples);
     static void appendAndCropDataVector(QList<float>& target, QList<float>& added, int maximum);
-    // A channel's quality 0..100 from the square root of its spectrum total.
-    static int signalQualityFromPower(float power);
     void setStorageTimeSeconds(int seconds) { m_storageSeconds = float(seconds); }
     int getStorageTimeSeconds() const { return int(m_storageSeconds); }
     void enableDataGrabMode(bool on) { m_dataGrabMode = on; }

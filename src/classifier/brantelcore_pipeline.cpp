@@ -4,41 +4,25 @@
 #include "classifier/classifierlog.h"
 
 #include "core/globalconsole.h"
-#include "dsp/brantelcommon.h"
 #include "dsp/custombcialgorithm.h"
 #include "dsp/spectrumanalyzer.h"
-#include "pipeline/deviceprocessor.h"
+#include "pipeline/blockstages.h"
 #include "pipeline/metaindex.h"
 #include "records/ardwriter.h"
 #include "records/edfwriter.h"
 #include "records/textdatafile.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr int kRhythmHistoryLimit = 10000;
-constexpr int kGoodQuality = 80;
 
 } // namespace
 
-// Rising over 0..10, full up to 28, gone at 30.
-int BrantelCore::signalQualityFromPower(float power)
-{
-    if (!std::isfinite(power) || power < 0)
-        return 0;
-    if (power < 10)
-        return int(power / 0.1f);
-    if (power < 28)
-        return 100;
-    const int q = int((1.0f - (std::min(power, 30.0f) - 28.0f) / 2.0f) * 100.0f);
-    return q > 0 ? q : 0;
-}
-
 void BrantelCore::appendAndCropDataVector(QList<float>& target, QList<float>& added, int maximum)
 {
-    DeviceProcessor::appendAndCropDataVector(target, added, std::max(maximum, 0));
+    BlockStages::appendAndCrop(target, added, std::max(maximum, 0));
 }
 
 int BrantelCore::storageSamples() const
@@ -119,22 +103,8 @@ BrantelDataResult BrantelCore::processBlock(const QList<QList<float>>& block)
         unfiltered << v;
         filtered << v;
     }
-    // Neighbouring channels of one design run side by side, up to four in one loop.
-    if (qsizetype(m_chains.size()) == channels) {
-        for (qsizetype u = 0; u < channels;) {
-            LiveFilterChain* chains[LiveFilterChain::MaxGroup];
-            float* data[LiveFilterChain::MaxGroup];
-            int group = 0;
-            while (group < LiveFilterChain::MaxGroup && u + group < channels
-                   && (group == 0 || m_chains[u].sameDesign(m_chains[u + group]))) {
-                chains[group] = &m_chains[u + group];
-                data[group] = filtered[u + group].data();
-                ++group;
-            }
-            LiveFilterChain::processGroup(chains, data, group, int(n));
-            u += group;
-        }
-    }
+    if (qsizetype(m_chains.size()) == channels)
+        BlockStages::filter(m_chains, filtered);
     for (qsizetype u = 0; u < channels; ++u) {
         if (u < m_filteredBuffers.size())
             appendAndCropDataVector(m_filteredBuffers[u], filtered[u], S);
@@ -156,8 +126,10 @@ BrantelDataResult BrantelCore::processBlock(const QList<QList<float>>& block)
     QList<StandardRhythmSample> rhythms;
     bool spectrumProduced = false;
     if (!m_analyzers.isEmpty() && m_analyzers.size() == filtered.size()) {
-        MetaIndex* meditation = metaIndex(Meditation);
-        MetaIndex* concentration = metaIndex(Concentration);
+        const BlockStages::MetaFeed feed{
+            metaIndex(Meditation), metaIndex(Concentration),
+            {m_customMeditation, float(m_meditationFrom), float(m_meditationTo)},
+            {m_customConcentration, float(m_concentrationFrom), float(m_concentrationTo)}};
         for (qsizetype u = 0; u < channels; ++u) {
             SpectrumAnalyzer* analyzer = m_analyzers[u];
             const QList<float> spectrum = analyzer->addDataSample(filtered[u]);
@@ -165,25 +137,8 @@ BrantelDataResult BrantelCore::processBlock(const QList<QList<float>>& block)
             if (!spectrum.isEmpty()) {
                 const StandardRhythmSample sample = StandardRhythmSample::fromShares(analyzer->getLastRhythms(), now);
                 rhythms << sample;
-                const int q = signalQualityFromPower(sample.amplitude);
-                if (u < m_signalQuality.size())
-                    m_signalQuality[u] = q;
-                if (q > kGoodQuality) {
-                    if (meditation && meditation->channels.contains(int(u))) {
-                        const float share =
-                            m_customMeditation
-                                ? 100.0f * analyzer->calculateCustomRhythm(float(m_meditationFrom), float(m_meditationTo))
-                                : sample.alpha;
-                        meditation->addPartialValue(share);
-                    }
-                    if (concentration && concentration->channels.contains(int(u))) {
-                        const float share = m_customConcentration
-                                                ? 100.0f * analyzer->calculateCustomRhythm(float(m_concentrationFrom),
-                                                                                           float(m_concentrationTo))
-                                                : sample.beta;
-                        concentration->addPartialValue(share - sample.theta);
-                    }
-                }
+                BlockStages::rateChannel(int(u), sample, *analyzer, BlockStages::facadeSignalQuality, feed,
+                                         m_signalQuality);
                 spectrumProduced = true;
             }
             emit newSignalQuality(m_signalQuality);
@@ -271,17 +226,7 @@ void BrantelCore::feedMetaIndexes(qint64 now, qint64 tick)
     for (MetaIndex* meta : std::as_const(m_metaIndexes)) {
         if (meta->channels.isEmpty())
             continue;
-        if (meta->partialValuesCount() == 0) {
-            meta->last.time = now;
-            // the timeout runs on the monotonic count: a change of the wall time neither starts nor ends it
-            if (meta->noValueSince == -1)
-                meta->noValueSince = tick;
-            if (tick - meta->noValueSince > meta->noValueTimeout)
-                meta->last.result = 0;
-        } else {
-            meta->noValueSince = -1;
-            meta->addValueFromPartial(now);
-        }
+        BlockStages::advanceMetaIndex(*meta, now, tick);
         if (m_dataGrabMode) {
             meta->samples << meta->last;
             if (meta->samples.size() > S)
@@ -293,33 +238,9 @@ void BrantelCore::feedMetaIndexes(qint64 now, qint64 tick)
 void BrantelCore::writeIndexRow(const QList<StandardRhythmSample>& rhythms, qint64 now)
 {
     ARDWriter* w = m_ardWriter;
-    const int row = w->count();
-    w->setValue(row, ARDWriter::HEADER_TIMESTAMP, now);
-    double power = 0;
-    for (int k = 0; k < rhythms.size(); ++k) {
-        const QString name = k < currentMontage.size() ? currentMontage[k].name : QString();
-        const QString suffix = QLatin1Char('_') + name;
-        const StandardRhythmSample& r = rhythms[k];
-        w->setValue(row, RHYTHM_ALPHA_NAME + suffix, r.alpha);
-        w->setValue(row, RHYTHM_BETA_NAME + suffix, r.beta);
-        w->setValue(row, RHYTHM_GAMMA_NAME + suffix, r.gamma);
-        w->setValue(row, RHYTHM_DELTA_NAME + suffix, r.delta);
-        w->setValue(row, RHYTHM_THETA_NAME + suffix, r.theta);
-        w->setValue(row, ARDWriter::HEADER_SPECTRUM_POWER + suffix, r.amplitude);
-        w->setValue(row, QStringLiteral("Q") + suffix, k < m_signalQuality.size() ? m_signalQuality[k] : 0);
-        power += double(r.amplitude);
-    }
-    w->setValue(row, ARDWriter::HEADER_SPECTRUM_POWER, rhythms.isEmpty() ? 0.0 : power / double(rhythms.size()));
-    const MetaIndexResult& med = m_metaIndexes[Meditation]->last;
-    const MetaIndexResult& con = m_metaIndexes[Concentration]->last;
-    w->setValue(row, ARDWriter::HEADER_MEDITATION, med.result);
-    w->setValue(row, ARDWriter::HEADER_MEDITATION_THR_MIN, med.low);
-    w->setValue(row, ARDWriter::HEADER_MEDITATION_THR_MAX, med.top);
-    w->setValue(row, ARDWriter::HEADER_CONCENTRATION, con.result);
-    w->setValue(row, ARDWriter::HEADER_CONCENTRATION_THR_MIN, con.low);
-    w->setValue(row, ARDWriter::HEADER_CONCENTRATION_THR_MAX, con.top);
-    for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms))
-        w->setValue(row, algorithm->name(), m_userResults.value(algorithm->name()));
+    const int row = BlockStages::fillIndexRow(*w, now, rhythms, getCurrentMontageChannelNames(), m_signalQuality,
+                                              m_metaIndexes[Meditation]->last, m_metaIndexes[Concentration]->last,
+                                              m_algorithms, m_userResults);
     if (m_valuesFiller && m_valuesContext)
         m_valuesFiller(w, row);
     w->writeLastRow();

@@ -3,9 +3,9 @@
 #include "classifier/brantelbciprocessing.h"
 #include "classifier/classifierlog.h"
 
-#include "dsp/brantelcommon.h"
 #include "dsp/custombcialgorithm.h"
 #include "dsp/spectrumanalyzer.h"
+#include "pipeline/blockstages.h"
 #include "pipeline/metaindex.h"
 
 #include <algorithm>
@@ -21,18 +21,8 @@ bool BrantelCore::startSpectrumCalculation(float windowSeconds, float stepSecond
     // bounds them, and the pipeline then has one per montage channel to feed.
     const int count = std::min(deviceChannelCount, int(currentMontage.size()));
     for (int i = 0; i < count; ++i) {
-        const MontageChannel& channel = currentMontage[i];
-        auto* analyzer = new SpectrumAnalyzer();
-        analyzer->setChannelName(channel.name);
-        analyzer->addRhythm(RHYTHM_ALPHA_NAME, 8, 14);
-        analyzer->addRhythm(RHYTHM_BETA_NAME, 14, 35);
-        analyzer->addRhythm(RHYTHM_THETA_NAME, 4, 8);
-        analyzer->addRhythm(RHYTHM_DELTA_NAME, 0.5f, 4);
-        analyzer->addRhythm(RHYTHM_GAMMA_NAME, 35, 50);
-        analyzer->setDataFrequency(currentDeviceFrequency);
-        analyzer->setSmoothingWindowPercent(hanningPercent);
-        analyzer->setWindowSize(windowSeconds);
-        analyzer->setWindowStep(stepSeconds);
+        SpectrumAnalyzer* analyzer = BlockStages::newAnalyzer(currentMontage[i].name, true, currentDeviceFrequency,
+                                                              hanningPercent, windowSeconds, stepSeconds);
         m_analyzers << analyzer;
         m_spectrumStepHz = analyzer->getFrequencyStep();
         m_spectrumWindow = windowSeconds;

@@ -1,5 +1,6 @@
 #include "pipeline/deviceprocessor.h"
 
+#include "pipeline/blockstages.h"
 #include "pipeline/devicesettings.h"
 #include "pipeline/livefilterchain.h"
 #include "pipeline/metaindex.h"
@@ -46,18 +47,6 @@ QString recordBase(const QString& path)
 }
 
 } // namespace
-
-int DeviceProcessor::signalQualityOf(float amplitude)
-{
-    if (!std::isfinite(amplitude) || amplitude < 0)
-        return 0;
-    if (amplitude < 10)
-        return int(amplitude / 0.1f);
-    if (amplitude <= 30)
-        return 100;
-    const int q = int((1.0f + (std::min(amplitude, 50.0f) - 30.0f) / -20.0f) * 100.0f);
-    return q > 0 ? q : 0;
-}
 
 DeviceProcessor::ChannelKind DeviceProcessor::channelKind(const QString& name)
 {
@@ -299,22 +288,9 @@ void DeviceProcessor::updateDevice()
     m_spectrumWindow = float(m_defaults.DefaultSpectrumWindow);
     m_spectrumStep = float(m_defaults.DefaultSpectrumStep);
     m_hanningPercent = float(m_defaults.DefaultHanningPercent);
-    for (int i = 0; i < m_channelCount; ++i) {
-        auto* a = new SpectrumAnalyzer();
-        a->setChannelName(m_channelNames[i]);
-        if (m_eeg) {
-            a->addRhythm(RHYTHM_ALPHA_NAME, 8, 14);
-            a->addRhythm(RHYTHM_BETA_NAME, 14, 35);
-            a->addRhythm(RHYTHM_THETA_NAME, 4, 8);
-            a->addRhythm(RHYTHM_DELTA_NAME, 0.5, 4);
-            a->addRhythm(RHYTHM_GAMMA_NAME, 35, 50);
-        }
-        a->setDataFrequency(m_samplingRate);
-        a->setSmoothingWindowPercent(m_hanningPercent);
-        a->setWindowSize(m_spectrumWindow);
-        a->setWindowStep(m_spectrumStep);
-        m_analyzers << a;
-    }
+    for (int i = 0; i < m_channelCount; ++i)
+        m_analyzers << BlockStages::newAnalyzer(m_channelNames[i], m_eeg, m_samplingRate, m_hanningPercent,
+                                                m_spectrumWindow, m_spectrumStep);
     updateMath();
     emit deviceUpdated();
     release();
@@ -336,10 +312,7 @@ QList<QList<float>> DeviceProcessor::getLastSpectrum() const
 
 int DeviceProcessor::appendAndCropDataVector(QList<float>& target, QList<float>& source, int limit)
 {
-    target.append(source);
-    if (limit >= 0 && target.size() > limit)
-        target.remove(0, target.size() - limit);
-    return int(target.size());
+    return BlockStages::appendAndCrop(target, source, limit);
 }
 
 QList<QList<float>> DeviceProcessor::grabFilteredData()
@@ -479,21 +452,10 @@ void DeviceProcessor::saveThresholds(qint64 tick)
 
 void DeviceProcessor::updateMetaIndexes(qint64 now, qint64 tick)
 {
+    // a result is fresh when the block gave its index a value
     for (MetaIndex* m : std::as_const(m_metaIndexes)) {
-        if (m->channels.isEmpty())
-            continue;
-        m->last.valid = true;
-        if (m->partialValuesCount() > 0) {
-            m->noValueSince = -1;
-            m->addValueFromPartial(now);
-        } else {
-            m->last.valid = false;
-            m->last.time = now;
-            if (m->noValueSince < 0)
-                m->noValueSince = tick;
-            if (tick - m->noValueSince > m->noValueTimeout)
-                m->last.result = 0;
-        }
+        if (!m->channels.isEmpty())
+            m->last.valid = BlockStages::advanceMetaIndex(*m, now, tick);
     }
 }
 
@@ -518,21 +480,7 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
         m_rawWriter->writeData(samples);
 
     QList<QList<float>> filtered = samples;
-    // neighbouring channels of one design run side by side, up to four in one loop
-    for (int i = 0; i < m_channelCount;) {
-        const int n = int(filtered[i].size());
-        LiveFilterChain* chains[LiveFilterChain::MaxGroup];
-        float* data[LiveFilterChain::MaxGroup];
-        int group = 0;
-        while (group < LiveFilterChain::MaxGroup && i + group < m_channelCount && filtered[i + group].size() == n
-               && (group == 0 || m_liveChains[i].sameDesign(m_liveChains[i + group]))) {
-            chains[group] = &m_liveChains[i + group];
-            data[group] = filtered[i + group].data();
-            ++group;
-        }
-        LiveFilterChain::processGroup(chains, data, group, n);
-        i += group;
-    }
+    BlockStages::filter(m_liveChains, filtered);
 
     if (m_emg && (m_defaults.EMG_USE_CONSTANT || m_defaults.EMG_MIN_FILTER)) {
         if (m_defaults.EMG_MIN_FILTER && !filtered.isEmpty()) {
@@ -561,7 +509,7 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
     {
         QMutexLocker lock(m_bufferMutex.get());
         for (int i = 0; i < m_channelCount && i < m_filteredBuffers.size(); ++i)
-            appendAndCropDataVector(m_filteredBuffers[i], filtered[i], kFilteredBufferLimit);
+            BlockStages::appendAndCrop(m_filteredBuffers[i], filtered[i], kFilteredBufferLimit);
     }
 
     QList<StandardRhythmSample> rhythms;
@@ -569,6 +517,7 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
     if (!m_analyzers.isEmpty() && m_analyzers.size() == filtered.size()) {
         bool recomputed = false;
         QList<QMap<QString, float>> maps;
+        const BlockStages::MetaFeed feed{metaIndex(0), metaIndex(1), {}, {}};
         spectra.reserve(m_channelCount);
         for (int i = 0; i < m_channelCount; ++i) {
             SpectrumAnalyzer* analyzer = m_analyzers[i];
@@ -582,14 +531,7 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
             const QMap<QString, float> shares = analyzer->getLastRhythms();
             const StandardRhythmSample r = StandardRhythmSample::fromShares(shares, now);
             rhythms << r;
-            const int q = signalQualityOf(r.amplitude);
-            m_signalQuality[i] = q;
-            if (q >= 81) {
-                if (MetaIndex* m = metaIndex(0); m && m->channels.contains(i))
-                    m->addPartialValue(r.alpha);
-                if (MetaIndex* m = metaIndex(1); m && m->channels.contains(i))
-                    m->addPartialValue(r.beta - r.theta);
-            }
+            BlockStages::rateChannel(i, r, *analyzer, BlockStages::liveSignalQuality, feed, m_signalQuality);
             maps << shares;
             emit newSignalQuality(m_signalQuality);
             saveThresholds(tick);
@@ -651,34 +593,9 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
 
 void DeviceProcessor::writeIndexRow(const QList<StandardRhythmSample>& rhythms, qint64 now)
 {
-    ARDWriter* w = m_ardWriter;
-    const int row = w->count();
-    w->setValue(row, ARDWriter::HEADER_TIMESTAMP, now);
-    double power = 0;
-    for (int k = 0; k < rhythms.size() && k < m_channelNames.size(); ++k) {
-        const QString suffix = QLatin1Char('_') + m_channelNames[k];
-        const StandardRhythmSample& r = rhythms[k];
-        w->setValue(row, RHYTHM_ALPHA_NAME + suffix, r.alpha);
-        w->setValue(row, RHYTHM_BETA_NAME + suffix, r.beta);
-        w->setValue(row, RHYTHM_GAMMA_NAME + suffix, r.gamma);
-        w->setValue(row, RHYTHM_DELTA_NAME + suffix, r.delta);
-        w->setValue(row, RHYTHM_THETA_NAME + suffix, r.theta);
-        w->setValue(row, ARDWriter::HEADER_SPECTRUM_POWER + suffix, r.amplitude);
-        w->setValue(row, ARDWriter::HEADER_QUALITY + m_channelNames[k], k < m_signalQuality.size() ? m_signalQuality[k] : 0);
-        power += r.amplitude;
-    }
-    w->setValue(row, ARDWriter::HEADER_SPECTRUM_POWER, rhythms.isEmpty() ? 0.0 : power / double(rhythms.size()));
-    const MetaIndexResult med = meditation();
-    const MetaIndexResult con = concentration();
-    w->setValue(row, ARDWriter::HEADER_MEDITATION, med.result);
-    w->setValue(row, ARDWriter::HEADER_MEDITATION_THR_MIN, med.low);
-    w->setValue(row, ARDWriter::HEADER_MEDITATION_THR_MAX, med.top);
-    w->setValue(row, ARDWriter::HEADER_CONCENTRATION, con.result);
-    w->setValue(row, ARDWriter::HEADER_CONCENTRATION_THR_MIN, con.low);
-    w->setValue(row, ARDWriter::HEADER_CONCENTRATION_THR_MAX, con.top);
-    for (CustomBCIAlgorithm* index : std::as_const(m_customAlgs))
-        w->setValue(row, index->name(), customResults.value(index->name(), 0.0));
-    w->writeLastRow();
+    BlockStages::fillIndexRow(*m_ardWriter, now, rhythms, m_channelNames, m_signalQuality, meditation(),
+                              concentration(), m_customAlgs, customResults);
+    m_ardWriter->writeLastRow();
 }
 
 void DeviceProcessor::updateHeartRate(const QList<float>& samples)

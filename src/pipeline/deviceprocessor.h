@@ -40,9 +40,6 @@ public:
                        AuxChannel, ServiceChannel, EEGChannel };
     Q_ENUM(ChannelKind)
     static ChannelKind channelKind(const QString& name);
-    // Quality 0..100 of a channel from its spectral amplitude: rising over 0..10 uV, full up to 30 uV,
-    // falling back to 0 at 50 uV.
-    static int signalQualityOf(float amplitude);
 
     DeviceProcessor(AbstractDevice* device, QString devicesFolder, QObject* parent = nullptr);
     DeviceProcessor(AbstractDevice* device, QString devicesFolder, const ProcessingDefaults& defaults,

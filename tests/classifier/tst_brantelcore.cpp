@@ -15,6 +15,7 @@
 #include "dsp/notchfilter.h"
 #include "dsp/notchfilter2.h"
 #include "dsp/spectrumanalyzer.h"
+#include "pipeline/blockstages.h"
 #include "pipeline/metaindex.h"
 #include "records/edfwriter.h"
 #include "records/montagelist.h"
@@ -606,7 +607,7 @@ void TestBrantelCore::signalQuality()
 {
     QFETCH(float, power);
     QFETCH(int, quality);
-    QCOMPARE(BrantelCore::signalQualityFromPower(power), quality);
+    QCOMPARE(BlockStages::facadeSignalQuality(power), quality);
 }
 
 void TestBrantelCore::spectraFollowTheMontage()

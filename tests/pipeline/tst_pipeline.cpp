@@ -1,3 +1,4 @@
+#include "pipeline/blockstages.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/devicesettings.h"
 #include "pipeline/metaindex.h"
@@ -143,7 +144,7 @@ private slots:
     {
         QFETCH(float, amplitude);
         QFETCH(int, quality);
-        QCOMPARE(DeviceProcessor::signalQualityOf(amplitude), quality);
+        QCOMPARE(BlockStages::liveSignalQuality(amplitude), quality);
     }
 
     // One spectrum step: quality and rhythms once per channel, then the indices and the user indices.
