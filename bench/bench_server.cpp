@@ -275,6 +275,10 @@ void BM_HttpVersionBesideSlowUploads(benchmark::State& state)
         state.SkipWithError("the slow uploads did not connect");
         return;
     }
+    // the uploads refused past the room linger for two seconds; measure what the held ones leave after that
+    QDeadlineTimer settled(3000);
+    while (!settled.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
     WrkRun run;
     for (auto _ : state) {
         run = runWrk(served.server.portHTTP(), 8);
