@@ -1,7 +1,9 @@
 // The record viewer on an experiment with a 32-channel headset record, an EMG record, annotations and a
 // video, grabbed into PNG files in the light and the dark theme. Not a test: it has no verdict.
 //
-//   xvfb-run -a -s "-screen 0 1920x1080x24" viewer_demo <output folder> [en-US|ru-RU]
+//   xvfb-run -a -s "-screen 0 1920x1080x24" viewer_demo <output folder> [en-US|ru-RU] [record file]
+//
+// With a record file the page shows that file alone, and its File info dialog is grabbed too.
 
 #include "core/languagecontext.h"
 #include "records/edfwriter.h"
@@ -83,6 +85,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("RecordViewer");
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("en-US");
+    const QString record = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     QDir().mkpath(out);
 
     LanguageContext::setLanguage(language);
@@ -119,7 +122,7 @@ int main(int argc, char** argv)
     StyleHelper::setStyledBackground(&window, "--n-window-bg", QColor(0xF6F6F6));
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* page = new PageViewRecord(card.getFilepath());
+    auto* page = new PageViewRecord(record.isEmpty() ? card.getFilepath() : record);
     layout->addWidget(page);
     page->load();
     window.move(0, 0);
@@ -131,7 +134,7 @@ int main(int argc, char** argv)
         const QString theme = step < 2 ? "light" : "dark";
         switch (step % 2) {
         case 0:
-            page->setPos(12.5);
+            page->setPos(record.isEmpty() ? 12.5 : 0.0);
             break;
         case 1:
             window.grab().save(out + "/" + language + "-" + theme + "-sources.png");
@@ -139,7 +142,15 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
             window.grab().save(out + "/" + language + "-" + theme + "-navigator.png");
             page->listsTab()->setCurrentIndex(0);
-            {
+            if (!record.isEmpty()) {
+                QTimer::singleShot(1000, &window, [&]() {
+                    if (QWidget* dialog = QApplication::activeModalWidget()) {
+                        dialog->grab().save(out + "/" + language + "-" + theme + "-fileinfo.png");
+                        dialog->close();
+                    }
+                });
+                page->showFileInfo(record);
+            } else {
                 DataExportWidget exporter;
                 exporter.setFiles(page->proposedExperimentExportName(), page->openedDataFiles());
                 exporter.resize(700, 500);
