@@ -3,6 +3,7 @@
 
 #include "dsp/butterworthfilter.h"
 #include "dsp/cfirfilter.h"
+#include "dsp/datafilterchannels.h"
 #include "dsp/datafiltertool.h"
 #include "dsp/notchfilter.h"
 #include "dsp/notchfilter2.h"
@@ -14,6 +15,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <numbers>
@@ -111,12 +114,48 @@ void spectrumUpdate(benchmark::State& state)
 }
 BENCHMARK(spectrumUpdate)->Unit(benchmark::kMicrosecond);
 
-// One hour of 8 channels at 250 Hz through the one-shot tool (50 Hz notch, order-4 low-pass at
-// 35 Hz and high-pass at 0.5 Hz), channel by channel. The tool runs the designs' double-precision
-// sections over the whole channel. Measured side by side on one machine (CPU time, clang,
-// Release): 63-84 ms, against 710-1020 ms for the tool before it ran whole channels (single
-// precision, one call per sample and filter) and 190-260 ms for scipy's sosfilt on the same
-// sections and signal; unloaded, the former tool took about 400 ms and sosfilt about 62 ms.
+// The five sections of the hour's filters (50 Hz notch, order-4 low-pass at 35 Hz and high-pass at 0.5 Hz), as
+// they run (b0 = b2 = 1, the gains at the end), in the plainest loop of four lanes: a sample of four channels laid
+// side by side in memory to a register, the states in registers, no rounding between the filters, no checks.
+struct PlainSection
+{
+    double b1, a1, a2;
+};
+
+typedef double v4d __attribute__((vector_size(32)));
+typedef float v4f __attribute__((vector_size(16)));
+
+template<int K>
+__attribute__((target("avx"))) void vectorLoop(const PlainSection* s, double gain, const float* in, float* out,
+                                               qsizetype n)
+{
+    v4d z1[K] = {}, z2[K] = {};
+    for (qsizetype i = 0; i < n; ++i) {
+        v4f f;
+        std::memcpy(&f, in + 4 * i, sizeof f);
+        v4d x = __builtin_convertvector(f, v4d);
+        for (int k = 0; k < K; ++k) {
+            const v4d y = x + z1[k];
+            z1[k] = (s[k].b1 * x + z2[k]) - s[k].a1 * y;
+            z2[k] = x - s[k].a2 * y;
+            x = y;
+        }
+        const v4f o = __builtin_convertvector(x * gain, v4f);
+        std::memcpy(out + 4 * i, &o, sizeof o);
+    }
+}
+
+double threadSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// One hour of 8 channels at 250 Hz through the one-shot filters: side by side as the refiltered copy of a record
+// runs them (the figure), one channel at a time as the ECG analysis runs its one channel ("alone_ms"), and the
+// same sections in the vector loop above ("loop_ms"); "of_loop" is the loop's time over ours, so 1 is the loop's
+// speed. Processor time of this thread, the best of the iterations, all measured in the same run.
 void offlineHour(benchmark::State& state)
 {
     const int channels = 8;
@@ -124,15 +163,69 @@ void offlineHour(benchmark::State& state)
     std::vector<QList<float>> data;
     for (int c = 0; c < channels; ++c)
         data.push_back(signalBlock(samples, 250, c * 7));
-    for (auto _ : state) {
-        for (int c = 0; c < channels; ++c) {
-            QList<float> out = DataFilterTool::process(data[c], 250, 35, 0.5f, 50);
-            benchmark::DoNotOptimize(out.constData());
+
+    const NotchFilter notch(250.f, 50.f, 1.f);
+    const ButterworthFilter low(AbstractFilter::LowPass, 4, 250.f, 35.f, 35.f);
+    const ButterworthFilter high(AbstractFilter::HighPass, 4, 250.f, 0.5f, 0.5f);
+    std::vector<PlainSection> plain;
+    double gain = 1.0;
+    for (const BiquadCascade* c : {&notch.filter, &low.firstStage, &high.secondStage}) {
+        for (const BiquadSection& s : c->sections()) {
+            plain.push_back({s.b1 / s.b0, s.a1, s.a2});
+            gain *= s.b0;
         }
     }
+    const bool avx = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    if (plain.size() != 5 || !avx) {
+        state.SkipWithError("the reference loop needs the five sections and AVX");
+        return;
+    }
+    std::vector<float> interleaved(size_t(channels) * samples), looped(interleaved.size());
+    for (int g = 0; g < channels / 4; ++g)
+        for (int i = 0; i < samples; ++i)
+            for (int l = 0; l < 4; ++l)
+                interleaved[(size_t(g) * samples + i) * 4 + l] = data[size_t(4 * g + l)][i];
+
+    std::vector<QList<float>> work(data);
+    double ours = 1e9, alone = 1e9, loop = 1e9;
+    for (auto _ : state) {
+        for (int c = 0; c < channels; ++c)
+            std::copy(data[size_t(c)].cbegin(), data[size_t(c)].cend(), work[size_t(c)].begin());
+        double t0 = threadSeconds();
+        DataFilterChannels filters(channels, 250, 35, 0.5f, 50);
+        float* pointers[channels];
+        for (int c = 0; c < channels; ++c)
+            pointers[c] = work[size_t(c)].data();
+        filters.process(pointers, samples);
+        const double t = threadSeconds() - t0;
+        benchmark::DoNotOptimize(work.data());
+        ours = std::min(ours, t);
+        state.SetIterationTime(t);
+
+        t0 = threadSeconds();
+        for (int c = 0; c < channels; ++c) {
+            QList<float> out = DataFilterTool::process(data[size_t(c)], 250, 35, 0.5f, 50);
+            benchmark::DoNotOptimize(out.constData());
+        }
+        alone = std::min(alone, threadSeconds() - t0);
+
+        t0 = threadSeconds();
+        for (int g = 0; g < channels / 4; ++g)
+            vectorLoop<5>(plain.data(), gain, interleaved.data() + size_t(g) * samples * 4,
+                          looped.data() + size_t(g) * samples * 4, samples);
+        loop = std::min(loop, threadSeconds() - t0);
+        benchmark::DoNotOptimize(looped.data());
+    }
     state.SetItemsProcessed(state.iterations() * channels * samples);
+    state.counters["ours_ms"] = ours * 1e3;
+    state.counters["alone_ms"] = alone * 1e3;
+    state.counters["loop_ms"] = loop * 1e3;
+    state.counters["of_loop"] = loop / ours;
 }
-BENCHMARK(offlineHour)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(offlineHour)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 // The same hour the way the tool used to run it: each filter over the channel in turn, one
 // virtual call per sample and filter. With double-precision sections this costs about what the

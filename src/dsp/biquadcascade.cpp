@@ -1,7 +1,8 @@
 #include "dsp/biquadcascade.h"
 
+#include "dsp/widevectors.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -189,31 +190,44 @@ void runSeries(const Series& f, bool unit, const float* in, float* out, qsizetyp
 
 typedef double v2d __attribute__((vector_size(16)));
 typedef double v4d __attribute__((vector_size(32)));
+typedef float v2f __attribute__((vector_size(8)));
 typedef float v4f __attribute__((vector_size(16)));
 typedef std::uint32_t v4u __attribute__((vector_size(16)));
 typedef std::int32_t v4i __attribute__((vector_size(16)));
+typedef std::int64_t v2l __attribute__((vector_size(16)));
+typedef std::int64_t v4l __attribute__((vector_size(32)));
 
 // Channels side by side, one to a lane: two lanes for two channels, four for three or four.
 template<int L>
 struct LaneVector
 {
     using type = v4d;
+    using single = v4f;
+    using bits = v4l;
 };
 template<>
 struct LaneVector<2>
 {
     using type = v2d;
+    using single = v2f;
+    using bits = v2l;
 };
 
-// The channels of a side-by-side run, each with the state of its cascade.
+// The channels of a side-by-side run, each with the state of its sections.
 struct Lanes
 {
     const BiquadSection* sections = nullptr;
     int count = 0;
     bool unit = false;
-    double gain = 1.0;
+    double gain = 1.0; // of the last cascade
     State* state[BiquadCascade::MaxLanes] = {};
     float* samples[BiquadCascade::MaxLanes] = {};
+    // Several cascades in series: per section whether a cascade ends there and its gain, as for Series; the
+    // vector loops round at every end but the last, where the gain goes with the store.
+    const char* lastOfStage = nullptr;
+    const char* innerEnd = nullptr;
+    const double* gains = nullptr;
+    State* saved = nullptr; // count states per lane: the state before a chunk, should the chunk run again alone
 };
 
 // Samples a chunk holds: the chunk lives on the stack, one vector of doubles per sample.
@@ -330,9 +344,11 @@ template<typename V, int L>
 
 // K sections over a chunk, their states in registers: with four sections a pass the states of four lanes
 // fill half the registers of the wide variant, and the recursions of the sections overlap.
-template<typename V, int L, int K, bool Unit>
-[[gnu::always_inline]] inline void pass(const BiquadSection* s, State* const* state, V* buf, int n)
+template<typename V, int L, int K, bool Unit, bool Stages>
+[[gnu::always_inline]] inline void pass(const BiquadSection* s, State* const* state, V* buf, int n, const char* ends,
+                                        const double* gains)
 {
+    using F = typename LaneVector<L>::single;
     V z1[K], z2[K];
     for (int k = 0; k < K; ++k) {
         laneState<V, L>(state, k, &State::z1, z1 + k);
@@ -346,6 +362,10 @@ template<typename V, int L, int K, bool Unit>
             z1[k] = (s[k].b1 * x + z2[k]) - s[k].a1 * y;
             z2[k] = (Unit ? x : s[k].b2 * x) - s[k].a2 * y;
             x = y;
+            if constexpr (Stages) {
+                if (ends[k])
+                    x = __builtin_convertvector(__builtin_convertvector(x * gains[k], F), V);
+            }
         }
         buf[i] = x;
     }
@@ -361,36 +381,64 @@ template<typename V, int L, int K, bool Unit>
 #pragma GCC diagnostic pop
 #endif
 
-template<typename V, int L, bool Unit>
+template<typename V, int L, bool Unit, bool Stages>
 [[gnu::always_inline]] inline void passes(const Lanes& j, V* buf, int n)
 {
     State* state[L];
     for (int l = 0; l < L; ++l)
         state[l] = j.state[l];
+    const char* ends = Stages ? j.innerEnd : nullptr;
+    const double* gains = Stages ? j.gains : nullptr;
     int k = 0;
     for (; k + 4 <= j.count; k += 4) {
-        pass<V, L, 4, Unit>(j.sections + k, state, buf, n);
+        pass<V, L, 4, Unit, Stages>(j.sections + k, state, buf, n, ends, gains);
         for (int l = 0; l < L; ++l)
             state[l] += 4;
+        if constexpr (Stages) {
+            ends += 4;
+            gains += 4;
+        }
     }
     switch (j.count - k) {
-    case 3: pass<V, L, 3, Unit>(j.sections + k, state, buf, n); break;
-    case 2: pass<V, L, 2, Unit>(j.sections + k, state, buf, n); break;
-    case 1: pass<V, L, 1, Unit>(j.sections + k, state, buf, n); break;
+    case 3: pass<V, L, 3, Unit, Stages>(j.sections + k, state, buf, n, ends, gains); break;
+    case 2: pass<V, L, 2, Unit, Stages>(j.sections + k, state, buf, n, ends, gains); break;
+    case 1: pass<V, L, 1, Unit, Stages>(j.sections + k, state, buf, n, ends, gains); break;
     default: break;
     }
 }
 
 // A chunk holding a value that is not finite runs channel by channel, as each would alone.
+template<bool Stages>
 void lanesAlone(const Lanes& j, int lanes, qsizetype at, int n)
 {
     for (int l = 0; l < lanes; ++l) {
-        const Series f{j.sections, j.state[l], size_t(j.count), nullptr, nullptr, j.gain};
-        runSeries<false>(f, j.unit, j.samples[l] + at, j.samples[l] + at, n);
+        const Series f{j.sections, j.state[l], size_t(j.count), j.lastOfStage, j.gains, j.gain};
+        runSeries<Stages>(f, j.unit, j.samples[l] + at, j.samples[l] + at, n);
     }
 }
 
+// Whether every value of the chunk is finite. Between cascades a value that overflows single precision
+// stays out of the later cascades' state; the vector loops do not stop for it, but it leaves the end of the
+// chain not finite, so that the chunk is found here and run again alone.
 template<int L>
+[[gnu::always_inline]] inline bool finite(const typename LaneVector<L>::type* buf, int n)
+{
+    using B = typename LaneVector<L>::bits;
+    constexpr std::int64_t exponent = 0x7ff0000000000000;
+    B bad{};
+    for (int i = 0; i < n; ++i) {
+        B bits;
+        std::memcpy(&bits, buf + i, sizeof bits);
+        bad |= (bits & exponent) == exponent;
+    }
+    for (int l = 0; l < L; ++l) {
+        if (bad[l])
+            return false;
+    }
+    return true;
+}
+
+template<int L, bool Stages>
 [[gnu::always_inline]] inline void sideBySide(const Lanes& j, qsizetype count)
 {
     using V = typename LaneVector<L>::type;
@@ -398,58 +446,55 @@ template<int L>
     for (qsizetype at = 0; at < count; at += kChunk) {
         const int n = int(std::min<qsizetype>(kChunk, count - at));
         if (!gather<L>(j, at, n, buf)) {
-            lanesAlone(j, L, at, n);
+            lanesAlone<Stages>(j, L, at, n);
             continue;
         }
+        if constexpr (Stages) {
+            for (int l = 0; l < L; ++l)
+                std::copy(j.state[l], j.state[l] + j.count, j.saved + l * j.count);
+        }
         if (j.unit)
-            passes<V, L, true>(j, buf, n);
+            passes<V, L, true, Stages>(j, buf, n);
         else
-            passes<V, L, false>(j, buf, n);
+            passes<V, L, false, Stages>(j, buf, n);
+        if constexpr (Stages) {
+            if (!finite<L>(buf, n)) {
+                for (int l = 0; l < L; ++l)
+                    std::copy(j.saved + l * j.count, j.saved + (l + 1) * j.count, j.state[l]);
+                lanesAlone<true>(j, L, at, n);
+                continue;
+            }
+        }
         scatter<L>(j, at, n, buf);
     }
 }
 
-template<int L>
+template<int L, bool Stages>
 void sideBySidePlain(const Lanes& j, qsizetype count)
 {
-    sideBySide<L>(j, count);
+    sideBySide<L, Stages>(j, count);
 }
 
-#if defined(__x86_64__) && !defined(__AVX__)
-// The same loops with four lanes to a register where the processor has them. No fused multiply-add: the
-// numbers stay those of the plain loops.
-template<int L>
-__attribute__((target("avx"))) void sideBySideAvx(const Lanes& j, qsizetype count)
+#if SIGMORA_WIDE_VARIANT
+// The same loops with four lanes to a register where the processor has them.
+template<int L, bool Stages>
+SIGMORA_WIDE void sideBySideAvx(const Lanes& j, qsizetype count)
 {
-    sideBySide<L>(j, count);
-}
-
-bool hasAvx()
-{
-    static const bool avx = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx") != 0;
-    }();
-    return avx;
-}
-
-std::atomic<bool> wideAllowed{true};
-
-template<int L>
-void runLanes(const Lanes& j, qsizetype count)
-{
-    if (wideAllowed.load(std::memory_order_relaxed) && hasAvx())
-        sideBySideAvx<L>(j, count);
-    else
-        sideBySidePlain<L>(j, count);
-}
-#else
-template<int L>
-void runLanes(const Lanes& j, qsizetype count)
-{
-    sideBySidePlain<L>(j, count);
+    sideBySide<L, Stages>(j, count);
 }
 #endif
+
+template<int L, bool Stages>
+void runLanes(const Lanes& j, qsizetype count)
+{
+#if SIGMORA_WIDE_VARIANT
+    if (WideVectors::available()) {
+        sideBySideAvx<L, Stages>(j, count);
+        return;
+    }
+#endif
+    sideBySidePlain<L, Stages>(j, count);
+}
 
 } // namespace
 
@@ -518,17 +563,94 @@ void BiquadCascade::runSideBySide(BiquadCascade* const* cascades, float* const* 
         j.samples[l] = samples[l];
     }
     switch (channels) {
-    case 2: runLanes<2>(j, count); break;
-    case 3: runLanes<3>(j, count); break;
-    default: runLanes<4>(j, count); break;
+    case 2: runLanes<2, false>(j, count); break;
+    case 3: runLanes<3, false>(j, count); break;
+    default: runLanes<4, false>(j, count); break;
+    }
+}
+
+void BiquadCascade::runStagesSideBySide(std::vector<BiquadCascade>* const* stages, float* const* samples, int channels,
+                                        qsizetype count)
+{
+    if (!stages || !samples || channels <= 0 || count <= 0)
+        return;
+    const std::vector<BiquadCascade>* first = stages[0];
+    bool together = channels >= 2 && channels <= MaxLanes && first;
+    for (int l = 1; together && l < channels; ++l) {
+        together = stages[l] && stages[l]->size() == first->size();
+        for (size_t s = 0; together && s < first->size(); ++s)
+            together = (*first)[s].sameDesign((*stages[l])[s]);
+    }
+    for (int l = 0; together && l < channels; ++l)
+        together = samples[l] != nullptr;
+    if (!together) {
+        for (int l = 0; l < channels; ++l) {
+            if (!stages[l] || !samples[l])
+                continue;
+            std::vector<BiquadCascade*> chain;
+            for (BiquadCascade& c : *stages[l])
+                chain.push_back(&c);
+            run(chain, samples[l], samples[l], count);
+        }
+        return;
+    }
+    // The sections of every cascade in one series, each lane's states one after the other.
+    std::vector<BiquadSection> sections;
+    std::vector<char> lastOfStage;
+    std::vector<double> gains;
+    bool unit = true;
+    double gain = 1.0;
+    for (const BiquadCascade& cascade : *first) {
+        const size_t n = cascade.m_running.size();
+        unit = unit && (cascade.m_unit || n == 0);
+        for (size_t k = 0; k < n; ++k) {
+            sections.push_back(cascade.m_running[k]);
+            lastOfStage.push_back(k + 1 == n);
+            gains.push_back(k + 1 == n ? cascade.m_gain : 1.0);
+        }
+        if (n > 0)
+            gain = cascade.m_gain;
+    }
+    const size_t n = sections.size();
+    if (n == 0)
+        return;
+    std::vector<char> innerEnd = lastOfStage;
+    innerEnd.back() = 0;
+    std::vector<State> state(n * size_t(channels));
+    std::vector<State> saved(state.size());
+    for (int l = 0; l < channels; ++l) {
+        State* z = state.data() + size_t(l) * n;
+        for (const BiquadCascade& cascade : *stages[l])
+            z = std::copy(cascade.m_state.cbegin(), cascade.m_state.cend(), z);
+    }
+    Lanes j;
+    j.sections = sections.data();
+    j.count = int(n);
+    j.unit = unit;
+    j.gain = gain;
+    j.lastOfStage = lastOfStage.data();
+    j.innerEnd = innerEnd.data();
+    j.gains = gains.data();
+    j.saved = saved.data();
+    for (int l = 0; l < channels; ++l) {
+        j.state[l] = state.data() + size_t(l) * n;
+        j.samples[l] = samples[l];
+    }
+    switch (channels) {
+    case 2: runLanes<2, true>(j, count); break;
+    case 3: runLanes<3, true>(j, count); break;
+    default: runLanes<4, true>(j, count); break;
+    }
+    for (int l = 0; l < channels; ++l) {
+        const State* z = state.data() + size_t(l) * n;
+        for (BiquadCascade& cascade : *stages[l]) {
+            std::copy(z, z + cascade.m_state.size(), cascade.m_state.begin());
+            z += cascade.m_state.size();
+        }
     }
 }
 
 void BiquadCascade::allowWideRegisters(bool allow)
 {
-#if defined(__x86_64__) && !defined(__AVX__)
-    wideAllowed.store(allow, std::memory_order_relaxed);
-#else
-    Q_UNUSED(allow)
-#endif
+    WideVectors::allow(allow);
 }

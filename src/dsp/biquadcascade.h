@@ -64,8 +64,12 @@ public:
     // from input to output: to the last bit what step() gives each channel alone. A value that is not
     // finite passes unchanged and stays out of the state (its stretch of samples runs channel by channel).
     static void runSideBySide(BiquadCascade* const* cascades, float* const* samples, int channels, qsizetype count);
-    // The side-by-side loops use the processor's wide registers where it has them; off, they run as on any
-    // x86-64 (tests run both). Either way the numbers are the same.
+    // Runs up to MaxLanes channels in place, each through its own cascades in series as run() does, the
+    // channels' cascades of one design: to the last bit what run() gives each channel alone.
+    static void runStagesSideBySide(std::vector<BiquadCascade>* const* stages, float* const* samples, int channels,
+                                    qsizetype count);
+    // The side-by-side loops, as every loop over whole signals, use the processor's wide registers where it has
+    // them; off, they run as on any x86-64 (tests run both). Either way the numbers are the same.
     static void allowWideRegisters(bool allow);
 
     struct State

@@ -9,7 +9,7 @@
 #include "records/recordcheck.h"
 #include "records/recordslog.h"
 
-#include "dsp/datafiltertool.h"
+#include "dsp/datafilterchannels.h"
 
 #include <QFile>
 #include <QCoreApplication>
@@ -233,7 +233,8 @@ bool EDFDataProvider::writeCopy()
     const int K = int(fs);
     const QList<QString> names = r.getChannelNames();
 
-    // Whole channels are filtered one at a time and kept in a spool file until every signal's range is known.
+    // Up to four channels at a time are filtered side by side, a block at a time, and kept in a spool file until
+    // every signal's range is known.
     QTemporaryFile spool;
     if (total > 0 && !spool.open()) {
         qCDebug(lcRecords) << "EDFDataProvider: no temporary space to refilter" << QFileInfo(m_path).fileName();
@@ -241,39 +242,55 @@ bool EDFDataProvider::writeCopy()
     }
     QList<ChannelDim> dims;
     const qint64 chunk = 1 << 16;
-    std::vector<double> buffer(size_t(qMin(chunk, qMax<qint64>(total, 1))));
-    for (int c = 0; c < channels; c++) {
-        QList<float> data(total, 0.0f);
+    const qint64 span = qMin(chunk, qMax<qint64>(total, 1));
+    std::vector<double> buffer(static_cast<size_t>(span));
+    constexpr int group = 4;
+    std::vector<float> blocks(size_t(group * span));
+    for (int c0 = 0; c0 < channels; c0 += group) {
+        const int width = qMin(group, channels - c0);
+        DataFilterChannels filters(width, fs, float(m_lowPass), float(m_highPass), float(m_notch));
+        std::vector<float> smallest(size_t(width), std::numeric_limits<float>::max());
+        std::vector<float> largest(size_t(width), std::numeric_limits<float>::lowest());
+        float* samples[group];
+        for (int g = 0; g < width; g++)
+            samples[g] = blocks.data() + g * span;
         for (qint64 pos = 0; pos < total; pos += chunk) {
             const qint64 n = qMin(chunk, total - pos);
-            if (r.getChannelBuffData(unsigned(c), pos, n, buffer.data()) != 0) {
-                qCDebug(lcRecords) << "EDFDataProvider: cannot read" << QFileInfo(m_path).fileName() << "channel" << c;
-                return false;
+            for (int g = 0; g < width; g++) {
+                if (r.getChannelBuffData(unsigned(c0 + g), pos, n, buffer.data()) != 0) {
+                    qCDebug(lcRecords) << "EDFDataProvider: cannot read" << QFileInfo(m_path).fileName() << "channel" << c0 + g;
+                    return false;
+                }
+                for (qint64 j = 0; j < n; j++)
+                    samples[g][j] = float(buffer[size_t(j)] * m_gain);
             }
-            for (qint64 j = 0; j < n; j++)
-                data[pos + j] = float(buffer[size_t(j)] * m_gain);
+            filters.process(samples, n);
+            for (int g = 0; g < width; g++) {
+                float* out = samples[g];
+                for (qint64 j = 0; j < n; j++) {
+                    float& v = out[j];
+                    if (!std::isfinite(v))
+                        v = 0.0f; // not storable in a record
+                    smallest[size_t(g)] = std::min(smallest[size_t(g)], v);
+                    largest[size_t(g)] = std::max(largest[size_t(g)], v);
+                }
+                const qint64 bytes = n * qint64(sizeof(float));
+                if (!spool.seek((qint64(c0 + g) * total + pos) * qint64(sizeof(float)))
+                    || spool.write(reinterpret_cast<const char*>(out), bytes) != bytes) {
+                    qCDebug(lcRecords) << "EDFDataProvider: no temporary space to refilter" << QFileInfo(m_path).fileName();
+                    return false;
+                }
+            }
         }
-        QList<float> out = DataFilterTool::process(data, fs, float(m_lowPass), float(m_highPass), float(m_notch));
-        data = QList<float>();
-        float smallest = std::numeric_limits<float>::max();
-        float largest = std::numeric_limits<float>::lowest();
-        for (float& v : out) {
-            if (!std::isfinite(v))
-                v = 0.0f; // not storable in a record
-            smallest = std::min(smallest, v);
-            largest = std::max(largest, v);
+        for (int g = 0; g < width; g++) {
+            const int c = c0 + g;
+            const edf_signal_info& s = header->signalparam[c];
+            ChannelDim dim(names.value(c), prefilter, QString::fromUtf8(s.physical_dimension).trimmed());
+            const auto range = copyRange(s.physical_minimum, s.physical_maximum, m_gain, smallest[size_t(g)], largest[size_t(g)]);
+            dim.physicalMinimum = range.first;
+            dim.physicalMaximum = range.second;
+            dims << dim;
         }
-        const qint64 bytes = total * qint64(sizeof(float));
-        if (total > 0 && spool.write(reinterpret_cast<const char*>(out.constData()), bytes) != bytes) {
-            qCDebug(lcRecords) << "EDFDataProvider: no temporary space to refilter" << QFileInfo(m_path).fileName();
-            return false;
-        }
-        const edf_signal_info& s = header->signalparam[c];
-        ChannelDim dim(names.value(c), prefilter, QString::fromUtf8(s.physical_dimension).trimmed());
-        const auto range = copyRange(s.physical_minimum, s.physical_maximum, m_gain, smallest, largest);
-        dim.physicalMinimum = range.first;
-        dim.physicalMaximum = range.second;
-        dims << dim;
     }
 
     bool ok = true;

@@ -1,6 +1,7 @@
 #include "dsp/butterworthfilter.h"
 #include "dsp/cadaptivefilter.h"
 #include "dsp/cfirfilter.h"
+#include "dsp/datafilterchannels.h"
 #include "dsp/datafiltertool.h"
 #include "dsp/firfilter.h"
 #include "dsp/iirfilter.h"
@@ -114,6 +115,8 @@ private slots:
     void sideBySideIsStepByStep_data();
     void sideBySideIsStepByStep();
     void sideBySideOfOtherDesigns();
+    void channelsInBlocks_data();
+    void channelsInBlocks();
     void hugeSampleLeavesStateFinite();
     void highOrdersAreCapped();
     void notchWidths();
@@ -759,6 +762,88 @@ void TestFilters::sideBySideOfOtherDesigns()
         QCOMPARE(b[i], float(lowAlone.step(double(input[i]))));
         QCOMPARE(c[i], float(highAlone.step(double(input[i]))));
     }
+}
+
+void TestFilters::channelsInBlocks_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<float>("low");
+    QTest::addColumn<float>("high");
+    QTest::addColumn<float>("notch");
+    // one channel alone, groups of two to four side by side and a rest, one filter or all three
+    for (int channels : {1, 2, 3, 5, 8}) {
+        for (bool wide : {true, false})
+            QTest::newRow(qPrintable(QStringLiteral("%1 all%2").arg(channels).arg(wide ? "" : " plain")))
+                << channels << wide << 35.0f << 1.0f << 50.0f;
+    }
+    QTest::newRow("4 high-pass only") << 4 << true << 0.0f << 0.5f << 0.0f;
+    QTest::newRow("3 notch only") << 3 << true << 0.0f << 0.0f << 50.0f;
+}
+
+// Channels filtered side by side, block after block, give what the three filters give each whole channel one
+// after the other, to the last bit: a NaN, an infinity, and a run of the largest floats that overflows between
+// two of the filters (that stretch is left out of the later filters' state) included.
+void TestFilters::channelsInBlocks()
+{
+    QFETCH(int, channels);
+    QFETCH(bool, wide);
+    QFETCH(float, low);
+    QFETCH(float, high);
+    QFETCH(float, notch);
+    const float fs = 250;
+    std::vector<QList<float>> data, expected;
+    for (int c = 0; c < channels; ++c) {
+        QList<float> x = testSignal(3000, fs);
+        for (float& v : x)
+            v = v * float(1 + c) + float(c);
+        if (c == 1)
+            x[700] = std::numeric_limits<float>::quiet_NaN();
+        if (c == 2)
+            x[1500] = -std::numeric_limits<float>::infinity();
+        if (c == channels - 1 && c > 0) {
+            for (int i = 2000; i < 2100; ++i)
+                x[i] = std::numeric_limits<float>::max();
+        }
+        NotchFilter n(fs, notch, 1);
+        ButterworthFilter lp(AbstractFilter::LowPass, 4, fs, low, low);
+        ButterworthFilter hp(AbstractFilter::HighPass, 4, fs, high, high);
+        QList<float> y = x;
+        if (notch > 0)
+            y = n.Process(y);
+        if (low > 0)
+            y = lp.Process(y);
+        if (high > 0)
+            y = hp.Process(y);
+        data.push_back(x);
+        expected.push_back(y);
+    }
+    bool overflowed = false;
+    for (float v : expected.back())
+        overflowed = overflowed || std::isinf(v);
+    QVERIFY(overflowed || channels == 1);
+
+    BiquadCascade::allowWideRegisters(wide);
+    DataFilterChannels filters(channels, fs, low, high, notch);
+    QVERIFY(filters.filters());
+    qsizetype at = 0;
+    for (qsizetype block : {1, 700, 255, 1044, 1000}) {
+        std::vector<float*> samples;
+        for (QList<float>& x : data)
+            samples.push_back(x.data() + at);
+        filters.process(samples.data(), block);
+        at += block;
+    }
+    BiquadCascade::allowWideRegisters(true);
+    QCOMPARE(at, qsizetype(3000));
+    for (int c = 0; c < channels; ++c) {
+        for (qsizetype i = 0; i < at; ++i) {
+            const float got = data[size_t(c)][i], want = expected[size_t(c)][i];
+            QVERIFY2(got == want || (std::isnan(got) && std::isnan(want)),
+                     qPrintable(QStringLiteral("channel %1 sample %2: %3 against %4").arg(c).arg(i).arg(got).arg(want)));
+        }
+    }
+    QVERIFY(!DataFilterChannels(2, fs, 0, 0, 0).filters());
 }
 
 // One sample near the largest float used to fill the single-precision state with NaN for good;
