@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QList>
 
 #include <benchmark/benchmark.h>
@@ -15,6 +18,9 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -114,8 +120,45 @@ void offlineRecord(benchmark::State& state)
 }
 BENCHMARK(offlineRecord)->Arg(1)->Arg(24)->ArgName("hours")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
+// FNV-1a over the peak times: the same peaks give the same 32 bits, which a counter shows exactly.
+double peakHash(const QList<double>& peaks)
+{
+    std::uint32_t h = 2166136261u;
+    for (double p : peaks) {
+        unsigned char bytes[sizeof p];
+        std::memcpy(bytes, &p, sizeof p);
+        for (unsigned char b : bytes)
+            h = (h ^ b) * 16777619u;
+    }
+    return double(h);
+}
+
+// The scipy peer beside this file: MNE reads the record, a scipy detector finds the peaks. Its processor and wall
+// seconds of reading and analysing, or nothing when it cannot run here.
+QJsonObject runPeer(const QString& record)
+{
+    QString script = QStringLiteral(__FILE__);
+    if (QFileInfo(script).isRelative()) // the compiler saw the path from the build folder, the executable's parent
+        script = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath() + QStringLiteral("/../../") + script;
+    script = QFileInfo(QFileInfo(script).absolutePath() + QStringLiteral("/holter_peer.py")).canonicalFilePath();
+    if (script.isEmpty())
+        return {};
+    const QByteArray command = "/usr/bin/python3 '" + script.toUtf8() + "' '" + record.toUtf8() + "' 2>/dev/null";
+    FILE* pipe = popen(command.constData(), "r");
+    if (!pipe)
+        return {};
+    QByteArray out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, qsizetype(n));
+    pclose(pipe);
+    return QJsonDocument::fromJson(out.trimmed()).object();
+}
+
 // The whole analysis of a record as the ECG page runs it on opening: read the channel, detect the R peaks, the RR
-// lists and the indices. Wall time, processor time of all threads and the peak memory of the analysis alone.
+// lists and the indices. Wall time, processor time of all threads and the peak memory of the analysis alone;
+// "peaks_hash" tells whether the peaks are those of another build. The scipy peer on the same record in the same
+// run: "peer_cpu_s", and "cpu_of_peer" our processor time over its (1 is the peer's).
 void holterAnalysis(benchmark::State& state)
 {
     const int hours = int(state.range(0));
@@ -125,6 +168,7 @@ void holterAnalysis(benchmark::State& state)
         return;
     }
     qsizetype peaks = 0;
+    double hash = 0;
     double cpu = 0;
     double peak = 0;
     for (auto _ : state) {
@@ -135,14 +179,24 @@ void holterAnalysis(benchmark::State& state)
             e.reload();
             e.recalc(TarvelleCommon::MS);
             peaks = e.rrPositions.size();
+            hash = peakHash(e.rrPositions);
         }
         cpu += cpuSeconds() - before;
         peak = std::max(peak, peakMegabytes());
     }
+    cpu /= double(state.iterations());
     state.counters["peaks"] = double(peaks);
-    state.counters["cpu_s"] = cpu / double(state.iterations());
+    state.counters["peaks_hash"] = hash;
+    state.counters["cpu_s"] = cpu;
     state.counters["peak_MB"] = peak;
     state.counters["threads"] = ECGProcessor().threadCount();
+    const QJsonObject peer = runPeer(path);
+    if (peer.contains(QStringLiteral("cpu_s"))) {
+        state.counters["peer_cpu_s"] = peer.value(QStringLiteral("cpu_s")).toDouble();
+        state.counters["peer_wall_s"] = peer.value(QStringLiteral("wall_s")).toDouble();
+        state.counters["peer_peaks"] = peer.value(QStringLiteral("peaks")).toDouble();
+        state.counters["cpu_of_peer"] = cpu / peer.value(QStringLiteral("cpu_s")).toDouble();
+    }
 }
 BENCHMARK(holterAnalysis)->Arg(1)->Arg(24)->ArgName("hours")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 

@@ -1,5 +1,7 @@
 #include "ecg/cwt.h"
 
+#include "dsp/widevectors.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -64,8 +66,8 @@ constexpr int Block = 2048;
 
 // y[a] = sum over t of k[t] * x[a + t], t = -pad ... pad, for a in [from, to); with a fold for even (+1) and
 // odd (-1) kernels. Each output adds its taps in the same order whichever way it is computed.
-void convolve(const double* __restrict x, const double* __restrict k, int pad, int sym, int from, int to,
-              double* __restrict y)
+[[gnu::always_inline]] inline void convolveLoops(const double* __restrict x, const double* __restrict k, int pad,
+                                                 int sym, int from, int to, double* __restrict y)
 {
     const double* centre = k + pad;
     if (sym != 0) {
@@ -94,6 +96,29 @@ void convolve(const double* __restrict x, const double* __restrict k, int pad, i
         for (int a = from; a < to; ++a)
             y[a] += c * shifted[a];
     }
+}
+
+void convolvePlain(const double* x, const double* k, int pad, int sym, int from, int to, double* y)
+{
+    convolveLoops(x, k, pad, sym, from, to, y);
+}
+
+#if SIGMORA_WIDE_VARIANT
+SIGMORA_WIDE void convolveWide(const double* x, const double* k, int pad, int sym, int from, int to, double* y)
+{
+    convolveLoops(x, k, pad, sym, from, to, y);
+}
+#endif
+
+void convolve(const double* x, const double* k, int pad, int sym, int from, int to, double* y)
+{
+#if SIGMORA_WIDE_VARIANT
+    if (WideVectors::available()) {
+        convolveWide(x, k, pad, sym, from, to, y);
+        return;
+    }
+#endif
+    convolvePlain(x, k, pad, sym, from, to, y);
 }
 
 } // namespace

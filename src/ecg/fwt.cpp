@@ -1,5 +1,7 @@
 #include "ecg/fwt.h"
 
+#include "dsp/widevectors.h"
+
 #include <QFile>
 #include <QString>
 
@@ -22,17 +24,36 @@ inline int boundary(int k, int N)
     return k < 0 ? 0 : k;
 }
 
-// One filter of a polyphase step: out[i] = sum over taps of f[t] * x[2i + t - offset].
-void analyse(const FWT::Filter& f, const double* x, int N, double* out)
+typedef double v4d __attribute__((vector_size(32)));
+
+// By reference: a wide vector passed by value would change the calling convention between the two variants.
+[[gnu::always_inline]] inline void load4(v4d& v, const double* p)
+{
+    std::memcpy(&v, p, sizeof v);
+}
+
+[[gnu::always_inline]] inline void store4(double* p, const v4d& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// One filter of a polyphase step: out[i] = sum over taps of f[t] * x[2i + t - offset]. Inside the band four
+// outputs are summed at a time from the even and the odd samples (x[2k] and x[2k + 1]), each output's taps in
+// the same order as one by one.
+[[gnu::always_inline]] inline void analyseLoops(const FWT::Filter& f, const double* x, int N, const double* even,
+                                                const double* odd, double* out)
 {
     const int half = N / 2;
     const int len = int(f.taps.size());
     const int off = f.offset;
     const double* taps = f.taps.data();
-    for (int i = 0; i < half; ++i) {
+    // Outputs whose taps all lie inside the band: 2i >= off and 2i - off + len <= N.
+    const int from = std::min(half, (off + 1) / 2);
+    const int to = std::max(from, std::min(half, N + off - len >= 0 ? (N + off - len) / 2 + 1 : 0));
+    auto one = [&](int i) {
         const int base = 2 * i - off;
         double sum = 0.0;
-        if (base >= 0 && base + len <= N) {
+        if (i >= from && i < to) {
             const double* p = x + base;
             for (int t = 0; t < len; ++t)
                 sum += taps[t] * p[t];
@@ -41,12 +62,31 @@ void analyse(const FWT::Filter& f, const double* x, int N, double* out)
                 sum += taps[t] * x[boundary(base + t, N)];
         }
         out[i] = sum;
+    };
+    int i = 0;
+    for (; i < from; ++i)
+        one(i);
+    for (; i + 4 <= to; i += 4) {
+        v4d sum{0.0, 0.0, 0.0, 0.0};
+        for (int t = 0; t < len; ++t) {
+            // x[2i + d] with d = 2q + r is sample i + q of phase r
+            const int d = t - off;
+            const int q = d >= 0 ? d / 2 : -((1 - d) / 2);
+            v4d v;
+            load4(v, (d == 2 * q ? even : odd) + i + q);
+            sum += taps[t] * v;
+        }
+        store4(out + i, sum);
     }
+    for (; i < half; ++i)
+        one(i);
 }
 
 // Adds the even and odd outputs of one band: x[2i] += 2 * sum f[off + 2j] * band[i - j], x[2i + 1] likewise
-// with f[off + 2j + 1], for the j whose taps exist. The first band of a step writes the outputs instead.
-void synthesise(const FWT::Filter& f, const double* __restrict band, int N, double* __restrict x, bool first)
+// with f[off + 2j + 1], for the j whose taps exist. The first band of a step writes the outputs instead. Inside
+// the band four outputs of each kind are summed at a time, each output's taps in the same order as one by one.
+[[gnu::always_inline]] inline void synthesiseLoops(const FWT::Filter& f, const double* __restrict band, int N,
+                                                   double* __restrict x, bool first)
 {
     const int len = int(f.taps.size());
     const int off = f.offset;
@@ -56,11 +96,13 @@ void synthesise(const FWT::Filter& f, const double* __restrict band, int N, doub
     auto floorDiv2 = [](int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); };
     const int evenLo = ceilDiv2(-off), evenHi = floorDiv2(len - off - 1);
     const int oddLo = ceilDiv2(-off - 1), oddHi = floorDiv2(len - off - 2);
-    for (int i = 0; i < N; ++i) {
+    // Outputs whose taps all lie inside the band.
+    const int from = std::clamp(std::max(evenHi, oddHi), 0, N);
+    const int to = std::clamp(N + std::min(evenLo, oddLo), from, N);
+    auto one = [&](int i) {
         double even = 0.0;
         double odd = 0.0;
-        const bool inside = i - std::max(evenHi, oddHi) >= 0 && i - std::min(evenLo, oddLo) < N;
-        if (inside) {
+        if (i >= from && i < to) {
             for (int j = evenLo; j <= evenHi; ++j)
                 even += taps[off + 2 * j] * band[i - j];
             for (int j = oddLo; j <= oddHi; ++j)
@@ -78,7 +120,81 @@ void synthesise(const FWT::Filter& f, const double* __restrict band, int N, doub
             x[2 * i] += 2.0 * even;
             x[2 * i + 1] += 2.0 * odd;
         }
+    };
+    int i = 0;
+    for (; i < from; ++i)
+        one(i);
+    for (; i + 4 <= to; i += 4) {
+        v4d even{0.0, 0.0, 0.0, 0.0}, odd{0.0, 0.0, 0.0, 0.0};
+        v4d v;
+        for (int j = evenLo; j <= evenHi; ++j) {
+            load4(v, band + i - j);
+            even += taps[off + 2 * j] * v;
+        }
+        for (int j = oddLo; j <= oddHi; ++j) {
+            load4(v, band + i - j);
+            odd += taps[off + 2 * j + 1] * v;
+        }
+        even *= 2.0;
+        odd *= 2.0;
+        v4d lo = __builtin_shufflevector(even, odd, 0, 4, 1, 5);
+        v4d hi = __builtin_shufflevector(even, odd, 2, 6, 3, 7);
+        if (!first) {
+            load4(v, x + 2 * i);
+            lo = v + lo;
+            load4(v, x + 2 * i + 4);
+            hi = v + hi;
+        }
+        store4(x + 2 * i, lo);
+        store4(x + 2 * i + 4, hi);
     }
+    for (; i < N; ++i)
+        one(i);
+}
+
+void analysePlain(const FWT::Filter& f, const double* x, int N, const double* even, const double* odd, double* out)
+{
+    analyseLoops(f, x, N, even, odd, out);
+}
+
+void synthesisePlain(const FWT::Filter& f, const double* band, int N, double* x, bool first)
+{
+    synthesiseLoops(f, band, N, x, first);
+}
+
+#if SIGMORA_WIDE_VARIANT
+SIGMORA_WIDE void analyseWide(const FWT::Filter& f, const double* x, int N, const double* even, const double* odd,
+                              double* out)
+{
+    analyseLoops(f, x, N, even, odd, out);
+}
+
+SIGMORA_WIDE void synthesiseWide(const FWT::Filter& f, const double* band, int N, double* x, bool first)
+{
+    synthesiseLoops(f, band, N, x, first);
+}
+#endif
+
+void analyse(const FWT::Filter& f, const double* x, int N, const double* even, const double* odd, double* out)
+{
+#if SIGMORA_WIDE_VARIANT
+    if (WideVectors::available()) {
+        analyseWide(f, x, N, even, odd, out);
+        return;
+    }
+#endif
+    analysePlain(f, x, N, even, odd, out);
+}
+
+void synthesise(const FWT::Filter& f, const double* band, int N, double* x, bool first)
+{
+#if SIGMORA_WIDE_VARIANT
+    if (WideVectors::available()) {
+        synthesiseWide(f, band, N, x, first);
+        return;
+    }
+#endif
+    synthesisePlain(f, band, N, x, first);
 }
 
 } // namespace
@@ -173,6 +289,7 @@ void FWT::CloseFWT()
     }
     std::vector<double>().swap(fwtSignal);
     std::vector<double>().swap(tempBuffer);
+    std::vector<double>().swap(phaseBuffer);
     Jnumbs.clear();
     signalLength = approxLength = level = hiBandPosition = 0;
 }
@@ -184,8 +301,19 @@ void FWT::analysisStep()
     const int half = N / 2;
     hiBandPosition -= half;
     double* temp = tempBuffer.data();
-    analyse(tH, fwtSignal.data(), N, temp);
-    analyse(tG, fwtSignal.data(), N, temp + half);
+    // The band's even and odd samples apart, for the vector loops of both filters.
+    const int m = (N + 1) / 2;
+    phaseBuffer.resize(size_t(2 * m));
+    double* even = phaseBuffer.data();
+    double* odd = even + m;
+    for (int k = 0; k < half; ++k) {
+        even[k] = fwtSignal[size_t(2 * k)];
+        odd[k] = fwtSignal[size_t(2 * k + 1)];
+    }
+    if (N % 2)
+        even[m - 1] = fwtSignal[size_t(N - 1)];
+    analyse(tH, fwtSignal.data(), N, even, odd, temp);
+    analyse(tG, fwtSignal.data(), N, even, odd, temp + half);
     std::copy(temp, temp + half, fwtSignal.begin());
     std::copy(temp + half, temp + 2 * half, fwtSignal.begin() + hiBandPosition);
     approxLength = half;

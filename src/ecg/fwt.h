@@ -57,6 +57,7 @@ private:
     Filter tH, tG, H, G;
     std::vector<double> fwtSignal; // working buffer
     std::vector<double> tempBuffer;
+    std::vector<double> phaseBuffer; // the even and the odd samples of a band apart
     int signalLength = 0;
     int approxLength = 0;
     int level = 0;

@@ -6,6 +6,8 @@
 #include "ecg/fwt.h"
 #include "ecg/signal.h"
 
+#include "dsp/widevectors.h"
+
 #include "ecgtestutil.h"
 #include "skips.h"
 
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -79,6 +82,8 @@ private slots:
     void analysisThenSynthesisReconstructs_data();
     void analysisThenSynthesisReconstructs();
     void inter1ZeroBandsGiveZero();
+    void stepsAreTheirSums_data();
+    void stepsAreTheirSums();
     void cwtScale();
     void cwtMatchesDirectConvolution();
     void denoiseExtension();
@@ -425,6 +430,89 @@ void TestWavelet::inter1ZeroBandsGiveZero()
     f.FwtSynth(2);
     for (int i = 0; i < 1000; ++i)
         QCOMPARE(s[i], 0.0);
+}
+
+void TestWavelet::stepsAreTheirSums_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("wide");
+    // the banks the annotation runs and a long one; bands with a rest of vector lanes, odd, and shorter than a filter
+    for (const char* name : {"bior13", "inter1", "daub2", "bior97", "coif5"}) {
+        for (int n : {1000, 1003, 37, 6}) {
+            for (bool wide : {true, false})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2%3").arg(name).arg(n).arg(wide ? "" : " plain")))
+                    << QString(name) << n << wide;
+        }
+    }
+}
+
+// One analysis and one synthesis step give, to the last bit, the sums that define them, each output's taps added
+// in order from the first, with the edges reflected; the wavelet transform gives the same on either variant.
+void TestWavelet::stepsAreTheirSums()
+{
+    QFETCH(QString, name);
+    QFETCH(int, n);
+    QFETCH(bool, wide);
+    auto reflect = [](int k, int N) {
+        k = k < 0 ? -k : (k >= N ? N - 2 : k);
+        return std::clamp(k, 0, N - 1);
+    };
+    const std::vector<double> x = noise(n, 5);
+    FWT f;
+    QVERIFY(f.InitFWT(bank(name).c_str(), x.data(), n));
+    WideVectors::allow(wide);
+    f.FwtTrans(1);
+    const double* s = f.GetFwtSpectrum();
+    const int half = n / 2;
+    const int highAt = n - half; // the detail band ends the buffer
+    for (int band = 0; band < 2; ++band) {
+        const FWT::Filter& h = band == 0 ? f.analysisLow() : f.analysisHigh();
+        for (int i = 0; i < half; ++i) {
+            double sum = 0.0;
+            for (size_t t = 0; t < h.taps.size(); ++t)
+                sum += h.taps[t] * x[size_t(reflect(2 * i + int(t) - h.offset, n))];
+            QVERIFY2(s[band * highAt + i] == sum, qPrintable(QStringLiteral("band %1, %2").arg(band).arg(i)));
+        }
+    }
+
+    const std::vector<double> low = noise(half, 8), high = noise(half, 9);
+    std::copy(low.begin(), low.end(), f.GetFwtSpectrum());
+    std::copy(high.begin(), high.end(), f.GetFwtSpectrum() + highAt);
+    f.FwtSynth(1);
+    WideVectors::allow(true);
+    const double* y = f.GetFwtSpectrum();
+    for (int i = 0; i < 2 * half; ++i) {
+        double out = 0.0;
+        for (int band = 0; band < 2; ++band) {
+            const FWT::Filter& g = band == 0 ? f.synthesisLow() : f.synthesisHigh();
+            const std::vector<double>& b = band == 0 ? low : high;
+            double sum = 0.0;
+            // the taps of one parity, j ascending: x[2m + r] takes f[off + 2j + r] * b[m - j]
+            for (int t = 0; t < int(g.taps.size()); ++t) {
+                const int k = t - g.offset; // 2j + r
+                if (((k % 2) + 2) % 2 != i % 2)
+                    continue;
+                const int j = (k - i % 2) / 2;
+                sum += g.taps[size_t(t)] * b[size_t(reflect(i / 2 - j, half))];
+            }
+            out = band == 0 ? 2.0 * sum : out + 2.0 * sum;
+        }
+        QVERIFY2(y[i] == out, qPrintable(QString::number(i)));
+    }
+
+    if (n < 100)
+        return;
+    CWT plain, wideCwt;
+    for (CWT* c : {&plain, &wideCwt})
+        c->InitCWT(n, CWT::GAUS1, 0.0, 500.0);
+    WideVectors::allow(false);
+    const double* p = plain.CwtTrans(x.data(), 3.0, true);
+    const std::vector<double> a(p, p + n);
+    WideVectors::allow(true);
+    const double* b = wideCwt.CwtTrans(x.data(), 3.0, true);
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(b[i], a[size_t(i)]);
 }
 
 void TestWavelet::cwtScale()
