@@ -92,7 +92,7 @@ void ECGProcessor::reset()
     smoothenedRR.clear();
     rrRaw.clear();
     rrPositions.clear();
-    annotations.clear();
+    marks.clear();
     noiseShare = -1.0f;
     minRR = 0.0f;
     maxRR = 0.0f;
@@ -190,31 +190,71 @@ float ECGProcessor::processSource(bool wavelet, const SampleSource& source, floa
         }
     });
 
-    static const QList<QString> mnemonics = [] {
-        QList<QString> texts;
-        for (const char* code : EcgAnnotation::anncodes)
-            texts.append(QString::fromLatin1(code));
-        return texts;
-    }();
     bool annotated = false;
     QList<int> peaks;
     for (Block& block : results) {
         annotated = annotated || block.annotated;
-        for (const AnnRecord& a : block.annotations)
-            annotations.insert(a.pos, a.type >= 0 && a.type < mnemonics.size() ? mnemonics[a.type] : QString());
+        // By position, the last mark at a position kept; the blocks follow one another.
+        std::stable_sort(block.annotations.begin(), block.annotations.end(),
+                         [](const AnnRecord& a, const AnnRecord& b) { return a.pos < b.pos; });
+        for (size_t i = 0; i < block.annotations.size(); ++i) {
+            const AnnRecord& a = block.annotations[i];
+            if (i + 1 < block.annotations.size() && block.annotations[i + 1].pos == a.pos)
+                continue;
+            marks.push_back(Mark{a.pos, a.type});
+        }
         for (int p : block.peaks)
             peaks.append(p);
         block = Block();
     }
     if (annotated)
-        noiseShare = noiseShareOf(annotations, n, rate);
+        noiseShare = noiseShareOf(marks, n, rate);
     if (!annotated || peaks.isEmpty())
         return -1.0f;
     const float result = filterRR(peaks, samplingRate);
     return result > MaxHeartRate ? -1.0f : result;
 }
 
+namespace {
+
+const QList<QString>& mnemonics()
+{
+    static const QList<QString> texts = [] {
+        QList<QString> list;
+        for (const char* code : EcgAnnotation::anncodes)
+            list.append(QString::fromLatin1(code));
+        return list;
+    }();
+    return texts;
+}
+
+// Codes of EcgAnnotation::anncodes.
+constexpr int NormalCode = 1;
+constexpr int NoiseCode = 14;
+constexpr int ArtefactCode = 16;
+constexpr int EctopicCode = 46;
+
+} // namespace
+
+QMap<int, QString> ECGProcessor::getAnnotations() const
+{
+    QMap<int, QString> map;
+    const QList<QString>& texts = mnemonics();
+    for (const Mark& m : marks)
+        map.insert(m.pos, m.code >= 0 && m.code < texts.size() ? texts[m.code] : QString());
+    return map;
+}
+
 float ECGProcessor::noiseShareOf(const QMap<int, QString>& annotations, qint64 samples, double rate)
+{
+    std::vector<Mark> list;
+    list.reserve(size_t(annotations.size()));
+    for (auto it = annotations.cbegin(); it != annotations.cend(); ++it)
+        list.push_back(Mark{it.key(), int(mnemonics().indexOf(it.value()))});
+    return noiseShareOf(list, samples, rate);
+}
+
+float ECGProcessor::noiseShareOf(const std::vector<Mark>& marks, qint64 samples, double rate)
 {
     if (samples <= 0 || !(rate > 0))
         return -1.0f;
@@ -226,20 +266,19 @@ float ECGProcessor::noiseShareOf(const QMap<int, QString>& annotations, qint64 s
     int previous = -1;
     bool previousArtefact = false;
     bool noise = false;
-    for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
-        const QString& code = it.value();
-        if (code == QLatin1String("NOISE")) {
+    for (const Mark& m : marks) {
+        if (m.code == NoiseCode) {
             noise = true;
             continue;
         }
-        const bool artefact = code == QLatin1String("ARFCT");
-        if (!artefact && code != QLatin1String("N") && code != QLatin1String("ECT"))
+        const bool artefact = m.code == ArtefactCode;
+        if (!artefact && m.code != NormalCode && m.code != EctopicCode)
             continue;
-        const qint64 span = qint64(it.key()) - previous;
+        const qint64 span = qint64(m.pos) - previous;
         if (previous >= 0 && !noise && !artefact && !previousArtefact && double(span) >= shortest
             && double(span) <= longest)
             kept += span;
-        previous = it.key();
+        previous = m.pos;
         previousArtefact = artefact;
         noise = false;
     }

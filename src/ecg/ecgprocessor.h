@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <vector>
 
 // R peaks, RR intervals, the filtered RR series and the heart rate of one window of ECG samples, by the wavelet
 // annotation or by the median detector. Every call of process() replaces the whole state.
@@ -43,12 +44,21 @@ public:
     // Milliseconds from the first sample; kept in double so that a day-long record keeps whole milliseconds.
     QList<double> getRRpositions() const { return rrPositions; }
     QList<float> getSmoothenedRR() const { return smoothenedRR; }
-    QMap<int, QString> getAnnotations() const { return annotations; }
+    // The annotation's marks by position, each with its mnemonic.
+    QMap<int, QString> getAnnotations() const;
     // The share (0 to 1) of the record in which the wavelet annotation gave no beat-to-beat interval: noise or
     // artefact between two complexes, two complexes too near or too far apart for a heart rate, or no complex
     // at all; -1 without an annotation. `rate` is the analysis rate the complexes were found at.
     float getNoiseShare() const { return noiseShare; }
     static float noiseShareOf(const QMap<int, QString>& annotations, qint64 samples, double rate);
+
+    // One mark of the annotation: its code indexes EcgAnnotation::anncodes.
+    struct Mark
+    {
+        int pos = 0;
+        int code = 0;
+    };
+    static float noiseShareOf(const std::vector<Mark>& marks, qint64 samples, double rate);
 
     float getHeartRate() const { return heartRate; }
     float getMeanRR() const { return meanRR; }
@@ -65,7 +75,7 @@ private:
     float heartRate = -1.0f;
     float meanRR = 0.0f;
     QList<float> smoothenedRR;
-    QMap<int, QString> annotations;
+    std::vector<Mark> marks; // by position, one to a position
     float noiseShare = -1.0f;
     float lowPassHz = 0.0f;
     float highPassHz = 0.0f;
