@@ -28,8 +28,9 @@ const QString Experiment::FILE_EXTENSION_WITH_EDF = QStringLiteral(".edf.setting
 const QString Experiment::DATA_SEPARATOR = QStringLiteral("\n");
 const QString Experiment::SEGMENT_SEPARATOR = QStringLiteral(":");
 TarvelleCommon::DimensionRR Experiment::DATA_DIMENSION = TarvelleCommon::MS;
-QString Experiment::tr_ChannelIndex = QT_TRANSLATE_NOOP("Generic", "ChannelIndex");
-QString Experiment::tr_Scale = QT_TRANSLATE_NOOP("Generic", "Scale");
+
+#define SETTINGS_KEY_CLASS Experiment
+SETTINGS_KEY_DEFINITIONS(EXPERIMENT_KEYS)
 
 namespace {
 
@@ -98,52 +99,6 @@ Experiment::~Experiment()
     connections.clear();
 }
 
-void Experiment::setChannelIndex(int value)
-{
-    value = int(bounded(1, value, 100));
-    store(m_ChannelIndex, value, &Experiment::changedChannelIndex, "ChannelIndex");
-}
-
-void Experiment::setHPF(float value)
-{
-    value = float(bounded(0, value, 200));
-    store(m_HPF, value, &Experiment::changedHPF, "HPF");
-}
-
-void Experiment::setLPF(float value)
-{
-    value = float(bounded(0, value, 200));
-    store(m_LPF, value, &Experiment::changedLPF, "LPF");
-}
-
-void Experiment::setBSF(float value)
-{
-    value = float(bounded(0, value, 200));
-    store(m_BSF, value, &Experiment::changedBSF, "BSF");
-}
-
-void Experiment::setScale(float value)
-{
-    value = float(bounded(-100, value, 200));
-    store(m_Scale, value, &Experiment::changedScale, "Scale");
-}
-
-void Experiment::setRRDetector(RRAlgorithm value)
-{
-    store(m_RRDetector, value, &Experiment::changedRRDetector, "RRDetector");
-}
-
-void Experiment::setRRData(QString value)
-{
-    store(m_RRData, value, &Experiment::changedRRData, "RRData");
-}
-
-void Experiment::setNoiseShare(float value)
-{
-    value = float(bounded(-1, value, 1));
-    store(m_NoiseShare, value, &Experiment::changedNoiseShare, "NoiseShare");
-}
-
 QString Experiment::noiseNote() const
 {
     if (getRRDetector() != ECG || !(getNoiseShare() >= NoiseShareWarning))
@@ -152,11 +107,6 @@ QString Experiment::noiseNote() const
               "there), so the RR intervals and indices rest on the rest. The \"Peak detector\" setting of the R-peak "
               "detector may suit this record better.")
         .arg(qRound(getNoiseShare() * 100.0f));
-}
-
-void Experiment::setSegmentsData(QString value)
-{
-    store(m_SegmentsData, value, &Experiment::changedSegmentsData, "SegmentsData");
 }
 
 void Experiment::applyProviderFilters()
@@ -740,3 +690,5 @@ QList<PulseRange> Experiment::pulseRange()
     }
     return ranges;
 }
+
+#undef SETTINGS_KEY_CLASS

@@ -17,77 +17,39 @@ class XLSXDocument;
 // Percentage of successive differences above the threshold, over the number of values.
 double pNN(QList<float> values, float threshold);
 
+// clang-format off
+#define EXPERIMENT_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                             \
+    RANGE(int, ChannelIndex, 1, 1, 100, 1)                                                                             \
+        LABEL(ChannelIndex)                                                                                            \
+    RANGE(float, HPF, 0, 0, 200, 0.1)                                                                                  \
+        INFO(HPF, Suffix, " Hz")                                                                                       \
+        INFO(HPF, Description, "High pass filter")                                                                     \
+    RANGE(float, LPF, 0, 0, 200, 0.1)                                                                                  \
+        INFO(LPF, Suffix, " Hz")                                                                                       \
+        INFO(LPF, Description, "Low pass filter")                                                                      \
+    RANGE(float, BSF, 0, 0, 200, 0.1)                                                                                  \
+        INFO(BSF, Suffix, " Hz")                                                                                       \
+        INFO(BSF, Description, "Band stop filter")                                                                     \
+    RANGE(float, Scale, 1, -100, 200, 0.1)                                                                             \
+        LABEL(Scale)                                                                                                   \
+    KEY_TEXT(RRAlgorithm, RRDetector, ECG, "Experiment::RRAlgorithm::ECG")                                             \
+    KEY(QString, RRData, "")                                                                                           \
+        INFO(RRData, NotVisible, "true")                                                                               \
+    /* what the wavelet annotation of the peaks took for noise or artefact; -1 when the peaks came from */             \
+    /* elsewhere or from a record analysed before the share was kept */                                                \
+    RANGE(float, NoiseShare, -1, -1, 1, )                                                                              \
+        INFO(NoiseShare, NotVisible, "true")                                                                           \
+    KEY(QString, SegmentsData, "")                                                                                     \
+        INFO(SegmentsData, NotVisible, "true")
+// clang-format on
+
 // The heart-rate-variability analysis of one ECG record: its R-peak times, analysis segments and settings
 // (kept in "<record>.settings" beside the record), the RR series, histogram, spectrum, indices, pulse ranges
 // and exports computed from them. Lives on the GUI thread.
 class Experiment : public ExperimentBase
 {
     Q_OBJECT
-    Q_PROPERTY(int ChannelIndex READ getChannelIndex WRITE setChannelIndex RESET resetChannelIndex NOTIFY
-                   changedChannelIndex)
-    Q_CLASSINFO("ChannelIndexEditable", "true")
-    Q_CLASSINFO("ChannelIndexDefault", "1")
-    Q_CLASSINFO("ChannelIndexMinimum", "1")
-    Q_CLASSINFO("ChannelIndexMaximum", "100")
-    Q_CLASSINFO("ChannelIndexStep", "1")
-
-    Q_PROPERTY(float HPF READ getHPF WRITE setHPF RESET resetHPF NOTIFY changedHPF)
-    Q_CLASSINFO("HPFEditable", "true")
-    Q_CLASSINFO("HPFDefault", "0")
-    Q_CLASSINFO("HPFMinimum", "0")
-    Q_CLASSINFO("HPFMaximum", "200")
-    Q_CLASSINFO("HPFStep", "0.1")
-    Q_CLASSINFO("HPFSuffix", " Hz")
-    Q_CLASSINFO("HPFDescription", "High pass filter")
-
-    Q_PROPERTY(float LPF READ getLPF WRITE setLPF RESET resetLPF NOTIFY changedLPF)
-    Q_CLASSINFO("LPFEditable", "true")
-    Q_CLASSINFO("LPFDefault", "0")
-    Q_CLASSINFO("LPFMinimum", "0")
-    Q_CLASSINFO("LPFMaximum", "200")
-    Q_CLASSINFO("LPFStep", "0.1")
-    Q_CLASSINFO("LPFSuffix", " Hz")
-    Q_CLASSINFO("LPFDescription", "Low pass filter")
-
-    Q_PROPERTY(float BSF READ getBSF WRITE setBSF RESET resetBSF NOTIFY changedBSF)
-    Q_CLASSINFO("BSFEditable", "true")
-    Q_CLASSINFO("BSFDefault", "0")
-    Q_CLASSINFO("BSFMinimum", "0")
-    Q_CLASSINFO("BSFMaximum", "200")
-    Q_CLASSINFO("BSFStep", "0.1")
-    Q_CLASSINFO("BSFSuffix", " Hz")
-    Q_CLASSINFO("BSFDescription", "Band stop filter")
-
-    Q_PROPERTY(float Scale READ getScale WRITE setScale RESET resetScale NOTIFY changedScale)
-    Q_CLASSINFO("ScaleEditable", "true")
-    Q_CLASSINFO("ScaleDefault", "1")
-    Q_CLASSINFO("ScaleMinimum", "-100")
-    Q_CLASSINFO("ScaleMaximum", "200")
-    Q_CLASSINFO("ScaleStep", "0.1")
-
-    Q_PROPERTY(RRAlgorithm RRDetector READ getRRDetector WRITE setRRDetector RESET resetRRDetector NOTIFY
-                   changedRRDetector)
-    Q_CLASSINFO("RRDetectorEditable", "true")
-    Q_CLASSINFO("RRDetectorDefault", "Experiment::RRAlgorithm::ECG")
-
-    Q_PROPERTY(QString RRData READ getRRData WRITE setRRData RESET resetRRData NOTIFY changedRRData)
-    Q_CLASSINFO("RRDataEditable", "true")
-    Q_CLASSINFO("RRDataDefault", "\"\"")
-    Q_CLASSINFO("RRDataNotVisible", "true")
-
-    Q_PROPERTY(float NoiseShare READ getNoiseShare WRITE setNoiseShare RESET resetNoiseShare NOTIFY
-                   changedNoiseShare)
-    Q_CLASSINFO("NoiseShareEditable", "true")
-    Q_CLASSINFO("NoiseShareDefault", "-1")
-    Q_CLASSINFO("NoiseShareMinimum", "-1")
-    Q_CLASSINFO("NoiseShareMaximum", "1")
-    Q_CLASSINFO("NoiseShareNotVisible", "true")
-
-    Q_PROPERTY(QString SegmentsData READ getSegmentsData WRITE setSegmentsData RESET resetSegmentsData NOTIFY
-                   changedSegmentsData)
-    Q_CLASSINFO("SegmentsDataEditable", "true")
-    Q_CLASSINFO("SegmentsDataDefault", "\"\"")
-    Q_CLASSINFO("SegmentsDataNotVisible", "true")
+    SETTINGS_KEY_PROPERTIES(EXPERIMENT_KEYS)
 
 public:
     enum RRAlgorithm { ECG = 0, PeakDetector = 1 };
@@ -148,40 +110,7 @@ public:
     static const QString SEGMENT_SEPARATOR;
     // The unit in which the display lists were last computed; set by the ECG viewer.
     static TarvelleCommon::DimensionRR DATA_DIMENSION;
-    static QString tr_ChannelIndex;
-    static QString tr_Scale;
-
-    int getChannelIndex() const { return m_ChannelIndex; }
-    float getHPF() const { return m_HPF; }
-    float getLPF() const { return m_LPF; }
-    float getBSF() const { return m_BSF; }
-    float getScale() const { return m_Scale; }
-    RRAlgorithm getRRDetector() const { return m_RRDetector; }
-    QString getRRData() const { return m_RRData; }
-    QString getSegmentsData() const { return m_SegmentsData; }
-    // What the wavelet annotation of the peaks took for noise or artefact (ECGProcessor::getNoiseShare); -1 when
-    // the peaks came from elsewhere or from a record analysed before the share was kept.
-    float getNoiseShare() const { return m_NoiseShare; }
-
-    void setChannelIndex(int value);
-    void setHPF(float value);
-    void setLPF(float value);
-    void setBSF(float value);
-    void setScale(float value);
-    void setRRDetector(RRAlgorithm value);
-    void setRRData(QString value);
-    void setSegmentsData(QString value);
-    void setNoiseShare(float value);
-
-    void resetChannelIndex() { setChannelIndex(1); }
-    void resetHPF() { setHPF(0.0f); }
-    void resetLPF() { setLPF(0.0f); }
-    void resetBSF() { setBSF(0.0f); }
-    void resetScale() { setScale(1.0f); }
-    void resetRRDetector() { setRRDetector(ECG); }
-    void resetRRData() { setRRData(QString()); }
-    void resetSegmentsData() { setSegmentsData(QString()); }
-    void resetNoiseShare() { setNoiseShare(-1.0f); }
+    SETTINGS_KEY_INTERFACE(EXPERIMENT_KEYS)
 
     // From this share of noise or artefact on, the page and the exports say that the HRV rests on what is left.
     static constexpr float NoiseShareWarning = 0.2f;
@@ -290,15 +219,7 @@ public:
     QMap<CalcType, double> calcedValues;
 
 signals:
-    void changedChannelIndex(int value);
-    void changedHPF(float value);
-    void changedLPF(float value);
-    void changedBSF(float value);
-    void changedScale(float value);
-    void changedRRDetector(RRAlgorithm value);
-    void changedRRData(QString value);
-    void changedSegmentsData(QString value);
-    void changedNoiseShare(float value);
+    SETTINGS_KEY_SIGNALS(EXPERIMENT_KEYS)
     void changedSpectrumOffset(int offset);
     void pulseRangeCalculated();
     void statsUpdated();
@@ -322,15 +243,7 @@ private:
     QString segmentSuffix() const;
     QString sheetName(TarvelleCommon::ExportListNameFormat nameFormat) const;
 
-    int m_ChannelIndex = 1;
-    float m_HPF = 0.0f;
-    float m_LPF = 0.0f;
-    float m_BSF = 0.0f;
-    float m_Scale = 1.0f;
-    RRAlgorithm m_RRDetector = ECG;
-    QString m_RRData;
-    QString m_SegmentsData;
-    float m_NoiseShare = -1.0f;
+    SETTINGS_KEY_MEMBERS(EXPERIMENT_KEYS)
 
     bool loaded = false;
     TarvelleCommon::DimensionRR templateUnit = TarvelleCommon::BPM;

@@ -3,28 +3,12 @@
 #include <QCoreApplication>
 #include <QFile>
 
-QString ExperimentBase::tr_PatientName = QT_TRANSLATE_NOOP("Generic", "PatientName");
-QString ExperimentBase::tr_PatientComment = QT_TRANSLATE_NOOP("Generic", "PatientComment");
-QString ExperimentBase::tr_ECGTemplate = QT_TRANSLATE_NOOP("Generic", "ECGTemplate");
+#define SETTINGS_KEY_CLASS ExperimentBase
+SETTINGS_KEY_DEFINITIONS(EXPERIMENT_BASE_KEYS)
 
 ExperimentBase::ExperimentBase(QString path, bool autoSave, QObject* parent)
     : OTSettings(path, autoSave, parent, OTSettings::XML)
 {
-}
-
-void ExperimentBase::setPatientName(QString value)
-{
-    store(m_PatientName, value, &ExperimentBase::changedPatientName, "PatientName");
-}
-
-void ExperimentBase::setPatientComment(QString value)
-{
-    store(m_PatientComment, value, &ExperimentBase::changedPatientComment, "PatientComment");
-}
-
-void ExperimentBase::setECGTemplate(TarvelleCommon::ECGProcessingTemplate value)
-{
-    store(m_ECGTemplate, value, &ExperimentBase::changedECGTemplate, "ECGTemplate");
 }
 
 bool ExperimentBase::saveAsExperiment()
@@ -42,3 +26,5 @@ bool ExperimentBase::saveAsExperiment()
     const QByteArray bytes = text.toUtf8();
     return file.write(bytes) == bytes.size();
 }
+
+#undef SETTINGS_KEY_CLASS

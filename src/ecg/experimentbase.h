@@ -2,66 +2,47 @@
 
 #include "ecg/tarvellecommon.h"
 #include "settings/otsettings.h"
+#include "settings/settingskey.h"
 
 #include <QString>
+
+// clang-format off
+#define EXPERIMENT_BASE_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                        \
+    KEY(QString, PatientName, "")                                                                                      \
+        INFO(PatientName, Maximum, "50")                                                                               \
+        INFO(PatientName, MaxWidth, "200")                                                                             \
+        INFO(PatientName, NoDefault, "true")                                                                           \
+        LABEL(PatientName)                                                                                             \
+    KEY(QString, PatientComment, "")                                                                                   \
+        INFO(PatientComment, Maximum, "50")                                                                            \
+        INFO(PatientComment, MaxWidth, "200")                                                                          \
+        INFO(PatientComment, NoDefault, "true")                                                                        \
+        LABEL(PatientComment)                                                                                          \
+    KEY_TEXT(TarvelleCommon::ECGProcessingTemplate, ECGTemplate, TarvelleCommon::Human,                                \
+             "TarvelleCommon::ECGProcessingTemplate::Human")                                                           \
+        INFO(ECGTemplate, NoDefault, "true")                                                                           \
+        INFO(ECGTemplate, IconHuman, ":/icons/human.svg")                                                              \
+        INFO(ECGTemplate, IconRodent, ":/icons/rodent.svg")                                                            \
+        LABEL(ECGTemplate)
+// clang-format on
 
 // The settings level of an HRV experiment that names its subject and species template.
 class ExperimentBase : public OTSettings
 {
     Q_OBJECT
-    Q_PROPERTY(QString PatientName READ getPatientName WRITE setPatientName RESET resetPatientName NOTIFY
-                   changedPatientName)
-    Q_CLASSINFO("PatientNameEditable", "true")
-    Q_CLASSINFO("PatientNameDefault", "\"\"")
-    Q_CLASSINFO("PatientNameMaximum", "50")
-    Q_CLASSINFO("PatientNameMaxWidth", "200")
-    Q_CLASSINFO("PatientNameNoDefault", "true")
-
-    Q_PROPERTY(QString PatientComment READ getPatientComment WRITE setPatientComment RESET resetPatientComment NOTIFY
-                   changedPatientComment)
-    Q_CLASSINFO("PatientCommentEditable", "true")
-    Q_CLASSINFO("PatientCommentDefault", "\"\"")
-    Q_CLASSINFO("PatientCommentMaximum", "50")
-    Q_CLASSINFO("PatientCommentMaxWidth", "200")
-    Q_CLASSINFO("PatientCommentNoDefault", "true")
-
-    Q_PROPERTY(TarvelleCommon::ECGProcessingTemplate ECGTemplate READ getECGTemplate WRITE setECGTemplate RESET
-                   resetECGTemplate NOTIFY changedECGTemplate)
-    Q_CLASSINFO("ECGTemplateEditable", "true")
-    Q_CLASSINFO("ECGTemplateDefault", "TarvelleCommon::ECGProcessingTemplate::Human")
-    Q_CLASSINFO("ECGTemplateNoDefault", "true")
-    Q_CLASSINFO("ECGTemplateIconHuman", ":/icons/human.svg")
-    Q_CLASSINFO("ECGTemplateIconRodent", ":/icons/rodent.svg")
+    SETTINGS_KEY_PROPERTIES(EXPERIMENT_BASE_KEYS)
 
 public:
     ExperimentBase(QString path, bool autoSave, QObject* parent = nullptr);
 
-    static QString tr_PatientName;
-    static QString tr_PatientComment;
-    static QString tr_ECGTemplate;
-
-    QString getPatientName() const { return m_PatientName; }
-    QString getPatientComment() const { return m_PatientComment; }
-    TarvelleCommon::ECGProcessingTemplate getECGTemplate() const { return m_ECGTemplate; }
-
-    void setPatientName(QString value);
-    void setPatientComment(QString value);
-    void setECGTemplate(TarvelleCommon::ECGProcessingTemplate value);
-
-    void resetPatientName() { setPatientName(QString()); }
-    void resetPatientComment() { setPatientComment(QString()); }
-    void resetECGTemplate() { setECGTemplate(TarvelleCommon::Human); }
+    SETTINGS_KEY_INTERFACE(EXPERIMENT_BASE_KEYS)
 
     // Saves, then writes the file again with the root element of a full experiment.
     bool saveAsExperiment();
 
 signals:
-    void changedPatientName(QString value);
-    void changedPatientComment(QString value);
-    void changedECGTemplate(TarvelleCommon::ECGProcessingTemplate value);
+    SETTINGS_KEY_SIGNALS(EXPERIMENT_BASE_KEYS)
 
 private:
-    QString m_PatientName;
-    QString m_PatientComment;
-    TarvelleCommon::ECGProcessingTemplate m_ECGTemplate = TarvelleCommon::Human;
+    SETTINGS_KEY_MEMBERS(EXPERIMENT_BASE_KEYS)
 };

@@ -38,7 +38,8 @@ using SettingsKeyArg = std::conditional_t<std::is_class_v<T>, const T&, T>;
 // A settings class declares its keys once, in a table macro taking five row macros:
 //   KEY(type, name, default)                              the default's class-info text is its code
 //   KEY_TEXT(type, name, default, "text")                 the class-info text given, where the code differs
-//   RANGE(type, name, default, minimum, maximum, step)    a number (or a band) with its limits
+//   RANGE(type, name, default, minimum, maximum, step)    a number (or a band) with its limits; an empty step
+//                                                         leaves the editors' own
 //   INFO(name, attribute, "text")                         a further class-info attribute of the key above
 //   LABEL(name)                                           the label tr_<name>, the translation of "<name>"
 //   LABEL(name, "text")                                   the label tr_<name>, the translation of "text"
@@ -86,7 +87,16 @@ using SettingsKeyArg = std::conditional_t<std::is_class_v<T>, const T&, T>;
     SETTINGS_KEY_PROPERTY_TEXT(type, name, def, #def)                                                             \
     Q_CLASSINFO(#name "Minimum", #minimum)                                                                         \
     Q_CLASSINFO(#name "Maximum", #maximum)                                                                         \
-    Q_CLASSINFO(#name "Step", #step)
+    SETTINGS_KEY_CAT(SETTINGS_KEY_STEP_, SETTINGS_KEY_IS_EMPTY(step))(name, step)
+// No step attribute for an empty step. moc knows no __VA_OPT__, so the test is one it can expand.
+#define SETTINGS_KEY_STEP_0(name, step) Q_CLASSINFO(#name "Step", #step)
+#define SETTINGS_KEY_STEP_1(name, step)
+#define SETTINGS_KEY_PROBE() ~, 1
+#define SETTINGS_KEY_SECOND(first, second, ...) second
+#define SETTINGS_KEY_CHECK(...) SETTINGS_KEY_SECOND(__VA_ARGS__, 0, )
+#define SETTINGS_KEY_IS_EMPTY(x) SETTINGS_KEY_CHECK(SETTINGS_KEY_PROBE x ())
+#define SETTINGS_KEY_CAT(a, b) SETTINGS_KEY_CAT_(a, b)
+#define SETTINGS_KEY_CAT_(a, b) a##b
 #define SETTINGS_KEY_PROPERTY_INFO(name, attribute, text) Q_CLASSINFO(#name #attribute, text)
 
 #define SETTINGS_KEY_ACCESSORS(type, name, ...)                                                                   \
