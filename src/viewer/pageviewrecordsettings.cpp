@@ -1,18 +1,7 @@
 #include "viewer/pageviewrecordsettings.h"
 
-#include <QCoreApplication>
-
-QString PageViewRecordSettings::tr_EMGShowViewedAverage;
-QString PageViewRecordSettings::tr_EMGShowTotalAverage;
-QString PageViewRecordSettings::tr_VisualEmgLowerLimit;
-QString PageViewRecordSettings::tr_VisualEmgUpperLimit;
-
-#define STORE_SETTING(X)                                                                                               \
-    if (m_##X == value)                                                                                                \
-        return;                                                                                                        \
-    m_##X = value;                                                                                                     \
-    emit changed##X(value);                                                                                            \
-    changedProperty(QStringLiteral(#X));
+#define SETTINGS_KEY_CLASS PageViewRecordSettings
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(VIEW_RECORD_KEYS)
 
 PageViewRecordSettings::PageViewRecordSettings(QString file, QObject* parent)
     : OTSettings(file, true, parent, OTSettings::XML)
@@ -22,39 +11,13 @@ PageViewRecordSettings::PageViewRecordSettings(QString file, QObject* parent)
 
 void PageViewRecordSettings::retranslate()
 {
-    const auto t = [](const char* text) { return QCoreApplication::translate("Generic", text); };
-    tr_EMGShowViewedAverage = t("EMGShowViewedAverage");
-    tr_EMGShowTotalAverage = t("EMGShowTotalAverage");
-    tr_VisualEmgLowerLimit = t("VisualEmgLowerLimit");
-    tr_VisualEmgUpperLimit = t("VisualEmgUpperLimit");
-}
-
-void PageViewRecordSettings::setEMGShowViewedAverage(bool value)
-{
-    STORE_SETTING(EMGShowViewedAverage)
-}
-
-void PageViewRecordSettings::setEMGShowTotalAverage(bool value)
-{
-    STORE_SETTING(EMGShowTotalAverage)
-}
-
-void PageViewRecordSettings::setVisualEmgLowerLimit(double value)
-{
-    value = bounded(0, value, 500);
-    STORE_SETTING(VisualEmgLowerLimit)
-}
-
-void PageViewRecordSettings::setVisualEmgUpperLimit(double value)
-{
-    value = bounded(0, value, 500);
-    STORE_SETTING(VisualEmgUpperLimit)
+    SETTINGS_KEY_TRANSLATE(VIEW_RECORD_KEYS)
 }
 
 double PageViewRecordSettings::emgLevel(double sample) const
 {
-    const double lower = m_VisualEmgLowerLimit;
-    const double upper = m_VisualEmgUpperLimit;
+    const double lower = m_VisualEmgLowerLimit.value;
+    const double upper = m_VisualEmgUpperLimit.value;
     if (sample < lower)
         return 0;
     if (sample > upper)
@@ -64,3 +27,5 @@ double PageViewRecordSettings::emgLevel(double sample) const
         return 1;
     return (sample - lower) / (upper - lower);
 }
+
+#undef SETTINGS_KEY_CLASS
