@@ -4,13 +4,8 @@
 
 #include <QCoreApplication>
 
-QString DeviceSettings::tr_VisualYScale;
-QString DeviceSettings::tr_VisualXSeconds;
-QString DeviceSettings::tr_ConstantValue;
-QString DeviceSettings::tr_uV;
-QString DeviceSettings::tr_uVmm;
-QString DeviceSettings::tr_s;
-QString DeviceSettings::tr_mms;
+#define SETTINGS_KEY_CLASS DeviceSettings
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(DEVICE_KEYS)
 
 DeviceSettings::DeviceSettings(QString filePath, QObject* parent)
     : OTSettings(filePath, true, parent, OTSettings::XML)
@@ -49,66 +44,7 @@ QString DeviceSettings::safeFileName(const QString& deviceName)
 
 void DeviceSettings::retranslate()
 {
-    const auto t = [](const char* text) { return QCoreApplication::translate("Generic", text); };
-    tr_VisualYScale = t("VisualYScale");
-    tr_VisualXSeconds = t("VisualXSeconds");
-    tr_ConstantValue = t("ConstantValue");
-    tr_uV = t("uV");
-    tr_uVmm = t("uV/mm");
-    tr_s = t("s");
-    tr_mms = t("mm/s");
+    SETTINGS_KEY_TRANSLATE(DEVICE_KEYS)
 }
 
-void DeviceSettings::setVisualYScale(double value)
-{
-    value = bounded(0.1, value, 10000);
-    store(m_VisualYScale, value, &DeviceSettings::changedVisualYScale, "VisualYScale");
-}
-
-void DeviceSettings::setVisualXSeconds(double value)
-{
-    value = bounded(5, value, 1000);
-    store(m_VisualXSeconds, value, &DeviceSettings::changedVisualXSeconds, "VisualXSeconds");
-}
-
-void DeviceSettings::setTitle(QString value)
-{
-    store(m_Title, value, &DeviceSettings::changedTitle, "Title");
-}
-
-void DeviceSettings::setConstantValue(double value)
-{
-    value = bounded(-1000, value, 1000);
-    store(m_ConstantValue, value, &DeviceSettings::changedConstantValue, "ConstantValue");
-}
-
-void DeviceSettings::setSelectedVariant(QString value)
-{
-    store(m_SelectedVariant, value, &DeviceSettings::changedSelectedVariant, "SelectedVariant");
-}
-
-void DeviceSettings::setMeditationLowThreshold(float value)
-{
-    value = float(bounded(0, value, 100));
-    store(m_MeditationLowThreshold, value, &DeviceSettings::changedMeditationLowThreshold, "MeditationLowThreshold");
-}
-
-void DeviceSettings::setMeditationTopThreshold(float value)
-{
-    value = float(bounded(0, value, 100));
-    store(m_MeditationTopThreshold, value, &DeviceSettings::changedMeditationTopThreshold, "MeditationTopThreshold");
-}
-
-void DeviceSettings::setConcentrationLowThreshold(float value)
-{
-    value = float(bounded(0, value, 100));
-    store(m_ConcentrationLowThreshold, value, &DeviceSettings::changedConcentrationLowThreshold,
-          "ConcentrationLowThreshold");
-}
-
-void DeviceSettings::setConcentrationTopThreshold(float value)
-{
-    value = float(bounded(0, value, 100));
-    store(m_ConcentrationTopThreshold, value, &DeviceSettings::changedConcentrationTopThreshold,
-          "ConcentrationTopThreshold");
-}
+#undef SETTINGS_KEY_CLASS

@@ -2,9 +2,8 @@
 
 #include <QCoreApplication>
 
-QString VisualSetup::tr_BackgroundImage;
-QString VisualSetup::tr_AspectRatio;
-QString VisualSetup::tr_SubtitleColor;
+#define SETTINGS_KEY_CLASS VisualSetup
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(VISUAL_SETUP_KEYS)
 
 VisualSetup::VisualSetup(QString filePath, QObject* parent)
     : OTSettings(filePath, true, parent, OTSettings::XML)
@@ -23,29 +22,7 @@ VisualSetup::~VisualSetup()
 
 void VisualSetup::retranslate()
 {
-    tr_BackgroundImage = QCoreApplication::translate("Generic", "BackgroundImage");
-    tr_AspectRatio = QCoreApplication::translate("Generic", "AspectRatio");
-    tr_SubtitleColor = QCoreApplication::translate("Generic", "SubtitleColor");
-}
-
-void VisualSetup::setTitle(QString value)
-{
-    store(m_Title, value, &VisualSetup::changedTitle, "Title");
-}
-
-void VisualSetup::setBackgroundImage(QString value)
-{
-    store(m_BackgroundImage, value, &VisualSetup::changedBackgroundImage, "BackgroundImage");
-}
-
-void VisualSetup::setAspectRatio(QString value)
-{
-    store(m_AspectRatio, value, &VisualSetup::changedAspectRatio, "AspectRatio");
-}
-
-void VisualSetup::setSubtitleColor(QColor value)
-{
-    store(m_SubtitleColor, value, &VisualSetup::changedSubtitleColor, "SubtitleColor");
+    SETTINGS_KEY_TRANSLATE(VISUAL_SETUP_KEYS)
 }
 
 QString VisualSetup::getDeviceItems() const
@@ -87,3 +64,5 @@ VisualDeviceItem* VisualSetup::deviceItemByTitle(QString title) const
 {
     return deviceItemByName(title);
 }
+
+#undef SETTINGS_KEY_CLASS

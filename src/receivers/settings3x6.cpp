@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
-QString Settings3x6::tr_LogOutput;
+#define SETTINGS_KEY_CLASS Settings3x6
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(GRID3X6_KEYS)
 
 Settings3x6::Settings3x6(QString fileName) : OTSettings(fileName, true, nullptr, OTSettings::XML)
 {
@@ -28,15 +29,7 @@ QString Settings3x6::defaultPath(const QString& exclusivePort)
 
 void Settings3x6::retranslate()
 {
-    tr_LogOutput = QCoreApplication::translate("Generic", "LogOutput");
+    SETTINGS_KEY_TRANSLATE(GRID3X6_KEYS)
 }
 
-void Settings3x6::setLogOutput(bool value)
-{
-    store(m_LogOutput, value, &Settings3x6::changedLogOutput, "LogOutput");
-}
-
-void Settings3x6::setLastFirmwareFolder(QString value)
-{
-    store(m_LastFirmwareFolder, value, &Settings3x6::changedLastFirmwareFolder, "LastFirmwareFolder");
-}
+#undef SETTINGS_KEY_CLASS
