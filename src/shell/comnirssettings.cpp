@@ -5,17 +5,7 @@ ComNIRSSettings::ComNIRSSettings(QString fileName, QObject* parent)
 {
 }
 
-void ComNIRSSettings::setLastPort(QString value)
-{
-    store(m_LastPort, value, &ComNIRSSettings::changedLastPort, "LastPort");
-}
+#define SETTINGS_KEY_CLASS ComNIRSSettings
+SETTINGS_KEY_DEFINITIONS(COMNIRS_KEYS)
 
-void ComNIRSSettings::setChannels(QString value)
-{
-    store(m_Channels, value, &ComNIRSSettings::changedChannels, "Channels");
-}
-
-void ComNIRSSettings::setGraphics(QString value)
-{
-    store(m_Graphics, value, &ComNIRSSettings::changedGraphics, "Graphics");
-}
+#undef SETTINGS_KEY_CLASS

@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 
-QString VezuVedoSettings::tr_StartRecordOnPlay;
+#define SETTINGS_KEY_CLASS VezuVedoSettings
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(STIMULUS_KEYS)
 
 VezuVedoSettings::VezuVedoSettings(QString path, QObject* parent)
     : OTSettings(path, true, parent, OTSettings::XML)
@@ -10,27 +11,9 @@ VezuVedoSettings::VezuVedoSettings(QString path, QObject* parent)
     retranslate();
 }
 
-void VezuVedoSettings::setLastScript(QString value)
-{
-    store(m_LastScript, value, &VezuVedoSettings::changedLastScript, "LastScript");
-}
-
-void VezuVedoSettings::setLastFileFolder(QString value)
-{
-    store(m_LastFileFolder, value, &VezuVedoSettings::changedLastFileFolder, "LastFileFolder");
-}
-
-void VezuVedoSettings::setStartRecordOnPlay(bool value)
-{
-    store(m_StartRecordOnPlay, value, &VezuVedoSettings::changedStartRecordOnPlay, "StartRecordOnPlay");
-}
-
-void VezuVedoSettings::setScreenIndex(int value)
-{
-    store(m_ScreenIndex, value, &VezuVedoSettings::changedScreenIndex, "ScreenIndex");
-}
-
 void VezuVedoSettings::retranslate()
 {
-    tr_StartRecordOnPlay = QCoreApplication::translate("Generic", "StartRecordOnPlay");
+    SETTINGS_KEY_TRANSLATE(STIMULUS_KEYS)
 }
+
+#undef SETTINGS_KEY_CLASS

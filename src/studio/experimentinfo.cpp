@@ -56,63 +56,18 @@ ExperimentInfo::ExperimentInfo(QString path, QObject* parent, Clock* clock)
     : OTSettings(path, true, parent, OTSettings::XML)
     , m_clock(clock ? clock : Clock::system())
     , m_created(m_clock->now())
-    , m_DateTime(m_created)
+    , m_DateTime{m_created, m_created}
 {
-}
-
-void ExperimentInfo::setDateTime(QDateTime value)
-{
-    store(m_DateTime, value, &ExperimentInfo::changedDateTime, "DateTime");
-}
-
-void ExperimentInfo::setDuration(double value)
-{
-    store(m_Duration, value, &ExperimentInfo::changedDuration, "Duration");
-}
-
-void ExperimentInfo::setMaxDuration(double value)
-{
-    store(m_MaxDuration, value, &ExperimentInfo::changedMaxDuration, "MaxDuration");
-}
-
-void ExperimentInfo::setTitle(QString value)
-{
-    store(m_Title, value, &ExperimentInfo::changedTitle, "Title");
-}
-
-void ExperimentInfo::setComment(QString value)
-{
-    store(m_Comment, value, &ExperimentInfo::changedComment, "Comment");
-}
-
-void ExperimentInfo::setSubjectGuid(QString value)
-{
-    store(m_SubjectGuid, value, &ExperimentInfo::changedSubjectGuid, "SubjectGuid");
-}
-
-void ExperimentInfo::setRecords(QString value)
-{
-    store(m_Records, value, &ExperimentInfo::changedRecords, "Records");
-}
-
-void ExperimentInfo::setMedia(QString value)
-{
-    store(m_Media, value, &ExperimentInfo::changedMedia, "Media");
-}
-
-void ExperimentInfo::setHasVezuVedo(bool value)
-{
-    store(m_HasVezuVedo, value, &ExperimentInfo::changedHasVezuVedo, "HasVezuVedo");
 }
 
 QStringList ExperimentInfo::records() const
 {
-    return listOf(m_Records);
+    return listOf(m_Records.value);
 }
 
 QStringList ExperimentInfo::medias() const
 {
-    return listOf(m_Media);
+    return listOf(m_Media.value);
 }
 
 bool ExperimentInfo::hasVideo() const
@@ -132,7 +87,7 @@ QString ExperimentInfo::basePath() const
 
 bool ExperimentInfo::hasMultipleUsers() const
 {
-    return m_SubjectGuid.contains(QLatin1Char(';'));
+    return getSubjectGuid().contains(QLatin1Char(';'));
 }
 
 QString ExperimentInfo::logPath() const
@@ -228,3 +183,8 @@ bool ExperimentInfo::hasFilters(QMap<QString, QVariant> filters) const
     Q_UNUSED(filters)
     return true;
 }
+
+#define SETTINGS_KEY_CLASS ExperimentInfo
+SETTINGS_KEY_DEFINITIONS(EXPERIMENT_INFO_KEYS)
+
+#undef SETTINGS_KEY_CLASS

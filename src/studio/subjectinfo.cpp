@@ -34,7 +34,6 @@ QStringList listOf(const QString& text, const QString& separator)
 
 SubjectInfo::SubjectInfo(QString path, QObject* parent)
     : OTSettings(path, true, parent, OTSettings::XML)
-    , m_DOB(defaultDOB())
 {
 }
 
@@ -53,64 +52,14 @@ QDateTime SubjectInfo::defaultDOB()
     return QDateTime(QDate(1980, 1, 1), QTime(0, 0));
 }
 
-void SubjectInfo::setGUID(QString value)
-{
-    store(m_GUID, value, &SubjectInfo::changedGUID, "GUID");
-}
-
-void SubjectInfo::setLastName(QString value)
-{
-    store(m_LastName, value, &SubjectInfo::changedLastName, "LastName");
-}
-
-void SubjectInfo::setFirstName(QString value)
-{
-    store(m_FirstName, value, &SubjectInfo::changedFirstName, "FirstName");
-}
-
-void SubjectInfo::setMiddleName(QString value)
-{
-    store(m_MiddleName, value, &SubjectInfo::changedMiddleName, "MiddleName");
-}
-
-void SubjectInfo::setDOB(QDateTime value)
-{
-    store(m_DOB, value, &SubjectInfo::changedDOB, "DOB");
-}
-
-void SubjectInfo::setGender(SubjectGender value)
-{
-    store(m_Gender, value, &SubjectInfo::changedGender, "Gender");
-}
-
-void SubjectInfo::setComment(QString value)
-{
-    store(m_Comment, value, &SubjectInfo::changedComment, "Comment");
-}
-
-void SubjectInfo::setTags(QString value)
-{
-    store(m_Tags, value, &SubjectInfo::changedTags, "Tags");
-}
-
-void SubjectInfo::setCategories(QString value)
-{
-    store(m_Categories, value, &SubjectInfo::changedCategories, "Categories");
-}
-
-void SubjectInfo::setCustomFields(QString value)
-{
-    store(m_CustomFields, value, &SubjectInfo::changedCustomFields, "CustomFields");
-}
-
 QStringList SubjectInfo::tags() const
 {
-    return listOf(m_Tags, SUBJECT_INFO_SEPARATOR);
+    return listOf(m_Tags.value, SUBJECT_INFO_SEPARATOR);
 }
 
 QStringList SubjectInfo::categories() const
 {
-    return listOf(m_Categories, SUBJECT_INFO_SEPARATOR);
+    return listOf(m_Categories.value, SUBJECT_INFO_SEPARATOR);
 }
 
 bool SubjectInfo::toggleTag(QString item, bool add)
@@ -134,7 +83,7 @@ bool SubjectInfo::toggleCategory(QString item, bool add)
 QString SubjectInfo::fullName() const
 {
     QStringList parts;
-    for (const QString& name : {m_LastName, m_FirstName, m_MiddleName}) {
+    for (const QString& name : {m_LastName.value, m_FirstName.value, m_MiddleName.value}) {
         const QString part = name.trimmed();
         if (!part.isEmpty())
             parts.append(part);
@@ -145,9 +94,9 @@ QString SubjectInfo::fullName() const
 QString SubjectInfo::shortName() const
 {
     QStringList parts;
-    const QString last = m_LastName.trimmed();
-    const QString first = m_FirstName.trimmed();
-    const QString middle = m_MiddleName.trimmed();
+    const QString last = m_LastName.value.trimmed();
+    const QString first = m_FirstName.value.trimmed();
+    const QString middle = m_MiddleName.value.trimmed();
     if (!last.isEmpty())
         parts.append(last);
     if (!first.isEmpty())
@@ -160,10 +109,10 @@ QString SubjectInfo::shortName() const
 QString SubjectInfo::recommendedFolderName() const
 {
     QString name = fullName();
-    if (!m_GUID.isEmpty()) {
+    if (!m_GUID.value.isEmpty()) {
         if (!name.isEmpty())
             name += QLatin1Char(' ');
-        name += QLatin1Char('[') + m_GUID + QLatin1Char(']');
+        name += QLatin1Char('[') + m_GUID.value + QLatin1Char(']');
     }
     return safeFolderName(name);
 }
@@ -191,3 +140,8 @@ QString SubjectInfo::safeFolderName(QString name)
         name[i] = QLatin1Char('_');
     return name;
 }
+
+#define SETTINGS_KEY_CLASS SubjectInfo
+SETTINGS_KEY_DEFINITIONS(SUBJECT_KEYS)
+
+#undef SETTINGS_KEY_CLASS

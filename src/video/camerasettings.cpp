@@ -34,20 +34,7 @@ QString CameraSettings::pathFor(const QString& cameraName)
            + QStringLiteral("/Orvanta/Quennel/Cameras/") + name + QStringLiteral("Settings.xml");
 }
 
-void CameraSettings::setRotation(CameraRotation value)
-{
-    if (m_Rotation == value)
-        return;
-    m_Rotation = value;
-    emit changedRotation(value);
-    changedProperty(ROTATION);
-}
+#define SETTINGS_KEY_CLASS CameraSettings
+SETTINGS_KEY_DEFINITIONS(CAMERA_KEYS)
 
-void CameraSettings::setFlip(CameraFlip value)
-{
-    if (m_Flip == value)
-        return;
-    m_Flip = value;
-    emit changedFlip(value);
-    changedProperty(FLIP);
-}
+#undef SETTINGS_KEY_CLASS

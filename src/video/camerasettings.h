@@ -1,6 +1,13 @@
 #pragma once
 
 #include "settings/otsettings.h"
+#include "settings/settingskey.h"
+
+// clang-format off
+#define CAMERA_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                                 \
+    KEY_TEXT(CameraRotation, Rotation, Rotate0, "CameraSettings::CameraRotation::Rotate0")                             \
+    KEY_TEXT(CameraFlip, Flip, FlipNone, "CameraSettings::CameraFlip::FlipNone")
+// clang-format on
 
 // The orientation of one camera, kept in a file named after the camera.
 class CameraSettings : public OTSettings
@@ -13,13 +20,7 @@ public:
     Q_ENUM(CameraFlip)
 
 private:
-    Q_PROPERTY(CameraRotation Rotation READ getRotation WRITE setRotation RESET resetRotation NOTIFY changedRotation)
-    Q_CLASSINFO("RotationEditable", "true")
-    Q_CLASSINFO("RotationDefault", "CameraSettings::CameraRotation::Rotate0")
-
-    Q_PROPERTY(CameraFlip Flip READ getFlip WRITE setFlip RESET resetFlip NOTIFY changedFlip)
-    Q_CLASSINFO("FlipEditable", "true")
-    Q_CLASSINFO("FlipDefault", "CameraSettings::CameraFlip::FlipNone")
+    SETTINGS_KEY_PROPERTIES(CAMERA_KEYS)
 
 public:
     static const QString ROTATION;
@@ -37,18 +38,11 @@ public:
 
     static QString pathFor(const QString& cameraName);
 
-    CameraRotation getRotation() const { return m_Rotation; }
-    void setRotation(CameraRotation value);
-    void resetRotation() { setRotation(Rotate0); }
-    CameraFlip getFlip() const { return m_Flip; }
-    void setFlip(CameraFlip value);
-    void resetFlip() { setFlip(FlipNone); }
+    SETTINGS_KEY_INTERFACE(CAMERA_KEYS)
 
 signals:
-    void changedRotation(CameraRotation value);
-    void changedFlip(CameraFlip value);
+    SETTINGS_KEY_SIGNALS(CAMERA_KEYS)
 
 private:
-    CameraRotation m_Rotation = Rotate0;
-    CameraFlip m_Flip = FlipNone;
+    SETTINGS_KEY_MEMBERS(CAMERA_KEYS)
 };

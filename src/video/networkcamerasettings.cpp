@@ -2,37 +2,20 @@
 
 #include <QCoreApplication>
 
-QString NetworkCameraSettings::tr_Name;
-QString NetworkCameraSettings::tr_Address;
+#define SETTINGS_KEY_CLASS NetworkCameraSettings
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(NETWORK_CAMERA_KEYS)
 
 NetworkCameraSettings::NetworkCameraSettings(QObject* parent)
     : OTSettings(QString(), true, parent, OTSettings::XML)
 {
     retranslate();
-    m_initialName = m_Name;
-    m_initialAddress = m_Address;
+    m_initialName = m_Name.value;
+    m_initialAddress = m_Address.value;
 }
 
 void NetworkCameraSettings::retranslate()
 {
-    tr_Name = QCoreApplication::translate("Generic", "Name");
-    tr_Address = QCoreApplication::translate("Generic", "Address");
+    SETTINGS_KEY_TRANSLATE(NETWORK_CAMERA_KEYS)
 }
 
-void NetworkCameraSettings::setName(QString value)
-{
-    if (m_Name == value)
-        return;
-    m_Name = value;
-    emit changedName(value);
-    changedProperty(QStringLiteral("Name"));
-}
-
-void NetworkCameraSettings::setAddress(QString value)
-{
-    if (m_Address == value)
-        return;
-    m_Address = value;
-    emit changedAddress(value);
-    changedProperty(QStringLiteral("Address"));
-}
+#undef SETTINGS_KEY_CLASS

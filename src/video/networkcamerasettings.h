@@ -1,47 +1,40 @@
 #pragma once
 
 #include "settings/otsettings.h"
+#include "settings/settingskey.h"
+
+// clang-format off
+#define NETWORK_CAMERA_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                         \
+    KEY(QString, Name, "")                                                                                             \
+        INFO(Name, NoDefault, "true")                                                                                  \
+        INFO(Name, SpecialType, "Stretch")                                                                             \
+        LABEL(Name)                                                                                                    \
+    KEY(QString, Address, "")                                                                                          \
+        INFO(Address, NoDefault, "true")                                                                               \
+        INFO(Address, SpecialType, "Stretch")                                                                          \
+        INFO(Address, Placeholder, "http://, rstp://")                                                                 \
+        LABEL(Address)
+// clang-format on
 
 // One network camera of the list: a name and the address the player opens. It keeps no file of
 // its own; the list stores it.
 class NetworkCameraSettings : public OTSettings
 {
     Q_OBJECT
-    Q_PROPERTY(QString Name READ getName WRITE setName RESET resetName NOTIFY changedName)
-    Q_CLASSINFO("NameEditable", "true")
-    Q_CLASSINFO("NameDefault", "\"\"")
-    Q_CLASSINFO("NameNoDefault", "true")
-    Q_CLASSINFO("NameSpecialType", "Stretch")
-
-    Q_PROPERTY(QString Address READ getAddress WRITE setAddress RESET resetAddress NOTIFY changedAddress)
-    Q_CLASSINFO("AddressEditable", "true")
-    Q_CLASSINFO("AddressDefault", "\"\"")
-    Q_CLASSINFO("AddressNoDefault", "true")
-    Q_CLASSINFO("AddressSpecialType", "Stretch")
-    Q_CLASSINFO("AddressPlaceholder", "http://, rstp://")
+    SETTINGS_KEY_PROPERTIES(NETWORK_CAMERA_KEYS)
 
 public:
-    static QString tr_Name;
-    static QString tr_Address;
+    SETTINGS_KEY_INTERFACE(NETWORK_CAMERA_KEYS)
 
     Q_INVOKABLE explicit NetworkCameraSettings(QObject* parent = nullptr);
 
     static void retranslate();
 
-    QString getName() const { return m_Name; }
-    void setName(QString value);
-    void resetName() { setName(m_initialName); }
-    QString getAddress() const { return m_Address; }
-    void setAddress(QString value);
-    void resetAddress() { setAddress(m_initialAddress); }
-
 signals:
-    void changedName(QString value);
-    void changedAddress(QString value);
+    SETTINGS_KEY_SIGNALS(NETWORK_CAMERA_KEYS)
 
 private:
-    QString m_Name;
-    QString m_Address;
+    SETTINGS_KEY_MEMBERS(NETWORK_CAMERA_KEYS)
     QString m_initialName;
     QString m_initialAddress;
 };
