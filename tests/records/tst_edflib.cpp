@@ -699,6 +699,78 @@ private slots:
         QCOMPARE(edflib_is_file_used(p.toLocal8Bit()), code == 0 ? 1 : 0);
     }
 
+    // A file with several faults is refused for the first in the order of the checks, which is not the order of
+    // the bytes; a tolerant open names the first field it accepted although damaged.
+    void headerCheckOrderAndWords_data()
+    {
+        QTest::addColumn<QList<int>>("offsets");
+        QTest::addColumn<QByteArrayList>("bytes");
+        QTest::addColumn<int>("options");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("damaged");
+        QTest::addColumn<QString>("text");
+        // two signals: the ordinary one (0) and the annotation signal (1)
+        const int physDim = 448, digMin = 496, digMax = 512;
+        const int damaged = EDFLIB_ACCEPT_DAMAGED;
+        QTest::newRow("start date before record count")
+            << QList<int>{236, 168} << QByteArrayList{"0       ", "01.13.20"} << 0 << -3 << 0
+            << "start date at byte 168 is \"01.13.20\": day 1..31 and month 1..12 expected";
+        QTest::newRow("signal count before header size")
+            << QList<int>{184, 252} << QByteArrayList{"1024    ", "0   "} << 0 << -3 << 0
+            << "number of signals at byte 252 is \"0\": expected 1..640";
+        QTest::newRow("header size before reserved")
+            << QList<int>{192, 184} << QByteArrayList{"EDF+X", "1024    "} << 0 << -3 << 0
+            << "number of bytes in header at byte 184 is \"1024\": expected 768 for 2 signals";
+        QTest::newRow("each field of all signals before the next field")
+            << QList<int>{digMax, digMin + 8} << QByteArrayList{"abc     ", "-32767  "} << 0 << -3 << 0
+            << "digital minimum of signal 1 at byte 504 is \"-32767\": -32768 expected for an annotation signal";
+        QTest::newRow("range before the annotation signal's value")
+            << QList<int>{digMax + 8} << QByteArrayList{"32768   "} << 0 << -3 << 0
+            << "digital maximum of signal 1 at byte 520 is \"32768\": expected -32768..32767";
+        QTest::newRow("maximum below minimum")
+            << QList<int>{digMin, digMax} << QByteArrayList{"0       ", "-5      "} << 0 << -3 << 0
+            << "digital maximum of signal 0 at byte 512 is \"-5\": not above the digital minimum";
+        QTest::newRow("tolerant: maximum below minimum")
+            << QList<int>{digMin, digMax} << QByteArrayList{"0       ", "-5      "} << damaged << 0 << 1
+            << "digital maximum of signal 0 at byte 512 is \"-5\": not above the digital minimum";
+        QTest::newRow("tolerant: maximum equal to minimum")
+            << QList<int>{digMax} << QByteArrayList{"-32768  "} << damaged << -3 << 0
+            << "digital maximum of signal 0 at byte 512 is \"-32768\": not above the digital minimum";
+        QTest::newRow("tolerant: the first damaged field named")
+            << QList<int>{physDim, 257} << QByteArrayList{"\x02", "\x01"} << damaged << 0 << 2
+            << "label of signal 0 at byte 256 is \"F\\x011\": holds non-printable bytes";
+        QTest::newRow("tolerant: negative record count")
+            << QList<int>{236} << QByteArrayList{"-5      "} << damaged << 0 << 1
+            << "number of data records at byte 236 is \"-5\": expected at least 1";
+        QTest::newRow("tolerant: no record")
+            << QList<int>{236} << QByteArrayList{"0       "} << damaged << -3 << 0
+            << "number of data records at byte 236 is \"0\": expected at least 1";
+        QTest::newRow("annotation transducer")
+            << QList<int>{368} << QByteArrayList{"x"} << 0 << -3 << 0
+            << "transducer of signal 1 at byte 368 is \"x\": spaces expected for an annotation signal";
+        QTest::newRow("tolerant: annotation transducer is no damage")
+            << QList<int>{368} << QByteArrayList{"x"} << damaged << 0 << 0 << QString();
+    }
+
+    void headerCheckOrderAndWords()
+    {
+        QFETCH(QList<int>, offsets);
+        QFETCH(QByteArrayList, bytes);
+        QFETCH(int, options);
+        QFETCH(int, code);
+        QFETCH(int, damaged);
+        QFETCH(QString, text);
+        QByteArray file = plusFile(3).bytes();
+        for (int i = 0; i < offsets.size(); i++)
+            file.replace(offsets[i], bytes[i].size(), bytes[i]);
+        const QString p = path("order.edf");
+        QVERIFY(writeFile(p, file));
+        Opened o(p, EDFLIB_READ_ALL_ANNOTATIONS, options);
+        QCOMPARE(o.code(), code);
+        QCOMPARE(QString::fromLatin1(o.hdr->error_text), text);
+        QCOMPARE(o.hdr->damaged_header, damaged);
+    }
+
     void sizeAndTruncation()
     {
         const QByteArray good = plusFile(3).bytes();

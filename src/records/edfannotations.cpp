@@ -1,0 +1,798 @@
+#include "records/edflib_p.h"
+
+#include "records/recordslog.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace edflib {
+
+// ---------------------------------------------------------------- reading
+
+namespace {
+
+// "+" or "-" first, digits with at most one "." that is neither second nor last
+bool is_onset_number(const std::string& s)
+{
+    const size_t n = s.size();
+    if (n < 2 || (s[0] != '+' && s[0] != '-'))
+        return false;
+    if (s[1] == '.' || s[n - 1] == '.')
+        return false;
+    int dots = 0;
+    for (size_t i = 1; i < n; i++) {
+        if (s[i] == '.') {
+            if (++dots > 1)
+                return false;
+        } else if (!isDigit(s[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool is_duration_number(const std::string& s)
+{
+    const size_t n = s.size();
+    if (!n || s[0] == '.' || s[n - 1] == '.')
+        return false;
+    int dots = 0;
+    for (size_t i = 0; i < n; i++) {
+        if (s[i] == '.') {
+            if (++dots > 1)
+                return false;
+        } else if (!isDigit(s[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct TalError
+{
+    const char* reason = nullptr;
+    int at = 0; // byte within the annotation signal
+};
+
+// Parses the TALs of one annotation signal of one record into list; the first TAL of the first signal is
+// the time-keeping one and gives no annotation. Annotations before a damaged TAL stay in the list.
+TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len, bool first, int mode,
+                               std::vector<edf_annotation_struct>& list, bool& outOfMemory)
+{
+    std::string collected;
+    std::string onsetText;
+    std::string durationText;
+    int zeros = 0;
+    bool onsetSeen = false, durationStarted = false, durationSeen = false;
+    int inTal = 0, inSignal = 0;
+    for (int k = 0; k < len; k++) {
+        const char b = sig[k];
+        if (b == 0) {
+            if (zeros == 0 && k > 0 && sig[k - 1] != 20)
+                return {"TAL not ended by byte 20", k};
+            collected.clear();
+            onsetText.clear();
+            durationText.clear();
+            onsetSeen = durationStarted = durationSeen = false;
+            inTal = 0;
+            // a second zero starts the padding, which nothing but zeros may follow
+            if (++zeros == 2) {
+                char any = 0;
+                for (int j = k + 1; j < len; j++) // without a branch: checked a vector at a time
+                    any |= sig[j];
+                if (!any)
+                    return {};
+                int j = k + 1;
+                while (sig[j] == 0)
+                    j++;
+                return {"bytes after the zero padding", j};
+            }
+            continue;
+        }
+        zeros = 0;
+        if (b == 21) {
+            if (durationSeen || durationStarted || onsetSeen || inTal)
+                return {"misplaced duration mark (byte 21)", k};
+            if (!is_onset_number(collected))
+                return {"onset is not a signed number", k};
+            onsetText = collected;
+            collected.clear();
+            durationStarted = true;
+        } else if (b == 20) {
+            if (durationStarted) {
+                if (!is_duration_number(collected))
+                    return {"duration is not a number", k};
+                durationText = collected;
+                durationStarted = false;
+                durationSeen = true;
+                onsetSeen = true;
+            } else if (onsetSeen) {
+                const bool timekeeping = first && inSignal == 0;
+                inTal++;
+                inSignal++;
+                if (!timekeeping) {
+                    for (unsigned char c : collected)
+                        if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127)
+                            return {"control byte in the annotation text", k};
+                    edf_annotation_struct an;
+                    memset(&an, 0, sizeof(an));
+                    const int n = utf8CutLength(collected.data(), static_cast<int>(collected.size()),
+                                                EDFLIB_MAX_ANNOTATION_LEN);
+                    memcpy(an.text, collected.data(), n);
+                    if (durationSeen) {
+                        const size_t dn = durationText.size() < 15 ? durationText.size() : 15;
+                        for (size_t i = 0; i < dn; i++) {
+                            const auto c = static_cast<unsigned char>(durationText[i]);
+                            an.duration_text[i] = (c < 32 || c > 126) ? '.' : static_cast<char>(c);
+                        }
+                        an.duration_time = edflib_get_long_time(durationText.c_str());
+                    } else {
+                        an.duration_time = -EDFLIB_TIME_DIMENSION;
+                    }
+                    an.onset = edflib_get_long_time(onsetText.c_str()) - hdr->starttime_offset;
+                    // grown by doubling: a fixed step copies the whole list again every thousand entries
+                    try {
+                        list.push_back(an);
+                    } catch (...) {
+                        outOfMemory = true;
+                        return {"out of memory", k};
+                    }
+                    if (mode == EDFLIB_READ_ANNOTATIONS && hdr->nr_annot_chns == 1
+                        && !strncmp(an.text, "Recording ends", 14))
+                        return {};
+                }
+            } else {
+                if (!is_onset_number(collected))
+                    return {"onset is not a signed number", k};
+                onsetText = collected;
+                onsetSeen = true;
+            }
+            collected.clear();
+        } else {
+            collected.push_back(b);
+        }
+    }
+    return {};
+}
+
+// Onset of the time-keeping TAL at the start of the first annotation signal, in 100 ns units.
+const char* timekeepingOnset(const char* sig, int len, long long& value)
+{
+    if (len < 3)
+        return "annotation signal shorter than 3 bytes";
+    int k = 0;
+    while (k < len - 2 && sig[k] != 20)
+        k++;
+    if (k >= len - 2)
+        return "no time-keeping TAL";
+    const std::string onset(sig, k);
+    if (!is_onset_number(onset) || sig[k + 1] != 20)
+        return "time-keeping TAL without a signed onset";
+    value = edflib_get_long_time(onset.c_str());
+    return nullptr;
+}
+
+// Skipping fewer bytes than this between two stretches to read costs a read more and saves no disk read:
+// the pages come whole.
+constexpr int kSkipAtLeast = 4096;
+// Records read at once when their annotation signals are read with the signals between them.
+constexpr size_t kRecordsReadBytes = size_t(1) << 20;
+
+// Records ahead whose stretches are asked of the disk at once: read one after the other, each would wait for it.
+constexpr long long kAskAheadRecords = 64;
+
+struct Stretch
+{
+    int from;
+    int length;
+};
+
+void askAhead(int fd, const edfhdrblock* hdr, const std::vector<Stretch>& stretches, long long first, long long end)
+{
+#ifdef POSIX_FADV_WILLNEED
+    for (long long r = first; r < end; r++)
+        for (const Stretch& s : stretches)
+            posix_fadvise(fd, hdr->hdrsize + r * hdr->recordsize + s.from, s.length, POSIX_FADV_WILLNEED);
+#else
+    (void)fd, (void)hdr, (void)stretches, (void)first, (void)end;
+#endif
+}
+
+// Where in a data record the first `count` annotation signals lie, neighbours closer than kSkipAtLeast read
+// as one stretch.
+std::vector<Stretch> annotationStretches(const edfhdrblock* hdr, int count, int bytes)
+{
+    std::vector<Stretch> all;
+    for (int a = 0; a < count; a++) {
+        const edf_signal_block& s = hdr->edfparam[hdr->annot_ch[a]];
+        all.push_back({s.buf_offset, s.smp_per_record * bytes});
+    }
+    std::sort(all.begin(), all.end(), [](const Stretch& x, const Stretch& y) { return x.from < y.from; });
+    std::vector<Stretch> merged;
+    for (const Stretch& s : all) {
+        if (!merged.empty() && s.from - (merged.back().from + merged.back().length) < kSkipAtLeast)
+            merged.back().length = std::max(merged.back().length, s.from + s.length - merged.back().from);
+        else
+            merged.push_back(s);
+    }
+    return merged;
+}
+
+} // namespace
+
+// Reads the annotation signals of every data record and nothing else where the signals between them are long
+// enough to skip; records whose signals are short are read whole, many at a time.
+int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_annotation_struct>& list)
+{
+    const int fd = fileno(f);
+    const bool tolerant = hdr->options & EDFLIB_ACCEPT_DAMAGED;
+    const int bytes = hdr->edf ? 2 : 3;
+    // without the annotations only the time-keeping TAL is wanted: of every record in a discontinuous file,
+    // else of the first
+    const bool onsetsOnly = mode == EDFLIB_DO_NOT_READ_ANNOTATIONS;
+    const long long records = onsetsOnly && !hdr->discontinuous ? std::min(hdr->datarecords, 1LL) : hdr->datarecords;
+    const std::vector<Stretch> stretches = annotationStretches(hdr, onsetsOnly ? 1 : hdr->nr_annot_chns, bytes);
+    const bool wholeRecords = stretches.size() == 1 && hdr->recordsize - stretches[0].length < kSkipAtLeast;
+    const long long perRead =
+        wholeRecords ? std::max<long long>(1, static_cast<long long>(kRecordsReadBytes) / hdr->recordsize) : 1;
+    std::vector<char> buffer;
+    try {
+        if (wholeRecords)
+            buffer.resize(static_cast<size_t>(std::min(perRead, std::max(records, 1LL)) * hdr->recordsize));
+        else
+            buffer.resize(static_cast<size_t>(stretches.back().from + stretches.back().length));
+        if (hdr->discontinuous)
+            hdr->record_onsets.reserve(static_cast<size_t>(hdr->datarecords));
+    } catch (...) {
+        return EDFLIB_MALLOC_ERROR;
+    }
+    long long bufferFirst = 0, bufferRecords = 0;
+    // A damaged part is either refused (strict) or skipped with one debug line (tolerant).
+    const auto damaged = [&](long long r, int a, long long at, const char* value, int n, const char* reason) {
+        char what[96];
+        snprintf(what, sizeof(what), "annotation signal %d of data record %lld", a, r);
+        if (!tolerant)
+            return formatError(hdr, what, at, value, n, reason);
+        hdr->damaged_tals++;
+        qCDebug(lcRecords, "EDF ANNOTATION SKIPPED: %s at byte %lld: %s", what, at, reason);
+        return 0;
+    };
+    long long previous = 0;
+    for (long long r = 0; r < records; r++) {
+        const long long recordAt = hdr->hdrsize + r * hdr->recordsize;
+        bool whole = true;
+        if (wholeRecords && r >= bufferFirst + bufferRecords) {
+            // a read cut short by the end of the file still gives the records it holds whole
+            const long long want = std::min(perRead, records - r);
+            bufferFirst = r;
+            bufferRecords = static_cast<long long>(
+                readUpTo(fd, recordAt, buffer.data(), static_cast<size_t>(want * hdr->recordsize))
+                / static_cast<size_t>(hdr->recordsize));
+            whole = bufferRecords > 0;
+        } else if (!wholeRecords) {
+            if (r % kAskAheadRecords == 0)
+                askAhead(fd, hdr, stretches, r == 0 ? 0 : r + kAskAheadRecords,
+                         std::min(records, r + 2 * kAskAheadRecords));
+            for (const Stretch& s : stretches)
+                whole = whole && readAt(fd, recordAt + s.from, buffer.data() + s.from, static_cast<size_t>(s.length));
+        }
+        if (!whole) {
+            snprintf(hdr->error, sizeof(hdr->error), "data record %lld could not be read", r);
+            return EDFLIB_FILE_READ_ERROR;
+        }
+        const char* rec = wholeRecords ? buffer.data() + (r - bufferFirst) * hdr->recordsize : buffer.data();
+        for (int a = 0; a < hdr->nr_annot_chns; a++) {
+            const edf_signal_block& s = hdr->edfparam[hdr->annot_ch[a]];
+            const char* sig = rec + s.buf_offset;
+            const int len = s.smp_per_record * bytes;
+            const long long sigAt = recordAt + s.buf_offset;
+            bool skip = false;
+            if (sig[len - 1] != 0) {
+                if (const int err = damaged(r, a, sigAt + len - 1, sig + len - 1, 1, "last byte is not 0"))
+                    return err;
+            }
+            if (a == 0) {
+                long long value = 0;
+                const long long expected = r == 0 ? 0 : previous + hdr->long_data_record_duration;
+                const char* problem = timekeepingOnset(sig, len, value);
+                if (!problem && r == 0 && (value < 0 || value >= EDFLIB_TIME_DIMENSION))
+                    problem = "the first record's time-keeping onset is not within 0..1 s";
+                if (!problem && r > 0) {
+                    if (hdr->discontinuous ? value < expected : value != expected)
+                        problem = hdr->discontinuous ? "time-keeping onset earlier than the previous record's end"
+                                                     : "time-keeping onset does not follow the previous record";
+                }
+                if (problem) {
+                    if (const int err = damaged(r, a, sigAt, sig, len < 20 ? len : 20, problem))
+                        return err;
+                    // time kept as if the record followed the one before
+                    value = r == 0 ? 0 : expected;
+                    skip = true;
+                }
+                if (r == 0)
+                    hdr->starttime_offset = value;
+                if (hdr->discontinuous)
+                    hdr->record_onsets.push_back(value - hdr->starttime_offset);
+                previous = value;
+                if (mode == EDFLIB_DO_NOT_READ_ANNOTATIONS) {
+                    // a discontinuous file still needs every record's onset
+                    if (!hdr->discontinuous)
+                        return 0;
+                    break;
+                }
+            }
+            if (skip)
+                continue;
+            bool outOfMemory = false;
+            const TalError e = parseAnnotationSignal(hdr, sig, len, a == 0, mode, list, outOfMemory);
+            if (outOfMemory)
+                return EDFLIB_MALLOC_ERROR;
+            if (e.reason) {
+                const int from = e.at > 16 ? e.at - 16 : 0;
+                if (const int err = damaged(r, a, sigAt + e.at, sig + from, e.at - from + 1, e.reason))
+                    return err;
+            }
+        }
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- writing
+
+// Time-keeping TAL of record k into out (at least 40 bytes); returns its length without the zero.
+int timekeepingTal(const edfhdrblock* hdr, long long k, char* out)
+{
+    const long long t = hdr->starttime_offset + k * hdr->long_data_record_duration;
+    int n;
+    if ((hdr->long_data_record_duration % EDFLIB_TIME_DIMENSION) || hdr->starttime_offset)
+        n = snprintf(out, 40, "+%lld.%07lld", t / EDFLIB_TIME_DIMENSION, t % EDFLIB_TIME_DIMENSION);
+    else
+        n = snprintf(out, 40, "+%lld", t / EDFLIB_TIME_DIMENSION);
+    out[n++] = 20;
+    out[n++] = 20;
+    out[n] = 0;
+    return n;
+}
+
+namespace {
+
+// Annotation TAL, onset and duration in microseconds (a negative duration: none).
+std::string annotationTal(long long onsetUs, long long durationUs, const std::string& text)
+{
+    char buf[64];
+    int n;
+    if (onsetUs % 1000000)
+        n = snprintf(buf, sizeof(buf), "+%lld.%06lld", onsetUs / 1000000, onsetUs % 1000000);
+    else
+        n = snprintf(buf, sizeof(buf), "+%lld", onsetUs / 1000000);
+    std::string tal(buf, static_cast<size_t>(n));
+    if (durationUs >= 0) {
+        tal += '\x15';
+        if (durationUs % 1000000)
+            n = snprintf(buf, sizeof(buf), "%lld.%06lld", durationUs / 1000000, durationUs % 1000000);
+        else
+            n = snprintf(buf, sizeof(buf), "%lld", durationUs / 1000000);
+        tal.append(buf, static_cast<size_t>(n));
+    }
+    tal += '\x14';
+    tal += text;
+    tal += '\x14';
+    return tal;
+}
+
+} // namespace
+
+// Longest text an annotation keeps: what fits one annotation signal beside the time-keeping TAL and the
+// longest onset and duration, 40 bytes for the standard 120-byte signals.
+int annotationTextLimit(const edfhdrblock* hdr)
+{
+    const int limit = hdr->annot_signal_bytes - 80;
+    return limit < EDFLIB_MAX_ANNOTATION_LEN ? limit : EDFLIB_MAX_ANNOTATION_LEN;
+}
+
+// Packs pending annotations, oldest first, into the free bytes of one annotation signal; `used` grows.
+// Returns how many of them went in.
+size_t packAnnotations(const edfhdrblock* hdr, const std::deque<edf_write_annotation>& queue, size_t from,
+                       char* slot, int& used, size_t most)
+{
+    const long long offsetUs = hdr->starttime_offset / 10;
+    size_t q = from;
+    while (q < queue.size() && q - from < most) {
+        const edf_write_annotation& a = queue[q];
+        const std::string tal = annotationTal(a.onset + offsetUs, a.duration, a.text);
+        // each TAL is followed by a zero byte, and the signal's last byte stays zero
+        if (used + static_cast<int>(tal.size()) + 1 > hdr->annot_signal_bytes)
+            break;
+        memcpy(slot + used, tal.data(), tal.size());
+        used += static_cast<int>(tal.size()) + 1;
+        q++;
+    }
+    return q - from;
+}
+
+namespace {
+
+int queueAnnotation(int handle, long long onset, long long duration, const char* text)
+{
+    if (!validWriteHandle(handle) || onset < 0)
+        return -1;
+    auto* queue = write_annotationslist[handle];
+    if (!queue || hdrlist[handle]->write_failed)
+        return -1;
+    edf_write_annotation a;
+    a.onset = onset;
+    a.duration = duration;
+    const int len = utf8CutLength(text ? text : "", text ? static_cast<int>(strlen(text)) : 0,
+                                  annotationTextLimit(hdrlist[handle]));
+    try {
+        a.text.assign(text ? text : "", static_cast<size_t>(len));
+        for (char& c : a.text)
+            if (c >= 1 && c <= 31)
+                c = '.';
+        queue->push_back(std::move(a));
+    } catch (...) {
+        return -1;
+    }
+    return 0;
+}
+
+// Converts Latin-1 to UTF-8 within the byte length of the source text (at most `limit` bytes).
+std::string latin1ToUtf8(const char* text, int limit)
+{
+    std::string src(text ? text : "");
+    if (src.size() > static_cast<size_t>(limit))
+        src.resize(static_cast<size_t>(limit));
+    const size_t len = src.size();
+    std::string out;
+    for (size_t i = 0; i < len && out.size() < len; i++) {
+        const auto c = static_cast<unsigned char>(src[i]);
+        if (c < 32 || (c >= 127 && c <= 159)) {
+            out += '.';
+        } else if (c >= 160) {
+            if (len - out.size() >= 2) {
+                out += static_cast<char>(192 + c / 64);
+                out += static_cast<char>(c & 191);
+            } else {
+                out += ' ';
+            }
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// An annotation still waiting for room: its TAL with the zero that ends it, and the record of its onset.
+struct PendingTal
+{
+    std::string bytes;
+    long long home;
+};
+
+// A TAL put into annotation signal `slot` (record x annotation signals + signal).
+struct Placement
+{
+    long long slot;
+    size_t tal;
+};
+
+// Puts TALs into the free bytes of annotation signals `width` bytes wide of which `used` are taken: each in
+// the record of its onset, or the nearest later one with room, or else the nearest earlier one. `used` grows;
+// the placements come back in slot order, each slot's in the order of its bytes; what found no room in `left`.
+std::vector<Placement> placeTals(std::vector<int>& used, int width, long long records, int nsig,
+                                 const std::vector<PendingTal>& tals, std::vector<size_t>& left)
+{
+    std::vector<size_t> order(tals.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return tals[a].home < tals[b].home; });
+    std::vector<Placement> out;
+    out.reserve(tals.size());
+    std::deque<size_t> carry;
+    const auto fill = [&](long long r) {
+        for (int s = 0; s < nsig && !carry.empty(); s++) {
+            const long long slot = r * nsig + s;
+            int& u = used[static_cast<size_t>(slot)];
+            while (!carry.empty() && u + static_cast<long long>(tals[carry.front()].bytes.size()) <= width) {
+                out.push_back({slot, carry.front()});
+                u += static_cast<int>(tals[carry.front()].bytes.size());
+                carry.pop_front();
+            }
+        }
+    };
+    size_t next = 0;
+    for (long long r = 0; r < records; r++) {
+        while (next < order.size() && tals[order[next]].home <= r)
+            carry.push_back(order[next++]);
+        fill(r);
+    }
+    for (long long r = records - 1; r >= 0 && !carry.empty(); r--)
+        fill(r);
+    left.assign(carry.begin(), carry.end());
+    std::stable_sort(out.begin(), out.end(), [](const Placement& a, const Placement& b) { return a.slot < b.slot; });
+    return out;
+}
+
+// Writes each slot's placed TALs behind the bytes it already holds.
+bool writePlaced(edfhdrblock* hdr, const std::vector<int>& usedBefore, const std::vector<Placement>& placed,
+                 const std::vector<PendingTal>& tals)
+{
+    std::string bytes;
+    for (size_t p = 0; p < placed.size();) {
+        const long long slot = placed[p].slot;
+        bytes.clear();
+        for (; p < placed.size() && placed[p].slot == slot; p++)
+            bytes += tals[placed[p].tal].bytes;
+        const long long rec = slot / hdr->nr_annot_chns;
+        const int sig = static_cast<int>(slot % hdr->nr_annot_chns);
+        const long long pos = hdr->hdrsize + rec * hdr->recordsize + hdr->annot_block_offset
+                              + static_cast<long long>(sig) * hdr->annot_signal_bytes
+                              + usedBefore[static_cast<size_t>(slot)];
+        if (!writeAt(hdr->file, pos, bytes.data(), bytes.size()))
+            return false;
+    }
+    return true;
+}
+
+// The write-side layout that a rewrite changes, kept to be put back when it fails.
+struct WriteLayout
+{
+    FILE* file;
+    int annot_signal_bytes;
+    int recordsize;
+    int total_annot_bytes;
+    int annot_block_offset;
+    std::vector<int> wr_offset;
+    size_t recbuf_size;
+
+    explicit WriteLayout(const edfhdrblock* h)
+        : file(h->file)
+        , annot_signal_bytes(h->annot_signal_bytes)
+        , recordsize(h->recordsize)
+        , total_annot_bytes(h->total_annot_bytes)
+        , annot_block_offset(h->annot_block_offset)
+        , wr_offset(h->wr_offset)
+        , recbuf_size(h->recbuf.size())
+    {
+    }
+    void restore(edfhdrblock* h) const
+    {
+        h->file = file;
+        h->annot_signal_bytes = annot_signal_bytes;
+        h->recordsize = recordsize;
+        h->total_annot_bytes = total_annot_bytes;
+        h->annot_block_offset = annot_block_offset;
+        h->wr_offset = wr_offset;
+        h->recbuf.assign(recbuf_size, 0);
+    }
+};
+
+// Copies the file with annotation signals `width` bytes wide, the placed TALs behind what each signal holds,
+// and puts the copy in the file's place. The file itself is untouched until the copy is whole on disk, so a
+// kill or a full disk on the way leaves it as it was. False (errno set) when the copy could not be made.
+bool rewriteWider(edfhdrblock* hdr, int width, const std::vector<int>& usedBefore,
+                  const std::vector<Placement>& placed, const std::vector<PendingTal>& tals)
+{
+    const WriteLayout old(hdr);
+    const std::string tmp = std::string(hdr->path) + ".tmp";
+    FILE* f = fopen(tmp.c_str(), "w+b");
+    if (!f)
+        return false;
+    const auto fail = [&] {
+        const int error = errno;
+        fclose(f);
+        unlink(tmp.c_str());
+        old.restore(hdr);
+        errno = error;
+        return false;
+    };
+    // the file was opened for writing only
+    struct Reading
+    {
+        int fd;
+        ~Reading()
+        {
+            if (fd >= 0)
+                close(fd);
+        }
+    } const reading{open(hdr->path, O_RDONLY)};
+    const int oldFd = reading.fd;
+    if (oldFd < 0)
+        return fail();
+    hdr->file = f;
+    hdr->annot_signal_bytes = width;
+    if (hdr->annotate_only ? copyHeaderWider(hdr, oldFd) : write_edf_header(hdr))
+        return fail();
+    const int nsig = hdr->nr_annot_chns;
+    const int bytes = hdr->edf ? 2 : 3;
+    const long long records = hdr->datarecords;
+    const long long batch = std::max(1LL, (4LL << 20) / old.recordsize);
+    std::vector<char> in, out;
+    try {
+        in.resize(static_cast<size_t>(std::min(batch, records) * old.recordsize));
+        out.resize(static_cast<size_t>(std::min(batch, records) * hdr->recordsize));
+    } catch (...) {
+        errno = ENOMEM;
+        return fail();
+    }
+    size_t p = 0;
+    for (long long r0 = 0; r0 < records; r0 += batch) {
+        const long long n = std::min(batch, records - r0);
+        if (!readAt(oldFd, hdr->hdrsize + r0 * old.recordsize, in.data(), static_cast<size_t>(n * old.recordsize)))
+            return fail();
+        memset(out.data(), 0, static_cast<size_t>(n * hdr->recordsize));
+        for (long long k = 0; k < n; k++) {
+            const char* src = in.data() + k * old.recordsize;
+            char* dst = out.data() + k * hdr->recordsize;
+            for (int i = 0; i < hdr->edfsignals; i++)
+                memcpy(dst + hdr->wr_offset[i], src + old.wr_offset[i],
+                       static_cast<size_t>(hdr->edfparam[i].smp_per_record) * bytes);
+            for (int s = 0; s < nsig; s++) {
+                const long long slot = (r0 + k) * nsig + s;
+                char* sig = dst + hdr->annot_block_offset + static_cast<size_t>(s) * width;
+                memcpy(sig, src + old.annot_block_offset + static_cast<size_t>(s) * old.annot_signal_bytes,
+                       static_cast<size_t>(old.annot_signal_bytes));
+                size_t at = static_cast<size_t>(usedBefore[static_cast<size_t>(slot)]);
+                for (; p < placed.size() && placed[p].slot == slot; p++) {
+                    const std::string& tal = tals[placed[p].tal].bytes;
+                    memcpy(sig + at, tal.data(), tal.size());
+                    at += tal.size();
+                }
+            }
+        }
+        if (!writeAt(f, hdr->hdrsize + r0 * hdr->recordsize, out.data(), static_cast<size_t>(n * hdr->recordsize)))
+            return fail();
+    }
+    std::string count = std::to_string(records);
+    padTo(count, 8);
+    if (records < 100000000LL && !writeAt(f, 236, count.data(), 8))
+        return fail();
+    if (fflush(f) || fsync(fileno(f)) || rename(tmp.c_str(), hdr->path))
+        return fail();
+    // the folder's entry too, so that the new file is what a crash leaves
+    const std::string path(hdr->path);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dirFd = open(folder.c_str(), O_RDONLY);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    fclose(old.file);
+    return true;
+}
+
+} // namespace
+
+// Stores the annotations still waiting for room: in the free bytes of the records written, or, when those do
+// not hold them all and `mayRewrite`, in a copy of the file with annotation signals wide enough for all of
+// them. The recording keeps exactly its records either way. Returns how many are still waiting (no room, or
+// a failed write with errno set).
+size_t storePending(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, bool mayRewrite)
+{
+    const int nsig = hdr->nr_annot_chns;
+    const long long records = hdr->datarecords;
+    if (queue.empty() || !records || static_cast<long long>(hdr->annot_used.size()) < records * nsig)
+        return queue.size();
+    const long long offsetUs = hdr->starttime_offset / 10;
+    const long long durationUs = hdr->long_data_record_duration / 10;
+    std::vector<PendingTal> tals;
+    long long need = 0;
+    size_t longest = 0;
+    try {
+        tals.reserve(queue.size());
+        for (const edf_write_annotation& a : queue) {
+            long long home = durationUs > 0 ? a.onset / durationUs : 0;
+            tals.push_back({annotationTal(a.onset + offsetUs, a.duration, a.text) + '\0', std::min(home, records - 1)});
+            need += static_cast<long long>(tals.back().bytes.size());
+            longest = std::max(longest, tals.back().bytes.size());
+        }
+    } catch (...) {
+        errno = ENOMEM;
+        return queue.size();
+    }
+    const std::vector<int> usedBefore(hdr->annot_used.begin(), hdr->annot_used.begin() + records * nsig);
+    std::vector<int> used = usedBefore;
+    std::vector<size_t> left;
+    std::vector<Placement> placed = placeTals(used, hdr->annot_signal_bytes, records, nsig, tals, left);
+
+    if (!left.empty() && mayRewrite && !hdr->rewrite_failed) {
+        // wide enough on average for every annotation, plus the longest TAL that a signal may leave unused
+        const long long slots = records * nsig;
+        long long taken = 0;
+        for (int u : usedBefore)
+            taken += u;
+        const int bytes = hdr->edf ? 2 : 3;
+        const long long ordinary = hdr->recordsize - hdr->total_annot_bytes;
+        const long long limit = hdr->edf ? kEdfMaxRecordSize : kBdfMaxRecordSize;
+        long long width = std::max<long long>(hdr->annot_signal_bytes,
+                                              (taken + need + slots - 1) / slots + static_cast<long long>(longest));
+        width = (width + bytes - 1) / bytes * bytes;
+        if (ordinary + width * nsig <= limit) {
+            std::vector<int> wide = usedBefore;
+            std::vector<size_t> wideLeft;
+            const std::vector<Placement> widePlaced =
+                placeTals(wide, static_cast<int>(width), records, nsig, tals, wideLeft);
+            if (wideLeft.empty() && rewriteWider(hdr, static_cast<int>(width), usedBefore, widePlaced, tals)) {
+                std::copy(wide.begin(), wide.end(), hdr->annot_used.begin());
+                queue.clear();
+                return 0;
+            }
+        } else {
+            errno = EFBIG;
+        }
+        hdr->rewrite_failed = 1;
+    }
+
+    const int error = errno;
+    if (!writePlaced(hdr, usedBefore, placed, tals))
+        return queue.size();
+    std::copy(used.begin(), used.end(), hdr->annot_used.begin());
+    std::deque<edf_write_annotation> rest;
+    std::sort(left.begin(), left.end());
+    for (size_t i : left)
+        rest.push_back(std::move(queue[i]));
+    queue = std::move(rest);
+    errno = error;
+    return queue.size();
+}
+
+} // namespace edflib
+
+using namespace edflib;
+
+extern "C" {
+
+int edf_store_pending_annotations(int handle)
+{
+    if (!validWriteHandle(handle))
+        return -1;
+    edfhdrblock* hdr = hdrlist[handle];
+    std::deque<edf_write_annotation>& queue = *write_annotationslist[handle];
+    // a file of annotations alone gives them records of their own at the close
+    if (!hdr->edfsignals)
+        return 0;
+    if (hdr->write_failed)
+        return static_cast<int>(std::min<size_t>(queue.size(), 2147483647));
+    // a record half written keeps the layout it was begun with
+    const size_t left = storePending(hdr, queue, hdr->signal_write_sequence_pos == 0);
+    return static_cast<int>(std::min<size_t>(left, 2147483647));
+}
+
+int edfwrite_annotation_utf8_hr(int handle, long long onset, long long duration, const char* description)
+{
+    return queueAnnotation(handle, onset, duration, description);
+}
+
+int edfwrite_annotation_utf8(int handle, long long onset, long long duration, const char* description)
+{
+    return queueAnnotation(handle, onset * 100, duration > 0 ? duration * 100 : duration, description);
+}
+
+int edfwrite_annotation_latin1_hr(int handle, long long onset, long long duration, const char* description)
+{
+    if (!validWriteHandle(handle))
+        return -1;
+    const std::string text = latin1ToUtf8(description, annotationTextLimit(hdrlist[handle]));
+    return queueAnnotation(handle, onset, duration, text.c_str());
+}
+
+int edfwrite_annotation_latin1(int handle, long long onset, long long duration, const char* description)
+{
+    if (!validWriteHandle(handle))
+        return -1;
+    const std::string text = latin1ToUtf8(description, annotationTextLimit(hdrlist[handle]));
+    return queueAnnotation(handle, onset * 100, duration > 0 ? duration * 100 : duration, text.c_str());
+}
+
+} // extern "C"
