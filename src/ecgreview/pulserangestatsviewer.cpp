@@ -1,6 +1,7 @@
 #include "ecgreview/pulserangestatsviewer.h"
 
 #include "ecg/experiment.h"
+#include "widgets/stylehelper.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -201,14 +202,17 @@ void PulseRangeStatsViewer::paintWithPainter(QPainter& painter, QRect rect)
         painter.setBrush(Qt::NoBrush);
         if (bw < lw)
             continue;
-        painter.setPen(backgroundBrush.color());
+        // Values take the ground's colour on their bars, and the high bar's above it, each lifted where the
+        // dark theme's ground would leave them unreadable.
+        const QColor ground = backgroundBrush.color();
+        painter.setPen(StyleHelper::ReadableColor(ground, tools().loBrush.color()));
         painter.drawText(low, QString::number(r.low), QTextOption(Qt::AlignHCenter | Qt::AlignTop));
         if (high.height() - low.height() < th) {
-            painter.setPen(tools().hiPen);
+            painter.setPen(StyleHelper::ReadableColor(tools().hiPen.color(), ground));
             painter.drawText(QRectF(int(x), -m_topOffset, bw, int(high.top() + m_topOffset)), QString::number(r.high),
                              QTextOption(Qt::AlignHCenter | Qt::AlignBottom));
         } else {
-            painter.setPen(backgroundBrush.color());
+            painter.setPen(StyleHelper::ReadableColor(ground, tools().hiBrush.color()));
             painter.drawText(high, QString::number(r.high), QTextOption(Qt::AlignHCenter | Qt::AlignTop));
         }
         painter.setPen(textPen);

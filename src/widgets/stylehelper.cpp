@@ -16,6 +16,9 @@
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 // Names of the theme choices as the property editors list them.
 [[maybe_unused]] const char* const themeNames[] = {
@@ -65,6 +68,48 @@ QColor StyleHelper::MainColor()
 QColor StyleHelper::ThemeColor(const QString& name, QColor defaultColor)
 {
     return Instance()->getThemeColor(name, defaultColor);
+}
+
+namespace {
+
+double relativeLuminance(const QColor& color)
+{
+    auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+} // namespace
+
+double StyleHelper::ContrastRatio(QColor a, QColor b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor StyleHelper::ReadableColor(QColor color, double contrast)
+{
+    return ReadableColor(color, ThemeColor(QStringLiteral("--n-bg"), Qt::white), contrast);
+}
+
+QColor StyleHelper::ReadableColor(QColor color, QColor ground, double contrast)
+{
+    // A ground nearer white than black is the paper the colours were chosen for: they stay as given.
+    if (!color.isValid() || !ground.isValid() || ContrastRatio(ground, Qt::black) >= ContrastRatio(ground, Qt::white)
+        || ContrastRatio(color, ground) >= contrast)
+        return color;
+    // Lighter in the same hue and saturation, in steps small enough to stop near the ratio.
+    const QColor hsl = color.toHsl();
+    for (int step = 1; step <= 50; ++step) {
+        const double lightness = std::min(1.0, hsl.lightnessF() + step * 0.02);
+        QColor candidate = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness).toRgb();
+        candidate.setAlpha(color.alpha());
+        if (ContrastRatio(candidate, ground) >= contrast)
+            return candidate;
+    }
+    QColor white(Qt::white);
+    white.setAlpha(color.alpha());
+    return white;
 }
 
 QString StyleHelper::ThemeValue(const QString& name, QString defaultValue)

@@ -32,6 +32,13 @@ public:
     static QColor MainColor();
     static QColor ThemeColor(const QString& name, QColor defaultColor = QColor());
     static QString ThemeValue(const QString& name, QString defaultValue = QString());
+    // A colour chosen for the light theme, as the current theme's ground ("--n-bg") shows it: kept on a
+    // light ground and wherever it stands out by the given contrast ratio, else lightened in its own hue
+    // until it does. 4.5 is what text needs, 3 what lines and marks need.
+    static QColor ReadableColor(QColor color, double contrast = 4.5);
+    static QColor ReadableColor(QColor color, QColor ground, double contrast = 4.5);
+    // The contrast ratio of two colours as the web's accessibility guidelines define it, 1 to 21.
+    static double ContrastRatio(QColor a, QColor b);
     static void InterlinkTheme(AbstractSettings* settings, QString propertyName);
     static void Link(QObject* owner, std::function<void()> reaction, bool callNow = true);
     static void Clean();

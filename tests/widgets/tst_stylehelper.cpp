@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,8 +13,12 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 // The smallest settings object: one integer property, announced on every change.
@@ -41,6 +46,18 @@ void registerLooks()
     StyleHelper* s = StyleHelper::Instance();
     s->setCustomValue("--n-font-weight", "normal");
     s->addStudioStyles();
+}
+
+// Contrast as the web's accessibility guidelines define it, worked here from their formula.
+double wcagContrast(QColor a, QColor b)
+{
+    auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    auto luminance = [&](QColor c) {
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
 }
 
 QColor centerPixel(QWidget* w)
@@ -89,7 +106,7 @@ private slots:
         const auto light = s->currentThemeValues();
         s->selectTheme("dark");
         const auto dark = s->currentThemeValues();
-        QCOMPARE(light.size(), 35);
+        QCOMPARE(light.size(), 36);
         QCOMPARE(light.keys(), dark.keys());
         QCOMPARE(light.value("--n-accent"), QString("#7AC"));
         QCOMPARE(dark.value("--n-chevron-up"), QString("\":/icons/chevron-up-dark.svg\""));
@@ -341,6 +358,78 @@ private slots:
             const QImage image = edit->grab().toImage();
             QCOMPARE(image.pixelColor(edit->width() / 2, 0), QColor(colour));
         }
+    }
+
+    // The guidelines' own figures: black on white 21, their lightest grey that passes on white #767676 (4.54),
+    // and #777 just short of it.
+    void contrastRatioFollowsTheGuidelines()
+    {
+        QCOMPARE(StyleHelper::ContrastRatio(Qt::black, Qt::white), 21.0);
+        QVERIFY(qAbs(StyleHelper::ContrastRatio(QColor("#767676"), Qt::white) - 4.54) < 0.01);
+        QVERIFY(StyleHelper::ContrastRatio(QColor("#777"), Qt::white) < 4.5);
+        QCOMPARE(StyleHelper::ContrastRatio(QColor("#222"), QColor("#222")), 1.0);
+    }
+
+    // Colours given for the light theme stay as they are on its white ground, faint ones too, and become
+    // readable on the dark one, keeping their hue; those readable there already stay as they are.
+    void lightThemeColoursBecomeReadable_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<double>("contrast");
+        QTest::newRow("annotation") << QColor("#CC3300") << 4.5;
+        QTest::newRow("R marker") << QColor("#115599") << 4.5;
+        QTest::newRow("pulse value") << QColor("#a32900") << 4.5;
+        QTest::newRow("Z channel") << QColor("#0019D6") << 3.0;
+        QTest::newRow("node time") << QColor("#C09") << 4.5;
+        QTest::newRow("command time") << QColor("#906") << 4.5;
+        QTest::newRow("faint grey") << QColor("#999") << 4.5;
+        QTest::newRow("half-transparent") << QColor(0x11, 0x55, 0x99, 0x99) << 3.0;
+    }
+    void lightThemeColoursBecomeReadable()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(double, contrast);
+        StyleHelper* s = StyleHelper::Instance();
+        s->selectTheme("light");
+        QCOMPARE(StyleHelper::ReadableColor(colour, contrast), colour);
+        s->selectTheme("dark");
+        const QColor ground = s->getThemeColor("--n-bg");
+        const QColor readable = StyleHelper::ReadableColor(colour, contrast);
+        QVERIFY2(wcagContrast(readable, ground) >= contrast, qPrintable(readable.name()));
+        if (wcagContrast(colour, ground) >= contrast)
+            QCOMPARE(readable, colour);
+        else
+            QVERIFY2(qAbs(readable.hslHue() - colour.hslHue()) <= 2, qPrintable(readable.name()));
+        QCOMPARE(readable.alpha(), colour.alpha());
+        s->selectTheme("light");
+    }
+
+    // A focused check box shows its focus in either theme: the border stands out from the ground at least as
+    // much as the guidelines ask of a control's outline.
+    void focusedCheckBoxShowsItsFocus()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        QWidget window;
+        auto* box = new QCheckBox("Antialiasing", &window);
+        box->setGeometry(10, 10, 160, 30);
+        window.resize(200, 60);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        for (const char* theme : {"dark", "light"}) {
+            s->selectTheme(theme);
+            QCoreApplication::processEvents();
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+            const QImage image = box->grab().toImage();
+            const QColor border = image.pixelColor(indicator.left(), indicator.center().y());
+            const QColor ground = s->getThemeColor("--n-bg");
+            QVERIFY2(wcagContrast(border, ground) >= 3.0, qPrintable(QString(theme) + " " + border.name()));
+        }
+        s->selectTheme("light");
     }
 
     // In either theme a disabled button stands out from the window around it, and the chosen row of a combo

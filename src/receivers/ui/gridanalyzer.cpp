@@ -21,9 +21,13 @@
 
 namespace {
 
+// The console's colours are chosen for the light theme; the dark one lifts them until they read.
 QString span(const QString& color, const QString& content)
 {
-    return QStringLiteral("<span style=\"color:") + color + QStringLiteral("\">") + content + QStringLiteral("</span>");
+    const QColor given = QColor::fromString(color);
+    const QColor shown = StyleHelper::ReadableColor(given);
+    return QStringLiteral("<span style=\"color:") + (shown == given ? color : shown.name()) + QStringLiteral("\">")
+           + content + QStringLiteral("</span>");
 }
 
 void themeGraph(SimpleGraphic* graph)
