@@ -707,6 +707,18 @@ Please close all other apps using these ports.</source>
         <source>RRDetector</source>
         <translation>Детектор R-пиков</translation>
     </message>
+    <message>
+        <source>Saved to:</source>
+        <translation>Сохранено в:</translation>
+    </message>
+    <message>
+        <source>No program to show it was found on this computer.</source>
+        <translation>На этом компьютере не найдена программа, чтобы его показать.</translation>
+    </message>
+    <message>
+        <source>Saved</source>
+        <translation>Сохранено</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>

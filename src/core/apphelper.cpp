@@ -1,11 +1,13 @@
 #include "core/apphelper.h"
 
 #include "core/corelog.h"
+#include "core/globalconsole.h"
 #include "core/processrunner.h"
 #include "core/texthelper.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -220,9 +222,65 @@ QString AppHelper::getFileFilterString(QString title, QList<QString> extensions)
     return result + QLatin1Char('(') + TextHelper::join(patterns, QStringLiteral(" ")) + QStringLiteral(");");
 }
 
-void AppHelper::openExplorer(QString path)
+namespace {
+
+std::function<bool(const QUrl&)>& desktopOpener()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+bool openOnTheDesktop(const QUrl& url)
+{
+    return desktopOpener() ? desktopOpener()(url) : QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+void AppHelper::setDesktopOpener(std::function<bool(const QUrl&)> opener)
+{
+    desktopOpener() = std::move(opener);
+}
+
+bool AppHelper::openExplorer(QString path)
+{
+    return openOnTheDesktop(QUrl::fromLocalFile(path));
+}
+
+namespace {
+
+void sayWhereItIs(const QString& path, bool nothingToShowIt)
+{
+    QString text = generic("Saved to:") + QStringLiteral("\n") + QDir::toNativeSeparators(path);
+    if (nothingToShowIt)
+        text += QStringLiteral("\n\n") + generic("No program to show it was found on this computer.");
+    UserPrompt::instance()->message(text, generic("Saved"), UserPrompt::Information);
+}
+
+} // namespace
+
+void AppHelper::fileSaved(const QString& path, SavedThen then)
+{
+    GlobalConsole::writeItem(generic("Saved to:") + QLatin1Char(' ') + QDir::toNativeSeparators(path),
+                             QStringLiteral("FILE"));
+    if (then == SavedThen::ShowFolder)
+        showInFolderOrSay(path);
+    else if (then == SavedThen::OpenFile)
+        openFileOrSay(path);
+    else if (then == SavedThen::Say)
+        sayWhereItIs(path, false);
+}
+
+void AppHelper::showInFolderOrSay(const QString& path)
+{
+    if (!showInFolder(path))
+        sayWhereItIs(path, true);
+}
+
+void AppHelper::openFileOrSay(const QString& path)
+{
+    if (!openExplorer(path))
+        sayWhereItIs(path, true);
 }
 
 QStringList AppHelper::finderScriptArguments(const QString& path)
@@ -249,10 +307,10 @@ bool AppHelper::showInFinder(const QString& path)
     return processRunner()->execute(QStringLiteral("/usr/bin/osascript"), finderScriptArguments(path)) == 0;
 }
 
-void AppHelper::openContainingFolder(const QString& path)
+bool AppHelper::openContainingFolder(const QString& path)
 {
     const QFileInfo info(path);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(info.isDir() ? path : info.path()));
+    return openOnTheDesktop(QUrl::fromLocalFile(info.isDir() ? path : info.path()));
 }
 
 void AppHelper::setProcessRunner(ProcessRunner* runner)

@@ -8,8 +8,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ProcessRunner;
 class QObject;
+class QUrl;
 class QWidget;
 
 // Application-level chores: version and platform words, restart, messages and questions (through the installed
@@ -51,12 +54,25 @@ public:
     static QString getFileFilterString(QString title, QList<QString> extensions);
 
     // Selects the file in its folder: the Finder on macOS, the folder in the file manager elsewhere.
-    static void showInFolder(const QString& path);
-    static void openExplorer(QString path);
+    // False when the desktop has nothing to show it with.
+    static bool showInFolder(const QString& path);
+    // Opens the file with the desktop's program for it; false when there is none to ask.
+    static bool openExplorer(QString path);
+    // Tells where a written file went: a console line naming it, then its folder shown, the file opened, a
+    // message naming it, or nothing more. When the desktop cannot show or open it, the message names the
+    // path instead, so that nothing is saved unseen.
+    enum class SavedThen { ShowFolder, OpenFile, Say, ConsoleOnly };
+    static void fileSaved(const QString& path, SavedThen then);
+    // The folder of a path shown, or the file opened; when the desktop cannot, a message says where it is.
+    static void showInFolderOrSay(const QString& path);
+    static void openFileOrSay(const QString& path);
     // The osascript arguments that select a path in the Finder; the path is an escaped string literal.
     static QStringList finderScriptArguments(const QString& path);
     static bool showInFinder(const QString& path);
-    static void openContainingFolder(const QString& path);
+    static bool openContainingFolder(const QString& path);
+    // How a local file or folder reaches the desktop's program for it: QDesktopServices unless a test puts a
+    // stand-in; an empty one gives the default back. It answers whether the desktop took it.
+    static void setDesktopOpener(std::function<bool(const QUrl&)> opener);
     static void setProcessRunner(ProcessRunner* runner);
     static ProcessRunner* processRunner();
 

@@ -1,7 +1,7 @@
 #include "core/apphelper.h"
 
 // No Finder here: the file manager opens the folder that holds the file.
-void AppHelper::showInFolder(const QString& path)
+bool AppHelper::showInFolder(const QString& path)
 {
-    openContainingFolder(path);
+    return openContainingFolder(path);
 }

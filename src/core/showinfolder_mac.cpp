@@ -1,7 +1,6 @@
 #include "core/apphelper.h"
 
-void AppHelper::showInFolder(const QString& path)
+bool AppHelper::showInFolder(const QString& path)
 {
-    if (!showInFinder(path))
-        openContainingFolder(path);
+    return showInFinder(path) || openContainingFolder(path);
 }

@@ -1,5 +1,6 @@
 #include "ecgreview/multiecgviewer.h"
 
+#include "core/apphelper.h"
 #include "core/fileutilities.h"
 #include "core/xlsxdocument.h"
 #include "ecg/experiment.h"
@@ -9,11 +10,9 @@
 #include "widgets/xlsxtablehelper.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTableWidget>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -126,7 +125,7 @@ QString MultiECGViewer::definitionsText() const
 
 void MultiECGViewer::openWritten(const QString& path) const
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    AppHelper::fileSaved(path, AppHelper::SavedThen::OpenFile);
 }
 
 bool MultiECGViewer::usable(Experiment* e) const

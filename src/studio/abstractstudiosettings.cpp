@@ -56,3 +56,16 @@ bool AbstractStudioSettings::setValue(QString name, QVariant value)
 #define SETTINGS_KEY_CLASS AbstractStudioSettings
 SETTINGS_KEY_DEFINITIONS(STUDIO_GENERAL_KEYS)
 #undef SETTINGS_KEY_CLASS
+
+AppHelper::SavedThen AbstractStudioSettings::savedThen() const
+{
+    switch (getExportBehavior()) {
+    case OnExportOpenFolder:
+        return AppHelper::SavedThen::ShowFolder;
+    case OnExportOpenFile:
+        return AppHelper::SavedThen::OpenFile;
+    case OnExportDoNothing:
+        break;
+    }
+    return AppHelper::SavedThen::ConsoleOnly;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/apphelper.h"
 #include "settings/otsettings.h"
 #include "settings/settingskey.h"
 
@@ -102,6 +103,9 @@ public:
     bool setValue(QString name, QVariant value) override;
 
     SETTINGS_KEY_INTERFACE(STUDIO_GENERAL_KEYS)
+
+    // What the user asked to see after an export, as AppHelper::fileSaved takes it.
+    AppHelper::SavedThen savedThen() const;
 
     // Source texts of the labels, collected for translation; the editors translate when they show.
     static const QString tr_common;

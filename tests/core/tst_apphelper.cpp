@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/apphelper.h"
+#include "core/globalconsole.h"
 #include "core/languagecontext.h"
 #include "core/processrunner.h"
 
@@ -64,6 +65,7 @@ private slots:
     void resources();
     void finderScriptEscapesThePath();
     void showInFolderOpensTheFolder();
+    void savedFilesSayWhereTheyWent();
     void restartStartsTheProgram();
     void questionsGoToThePrompt();
     void checkBoxQuestions();
@@ -198,6 +200,45 @@ void TestAppHelper::showInFolderOpensTheFolder()
     QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(m_opened, (QList<QUrl>{QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(dir.path()),
                                     QUrl::fromLocalFile(file)}));
+}
+
+// Every written file is named in the console; where the desktop has nothing to show or open it with (no
+// file manager), a message names the path instead of nothing at all.
+void TestAppHelper::savedFilesSayWhereTheyWent()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.pdf");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString shown = QDir::toNativeSeparators(file);
+    AnsweringPrompt prompt;
+    QList<QUrl> asked;
+    bool desktopTakesIt = true;
+    AppHelper::setDesktopOpener([&](const QUrl& url) {
+        asked << url;
+        return desktopTakesIt;
+    });
+    GlobalConsole::ClearText();
+
+    AppHelper::fileSaved(file, AppHelper::SavedThen::OpenFile);
+    AppHelper::fileSaved(file, AppHelper::SavedThen::ShowFolder);
+    AppHelper::fileSaved(file, AppHelper::SavedThen::ConsoleOnly);
+    QCOMPARE(asked, (QList<QUrl>{QUrl::fromLocalFile(file), QUrl::fromLocalFile(dir.path())}));
+    QVERIFY(prompt.messages.isEmpty());
+    QCOMPARE(GlobalConsole::currentText().count(shown), 3);
+
+    desktopTakesIt = false;
+    AppHelper::fileSaved(file, AppHelper::SavedThen::OpenFile);
+    AppHelper::fileSaved(file, AppHelper::SavedThen::ShowFolder);
+    AppHelper::showInFolderOrSay(file);
+    QCOMPARE(prompt.messages.size(), 3);
+    for (const QString& message : std::as_const(prompt.messages))
+        QVERIFY2(message.contains(shown) && message.contains("No program"), qPrintable(message));
+
+    // Nothing to open: the message names the file alone.
+    AppHelper::fileSaved(file, AppHelper::SavedThen::Say);
+    QCOMPARE(prompt.messages.size(), 4);
+    QVERIFY(prompt.messages.last().contains(shown) && !prompt.messages.last().contains("No program"));
+    AppHelper::setDesktopOpener({});
 }
 
 void TestAppHelper::restartStartsTheProgram()

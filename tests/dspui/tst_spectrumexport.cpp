@@ -2,6 +2,7 @@
 #include "skips.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,7 +75,12 @@ void TestSpectrumExport::twoChannelsOfThreeHundredBins()
     };
     w.exportFile(QString(), false);
     BaseSpectrumViewerWidget::saveFileAsker = nullptr;
-    QVERIFY(QRegularExpression("^\\d{4}\\.\\d\\d\\.\\d\\d-\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d{3}\\.xlsx$").match(proposed).hasMatch());
+    // a time-stamped name in a folder that is there, never a bare name the working folder would take
+    const QFileInfo proposedFile(proposed);
+    QVERIFY(QRegularExpression("^\\d{4}\\.\\d\\d\\.\\d\\d-\\d\\d\\.\\d\\d\\.\\d\\d\\.\\d{3}\\.xlsx$")
+                .match(proposedFile.fileName())
+                .hasMatch());
+    QVERIFY2(proposedFile.isAbsolute() && proposedFile.dir().exists(), qPrintable(proposed));
 
     QString error;
     const QJsonObject book = readWorkbook(path, &error);

@@ -8,8 +8,10 @@
 #include "pipelineui/viewtestmain.h"
 #include "video/videotestutil.h"
 
+#include "core/apphelper.h"
 #include "core/clock.h"
 #include "core/fileutilities.h"
+#include "core/globalconsole.h"
 #include "core/texthelper.h"
 #include "live/ui/pagerizerid.h"
 #include "pipeline/deviceprocessor.h"
@@ -31,9 +33,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QUrl>
 
 #include <memory>
 
@@ -305,6 +309,27 @@ private slots:
         QCOMPARE(fields.at(2), QString("19-MAR-1985"));
         QVERIFY2(fields.at(3).startsWith("Ivanov"), qPrintable(patient));
         QVERIFY(patient.contains("RizeRiD"));
+
+        // The stop says where the experiment went: the console names the folder, the page links to it.
+        const QString shown = QDir::toNativeSeparators(QDir::cleanPath(moved));
+        QVERIFY2(GlobalConsole::currentText().contains(shown), qPrintable(GlobalConsole::currentText().left(400)));
+        QLabel* saved = page->savedLabel();
+        QVERIFY(saved && !saved->isHidden());
+        QVERIFY(saved->text().contains(QDir(folder).dirName()));
+        QCOMPARE(saved->toolTip(), shown);
+        QList<QUrl> opened;
+        AppHelper::setDesktopOpener([&opened](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+        emit saved->linkActivated(QUrl::fromLocalFile(moved).toString());
+        AppHelper::setDesktopOpener({});
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(moved)});
+        // the next recording hides it until it ends
+        QVERIFY(page->startRecord());
+        QVERIFY(saved->isHidden());
+        QVERIFY(page->stopRecord());
+        QVERIFY(!saved->isHidden());
         page->finish();
     }
 

@@ -132,9 +132,13 @@ private slots:
     void openingAnalysesTheMotionFile()
     {
         PageRhythmic* p = page();
+        // Empty, the page says what it needs: a record with its motion file.
+        QVERIFY(!p->hintLabel()->isHidden());
+        QVERIFY(p->hintLabel()->text().contains("-acc.bdf"));
         QSignalSpy found(p, &PageRhythmic::rhythmicFound);
         p->openFile(m_walk);
         QCOMPARE(found.size(), 1);
+        QVERIFY(p->hintLabel()->isHidden());
         QCOMPARE(p->fileLabel()->text(), QStringLiteral("2024.01.05-10.20.30/walk"));
         QCOMPARE(p->fileLabel()->toolTip(), m_walk);
         QCOMPARE(p->recordPath(), m_walk);
@@ -166,6 +170,10 @@ private slots:
         p->openFile(m_still);
         QCOMPARE(found.size(), 1);
         QVERIFY(p->companionPath().isEmpty());
+        // and says which motion file it looked for
+        QVERIFY(!p->hintLabel()->isHidden());
+        QVERIFY2(p->hintLabel()->text().contains(QFileInfo(m_still).completeBaseName() + "-acc.bdf"),
+                 qPrintable(p->hintLabel()->text()));
         QVERIFY(p->views().at(0)->subPath().isEmpty());
         QCOMPARE(p->views().at(0)->path(), m_still);
         QCOMPARE(cycles->annotations(), expected.annotations);

@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "core/globalconsole.h"
 #include "pipeline/ui/gridviewwidget.h"
 #include "plots/signalgraphic.h"
 #include "records/edfreaderdepo.h"
@@ -26,6 +27,7 @@
 #include "widgets/nscrollviewer.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
@@ -473,12 +475,17 @@ private slots:
         QCOMPARE(m_prompts->warnings.size(), 1);
         QVERIFY(m_prompts->warnings.first().startsWith("Cannot save file"));
         m_prompts->saveAnswer = {path("copy.edf"), QString()};
+        GlobalConsole::ClearText();
         QVERIFY(page->downloadFile(folder + "d.edf"));
-        QCOMPARE(m_prompts->lastProposed, QStringLiteral("2024.05.06-10.00.00-d.edf"));
+        // the dialog starts beside the record, not in the working folder, and the console says where the copy went
+        QCOMPARE(m_prompts->lastProposed, folder + QStringLiteral("2024.05.06-10.00.00-d.edf"));
         QCOMPARE(QProcess::execute("cmp", {folder + "d.edf", path("copy.edf")}), 0);
+        QVERIFY(GlobalConsole::currentText().contains(QDir::toNativeSeparators(path("copy.edf"))));
 
         m_prompts->saveAnswer = {path("all.zip"), QString()};
         QVERIFY(page->downloadAllAsZip());
+        QCOMPARE(m_prompts->lastProposed, folder + QStringLiteral("2024.05.06-10.00.00.zip"));
+        QVERIFY(GlobalConsole::currentText().contains(QDir::toNativeSeparators(path("all.zip"))));
         QProcess unzip;
         unzip.start("unzip", {"-l", path("all.zip")});
         unzip.waitForFinished();

@@ -59,6 +59,14 @@
         <source>Recording</source>
         <translation>Запись</translation>
     </message>
+    <message>
+        <source>Recording saved to %1</source>
+        <translation>Запись сохранена в %1</translation>
+    </message>
+    <message>
+        <source>Saved to</source>
+        <translation>Сохранено в</translation>
+    </message>
 </context>
 <context>
     <name>Generic</name>

@@ -92,5 +92,7 @@
     <message><source>Max</source><translation>Макс.</translation></message>
     <message><source>Avg</source><translation>Среднее</translation></message>
     <message><source>A</source><translation>Сигнал</translation></message>
+    <message><source>No motion file beside %1: the steps are found in the record's motion file, &quot;%2-acc.bdf&quot; in the same folder.</source><translation>Рядом с %1 нет файла движения: шаги ищутся в файле движения записи, «%2-acc.bdf» в той же папке.</translation></message>
+    <message><source>Open an EDF record that has its motion file beside it (for &quot;Name.edf&quot;, &quot;Name-acc.bdf&quot;): the steps are found in the motion file.</source><translation>Откройте запись EDF, рядом с которой лежит её файл движения (для «Name.edf» — «Name-acc.bdf»): шаги ищутся в файле движения.</translation></message>
 </context>
 </TS>

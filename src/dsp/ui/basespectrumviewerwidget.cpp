@@ -2,6 +2,7 @@
 
 #include "dsp/brantelcommon.h"
 
+#include "core/apphelper.h"
 #include "core/clock.h"
 #include "core/texthelper.h"
 #include "core/xlsxhelper.h"
@@ -9,13 +10,14 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QTextOption>
-#include <QUrl>
 #include <QVariant>
 
 #include <cmath>
@@ -501,7 +503,12 @@ void BaseSpectrumViewerWidget::exportFile(QString, bool open)
     if (m_data.size() != m_channels.size() || m_step == 0 || m_deviceFrequency == 0)
         return;
     const QString title = generic("Save spectrum");
-    const QString proposed = TextHelper::DateTimeFileString(Clock::system()->now(), true) + ".xlsx";
+    // A bare name would start the dialog in the working folder, the program's own hidden one.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QString proposed =
+        folder + QLatin1Char('/') + TextHelper::DateTimeFileString(Clock::system()->now(), true) + ".xlsx";
     const QString path = saveFileAsker ? saveFileAsker(title, proposed)
                                        : QFileDialog::getSaveFileName(nullptr, title, proposed);
     if (path.isEmpty())
@@ -510,6 +517,5 @@ void BaseSpectrumViewerWidget::exportFile(QString, bool open)
         ConfirmDialog::warn(generic("Cannot save to") + " " + path);
         return;
     }
-    if (open)
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    AppHelper::fileSaved(path, open ? AppHelper::SavedThen::OpenFile : AppHelper::SavedThen::Say);
 }

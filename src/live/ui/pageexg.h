@@ -22,6 +22,7 @@ class GridViewWidget;
 class IconWidget;
 class NScrollViewer;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -70,6 +71,8 @@ public:
     ExperimentInfo* experiment() const { return m_experiment; }
     RecorderWidget* recorder() const { return m_recorder; }
     QLineEdit* experimentTitle() const { return m_experimentTitle; }
+    // Where the last recording went: shown after its stop, a link that shows its folder.
+    QLabel* savedLabel() const { return m_savedLabel; }
     VideoWidget* videoWidget() const { return m_videoWidget; }
     ScrollableHBox* toolbar() const { return m_toolbar; }
     GridViewWidget* grid() const { return m_grid; }
@@ -183,6 +186,7 @@ protected:
     IconWidget* m_recordIndicator = nullptr;
     RecorderWidget* m_recorder = nullptr;
     QLineEdit* m_experimentTitle = nullptr;
+    QLabel* m_savedLabel = nullptr;
     VideoWidget* m_videoWidget = nullptr;
     ScrollableHBox* m_toolbar = nullptr;
     QStringList m_deviceSubViews;
@@ -222,6 +226,7 @@ protected:
     DeviceView* m_singleView = nullptr;
 
 private:
+    void announceSaved(const QString& folder);
     // The builders of afterLoad, in the order it calls them (pageexg_layout.cpp).
     void followStudioSettings();
     void buildDevicesPanel();

@@ -1,5 +1,6 @@
 #include "live/ui/pageexg.h"
 
+#include "core/apphelper.h"
 #include "live/ui/pagegridviewmodewidget.h"
 #include "live/ui/scrollablehbox.h"
 #include "pipeline/ui/abstractdeviceactivatedwidget.h"
@@ -34,6 +35,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -357,7 +359,14 @@ void PageExG::buildRecorderPanel()
                 m_recorder->stop();
         });
         m_connections << connect(m_recorder, &RecorderWidget::onStopRecord, this, [this] { stopRecord(); });
-        m_devicesPanelLayout->addWidget(new ButtonPanel(QList<QWidget*>{m_experimentTitle, m_recorder}));
+        m_savedLabel = new QLabel();
+        m_savedLabel->setObjectName(QStringLiteral("recordSavedLabel"));
+        m_savedLabel->setWordWrap(true);
+        m_savedLabel->setTextFormat(Qt::RichText);
+        m_savedLabel->hide();
+        m_connections << connect(m_savedLabel, &QLabel::linkActivated, this,
+                                 [](const QString& link) { AppHelper::showInFolderOrSay(QUrl(link).toLocalFile()); });
+        m_devicesPanelLayout->addWidget(new ButtonPanel(QList<QWidget*>{m_experimentTitle, m_recorder, m_savedLabel}));
     }
 }
 

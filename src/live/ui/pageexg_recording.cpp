@@ -22,12 +22,15 @@
 #include "studio/subjectinfo.h"
 #include "video/ui/videowidget.h"
 #include "widgets/iconwidget.h"
+#include "widgets/stylehelper.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -149,6 +152,8 @@ bool PageExG::startRecord()
 
     m_recording = true;
     m_stopping = false;
+    if (m_savedLabel)
+        m_savedLabel->hide();
     if (m_recorder)
         m_recorder->start(true, true);
     if (!m_recordIndicator) {
@@ -236,6 +241,8 @@ void PageExG::finalizeRecord()
     }
     if (m_visualSetup && !folder.isEmpty() && !m_visualSetup->saveAs(folder + QStringLiteral("Scene.xml")))
         qCWarning(lcLive).noquote() << "The scene could not be saved into" << QDir(folder).dirName();
+    if (!folder.isEmpty())
+        announceSaved(folder);
     if (database())
         database()->rebuild(false, true);
     emit tabExtraWidgetChange(nullptr);
@@ -248,6 +255,21 @@ void PageExG::finalizeRecord()
     QObject::disconnect(m_videoStarted);
     if (m_experimentTitle)
         m_experimentTitle->clear();
+}
+
+void PageExG::announceSaved(const QString& folder)
+{
+    // The stop says where the experiment went: in the console and under the recording button.
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    GlobalConsole::writeItem(tr("Recording saved to %1").arg(shown), QStringLiteral("RECORD"));
+    if (!m_savedLabel)
+        return;
+    const QString link = StyleHelper::ThemeColor(QStringLiteral("--n-link-text"), QColor(0x11, 0x55, 0x99)).name();
+    m_savedLabel->setText(tr("Saved to") + QStringLiteral(" <a style=\"color: ") + link + QStringLiteral("\" href=\"")
+                          + QUrl::fromLocalFile(folder).toString().toHtmlEscaped() + QStringLiteral("\">")
+                          + QDir(folder).dirName().toHtmlEscaped() + QStringLiteral("</a>"));
+    m_savedLabel->setToolTip(shown);
+    m_savedLabel->show();
 }
 
 void PageExG::manageRecordingActivatedWidgets()

@@ -133,6 +133,10 @@ QString DataExportWidget::proposedPath() const
         folder = settings->getTextValue(QStringLiteral("LastDataExportPath"));
     if (folder.isEmpty() || !QFileInfo::exists(folder))
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // Without a documents folder the export goes beside the records, not into the program's own folder,
+    // where a dialog would otherwise start.
+    if (!QFileInfo(folder).isDir() && !m_files.isEmpty())
+        folder = QFileInfo(m_files.first()->path).absolutePath();
     return FileUtilities::FolderSlash(folder) + m_experimentName;
 }
 
@@ -279,19 +283,9 @@ bool DataExportWidget::performExport()
         prompts->warning(local("Cannot save file") + QStringLiteral("\r\n") + m_exportPath, QString());
         return false;
     }
-    if (settings) {
+    if (settings)
         settings->setLastDataExportPath(QFileInfo(m_exportPath).absolutePath());
-        switch (settings->getExportBehavior()) {
-        case AbstractStudioSettings::OnExportOpenFolder:
-            AppHelper::showInFolder(m_exportPath);
-            break;
-        case AbstractStudioSettings::OnExportOpenFile:
-            QDesktopServices::openUrl(QUrl::fromLocalFile(m_exportPath));
-            break;
-        case AbstractStudioSettings::OnExportDoNothing:
-            break;
-        }
-    }
+    AppHelper::fileSaved(m_exportPath, settings ? settings->savedThen() : AppHelper::SavedThen::Say);
     m_pathChosenInDialog = false;
     if (!settings || settings->getCloseExportDialogOnSuccess())
         emit closing();

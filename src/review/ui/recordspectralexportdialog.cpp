@@ -361,7 +361,7 @@ void RecordSpectralExportDialog::finishRun()
         showPreview();
     }
     if (run->written) {
-        AppHelper::openExplorer(run->target);
+        AppHelper::fileSaved(run->target, AppHelper::SavedThen::OpenFile);
         emit reportFinished(run->target, Written);
     } else if (run->stop) {
         emit reportFinished(run->target, Cancelled);

@@ -400,7 +400,7 @@ QMenu* PageDatabase::subjectMenu(SubjectInfo* card)
                         const QString file = guarded->getFilepath();
                         const QString folder = file.isEmpty() ? model->subjectsFolder() + guarded->folderName()
                                                               : QFileInfo(file).absolutePath();
-                        AppHelper::showInFolder(folder + QLatin1Char('/'));
+                        AppHelper::showInFolderOrSay(folder + QLatin1Char('/'));
                     });
     menu->addSeparator();
     menu->addAction(themedIcon(QStringLiteral(":/icons/delete.svg")), generic("Remove"), this, [this, guarded]() {
@@ -507,7 +507,7 @@ QMenu* PageDatabase::experimentMenu(ExperimentInfo* card)
                     [this, guarded]() { openExperiment(guarded); });
     menu->addAction(themedIcon(QStringLiteral(":/icons/folder-open.svg")), generic("Show in explorer"), this, [guarded]() {
         if (guarded)
-            AppHelper::showInFolder(guarded->getFilepath());
+            AppHelper::showInFolderOrSay(guarded->getFilepath());
     });
     menu->addAction(themedIcon(QStringLiteral(":/icons/delete.svg")), generic("Remove"), this, [this, guarded]() {
         AbstractDatabasedStudioView* view = AbstractDatabasedStudioView::Instance();
@@ -525,7 +525,7 @@ bool PageDatabase::populateMenu(QMenu* menu)
     menu->addAction(themedIcon(QStringLiteral(":/resources/icons/folder_search.svg")), generic("Show containing folder"),
                     this, []() {
                         if (AbstractStudioModel* model = AbstractStudioModel::Instance())
-                            AppHelper::showInFolder(model->appFolder());
+                            AppHelper::showInFolderOrSay(model->appFolder());
                     });
     menu->addAction(themedIcon(QStringLiteral(":/resources/icons/refresh.svg")), generic("Rebuild"), this, [this]() {
         if (m_database)

@@ -16,14 +16,12 @@
 #include "widgets/uihelper.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QUrl>
 
 #include <cmath>
 
@@ -120,11 +118,11 @@ void PageCamera::load()
     connect(m_photo, &QPushButton::clicked, this, &PageCamera::capturePhoto);
     connect(m_openFile, &QPushButton::clicked, this, [this]() {
         if (!m_lastFile.isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(m_lastFile));
+            AppHelper::openFileOrSay(m_lastFile);
     });
     connect(m_showInFolder, &QPushButton::clicked, this, [this]() {
         if (!m_lastFile.isEmpty())
-            AppHelper::showInFolder(m_lastFile);
+            AppHelper::showInFolderOrSay(m_lastFile);
     });
 
     m_connections << connect(m_camera, &VideoWidget::recordStarted, this, [this](QString) { onRecordStarted(); });

@@ -15,11 +15,13 @@
 #include "viewer/stepdetection.h"
 #include "viewer/viewerlog.h"
 #include "widgets/npushbutton.h"
+#include "widgets/stylehelper.h"
 #include "widgets/uihelper.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
@@ -128,9 +130,23 @@ void PageRhythmic::load()
     cycles->addWidget(m_views.at(2));
     cycles->setSizes({800, 200});
     cycles->setChildrenCollapsible(false);
+    // The hint stands over the cycle panes while they have nothing to show.
+    auto* cyclesArea = new QWidget(this);
+    auto* cyclesGrid = new QGridLayout(cyclesArea);
+    cyclesGrid->setContentsMargins(0, 0, 0, 0);
+    cyclesGrid->addWidget(cycles, 0, 0);
+    m_hintLabel = new QLabel(cyclesArea);
+    m_hintLabel->setObjectName(QStringLiteral("rhythmicHint"));
+    m_hintLabel->setWordWrap(true);
+    m_hintLabel->setAlignment(Qt::AlignCenter);
+    m_hintLabel->setMargin(12);
+    m_hintLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    StyleHelper::setStyledBackground(m_hintLabel, QStringLiteral("--n-bg"), Qt::white);
+    cyclesGrid->addWidget(m_hintLabel, 0, 0, Qt::AlignCenter);
+    showHint(QString());
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(m_views.at(0));
-    split->addWidget(cycles);
+    split->addWidget(cyclesArea);
     split->setSizes({600, 400});
     split->setChildrenCollapsible(false);
 
@@ -215,9 +231,28 @@ void PageRhythmic::openFile(QString path)
         m_recordPath = path;
     }
     m_companionPath = companion;
+    showHint(path);
     applyScales();
     applyMotionScales();
     findRhythmic();
+}
+
+void PageRhythmic::showHint(const QString& record)
+{
+    if (!m_hintLabel)
+        return;
+    m_hintLabel->setVisible(m_companionPath.isEmpty());
+    if (!m_companionPath.isEmpty())
+        return;
+    // Only an EDF record has a motion file to look for; a motion file or a BDF record gets the general word.
+    const QFileInfo file(record);
+    if (record.contains(QLatin1String(".edf")) && !record.contains(QLatin1String("-acc.")))
+        m_hintLabel->setText(tr("No motion file beside %1: the steps are found in the record's motion file, "
+                                "\"%2-acc.bdf\" in the same folder.")
+                                 .arg(file.fileName(), file.completeBaseName()));
+    else
+        m_hintLabel->setText(tr("Open an EDF record that has its motion file beside it (for \"Name.edf\", "
+                                "\"Name-acc.bdf\"): the steps are found in the motion file."));
 }
 
 void PageRhythmic::findRhythmic()

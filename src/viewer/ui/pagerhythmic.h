@@ -26,6 +26,8 @@ public:
     // The record view, the cycle view and the average view, in this order.
     QList<OfflineSignalGraphic*> views() const { return m_views; }
     QLabel* fileLabel() const { return m_fileLabel; }
+    // Says what the analysis needs while it has nothing to show: a record with its motion file.
+    QLabel* hintLabel() const { return m_hintLabel; }
     NPushButton* openButton() const { return m_openButton; }
     SignalScaleWidget* scaleWidget() const { return m_scale; }
     QWidget* accScaleWidget() const { return m_accScale; }
@@ -47,10 +49,12 @@ signals:
 private:
     void applyScales();
     void applyMotionScales();
+    void showHint(const QString& record);
 
     RhythmicSettings* m_settings = nullptr;
     QList<OfflineSignalGraphic*> m_views;
     QLabel* m_fileLabel = nullptr;
+    QLabel* m_hintLabel = nullptr;
     NPushButton* m_openButton = nullptr;
     SignalScaleWidget* m_scale = nullptr;
     QWidget* m_accScale = nullptr;

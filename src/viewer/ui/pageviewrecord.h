@@ -67,6 +67,8 @@ public:
     bool isPlaying() const { return m_playing; }
 
     QString proposedExperimentExportName();
+    // The folder of the page's first record, with a trailing "/", where its save dialogs start.
+    QString recordsFolder() const;
     // The source menu, unexecuted; the caller owns it.
     QMenu* createMenuForRecord(QString path);
     void openMenuForRecord(QString path);

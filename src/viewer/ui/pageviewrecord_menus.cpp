@@ -1,6 +1,7 @@
 #include "viewer/ui/pageviewrecord.h"
 
 #include "core/apphelper.h"
+#include "core/fileutilities.h"
 #include "core/texthelper.h"
 #include "records/edfreader.h"
 #include "records/edfreaderdepo.h"
@@ -23,7 +24,6 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -33,7 +33,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -65,18 +64,7 @@ void afterExport(const QString& path)
 {
     AbstractStudioModel* model = AbstractStudioModel::Instance();
     AbstractStudioSettings* settings = model ? model->settings() : nullptr;
-    if (!settings)
-        return;
-    switch (settings->getExportBehavior()) {
-    case AbstractStudioSettings::OnExportOpenFolder:
-        AppHelper::showInFolder(path);
-        break;
-    case AbstractStudioSettings::OnExportOpenFile:
-        AppHelper::openExplorer(path);
-        break;
-    case AbstractStudioSettings::OnExportDoNothing:
-        break;
-    }
+    AppHelper::fileSaved(path, settings ? settings->savedThen() : AppHelper::SavedThen::Say);
 }
 
 void cannotSave(const QString& path)
@@ -85,6 +73,14 @@ void cannotSave(const QString& path)
 }
 
 } // namespace
+
+QString PageViewRecord::recordsFolder() const
+{
+    // Save dialogs start where the records are: a bare name would start in the working folder, which is the
+    // program's own hidden one.
+    const QString anchor = m_dataFiles.isEmpty() ? m_path : m_dataFiles.first();
+    return anchor.isEmpty() ? QString() : FileUtilities::FolderSlash(QFileInfo(anchor).absolutePath());
+}
 
 QString PageViewRecord::proposedExperimentExportName()
 {
@@ -299,12 +295,14 @@ bool PageViewRecord::downloadFile(const QString& file)
 {
     const QString name = RecordPaths::shortName(file);
     const StudioPrompts::SaveTarget target = StudioPrompts::instance()->saveFileName(
-        this, QStringLiteral("Save"), proposedExperimentExportName() + QLatin1Char('-') + name,
+        this, QStringLiteral("Save"), recordsFolder() + proposedExperimentExportName() + QLatin1Char('-') + name,
         QStringLiteral("File (*.") + QFileInfo(file).suffix() + QLatin1Char(')'));
     if (target.path.isEmpty())
         return false;
     const bool copied = RecordFiles::copy(file, target.path);
-    if (!copied)
+    if (copied)
+        AppHelper::fileSaved(target.path, AppHelper::SavedThen::Say);
+    else
         cannotSave(target.path);
     return copied;
 }
@@ -312,7 +310,8 @@ bool PageViewRecord::downloadFile(const QString& file)
 bool PageViewRecord::downloadAllAsZip()
 {
     const StudioPrompts::SaveTarget target =
-        StudioPrompts::instance()->saveFileName(this, local("Save zip"), proposedExperimentExportName() + QStringLiteral(".zip"),
+        StudioPrompts::instance()->saveFileName(this, local("Save zip"),
+                                                recordsFolder() + proposedExperimentExportName() + QStringLiteral(".zip"),
                                                 local("Zip-archive") + QStringLiteral(" (*.zip)"));
     if (target.path.isEmpty())
         return false;
@@ -320,7 +319,9 @@ bool PageViewRecord::downloadAllAsZip()
     const QString anchor = m_dataFiles.isEmpty() ? m_path : m_dataFiles.first();
     const QString folder = QFileInfo(anchor).absolutePath();
     const bool zipped = RecordFiles::zipFolder(target.path, folder);
-    if (!zipped)
+    if (zipped)
+        AppHelper::fileSaved(target.path, AppHelper::SavedThen::Say);
+    else
         cannotSave(target.path);
     return zipped;
 }
@@ -332,7 +333,7 @@ bool PageViewRecord::populateMenu(QMenu* menu)
     if (m_path.isEmpty() || !QFileInfo::exists(m_path))
         return true;
     menu->addAction(themedIcon(QStringLiteral(":/resources/icons/folder_search.svg")), generic("Show containing folder"),
-                    this, [this]() { AppHelper::showInFolder(m_path); });
+                    this, [this]() { AppHelper::showInFolderOrSay(m_path); });
     if (!m_dataFiles.isEmpty()) {
         menu->addAction(themedIcon(QStringLiteral(":/resources/icons/file-report.svg")), local("Отчёт"), this,
                         &PageViewRecord::generateReport);
@@ -377,9 +378,10 @@ bool PageViewRecord::populateMenu(QMenu* menu)
 
 bool PageViewRecord::runReport(int timeConstant)
 {
-    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
-                             + generic("Report") + QLatin1Char('-') + proposedExperimentExportName()
-                             + QStringLiteral(".xlsx");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = QFileInfo(documents).isDir() ? FileUtilities::FolderSlash(documents) : recordsFolder();
+    const QString proposed =
+        folder + generic("Report") + QLatin1Char('-') + proposedExperimentExportName() + QStringLiteral(".xlsx");
     const StudioPrompts::SaveTarget target =
         StudioPrompts::instance()->saveFileName(this, local("Save report"), proposed, QStringLiteral("XLSX (*.xlsx)"));
     if (target.path.isEmpty())
