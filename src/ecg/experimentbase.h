@@ -11,11 +11,13 @@
     KEY(QString, PatientName, "")                                                                                      \
         INFO(PatientName, Maximum, "50")                                                                               \
         INFO(PatientName, MaxWidth, "200")                                                                             \
+        INFO(PatientName, SpecialType, "Stretch")                                                                      \
         INFO(PatientName, NoDefault, "true")                                                                           \
         LABEL(PatientName)                                                                                             \
     KEY(QString, PatientComment, "")                                                                                   \
         INFO(PatientComment, Maximum, "50")                                                                            \
         INFO(PatientComment, MaxWidth, "200")                                                                          \
+        INFO(PatientComment, SpecialType, "Stretch")                                                                   \
         INFO(PatientComment, NoDefault, "true")                                                                        \
         LABEL(PatientComment)                                                                                          \
     KEY_TEXT(TarvelleCommon::ECGProcessingTemplate, ECGTemplate, TarvelleCommon::Human,                                \

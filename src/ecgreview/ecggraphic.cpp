@@ -11,13 +11,12 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
-#include <QUrl>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -79,7 +78,8 @@ void ECGGraphic::applyTheme()
                              StyleHelper::ThemeColor(QStringLiteral("--n-grid-sub-line"), QColor(0xEE, 0xEE, 0xEE)),
                              StyleHelper::ThemeColor(QStringLiteral("--n-grid-time"), QColor(0xBB, 0xBB, 0xBB)),
                              StyleHelper::ThemeColor(QStringLiteral("--n-text"), QColor(0xEE, 0xEE, 0xEE)),
-                             QColor(0x11, 0x55, 0x99), QColor(0xCC, 0x44, 0x44));
+                             // the markers' "R" is read as text
+                             StyleHelper::ReadableColor(QColor(0x11, 0x55, 0x99)), QColor(0xCC, 0x44, 0x44));
 }
 
 void ECGGraphic::setData(Experiment* experiment)
@@ -87,6 +87,14 @@ void ECGGraphic::setData(Experiment* experiment)
     m_experiment = experiment;
     m_provider = experiment ? experiment->getProvider() : nullptr;
     m_graph->setProvider(m_provider);
+    // Every lead gets room for its name and its trace: twelve leads in 160 px ran over their own names.
+    const int leads = m_provider ? m_provider->getChannelCount() : 0;
+    m_graph->setMinimumHeight(std::max(160, leads * leadHeight() + m_graph->scrollBar()->sizeHint().height()));
+}
+
+int ECGGraphic::leadHeight() const
+{
+    return 2 * m_graph->fontMetrics().height() + 2;
 }
 
 qint64 ECGGraphic::markerSample(double ms, float rate)
@@ -248,7 +256,7 @@ void ECGGraphic::drawHover(QPainter& painter, int x, int y)
     font.setPixelSize(14);
     if (modifiers & Qt::AltModifier) {
         painter.setFont(font);
-        painter.setPen(QColor(0x42, 0xA6, 0x1B));
+        painter.setPen(StyleHelper::ReadableColor(QColor(0x42, 0xA6, 0x1B)));
         painter.drawLine(x, 0, x, h);
         painter.drawText(QPoint(x + 4, y), QStringLiteral("+ ") + tr("Добавить пик"));
         return;
@@ -264,7 +272,7 @@ void ECGGraphic::drawHover(QPainter& painter, int x, int y)
     const int mx = m_graph->sampleToPaintedX(near.firstKey());
     painter.drawLine(mx, 0, mx, h);
     if (modifiers & Qt::ControlModifier) {
-        painter.setPen(QColor(0xCC, 0x33, 0x00));
+        painter.setPen(StyleHelper::ReadableColor(QColor(0xCC, 0x33, 0x00)));
         painter.drawText(QPoint(x, y), QStringLiteral("- ") + tr("Удалить пик"));
     }
 }
@@ -294,7 +302,7 @@ void ECGGraphic::printToPDF(QString recordPath)
         StudioPrompts::instance()->warning(cannot, QString());
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+    AppHelper::fileSaved(target, AppHelper::SavedThen::OpenFile);
 }
 
 GraphicMenu::GraphicMenu(const QPoint& pos, EDFDataProvider* provider, GeneralDataGraphic* graph, ECGGraphic* trace)

@@ -37,6 +37,8 @@ public:
     EDFDataProvider* provider() const { return m_provider; }
     int pendingMove() const { return m_pendingMove; }
     void setPendingMove(int sample) { m_pendingMove = sample; }
+    // The height one lead needs to be read: its name and a trace around it.
+    int leadHeight() const;
 
     // The marker sample of a peak time, as the graph places it.
     static qint64 markerSample(double ms, float rate);

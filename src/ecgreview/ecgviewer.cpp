@@ -20,7 +20,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,7 +30,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -263,6 +261,17 @@ void ECGViewer::manageSplitterSizes()
                                        m_horizontalWeights[2], m_horizontalWeights[3]}));
 }
 
+void ECGViewer::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Made before it had a size of its own, the viewer shares its height again on the turn after it is
+    // shown, when the layout has given it one; the trace keeps the room its leads need.
+    if (!m_proportioned) {
+        m_proportioned = true;
+        QMetaObject::invokeMethod(this, &ECGViewer::manageSplitterSizes, Qt::QueuedConnection);
+    }
+}
+
 void ECGViewer::setSettings(AbstractGridStudioSettings* settings)
 {
     m_settingsConnections.clear();
@@ -461,7 +470,7 @@ void ECGViewer::exportTDF()
         return;
     // The conversion would read the record while it writes over it.
     if (!EcgReviewPaths::sameFile(target, edf) && TDFConverter::convertEDFtoTDF(edf, target)) {
-        AppHelper::showInFolder(target);
+        AppHelper::fileSaved(target, AppHelper::SavedThen::ShowFolder);
         return;
     }
     StudioPrompts::instance()->warning(tr("Error converting EDF to TDF") + QStringLiteral(":\r\n") + edf, tr("Error"));
@@ -536,5 +545,5 @@ void ECGViewer::exportReportPDF()
         StudioPrompts::instance()->warning(cannotSave(target), QString());
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(target));
+    AppHelper::fileSaved(target, AppHelper::SavedThen::OpenFile);
 }

@@ -90,6 +90,9 @@ signals:
 public slots:
     void fillPatientNameAndComment();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void setHorizontalScaleFromSettings(int mmPerSecond);
     void startChanged(int value);
@@ -122,6 +125,7 @@ private:
     QGridLayout* m_grid = nullptr;
     QHBoxLayout* m_topRow = nullptr;
     bool m_inset = true;
+    bool m_proportioned = false;
     ConnectionHelper m_connections;
     ConnectionHelper m_settingsConnections;
     QList<double> m_verticalWeights{0.33, 0.33, 0.33};

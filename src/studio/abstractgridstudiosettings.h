@@ -29,6 +29,7 @@
         LABEL(ServerAccessToken)                                                                                      \
     KEY(QString, ServerAllowedOrigins, "")                                                                            \
         INFO(ServerAllowedOrigins, Category, "1.Common")                                                              \
+        INFO(ServerAllowedOrigins, SpecialType, "Stretch")                                                            \
         LABEL(ServerAllowedOrigins)                                                                                   \
     /* The largest file a remote program may place in the exchange folder of the web folder. */                       \
     RANGE(int, ServerFileLimitMB, 512, 1, 16384, 1)                                                                   \

@@ -69,6 +69,7 @@
     /* Where the update check asks for a newer version; empty, it asks nothing. A deployment value. */                \
     KEY(QString, UpdateServiceAddress, "")                                                                            \
         INFO(UpdateServiceAddress, Category, "1.Common")                                                              \
+        INFO(UpdateServiceAddress, SpecialType, "Stretch")                                                            \
         LABEL(UpdateServiceAddress)
 // clang-format on
 

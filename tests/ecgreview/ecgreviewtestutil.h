@@ -40,16 +40,17 @@ inline bool writeEcg(const QString& path, double fs, const QList<double>& rTimes
     }
     for (float& v : other)
         v = noise(rng);
+    // the ECG, then "Other" and, for more leads, "Lead 3" on: noise beside the first
     QList<QString> labels{QStringLiteral("ECG")};
-    if (channels > 1)
-        labels.append(QStringLiteral("Other"));
+    QList<QList<float>> data{ecg};
+    for (int c = 1; c < channels; ++c) {
+        labels.append(c == 1 ? QStringLiteral("Other") : QStringLiteral("Lead %1").arg(c + 1));
+        data.append(other);
+    }
     EDFWriter writer(path, labels, int(fs));
     if (!writer.open())
         return false;
-    if (channels > 1)
-        writer.writeData(QList<QList<float>>{ecg, other});
-    else
-        writer.writeData(QList<QList<float>>{ecg});
+    writer.writeData(data);
     return writer.close();
 }
 

@@ -11,6 +11,7 @@
 #include "skips.h"
 #include "studio/abstractgridstudiosettings.h"
 #include "settings/ui/basepropertyview.h"
+#include "settings/ui/propertylistcontrol.h"
 #include "widgets/menubutton.h"
 
 #include <QComboBox>
@@ -157,6 +158,41 @@ private slots:
         QCOMPARE(viewer.poincare()->maxBpm(), 300.0);
         viewer.poincare()->setAutoScaleOn(true);
         QVERIFY(settings.getPoincareAutoscale());
+    }
+
+    // A twelve-lead record gives every lead room for its name and trace, and the viewer, once shown, lets the
+    // trace have it rather than the third of its height the leads shared.
+    void twelveLeadsHaveRoomToBeRead()
+    {
+        auto twelve = experiment("twelve.edf", 12);
+        QVERIFY(twelve);
+        ECGViewer viewer;
+        viewer.setExperiment(twelve.get());
+        GeneralDataGraphic* graph = viewer.trace()->graph();
+        const int lead = 2 * graph->fontMetrics().height();
+        QVERIFY2(graph->minimumHeight() >= 12 * lead, qPrintable(QString::number(graph->minimumHeight())));
+        viewer.resize(1600, 1000);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QTRY_VERIFY(graph->height() >= 12 * lead);
+        QVERIFY(viewer.rhythmogram()->height() > 0);
+
+        auto one = experiment("one-lead.edf", 1);
+        viewer.setExperiment(one.get());
+        QCOMPARE(graph->minimumHeight(), 160);
+    }
+
+    // The subject and comment are typed into fields wide enough for a name, not 50 px that grow with each key.
+    void subjectAndCommentFieldsAreWide()
+    {
+        auto single = experiment("fields.edf", 1);
+        ECGViewer viewer;
+        viewer.setExperiment(single.get());
+        PropertyListControl* panel = viewer.propertyPanel();
+        panel->adjustSize();
+        const int name = panel->fontMetrics().horizontalAdvance(QStringLiteral("Ivanova Anna"));
+        for (const char* field : {"PatientName", "PatientComment"})
+            QVERIFY2(panel->getWidgetInfo(field).view->getEditor()->sizeHint().width() >= name, field);
     }
 
     void propertiesHeaderAndEdits()

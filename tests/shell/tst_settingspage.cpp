@@ -126,6 +126,26 @@ private slots:
         QVERIFY(!GlobalConsole::currentText().contains(renewed));
     }
 
+    // An address is typed into a field that takes the row's free width, not one 50 px wide.
+    void addressFieldsAreWide()
+    {
+        PageLabSettings page;
+        page.load();
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        int found = 0;
+        for (PropertyListControl* control : page.findChildren<PropertyListControl*>()) {
+            for (const char* name : {"UpdateServiceAddress", "ServerAllowedOrigins"}) {
+                if (BasePropertyView* view = control->getWidgetInfo(QString::fromLatin1(name)).view) {
+                    ++found;
+                    QTRY_VERIFY2(view->getEditor()->width() >= 400, name);
+                }
+            }
+        }
+        QCOMPARE(found, 2);
+    }
+
     void theStartPagesSetting()
     {
         SigmoraView view;

@@ -80,9 +80,11 @@ int BasePropertyListWidget::addPropertyToLayout(AbstractMetaDescription* descrip
     if (description->readOnly)
         view->setEnabled(false);
 
+    // A stretching line edit takes the free width it spans (an address, a name); other views keep their own.
+    const bool stretch = description->hasSpecialType && description->specialType == QLatin1String("Stretch");
     const int row = grid->rowCount();
     grid->addWidget(header, row, 0);
-    grid->addWidget(view, row, 1, 1, span, Qt::AlignLeft);
+    grid->addWidget(view, row, 1, 1, span, stretch ? Qt::Alignment() : Qt::AlignLeft);
     m_rows.append(PropertyWidgetInfo{description->name, header, view, row});
     return row;
 }
