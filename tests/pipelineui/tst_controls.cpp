@@ -157,6 +157,18 @@ private slots:
         QCOMPARE(names(grid.rightColumn(), grid.filler()), right);
         for (QLabel* label : owned)
             QCOMPARE(label->isHidden(), false);
+
+        // Laid out while it was short (a page restored behind another tab), the grid takes the columns its
+        // height asks for once it has it, and back.
+        grid.resize(400, 40);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCOMPARE(names(grid.rightColumn(), grid.filler()).isEmpty(), false);
+        grid.resize(400, 160 * count);
+        QTRY_COMPARE(names(grid.rightColumn(), grid.filler()), QStringList{});
+        QCOMPARE(names(grid.leftColumn(), grid.filler()).size(), count);
+        grid.resize(400, 40);
+        QTRY_COMPARE(names(grid.rightColumn(), grid.filler()).isEmpty(), false);
         qDeleteAll(owned);
     }
 

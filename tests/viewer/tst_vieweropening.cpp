@@ -221,6 +221,32 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->dataFiles(), QStringList{edf});
     }
+
+    // A viewer tab restored at start fills its page: its signal stands across what the sources list leaves,
+    // not in the part the page had before the window took its size.
+    void restoredTabsFillThePage()
+    {
+        const QString edf = m_dir.filePath("restored.edf");
+        QVERIFY(reviewtest::writeRecord(edf, {"Fp1", "O2"}, 100, 30, {}, {{2000, "Start"}, {4000, "End"}}));
+        cleanup();
+        m_model->sets()->setStartupBehaviorAction(AbstractStudioSettings::Startup_ShowPreviousSession);
+        m_model->sets()->setTabs("PageStart;PageViewRecord(" + edf + ")");
+        m_model->sets()->setLastTab("PageViewRecord(" + edf + ")");
+        start();
+        m_model->sets()->setStartupBehaviorAction(AbstractStudioSettings::Startup_ShowStartPage);
+        m_window->resize(1600, 900);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        PageViewRecord* page = viewer(edf);
+        QVERIFY(page && page->isVisible());
+        auto* view = page->findChild<OfflineSignalGraphic*>();
+        QVERIFY(view);
+        QTRY_VERIFY(view->isVisible());
+        QCoreApplication::processEvents();
+        // nothing stands right of the signal on a page without videos
+        const int right = view->mapTo(page, QPoint(view->width(), 0)).x();
+        QVERIFY2(right >= page->width() - 20, qPrintable(QStringLiteral("the signal ends at %1 of %2").arg(right).arg(page->width())));
+    }
 };
 
 SIGMORA_SHELL_TEST_MAIN(TestViewerOpening)

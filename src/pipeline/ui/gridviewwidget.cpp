@@ -126,7 +126,8 @@ void GridViewWidget::reorder()
     if (shown.isEmpty())
         return;
     const int n = int(shown.size());
-    const bool twoColumns = height() / n < 151;
+    const bool twoColumns = wantsTwoColumns(n);
+    m_twoColumns = twoColumns;
     if (m_filler) {
         m_filler->hide();
         m_filler->setParent(nullptr);
@@ -142,4 +143,20 @@ void GridViewWidget::reorder()
         m_right->addWidget(m_filler, 1);
         m_filler->show();
     }
+}
+
+bool GridViewWidget::wantsTwoColumns(int shown) const
+{
+    return shown > 0 && height() / shown < 151;
+}
+
+void GridViewWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    int shown = 0;
+    for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
+        if (it.value() && m_shownNames.contains(it.key()))
+            ++shown;
+    if (shown > 0 && wantsTwoColumns(shown) != m_twoColumns)
+        reorder();
 }

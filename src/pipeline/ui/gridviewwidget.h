@@ -47,8 +47,14 @@ public:
     QVBoxLayout* rightColumn() const { return m_right; }
     QLabel* filler() const { return m_filler; }
 
+protected:
+    // A grid laid out before it had its height (a page restored behind another tab) lays itself out again
+    // once the height asks for the other number of columns.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void reorder();
+    bool wantsTwoColumns(int shown) const;
 
     QHBoxLayout* m_main = nullptr;
     QVBoxLayout* m_left = nullptr;
@@ -57,4 +63,5 @@ private:
     // not owned: a widget its owner deleted drops out instead of dangling
     QMap<QString, QPointer<QWidget>> m_widgets;
     QList<QString> m_shownNames;
+    bool m_twoColumns = false;
 };
