@@ -286,6 +286,15 @@ bool HTWSServer::openHttp()
     return true;
 }
 
+QList<QHostAddress> HTWSServer::httpListenAddresses() const
+{
+    QList<QHostAddress> addresses;
+    for (const QTcpServer* tcp : m_tcp)
+        if (tcp->isListening())
+            addresses.append(tcp->serverAddress());
+    return addresses;
+}
+
 bool HTWSServer::openWebSockets()
 {
     const QList<QHostAddress> addresses = m_access.listenAddresses();

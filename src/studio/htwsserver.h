@@ -6,6 +6,7 @@
 #include "studio/htwsguard.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -66,6 +67,8 @@ public:
     bool isStarted() const { return started; }
     int portWebSocket() const { return m_webSocketPort; }
     int portHTTP() const { return m_httpPort; }
+    // The addresses its HTTP side listens on, as opened; empty while it listens on none.
+    QList<QHostAddress> httpListenAddresses() const;
     QString webFolder() const { return m_webFolder; }
     // Why the last start failed, empty after a full start.
     QString startError() const { return m_startError; }

@@ -81,6 +81,22 @@ AboutAppWidget::AboutAppWidget(QString company, QList<QString> urls, QString man
                                QMap<QString, QDateTime> developers, bool showIp, int httpPort, QWidget* parent)
     : QWidget(parent)
 {
+    build(company, urls, manualUrl, apiUrl, developers, showIp, showIp ? networkAddresses() : QList<QString>(),
+          httpPort);
+}
+
+AboutAppWidget::AboutAppWidget(QString company, QList<QString> urls, QString manualUrl, QString apiUrl,
+                               QMap<QString, QDateTime> developers, QList<QString> addresses, int httpPort,
+                               QWidget* parent)
+    : QWidget(parent)
+{
+    build(company, urls, manualUrl, apiUrl, developers, true, addresses, httpPort);
+}
+
+void AboutAppWidget::build(const QString& company, const QList<QString>& urls, const QString& manualUrl,
+                           const QString& apiUrl, const QMap<QString, QDateTime>& developers, bool showIp,
+                           const QList<QString>& addresses, int httpPort)
+{
     setContentsMargins(0, 0, 0, 0);
     m_outer = new QGridLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
@@ -155,7 +171,6 @@ AboutAppWidget::AboutAppWidget(QString company, QList<QString> urls, QString man
 
     if (showIp) {
         const int row = caption(generic("IP address"));
-        const QList<QString> addresses = networkAddresses();
         if (httpPort >= 2) {
             auto* column = new QWidget();
             column->setObjectName("aboutAddresses");

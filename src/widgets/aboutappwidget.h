@@ -16,6 +16,11 @@ class AboutAppWidget : public QWidget
 public:
     AboutAppWidget(QString company, QList<QString> urls, QString manualUrl, QString apiUrl,
                    QMap<QString, QDateTime> developers, bool showIp, int httpPort, QWidget* parent = nullptr);
+    // The same sheet with the given addresses in the address row, such as those the command server can
+    // be reached at, in place of this computer's network addresses.
+    AboutAppWidget(QString company, QList<QString> urls, QString manualUrl, QString apiUrl,
+                   QMap<QString, QDateTime> developers, QList<QString> addresses, int httpPort,
+                   QWidget* parent = nullptr);
 
     // Contact lines of the deployment; an empty one is left out of the sheet.
     static QString postalAddress;
@@ -28,6 +33,8 @@ public:
     static QList<QString> networkAddresses();
 
 private:
+    void build(const QString& company, const QList<QString>& urls, const QString& manualUrl, const QString& apiUrl,
+               const QMap<QString, QDateTime>& developers, bool showIp, const QList<QString>& addresses, int httpPort);
     void showChangeLog();
 
     QGridLayout* m_outer = nullptr;

@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,6 +176,39 @@ private slots:
         PageConsole console;
         console.load();
         QVERIFY(console.findChild<GlobalConsoleWidget*>());
+    }
+
+    // The address row offers only what a client can reach: a loopback server is 127.0.0.1, not this computer's
+    // network address.
+    void aboutShowsWhereTheServerListens_data()
+    {
+        QTest::addColumn<QList<QHostAddress>>("listening");
+        QTest::addColumn<QStringList>("shown");
+        const QHostAddress v4(QHostAddress::LocalHost);
+        const QHostAddress v6(QHostAddress::LocalHostIPv6);
+        QTest::newRow("loopback, both kinds") << QList<QHostAddress>{v4, v6} << QStringList{"127.0.0.1"};
+        QTest::newRow("IPv6 loopback alone") << QList<QHostAddress>{v6} << QStringList{"[::1]"};
+        QTest::newRow("every interface") << QList<QHostAddress>{QHostAddress(QHostAddress::Any)}
+                                         << QStringList{"192.0.2.2", "198.51.100.7"};
+        QTest::newRow("one address") << QList<QHostAddress>{QHostAddress("198.51.100.7")} << QStringList{"198.51.100.7"};
+        QTest::newRow("an IPv6 address") << QList<QHostAddress>{QHostAddress("2001:db8::5")}
+                                         << QStringList{"[2001:db8::5]"};
+        QTest::newRow("listening nowhere") << QList<QHostAddress>{} << QStringList{};
+    }
+    void aboutShowsWhereTheServerListens()
+    {
+        QFETCH(QList<QHostAddress>, listening);
+        QFETCH(QStringList, shown);
+        QCOMPARE(PageAbout::reachableAddresses(listening, {"192.0.2.2", "198.51.100.7"}), shown);
+
+        AboutAppWidget about(QString(), {}, QString(), QString(), {}, shown, 22337);
+        QStringList buttons;
+        for (QPushButton* button : about.findChild<QWidget*>("aboutAddresses")->findChildren<QPushButton*>())
+            buttons << button->text();
+        QStringList expected;
+        for (const QString& address : shown)
+            expected << address + ":22337";
+        QCOMPARE(buttons, expected);
     }
 
     void theDormantNirsPage()

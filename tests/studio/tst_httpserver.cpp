@@ -361,6 +361,15 @@ private slots:
         QCOMPARE(plainRuns + bodyRuns, 0);
     }
 
+    // By default only this computer reaches the server: its HTTP side listens on loopback and nowhere else.
+    void httpListensOnLoopbackByDefault()
+    {
+        const QList<QHostAddress> addresses = server->httpListenAddresses();
+        QVERIFY(addresses.contains(QHostAddress(QHostAddress::LocalHost)));
+        for (const QHostAddress& address : addresses)
+            QVERIFY2(address.isLoopback(), qPrintable(address.toString()));
+    }
+
     void busyPortsLeaveTheServerNotStarted()
     {
         for (int busy : {0, 1000}) {

@@ -3,6 +3,8 @@
 #include "shell/ui/abstractpage.h"
 
 #include <QDateTime>
+#include <QHostAddress>
+#include <QList>
 #include <QMap>
 #include <QStringList>
 
@@ -18,6 +20,10 @@ public:
     static QMap<QString, QDateTime> Developers;
     static QString Company;
     static QStringList Urls;
+
+    // What a client types to reach a server listening on those addresses: this computer's network addresses
+    // for a server open on every interface, 127.0.0.1 for one on loopback, else the address itself.
+    static QStringList reachableAddresses(const QList<QHostAddress>& listening, const QStringList& network);
 
 public slots:
     QString pageType() const override;
