@@ -16,6 +16,7 @@
 #include "viewer/ui/pageviewrecord.h"
 #include "widgets/messageboxprompt.h"
 #include "core/apphelper.h"
+#include "core/corelog.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -72,6 +73,7 @@ void registerPages()
 
 int main(int argc, char* argv[])
 {
+    quietToolkitLogging();
     TerminationWatch::installHandlers();
     if (!hasDisplay(argc, argv)) {
         // Help and version need no screen; anything else says how to start here instead of failing.

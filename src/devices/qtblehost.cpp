@@ -9,6 +9,11 @@
 #include <QLowEnergyService>
 #include <QtGlobal>
 
+#if defined(Q_OS_LINUX)
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#endif
+
 namespace {
 
 BleCharacteristic toBle(const QLowEnergyCharacteristic& c)
@@ -128,18 +133,32 @@ private:
 
 } // namespace
 
+bool QtBleHost::stackRunning()
+{
+#if defined(Q_OS_LINUX)
+    // Asked without BlueZ on the system bus, Qt Bluetooth says so on stderr at every start; without it
+    // there is no adapter to use anyway.
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(QStringLiteral("org.bluez"));
+#else
+    return true;
+#endif
+}
+
 QList<QBluetoothHostInfo> QtBleHost::allDevices()
 {
-    return QBluetoothLocalDevice::allDevices();
+    return stackRunning() ? QBluetoothLocalDevice::allDevices() : QList<QBluetoothHostInfo>();
 }
 
 bool QtBleHost::defaultAdapterValid()
 {
-    return QBluetoothLocalDevice().isValid();
+    return stackRunning() && QBluetoothLocalDevice().isValid();
 }
 
 QBluetoothLocalDevice::HostMode QtBleHost::powerOnDefaultAdapter()
 {
+    if (!stackRunning())
+        return QBluetoothLocalDevice::HostPoweredOff;
     QBluetoothLocalDevice adapter;
     adapter.powerOn();
     return adapter.hostMode();

@@ -11,4 +11,7 @@ public:
     QBluetoothLocalDevice::HostMode powerOnDefaultAdapter() override;
     BleController* createCentral(const QBluetoothDeviceInfo& info, QObject* parent) override;
     BleDiscoveryAgent* createDiscoveryAgent(QObject* parent) override;
+
+    // Whether the system's Bluetooth stack is there to ask: on Linux the BlueZ daemon on the system bus.
+    static bool stackRunning();
 };

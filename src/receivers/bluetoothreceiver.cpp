@@ -70,6 +70,13 @@ QList<BluetoothReceiver*> BluetoothReceiver::AvailableReceivers()
             receiver->m_adapterName = adapter.name();
             m_receivers.append(receiver);
         }
+        // Every live page asks again; the user is told once why no Bluetooth receiver shows.
+        static bool told = false;
+        if (adapters.isEmpty() && !told) {
+            told = true;
+            GlobalConsole::writeItem(tr("No Bluetooth adapter on this computer: BLE devices cannot be found"),
+                                     QStringLiteral("BLE_DEVICE"));
+        }
     }
     return m_receivers;
 }

@@ -7,6 +7,7 @@
 #include "devices/lumbrixdevice.h"
 #include "simulators/simulatedheadset.h"
 #include "simulators/simulatedlumbrix.h"
+#include "core/globalconsole.h"
 #include "receivers/bluetoothreceiver.h"
 
 #include <memory>
@@ -91,9 +92,12 @@ void TestBluetoothReceiver::onePerAdapter()
 {
     SimulatedBluetooth bt;
     bt.host.setAdapters({});
+    GlobalConsole::ClearText();
     QVERIFY(BluetoothReceiver::AvailableReceivers().isEmpty());
     QVERIFY(BluetoothReceiver::AvailableReceivers().isEmpty());
     QCOMPARE(bt.host.adapterQueries(), 2);
+    // asked twice, said once
+    QCOMPARE(GlobalConsole::currentText().count(QStringLiteral("No Bluetooth adapter")), 1);
     bt.host.setAdapters({SimulatedBleHost::adapter("hci0", "00:1A:7D:DA:71:01"),
                          SimulatedBleHost::adapter("hci1", "00:1A:7D:DA:71:02")});
     const QList<BluetoothReceiver*> receivers = BluetoothReceiver::AvailableReceivers();

@@ -235,6 +235,61 @@ private slots:
                  qPrintable(settingsText()));
     }
 
+    // A session on the virtual devices under Xvfb, a few seconds of recording and the end, as a user has one:
+    // nothing on stderr, neither from Qt's own categories (its Bluetooth back-end finds no BlueZ here) nor
+    // from ours. Needs Xvfb.
+    void aNormalSessionPrintsNothingOnStderr()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+            SIGMORA_SKIP_MISSING("xvfb-run is missing");
+        const int port = freePortPair();
+        if (!port)
+            SIGMORA_SKIP_HERE("No free pair of ports for the command server");
+        QDir(appFolder()).removeRecursively();
+        writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>").arg(port));
+        // what a desktop session provides; without it Qt says so on stderr itself
+        QTemporaryDir runtime;
+        QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          | QFileDevice::ExeOwner));
+        QProcessEnvironment env = environment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("QT_LOGGING_RULES"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("STUDIO"), QStringLiteral(SIGMORA_APP));
+        env.insert(QStringLiteral("ERRORS"), home.filePath(QStringLiteral("stderr.txt")));
+        env.insert(QStringLiteral("PIDFILE"), home.filePath(QStringLiteral("studio.pid")));
+        QFile::remove(home.filePath(QStringLiteral("studio.pid")));
+        const QString script = QStringLiteral(
+            "command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & }\n"
+            "sleep 0.3\n"
+            "echo $$ > \"$PIDFILE\"\n"
+            "exec \"$STUDIO\" --virtual-devices >/dev/null 2>\"$ERRORS\"\n");
+        QProcess session;
+        session.setProcessEnvironment(env);
+        session.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
+                                                   QStringLiteral("-screen 0 1280x800x24"), QStringLiteral("sh"),
+                                                   QStringLiteral("-c"), script});
+        QVERIFY(session.waitForStarted());
+        QJsonArray devices;
+        for (int i = 0; i < 300 && devices.isEmpty() && session.state() == QProcess::Running; ++i) {
+            devices = ask(port + 1000, QStringLiteral("listdevices")).value(QStringLiteral("devices")).toArray();
+            if (devices.isEmpty())
+                session.waitForFinished(100);
+        }
+        QCOMPARE(devices.size(), 1);
+        QVERIFY(ask(port + 1000, QStringLiteral("startrecord")).value(QStringLiteral("result")).toBool());
+        session.waitForFinished(3000);
+        QVERIFY(ask(port + 1000, QStringLiteral("stoprecord")).value(QStringLiteral("result")).toBool());
+        QFile pid(home.filePath(QStringLiteral("studio.pid")));
+        QVERIFY(pid.open(QIODevice::ReadOnly));
+        ::kill(pid_t(pid.readAll().trimmed().toLongLong()), SIGTERM);
+        QVERIFY(session.waitForFinished(30000));
+        QFile errors(home.filePath(QStringLiteral("stderr.txt")));
+        QVERIFY(errors.open(QIODevice::ReadOnly));
+        const QString err = QString::fromUtf8(errors.readAll());
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+
     // Started again and again as a user starts it, the studio maps its main window every time (once in a few
     // dozen starts the frame set after the first show kept it from coming up). Needs Xvfb and xdotool.
     void theWindowComesUpOnEveryStart()

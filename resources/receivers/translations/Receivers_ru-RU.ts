@@ -292,4 +292,11 @@
         <translation>Переподключить с перезапуском</translation>
     </message>
 </context>
+<context>
+    <name>BluetoothReceiver</name>
+    <message>
+        <source>No Bluetooth adapter on this computer: BLE devices cannot be found</source>
+        <translation>На этом компьютере нет адаптера Bluetooth: устройства BLE не могут быть найдены</translation>
+    </message>
+</context>
 </TS>
