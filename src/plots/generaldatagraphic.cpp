@@ -321,15 +321,7 @@ void GeneralDataGraphic::draw(QPainter& painter, int width, int height)
         const int x = int(i * m_pxPerSecond);
         painter.setPen(m_colors.secondLine);
         painter.drawLine(x, 0, x, height);
-        painter.setPen(m_colors.text);
-        painter.drawText(QRect(x + 2, height - fontHeight, int(m_pxPerSecond), fontHeight),
-                         Qt::AlignBottom | Qt::AlignLeft, BrantelCommon::timeToText(m_offset + i, false));
     }
-
-    const QStringList names = m_provider->getChannelNames();
-    painter.setPen(m_colors.text);
-    for (int c = 0; c < n && c < names.size(); ++c)
-        painter.drawText(QPoint(2, c * channelHeight + half - 2), names.at(c));
 
     if (m_selectionEnd > m_selectionStart) {
         const int x1 = int((m_selectionStart - m_offset) * m_pxPerSecond);
@@ -360,7 +352,26 @@ void GeneralDataGraphic::draw(QPainter& painter, int width, int height)
     if (active)
         trace(m_activeChannel, m_colors.trace);
 
+    // The times and the channel names go over the traces, each on a plate of the ground: drawn under them,
+    // stacked leads hide their own names.
     painter.setRenderHint(QPainter::Antialiasing, false);
+    const QFontMetrics metrics(painter.font());
+    auto plate = [&](const QRect& box) { painter.fillRect(box.adjusted(-1, 0, 1, 0), m_colors.background); };
+    painter.setPen(m_colors.text);
+    for (int i = 0; i <= m_visibleSeconds; ++i) {
+        const QString text = BrantelCommon::timeToText(m_offset + i, false);
+        const QRect box(int(i * m_pxPerSecond) + 2, height - fontHeight, metrics.horizontalAdvance(text), fontHeight);
+        plate(box);
+        painter.drawText(box, Qt::AlignBottom | Qt::AlignLeft, text);
+    }
+    const QStringList names = m_provider->getChannelNames();
+    for (int c = 0; c < n && c < names.size(); ++c) {
+        const QPoint baseline(2, c * channelHeight + half - 2);
+        plate(QRect(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(names.at(c)),
+                    metrics.ascent() + metrics.descent()));
+        painter.drawText(baseline, names.at(c));
+    }
+
     const double exactRate = m_provider->getSamplingRate();
     int selectedSample = INT_MIN;
     if (m_selectedMarker >= 0 && m_selectedMarker < m_markers.size())

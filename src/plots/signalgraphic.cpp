@@ -2,6 +2,7 @@
 
 #include "core/updatetimer.h"
 #include "plots/screenmetrics.h"
+#include "widgets/stylehelper.h"
 
 #include <QResizeEvent>
 
@@ -224,11 +225,22 @@ void SignalGraphic::setColorValue(GraphicColor slot, QColor color)
 {
     if (slot < GridTime || slot > Annotation)
         return;
-    if (slot == Background)
+    if (slot == Background) {
         m_background = color;
+        m_shownColors.clear();
+    }
     m_pens[slot].setColor(color);
     if (slot != GridTimeText && slot != Annotation)
         redrawBackground();
+}
+
+QColor SignalGraphic::shownColor(QColor color, double contrast) const
+{
+    const quint64 key = (quint64(color.rgba()) << 8) | quint64(contrast * 10);
+    auto it = m_shownColors.constFind(key);
+    if (it == m_shownColors.constEnd())
+        it = m_shownColors.insert(key, StyleHelper::ReadableColor(color, m_background, contrast));
+    return it.value();
 }
 
 QColor SignalGraphic::colorValue(GraphicColor slot) const

@@ -5,6 +5,7 @@
 #include "records/montagechannel.h"
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPen>
@@ -79,6 +80,10 @@ public:
     void addAnnotation(const QString& text, long long ms);
     void addOnlineAnnotation(QString text);
     void addAnnotationsOffline(QMap<long long, QString> annotations);
+    // The first row of annotation labels starts this far down, so that a header laid over the plot's
+    // top stays readable; 5 by default.
+    void setLabelTop(int top);
+    int labelTop() const { return m_labelTop; }
     void setExtraRulerValues(QMap<QString, double> values);
     void showValueForChannel(QString name);
     void redrawOverlay();
@@ -118,6 +123,17 @@ public:
             boxes.append(label.box);
         return boxes;
     }
+    // Where each time label stands, on its plate over the traces.
+    QList<QRect> timeLabelBoxes() const
+    {
+        QList<QRect> boxes;
+        for (const HeaderLabel& label : m_timeLabels)
+            boxes.append(label.box);
+        return boxes;
+    }
+    // A colour as this plot shows it: on a dark ground, colours chosen for paper are lifted until they
+    // stand out by the given contrast (StyleHelper::ReadableColor against the plot's own ground).
+    QColor shownColor(QColor color, double contrast) const;
     int bufferedSamples(int channel) const;
     int montageBufferedSamples(int channel) const;
     QList<QRect> placedAnnotationLabels() const { return m_placedLabels; }
@@ -149,9 +165,13 @@ private:
     void drawFixedYRange(QPainter& background, QPainter& overlay, int w, int h);
     void layoutRows(QPainter& overlay, int w, int h);
     void drawHeader(QPainter& overlay, const QString& text, double y, int x = 3);
+    void addTimeLabel(const QPainter& overlay, QPoint baseline, const QString& text);
     void drawHeaderLabels(QPainter& painter) const;
     void sweep();
     void drawTimedAnnotations(QPainter& painter, int h);
+    QRect clearOfOthers(QRect label, const QList<QRect>& placed, int step) const;
+    void redrawAheadLabels(QPainter& painter);
+    QPen annotationPen() const;
     void copyLayer(QPainter& painter, const QPixmap& source, QRect region);
     void drawRuler(QPainter& painter);
 
@@ -199,6 +219,8 @@ private:
     // Colour slots; Background is a plain colour, the others are pens.
     QPen m_pens[7];
     QColor m_background = Qt::white;
+    // Lifted colours by the colour given, for the current ground.
+    mutable QHash<quint64, QColor> m_shownColors;
 
     // Layers and the sweep.
     QPixmap m_backgroundLayer;
@@ -214,6 +236,7 @@ private:
         QString text;
     };
     QList<HeaderLabel> m_headerLabels;
+    QList<HeaderLabel> m_timeLabels;
     QList<double> m_baselines;
     QList<double> m_lastHeights;
     double m_sweepPosition = 0;
@@ -226,6 +249,9 @@ private:
     QMap<QString, double> m_extraRulerValues;
     QList<QString> m_valueList;
     QList<QRect> m_placedLabels;
+    // Labels right of their line, which the sweep has not passed yet.
+    QList<HeaderLabel> m_aheadLabels;
+    int m_labelTop = 5;
     QMap<long long, QString> m_timedAnnotations;
     QString m_rulerText;
     QRect m_rulerBox;

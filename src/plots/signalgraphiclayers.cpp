@@ -68,6 +68,7 @@ QPixmap SignalGraphic::filledPixmap(QSize size, QColor color) const
 void SignalGraphic::clear()
 {
     m_placedLabels.clear();
+    m_aheadLabels.clear();
     m_sweepPosition = 0;
     for (int i = 0; i < m_baselines.size() && i < m_lastHeights.size(); ++i)
         m_lastHeights[i] = m_baselines.at(i);
@@ -108,6 +109,7 @@ void SignalGraphic::redrawBackground()
 
     m_backgroundLayer.fill(m_transparent ? QColor(Qt::transparent) : m_background);
     m_overlayLayer.fill(Qt::transparent);
+    m_timeLabels.clear();
     {
         QPainter background(&m_backgroundLayer);
         QPainter overlay(&m_overlayLayer);
@@ -175,7 +177,7 @@ void SignalGraphic::drawTimeMarks(QPainter& background, QPainter& overlay, int w
     if (m_fixedX) {
         for (int i = 1; i <= m_fixedXDivisions; ++i) {
             const int x = int(m_fixedStep * i);
-            overlay.drawText(QPoint(x + 3, h - 3), secondLabel(m_startSecond + i));
+            addTimeLabel(overlay, QPoint(x + 3, h - 3), secondLabel(m_startSecond + i));
         }
         return;
     }
@@ -189,7 +191,7 @@ void SignalGraphic::drawTimeMarks(QPainter& background, QPainter& overlay, int w
         const int x = int(k * pxPerSecond);
         background.drawLine(x, 0, x, h);
         if (k * pxPerSecond >= lastLabel + labelWidth + 1) {
-            overlay.drawText(QPoint(x + 3, h - 3), secondLabel(m_startSecond + k));
+            addTimeLabel(overlay, QPoint(x + 3, h - 3), secondLabel(m_startSecond + k));
             lastLabel = x;
         }
     }
@@ -245,19 +247,32 @@ void SignalGraphic::drawHeader(QPainter& overlay, const QString& text, double y,
     m_headerLabels.append({box, baseline, text});
 }
 
+void SignalGraphic::addTimeLabel(const QPainter& overlay, QPoint baseline, const QString& text)
+{
+    // Like the names, the seconds go on a plate over the traces, which would otherwise run through them.
+    const QFontMetrics metrics(overlay.font());
+    const QRect box(QPoint(baseline.x() - 1, baseline.y() - metrics.ascent()),
+                    QPoint(baseline.x() + metrics.horizontalAdvance(text), baseline.y() + metrics.descent() - 1));
+    m_timeLabels.append({box, baseline, text});
+}
+
 void SignalGraphic::drawHeaderLabels(QPainter& painter) const
 {
-    if (m_headerLabels.isEmpty())
+    if (m_headerLabels.isEmpty() && m_timeLabels.isEmpty())
         return;
     painter.save();
     painter.setFont(overlayFont(painter));
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    for (const HeaderLabel& label : m_headerLabels) {
-        if (!m_transparent)
-            painter.fillRect(label.box, m_background);
-        painter.setPen(m_pens[Text]);
-        painter.drawText(label.baseline, label.text);
-    }
+    auto draw = [&](const QList<HeaderLabel>& labels, const QPen& pen) {
+        for (const HeaderLabel& label : labels) {
+            if (!m_transparent)
+                painter.fillRect(label.box, m_background);
+            painter.setPen(pen);
+            painter.drawText(label.baseline, label.text);
+        }
+    };
+    draw(m_timeLabels, m_pens[GridTime]);
+    draw(m_headerLabels, m_pens[Text]);
     painter.restore();
 }
 
@@ -388,12 +403,17 @@ void SignalGraphic::sweep()
             m_sweepPosition = 0;
             x = 0;
             m_placedLabels.clear();
+            m_aheadLabels.clear();
         }
         if (channel->drawingStyle == SignalGraphicChannel::FilledBars) {
+            QBrush brush = channel->brush;
+            brush.setColor(shownColor(brush.color(), 3.0));
             painter.setPen(Qt::NoPen);
-            painter.setBrush(channel->brush);
+            painter.setBrush(brush);
         } else {
-            painter.setPen(channel->pen);
+            QPen pen = channel->pen;
+            pen.setColor(shownColor(pen.color(), 3.0));
+            painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
         }
         const double k = m_pxPerUv * channel->visualScale;
@@ -419,6 +439,7 @@ void SignalGraphic::sweep()
             if (next > w && !m_offline) {
                 next = 0;
                 m_placedLabels.clear();
+                m_aheadLabels.clear();
             }
             x = next;
         }
@@ -432,6 +453,7 @@ void SignalGraphic::sweep()
         const int cx = int(std::ceil(endX)) + 1;
         painter.drawLine(cx, 0, cx, h);
     }
+    redrawAheadLabels(painter);
     if (!m_timedAnnotations.isEmpty())
         drawTimedAnnotations(painter, h);
 

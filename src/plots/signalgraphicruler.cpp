@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -192,30 +193,67 @@ void SignalGraphic::addAnnotation(const QString& text, long long ms)
         return;
     const double x = atSweep ? m_sweepPosition : (ms / 1000.0 - m_startSecond) * m_pxPerCm * m_secondsInMM / 10;
     QPainter painter(&layer);
-    painter.setPen(m_pens[Annotation]);
+    painter.setPen(annotationPen());
     const QFontMetrics metrics(painter.font());
     const int f = metrics.height();
     const int w = metrics.horizontalAdvance(text);
     const int left = int(x - w - 4);
-    QRect label(QPoint(left, 5), QPoint(left + w - 1, f + 4));
-    bool moved = true;
-    while (moved && label.top() < height()) {
-        moved = false;
-        for (const QRect& placed : std::as_const(m_placedLabels))
-            if (label.intersects(placed)) {
-                label.translate(0, f);
-                moved = true;
-                break;
-            }
-    }
+    QRect label(QPoint(left, m_labelTop), QPoint(left + w - 1, m_labelTop + f - 1));
+    // Just after the sweep wrapped there is no room left of the line: the label goes right of it, where the
+    // sweep would erase it, so it is drawn again with every paint until the sweep has passed it.
+    const bool ahead = atSweep && left < 0;
+    if (ahead)
+        label.moveLeft(int(x));
+    label = clearOfOthers(label, m_placedLabels, f);
     // a label pushed below the plot is seen by no one, and a stack that grew on would cost more with each
     // annotation (many a second at the sweep); the line still marks it
     if (label.top() < height()) {
         m_placedLabels.append(label);
-        painter.drawText(label, Qt::AlignRight, text);
+        if (ahead)
+            m_aheadLabels.append({label, QPoint(), text});
+        painter.drawText(label, ahead ? Qt::AlignLeft : Qt::AlignRight, text);
     }
     painter.drawLine(int(x - 2), 0, int(x - 2), height());
     update();
+}
+
+QRect SignalGraphic::clearOfOthers(QRect label, const QList<QRect>& placed, int step) const
+{
+    // Down a line at a time past the labels placed and the channel names, whose plates would hide it.
+    auto hits = [&](const QRect& box) {
+        for (const QRect& other : placed)
+            if (box.intersects(other))
+                return true;
+        for (const HeaderLabel& name : m_headerLabels)
+            if (box.intersects(name.box))
+                return true;
+        return false;
+    };
+    while (hits(label) && label.top() < height())
+        label.translate(0, step);
+    return label;
+}
+
+void SignalGraphic::redrawAheadLabels(QPainter& painter)
+{
+    if (m_aheadLabels.isEmpty())
+        return;
+    painter.setPen(annotationPen());
+    for (const HeaderLabel& label : std::as_const(m_aheadLabels))
+        painter.drawText(label.box, Qt::AlignLeft, label.text);
+    m_aheadLabels.removeIf([this](const HeaderLabel& label) { return m_sweepPosition > label.box.right() + 1; });
+}
+
+QPen SignalGraphic::annotationPen() const
+{
+    QPen pen = m_pens[Annotation];
+    pen.setColor(shownColor(pen.color(), 4.5));
+    return pen;
+}
+
+void SignalGraphic::setLabelTop(int top)
+{
+    m_labelTop = std::max(0, top);
 }
 
 void SignalGraphic::addOnlineAnnotation(QString text)
@@ -234,7 +272,7 @@ void SignalGraphic::drawTimedAnnotations(QPainter& painter, int h)
     const long long start = static_cast<long long>(m_startSecond) * 1000;
     const long long end = static_cast<long long>(m_visibleSeconds * 1000 + m_startSecond * 1000.0);
     const double pxPerMs = m_fixedX ? m_fixedStep / 1000 : m_secondsInMM * 0.1 * m_pxPerCm / 1000;
-    painter.setPen(m_pens[Annotation]);
+    painter.setPen(annotationPen());
     const QFontMetrics metrics(painter.font());
     const int f = metrics.height();
     QList<QRect> placed;
@@ -244,17 +282,10 @@ void SignalGraphic::drawTimedAnnotations(QPainter& painter, int h)
         if (it.key() < start)
             continue;
         const double x = (it.key() - start) * pxPerMs;
-        QRect label(QPoint(int(x), 5), QPoint(int(x) + metrics.horizontalAdvance(it.value()) - 1, f + 4));
-        bool moved = true;
-        while (moved) {
-            moved = false;
-            for (const QRect& other : std::as_const(placed))
-                if (label.intersects(other)) {
-                    label.translate(0, f);
-                    moved = true;
-                    break;
-                }
-        }
+        const QRect label = clearOfOthers(
+            QRect(QPoint(int(x), m_labelTop),
+                  QPoint(int(x) + metrics.horizontalAdvance(it.value()) - 1, m_labelTop + f - 1)),
+            placed, f);
         placed.append(label);
         painter.drawText(label, Qt::AlignLeft, it.value());
         painter.drawLine(int(x - 2), 0, int(x - 2), h);

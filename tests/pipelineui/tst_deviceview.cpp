@@ -212,6 +212,37 @@ private slots:
         QVERIFY(!view->refreshTimer()->isActive());
     }
 
+    // Annotation labels start under the header that floats over the plot, so none covers the rate text or
+    // the title, wherever the sweep stands.
+    void annotationsStayClearOfTheHeader()
+    {
+        FakeDevice device("D1", EEG4);
+        DeviceProcessor processor(&device, m_folder);
+        QWidget window;
+        auto* view = new DeviceView(&processor, &window);
+        view->setShownViews({"Signals"});
+        view->setHeaderText("Subject A");
+        window.resize(900, 500);
+        view->resize(900, 500);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SigmoraModel::Instance()->sets()->setValue("ShowLostPackets", false);
+        QMetaObject::invokeMethod(view->refreshTimer(), "timeout");
+        QCoreApplication::processEvents();
+        SignalGraphic* plot = view->signalGraphic();
+        view->addAnnotation("Beginning");
+        view->addAnnotation("Eyes closed");
+        const QList<QRect> labels = plot->placedAnnotationLabels();
+        QCOMPARE(labels.size(), 2);
+        for (QLabel* header : {view->rateLabel(), view->headerLabel()}) {
+            const QRect area(plot->mapFromGlobal(header->mapToGlobal(QPoint(0, 0))), header->size());
+            for (const QRect& label : labels)
+                QVERIFY2(label.top() > area.bottom(), qPrintable(QStringLiteral("label at %1, header to %2")
+                                                                     .arg(label.top())
+                                                                     .arg(area.bottom())));
+        }
+    }
+
     void aViewWithoutParentStaysInvisible()
     {
         FakeDevice device("D1", EEG4);

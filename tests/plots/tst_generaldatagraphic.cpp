@@ -81,6 +81,7 @@ private slots:
     void clickingNearMarkers();
     void queries();
     void drawsOnlyTheVisibleWindow();
+    void namesAndTimesStandOverTheTraces();
     void activeChannelAndMarkerColours();
     void hoverOverlay();
     void printsEveryPage_data();
@@ -319,6 +320,49 @@ void TestGeneralDataGraphic::drawsOnlyTheVisibleWindow()
     const QImage strip = image.copy(bar->geometry());
     QCOMPARE(strip, grabImage(*bar));
     QVERIFY(strip.pixelColor(400, 8) != QColor(Qt::white));
+}
+
+// Stacked leads run through each other's rows; every name and second label keeps a plate of the ground over
+// them, so no trace crosses its text.
+void TestGeneralDataGraphic::namesAndTimesStandOverTheTraces()
+{
+    Screen96 screen;
+    const int leads = 12;
+    Block wide(leads);
+    for (QList<float>& lead : wide)
+        for (int i = 0; i < 250 * 10; ++i)
+            lead.append(i % 25 < 12 ? 3000.0f : -3000.0f); // a square wave that spans several rows
+    MemoryProvider provider(250, names(leads, "ECG "), wide);
+    GeneralDataGraphic g;
+    place(g, 800, 16 + leads * 24);
+    g.setProvider(&provider);
+    g.setVerticalScale(0.1f);
+    const QImage image = grabImage(g);
+    const QFontMetrics metrics{QFont()};
+    const int height = leads * 24;
+    const int row = height / leads;
+    auto clear = [&](QRect box) {
+        int ink = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (countNear(image, traceColour, QRect(x, y, 1, 1)))
+                    return false;
+                ink += c != QColor(Qt::white);
+            }
+        return ink > 0;
+    };
+    for (int c = 0; c < leads; ++c) {
+        const QString name = "ECG " + QString::number(c + 1);
+        const int baseline = c * row + row / 2 - 2;
+        QVERIFY2(clear(QRect(2, baseline - metrics.ascent(), metrics.horizontalAdvance(name),
+                             metrics.ascent() + metrics.descent())),
+                 qPrintable(name));
+    }
+    QVERIFY(countNear(image, traceColour, QRect(100, 0, 600, height)) > 1000); // the traces are there
+    const QString second = "00:01";
+    const int x = int(g.pixelsPerSecond()) + 2;
+    QVERIFY(clear(QRect(x, height - metrics.height(), metrics.horizontalAdvance(second), metrics.height())));
 }
 
 void TestGeneralDataGraphic::activeChannelAndMarkerColours()

@@ -6,6 +6,7 @@
 
 #include "plots/signalgraphic.h"
 #include "plottestutil.h"
+#include "widgets/stylehelper.h"
 
 using namespace plottest;
 
@@ -34,6 +35,8 @@ class TestSignalGraphicLayers : public QObject
 private slots:
     void eraseStripAheadOfTheSweepAndWrap();
     void channelNamesStayReadableOverTheTraces();
+    void timeLabelsStayReadableOverTheTraces();
+    void tracesReadOnADarkGround();
     void overlongBufferRestartsAtTheLeft();
     void stepsOrSlopes();
     void samplesStayInsideThePlot();
@@ -105,6 +108,51 @@ void TestSignalGraphicLayers::channelNamesStayReadableOverTheTraces()
         }
     }
     QVERIFY(text > 10);
+}
+
+// The seconds at the foot of the plot stay readable where a trace runs down to the edge.
+void TestSignalGraphicLayers::timeLabelsStayReadableOverTheTraces()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 1000, 300, 250);
+    g.setColorValue(SignalGraphic::GridTime, QColor("#b9b9b9"));
+    g.setReferenceTimeMode(true);
+    g.setDrawingStyle(SignalGraphicChannel::FilledBars);
+    g.appendData(constantBlock(1, 2183, -5000)); // bars from the baseline down to the bottom edge
+    const QImage image = grabImage(g);
+    const QList<QRect> boxes = g.timeLabelBoxes();
+    QVERIFY(boxes.size() >= 5);
+    for (const QRect& box : boxes) {
+        QCOMPARE(pixel(image, box.center().x(), box.top() - 2), bar); // the bars reach the labels
+        int text = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = pixel(image, x, y);
+                QVERIFY2(c != bar, qPrintable(QString("(%1, %2)").arg(x).arg(y)));
+                text += c != white;
+            }
+        QVERIFY(text > 5);
+    }
+}
+
+// Colours chosen for paper are lifted on the dark theme's ground until the trace stands out; on white they
+// are as given.
+void TestSignalGraphicLayers::tracesReadOnADarkGround()
+{
+    Screen96 screen;
+    for (const QColor ground : {QColor(Qt::white), QColor("#222")}) {
+        SignalGraphic g;
+        setUp(g, 1000, 300, 250, {"Z"});
+        g.setColorValue(SignalGraphic::Background, ground);
+        g.setDrawingStyle(SignalGraphicChannel::FilledBars);
+        g.appendData(constantBlock(1, 2183, 50));
+        const QColor drawn = pixel(grabImage(g), 500, 120);
+        if (ground == Qt::white)
+            QCOMPARE(drawn, QColor("#0019D6"));
+        else
+            QVERIFY2(StyleHelper::ContrastRatio(drawn, ground) >= 3.0, qPrintable(drawn.name()));
+    }
 }
 
 void TestSignalGraphicLayers::overlongBufferRestartsAtTheLeft()

@@ -8,6 +8,7 @@
 #include "core/updatetimer.h"
 #include "plots/signalgraphic.h"
 #include "plottestutil.h"
+#include "widgets/stylehelper.h"
 
 using namespace plottest;
 
@@ -73,6 +74,8 @@ private slots:
     void wheelSignal();
     void valueDisplay();
     void annotationsAtTheSweep();
+    void annotationsReadOnADarkGround();
+    void labelsJustAfterTheWrapStayWhole();
     void timeStampedAnnotations();
     void offlineCursorIsSeen();
     void pauseShowsTheSnapshot();
@@ -282,6 +285,65 @@ void TestSignalGraphicRuler::annotationsAtTheSweep()
     QVERIFY(g.placedAnnotationLabels().isEmpty());
     g.addOnlineAnnotation("Again");
     QCOMPARE(g.placedAnnotationLabels().first().top(), 5);
+
+    // Under a header laid over the plot's top the first row starts lower, and the stack below it.
+    g.setLabelTop(34);
+    g.addAnnotation("Stimulus", -1);
+    g.addAnnotation("Eyes closed", -1);
+    QCOMPARE(g.placedAnnotationLabels().size(), 3);
+    QCOMPARE(g.placedAnnotationLabels().at(1).top(), 34);
+    QCOMPARE(g.placedAnnotationLabels().at(2).top(), 34 + f);
+}
+
+// On the dark theme's ground the labels are lifted until they read as text; on white they keep their colour.
+void TestSignalGraphicRuler::annotationsReadOnADarkGround()
+{
+    Screen96 screen;
+    for (const QColor ground : {QColor(Qt::white), QColor("#222")}) {
+        SignalGraphic g;
+        setUp(g, 800, 300);
+        g.setColorValue(SignalGraphic::Background, ground);
+        g.appendData(constantBlock(2, 1000, 0));
+        g.grab();
+        const int x = int(g.sweepPosition() - 2);
+        g.addAnnotation("Stimulus", -1);
+        const QColor line = pixel(grabImage(g), x, 200);
+        if (ground == Qt::white)
+            QCOMPARE(line, annotationColour);
+        else
+            QVERIFY2(StyleHelper::ContrastRatio(line, ground) >= 4.5, qPrintable(line.name()));
+    }
+}
+
+// Just after the sweep wrapped a label has no room left of its line: it stands whole right of it, below the
+// channel name there, and keeps its text while the sweep passes under it.
+void TestSignalGraphicRuler::labelsJustAfterTheWrapStayWhole()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 800, 300);
+    double last = 0;
+    for (int i = 0; i < 2000 && g.sweepPosition() >= last; ++i) {
+        last = g.sweepPosition();
+        g.appendData(constantBlock(2, 2, 0));
+        g.grab();
+    }
+    const double x = g.sweepPosition();
+    QVERIFY2(x < last && x < 8, qPrintable(QString::number(x)));
+    const QRect name = g.headerBoxes().first();
+    g.setLabelTop(name.top());
+    g.addAnnotation("Stimulus", -1);
+    const QRect label = g.placedAnnotationLabels().last();
+    QVERIFY2(label.left() >= int(x) - 2, qPrintable(QString::number(label.left())));
+    QVERIFY(!label.intersects(name));
+    QVERIFY(label.top() >= name.top());
+    for (int i = 0; i < 200 && g.sweepPosition() < label.right() + 40; ++i) {
+        g.appendData(constantBlock(2, 10, 0));
+        g.grab();
+    }
+    QVERIFY(g.sweepPosition() > label.right() + 20);
+    QVERIFY2(countColor(grabImage(g), annotationColour, label.adjusted(1, 0, 0, 0)) > 20,
+             "the sweep erased the label");
 }
 
 void TestSignalGraphicRuler::timeStampedAnnotations()

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -145,6 +146,7 @@ DeviceView::DeviceView(DeviceProcessor* processor, QWidget* parent)
 
     grid->addLayout(m_headerRow, 0, 0, 1, 1, Qt::AlignTop);
     grid->setRowStretch(1, 100);
+    placeLabelsBelowHeader();
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(5000);
@@ -230,6 +232,14 @@ void DeviceView::resizeEvent(QResizeEvent* event)
     AbstractDeviceView::resizeEvent(event);
     if (m_splitter)
         m_splitter->setFixedSize(event->size());
+    placeLabelsBelowHeader();
+}
+
+void DeviceView::placeLabelsBelowHeader()
+{
+    // The header floats over the plot's top: annotation labels start under it, not over the rate text.
+    if (m_signalGraphic && m_headerRow)
+        m_signalGraphic->setLabelTop(std::max(5, m_headerRow->sizeHint().height() + 1));
 }
 
 void DeviceView::recreateView()
@@ -455,6 +465,7 @@ QWidget* DeviceView::createGraphic()
             plot->addAnnotation(text, -1);
     }, Qt::QueuedConnection);
     m_signalGraphic = graphic;
+    placeLabelsBelowHeader();
 
     auto* container = new QWidget();
     container->setContentsMargins(0, 0, 0, 0);

@@ -115,6 +115,7 @@ private:
     void detach();
     void applyVerticalScale();
     void updateMenuText();
+    void placeLabelsBelowHeader();
 
     bool m_emgView = false;
     QTimer* m_refreshTimer = nullptr;

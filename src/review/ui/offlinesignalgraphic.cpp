@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -293,6 +294,8 @@ void OfflineSignalGraphic::redrawData()
 void OfflineSignalGraphic::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The titles and the montage button stand over the plot's top: annotation labels start under them.
+    m_graphic->setLabelTop(std::max({5, m_topRight->sizeHint().height(), m_firstTitle->sizeHint().height()}) + 1);
     startRedrawData();
 }
 
