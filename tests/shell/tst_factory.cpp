@@ -72,17 +72,18 @@ private slots:
     {
         QCOMPARE(view->pageTypes(),
                  (QStringList{"PageStart", "PageRizeRiD", "PageMultiRizeRiD", "PageCamera", "PageDatabase",
-                              "PageViewRecord", "PageECG", "PageRhythmic", "PageAbout", "PageSettings", "PageConsole"}));
+                              "PageViewRecord", "PageECG", "PageAbout", "PageSettings", "PageConsole"}));
         const auto groups = view->pageTypesGrouped();
         QCOMPARE(groups.size(), 4);
         QCOMPARE(groups.at(0), qMakePair(QStringLiteral("1.Main"), QStringList{"PageStart"}));
         QCOMPARE(groups.at(1),
                  qMakePair(QString(), QStringList{"PageRizeRiD", "PageMultiRizeRiD", "PageCamera", "PageDatabase"}));
-        QCOMPARE(groups.at(2), qMakePair(QStringLiteral("8.View"), QStringList{"PageViewRecord", "PageECG", "PageRhythmic"}));
+        QCOMPARE(groups.at(2), qMakePair(QStringLiteral("8.View"), QStringList{"PageViewRecord", "PageECG"}));
         QCOMPARE(groups.at(3),
                  qMakePair(QStringLiteral("9.System"), QStringList{"PageAbout", "PageSettings", "PageConsole"}));
         QCOMPARE(view->pageIcon(SG_PAGE_DB), QStringLiteral(":/resources/icons/users.svg"));
-        QCOMPARE(view->pageIcon(SG_PAGE_RHYTHMIC), QStringLiteral(":/resources/icons/terminal.svg"));
+        // the rhythmic page stays out of the catalogue: no menu offers it
+        QCOMPARE(view->pageIcon(SG_PAGE_RHYTHMIC), QString());
         QCOMPARE(view->startPage(), SG_PAGE_START);
         QVERIFY(view->canOpenAnyFile());
         QCOMPARE(SigmoraView::Inst(), view);
@@ -152,6 +153,15 @@ private slots:
         PageStart full;
         full.load();
         QCOMPARE(full.gallery()->count(), 7); // the database, the two live pages, the camera, the viewer, the ECG and the rhythmic page
+
+        // With every page built the menu offers the viewer and the ECG page, but not the rhythmic page.
+        menu = window->buildPopupMenu();
+        texts.clear();
+        for (QAction* action : menu->findChildren<QAction*>())
+            texts.append(action->text());
+        delete menu;
+        QVERIFY(texts.contains(QStringLiteral("View ECG")) || texts.contains(QStringLiteral("PageECG")));
+        QVERIFY(!texts.contains(QStringLiteral("Rhythmic analysis")) && !texts.contains(QStringLiteral("PageRhythmic")));
     }
 
     void fileTypes()

@@ -9,11 +9,11 @@
     </message>
     <message>
         <source>PageRizeRiD</source>
-        <translation>RizeRiD</translation>
+        <translation>VeruRiZ</translation>
     </message>
     <message>
         <source>PageMultiRizeRiD</source>
-        <translation>Multi RizeRiD</translation>
+        <translation>Мульти VeruRiZ</translation>
     </message>
     <message>
         <source>PageCamera</source>

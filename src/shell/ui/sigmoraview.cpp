@@ -41,7 +41,6 @@ SigmoraView::SigmoraView(QObject* parent)
         PageRef(SG_PAGE_DB, SG_PAGE_DB_ICON, QString()),
         PageRef(SG_PAGE_VIEWRECORD, SG_PAGE_VIEWRECORD_ICON, QStringLiteral("8.View")),
         PageRef(SG_PAGE_ECG, SG_PAGE_ECG_ICON, QStringLiteral("8.View")),
-        PageRef(SG_PAGE_RHYTHMIC, SG_PAGE_RHYTHMIC_ICON, QStringLiteral("8.View")),
         PageRef(SG_PAGE_ABOUT, SG_PAGE_ABOUT_ICON, QStringLiteral("9.System")),
         PageRef(SG_PAGE_SETTINGS, SG_PAGE_SETTINGS_ICON, QStringLiteral("9.System")),
         PageRef(SG_PAGE_CONSOLE, SG_PAGE_CONSOLE_ICON, QStringLiteral("9.System")),
