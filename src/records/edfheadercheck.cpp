@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -261,366 +262,383 @@ void tolerated(edfhdrblock* hdr, const std::string& what, long long offset, cons
     qCDebug(lcRecords, "EDF HEADER ACCEPTED: %s at byte %lld: %s", what.c_str(), offset, expected);
 }
 
-} // namespace
-
-int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
+struct Check
 {
-    char block[256];
-    memset(block, 0, sizeof(block));
-    if (fseeko(f, 0, SEEK_SET) || fread(block, 1, 256, f) != 256)
-        header_message("EDF HEADER ERROR: FILE 1");
-    const bool tolerant = options & EDFLIB_ACCEPT_DAMAGED;
+    edfhdrblock* hdr;
+    const char* block; // the first 256 bytes as read
+    int options;
+    bool tolerant;
+    long long samples = 0; // per data record, of the signals checked so far
+};
 
-    char field[81];
-    // version
-    if (static_cast<unsigned char>(block[0]) == 255) {
-        if (!printable(block + 1, 7) || memcmp(block + 1, "BIOSEMI", 7)) {
-            if (!tolerant)
-                return formatError(hdr, "version", 0, block, 8, "a BDF file starts with 255 and \"BIOSEMI\"");
-            // the 255 says BDF; the name after it is only a name
-            tolerated(hdr, "version", 0, block, 8, "a BDF file starts with 255 and \"BIOSEMI\"");
-        }
-        hdr->bdf = 1;
-        memcpy(hdr->version, block, 8);
-        hdr->version[0] = '.';
+// A field's bytes with a zero after them, and the signal they belong to (-1 in the first 256 bytes).
+struct Value
+{
+    const char* text;
+    int width;
+    int signal;
+    int integer() const { return edflib_atoi_nonlocalized(text); }
+    double number() const { return edflib_atof_nonlocalized(text); }
+};
+
+// What a failed test does: the first three refuse the file (-3) unless the open is tolerant and says
+// otherwise; the logged ones never refuse it.
+enum class Fault {
+    Refused,
+    Damaged,        // a tolerant open accepts it, counts it and names the first one
+    Noted,          // a tolerant open accepts it with a debug line
+    LoggedOnce,     // a debug line
+    LoggedEachByte, // a debug line for each byte outside 32..126
+};
+
+struct Rule
+{
+    bool (*fails)(const Check&, const Value&);
+    // what was expected, as the refusal says it (the header size's with the size the signals need and their
+    // count); the debug line of a logged fault
+    const char* refusal;
+    Fault fault = Fault::Refused;
+    // a tolerant open's debug line for a noted fault, with the signal and the value
+    const char* note = nullptr;
+};
+
+// A header field: its tests in the order they run, and where its value goes once they pass.
+struct HeaderField
+{
+    const char* name;
+    int offset; // in the first 256 bytes; the signals' fields follow one another from byte 256
+    int width;
+    Rule rules[7];
+    void (*store)(Check&, const Value&);
+    // a test of the field of all signals once each has passed: 0 or the refusal
+    int (*after)(Check&, const char* field, long long at) = nullptr;
+};
+
+bool plusFile(const Check& c) { return c.hdr->edfplus || c.hdr->bdfplus; }
+bool forAnnotation(const Check& c, const Value& v) { return plusFile(c) && c.hdr->edfparam[v.signal].annotation; }
+edf_signal_block& signalOf(Check& c, const Value& v) { return c.hdr->edfparam[v.signal]; }
+bool digits(const char* p, std::initializer_list<int> at)
+{
+    return std::all_of(at.begin(), at.end(), [p](int i) { return isDigit(p[i]); });
+}
+
+bool anyFile(const Check&, const Value&) { return true; }
+bool notPrintable(const Check&, const Value& v) { return !printable(v.text, v.width); }
+bool notBlank(const Check&, const Value& v) { return !allSpaces(v.text, v.width); }
+bool notInteger(const Check& c, const Value& v) { return notPrintable(c, v) || edflib_is_integer_number(v.text); }
+bool notNumber(const Check& c, const Value& v) { return notPrintable(c, v) || edflib_is_number(v.text); }
+
+bool notBiosemi(const Check&, const Value& v)
+{
+    return static_cast<unsigned char>(v.text[0]) == 255 && (!printable(v.text + 1, 7) || memcmp(v.text + 1, "BIOSEMI", 7));
+}
+bool edfVersion(const Check&, const Value& v) { return static_cast<unsigned char>(v.text[0]) != 255; }
+bool edfVersionNotZero(const Check& c, const Value& v) { return edfVersion(c, v) && memcmp(v.text, "0       ", 8); }
+void storeVersion(Check& c, const Value& v)
+{
+    memcpy(c.hdr->version, v.text, 8);
+    if (edfVersion(c, v)) {
+        c.hdr->edf = 1;
     } else {
-        hdr->edf = 1;
-        for (int i = 0; i < 8; i++) {
-            const auto c = static_cast<unsigned char>(block[i]);
-            if (c < 32 || c > 126)
-                header_message("EDF HEADER ERROR: FILE 2");
-        }
-        if (memcmp(block, "0       ", 8))
-            header_message("EDF HEADER ERROR: FILE 3");
-        memcpy(hdr->version, block, 8);
+        c.hdr->bdf = 1;
+        c.hdr->version[0] = '.';
     }
-    hdr->version[8] = 0;
+    c.hdr->version[8] = 0;
+}
 
-    for (int i = 8; i < 88; i++) {
-        const auto c = static_cast<unsigned char>(block[i]);
-        if (c < 32 || c > 126)
-            header_message("EDF HEADER ERROR: PATIENT NAME");
-    }
-    copyField(hdr->patient, block + 8, 80);
-    for (int i = 88; i < 168; i++) {
-        const auto c = static_cast<unsigned char>(block[i]);
-        if (c < 32 || c > 126)
-            header_message("EDF HEADER ERROR: RECORDING");
-    }
-    copyField(hdr->recording, block + 88, 80);
+void storePatient(Check& c, const Value& v) { copyField(c.hdr->patient, v.text, 80); }
+void storeRecording(Check& c, const Value& v) { copyField(c.hdr->recording, v.text, 80); }
 
-    // start date
-    for (int i = 168; i < 176; i++) {
-        const auto c = static_cast<unsigned char>(block[i]);
-        if (c < 32 || c > 126)
-            header_message("EDF HEADER ERROR: STARTDATE");
-    }
-    const char* d = block + 168;
-    if (d[2] != '.' || d[5] != '.' || !isDigit(d[0]) || !isDigit(d[1]) || !isDigit(d[3]) || !isDigit(d[4])
-        || !isDigit(d[6]) || !isDigit(d[7]))
-        return formatError(hdr, "start date", 168, d, 8, "expected dd.mm.yy");
-    hdr->startdate_day = twoDigits(d);
-    hdr->startdate_month = twoDigits(d + 3);
-    const int yy = twoDigits(d + 6);
-    hdr->startdate_year = yy < 85 ? 2000 + yy : 1900 + yy;
-    if (hdr->startdate_day < 1 || hdr->startdate_day > 31 || hdr->startdate_month < 1 || hdr->startdate_month > 12)
-        return formatError(hdr, "start date", 168, d, 8, "day 1..31 and month 1..12 expected");
+bool notDate(const Check&, const Value& v)
+{
+    return v.text[2] != '.' || v.text[5] != '.' || !digits(v.text, {0, 1, 3, 4, 6, 7});
+}
+bool dateOutOfRange(const Check&, const Value& v)
+{
+    const int day = twoDigits(v.text), month = twoDigits(v.text + 3);
+    return day < 1 || day > 31 || month < 1 || month > 12;
+}
+void storeDate(Check& c, const Value& v)
+{
+    c.hdr->startdate_day = twoDigits(v.text);
+    c.hdr->startdate_month = twoDigits(v.text + 3);
+    const int yy = twoDigits(v.text + 6);
+    c.hdr->startdate_year = yy < 85 ? 2000 + yy : 1900 + yy;
+}
 
-    // start time
-    const char* t = block + 176;
-    if (!printable(t, 8) || t[2] != '.' || t[5] != '.' || !isDigit(t[0]) || !isDigit(t[1]) || !isDigit(t[3])
-        || !isDigit(t[4]) || !isDigit(t[6]) || !isDigit(t[7]))
-        return formatError(hdr, "start time", 176, t, 8, "expected hh.mm.ss");
-    hdr->starttime_hour = twoDigits(t);
-    hdr->starttime_minute = twoDigits(t + 3);
-    hdr->starttime_second = twoDigits(t + 6);
-    if (hdr->starttime_hour > 23 || hdr->starttime_minute > 59 || hdr->starttime_second > 59)
-        return formatError(hdr, "start time", 176, t, 8, "hour 0..23, minute and second 0..59 expected");
+bool notTime(const Check& c, const Value& v) { return notPrintable(c, v) || notDate(c, v); }
+bool timeOutOfRange(const Check&, const Value& v)
+{
+    return twoDigits(v.text) > 23 || twoDigits(v.text + 3) > 59 || twoDigits(v.text + 6) > 59;
+}
+void storeTime(Check& c, const Value& v)
+{
+    c.hdr->starttime_hour = twoDigits(v.text);
+    c.hdr->starttime_minute = twoDigits(v.text + 3);
+    c.hdr->starttime_second = twoDigits(v.text + 6);
+}
 
-    // number of signals
-    copyField(field, block + 252, 4);
-    if (!printable(field, 4) || edflib_is_integer_number(field))
-        return formatError(hdr, "number of signals", 252, field, 4, "not an integer");
-    const int signals = edflib_atoi_nonlocalized(field);
-    if (signals < 1 || signals > EDFLIB_MAXSIGNALS)
-        return formatError(hdr, "number of signals", 252, field, 4, "expected 1..640");
-    hdr->edfsignals = signals;
+bool signalCountOutOfRange(const Check&, const Value& v) { return v.integer() < 1 || v.integer() > EDFLIB_MAXSIGNALS; }
+void storeSignalCount(Check& c, const Value& v) { c.hdr->edfsignals = v.integer(); }
 
-    // header size
-    copyField(field, block + 184, 8);
-    if (!printable(field, 8) || edflib_is_integer_number(field))
-        return formatError(hdr, "number of bytes in header", 184, field, 8, "not an integer");
-    hdr->hdrsize = edflib_atoi_nonlocalized(field);
-    if (hdr->hdrsize != (signals + 1) * 256) {
-        char expected[64];
-        snprintf(expected, sizeof(expected), "expected %d for %d signals", (signals + 1) * 256, signals);
-        return formatError(hdr, "number of bytes in header", 184, field, 8, expected);
-    }
+bool headerSizeWrong(const Check& c, const Value& v) { return v.integer() != (c.hdr->edfsignals + 1) * 256; }
+void storeHeaderSize(Check& c, const Value& v) { c.hdr->hdrsize = v.integer(); }
 
-    // reserved
-    if (!printable(block + 192, 44))
-        return formatError(hdr, "reserved field", 192, block + 192, 44, "holds non-printable bytes");
-    copyField(hdr->reserved, block + 192, 44);
-    if (hdr->edf) {
-        if (!memcmp(block + 192, "EDF+C", 5) && allSpaces(block + 197, 39)) {
-            hdr->edfplus = 1;
-        } else if (!memcmp(block + 192, "EDF+D", 5) && allSpaces(block + 197, 39)) {
-            hdr->edfplus = 1;
-            hdr->discontinuous = 1;
-        } else if (!allSpaces(block + 192, 44)) {
-            return formatError(hdr, "reserved field", 192, block + 192, 44, "expected \"EDF+C\", \"EDF+D\" or spaces");
-        }
+bool plusMarker(const char* p, const char* marker) { return !memcmp(p, marker, 5) && allSpaces(p + 5, 39); }
+bool edfReservedUnknown(const Check& c, const Value& v)
+{
+    return c.hdr->edf && !plusMarker(v.text, "EDF+C") && !plusMarker(v.text, "EDF+D") && !allSpaces(v.text, 44);
+}
+// what is not "EDF+C" or "EDF+D" is plain EDF (or refused above), any other text of a BDF file plain BDF
+void storeReserved(Check& c, const Value& v)
+{
+    copyField(c.hdr->reserved, v.text, 44);
+    const bool discontinuous = plusMarker(v.text, c.hdr->edf ? "EDF+D" : "BDF+D");
+    const int plus = discontinuous || plusMarker(v.text, c.hdr->edf ? "EDF+C" : "BDF+C");
+    if (c.hdr->edf)
+        c.hdr->edfplus = plus;
+    else
+        c.hdr->bdfplus = plus;
+    c.hdr->discontinuous = discontinuous;
+}
+
+// "-1" (never closed) and "0" are what an unfinished recording leaves; the count then follows from the size
+bool unfinishedAccepted(const Check& c, const Value& v)
+{
+    return (c.options & EDFLIB_ACCEPT_UNFINISHED) && (v.integer() == -1 || v.integer() == 0);
+}
+bool recordCountNegative(const Check& c, const Value& v) { return v.integer() < 0 && !unfinishedAccepted(c, v); }
+bool noRecords(const Check& c, const Value& v) { return v.integer() == 0 && !unfinishedAccepted(c, v); }
+void storeRecordCount(Check& c, const Value& v)
+{
+    c.hdr->datarecords = v.integer();
+    c.hdr->unfinished = c.hdr->datarecords < 1;
+}
+
+bool durationNegative(const Check&, const Value& v) { return v.number() < -0.000001; }
+void storeDuration(Check& c, const Value& v)
+{
+    c.hdr->data_record_duration = v.number();
+    c.hdr->long_data_record_duration = edflib_get_long_duration(v.text);
+}
+
+void storeLabel(Check& c, const Value& v)
+{
+    edf_signal_block& s = signalOf(c, v);
+    copyField(s.label, v.text, 16);
+    if (memcmp(v.text, c.hdr->edf ? "EDF Annotations " : "BDF Annotations ", 16))
+        return;
+    if (plusFile(c)) {
+        s.annotation = 1;
+        c.hdr->annot_ch[c.hdr->nr_annot_chns++] = v.signal;
     } else {
-        if (!memcmp(block + 192, "BDF+C", 5) && allSpaces(block + 197, 39)) {
-            hdr->bdfplus = 1;
-        } else if (!memcmp(block + 192, "BDF+D", 5) && allSpaces(block + 197, 39)) {
-            hdr->bdfplus = 1;
-            hdr->discontinuous = 1;
-        }
+        // an ordinary signal in a plain file
+        s.label[3] = '_';
     }
-
-    // number of data records
-    copyField(field, block + 236, 8);
-    if (!printable(field, 8) || edflib_is_integer_number(field))
-        return formatError(hdr, "number of data records", 236, field, 8, "not an integer");
-    hdr->datarecords = edflib_atoi_nonlocalized(field);
-    if (hdr->datarecords < 1) {
-        if ((options & EDFLIB_ACCEPT_UNFINISHED) && (hdr->datarecords == -1 || hdr->datarecords == 0)) {
-            hdr->unfinished = 1;
-        } else if (tolerant && hdr->datarecords < 0) {
-            // the count follows from the file size, as for a file never closed
-            tolerated(hdr, "number of data records", 236, field, 8, "expected at least 1");
-            hdr->unfinished = 1;
-        } else {
-            return formatError(hdr, "number of data records", 236, field, 8, "expected at least 1");
-        }
-    }
-
-    // record duration
-    copyField(field, block + 244, 8);
-    if (!printable(field, 8) || edflib_is_number(field))
-        return formatError(hdr, "duration of a data record", 244, field, 8, "not a number");
-    hdr->data_record_duration = edflib_atof_nonlocalized(field);
-    if (hdr->data_record_duration < -0.000001)
-        return formatError(hdr, "duration of a data record", 244, field, 8, "negative");
-    hdr->long_data_record_duration = edflib_get_long_duration(field);
-
-    // whole header
-    std::vector<char> h;
-    try {
-        h.resize(static_cast<size_t>(hdr->hdrsize));
-    } catch (...) {
-        return EDFLIB_MALLOC_ERROR;
-    }
-    if (fseeko(f, 0, SEEK_SET) || fread(h.data(), 1, h.size(), f) != h.size()) {
-        snprintf(hdr->error, sizeof(hdr->error), "the header of %d bytes could not be read", hdr->hdrsize);
-        return EDFLIB_FILE_READ_ERROR;
-    }
-
-    try {
-        hdr->edfparam.assign(static_cast<size_t>(signals), edf_signal_block{});
-    } catch (...) {
-        return EDFLIB_MALLOC_ERROR;
-    }
-    const bool plus = hdr->edfplus || hdr->bdfplus;
-    const char* p = h.data() + 256;
-    long long at = 256;
-
-    // labels
-    hdr->nr_annot_chns = 0;
-    for (int i = 0; i < signals; i++) {
-        const char* lab = p + i * 16;
-        if (!printable(lab, 16)) {
-            if (!tolerant)
-                return formatError(hdr, ofSignal("label", i), at + i * 16, lab, 16, "holds non-printable bytes");
-            tolerated(hdr, ofSignal("label", i), at + i * 16, lab, 16, "holds non-printable bytes");
-        }
-        edf_signal_block& s = hdr->edfparam[i];
-        copyField(s.label, lab, 16);
-        const char* marker = hdr->edf ? "EDF Annotations " : "BDF Annotations ";
-        if (!memcmp(lab, marker, 16)) {
-            if (plus) {
-                s.annotation = 1;
-                hdr->annot_ch[hdr->nr_annot_chns++] = i;
-            } else {
-                s.label[3] = '_';
-            }
-        }
-    }
-    if (plus && !hdr->nr_annot_chns)
-        return formatError(hdr, "labels", at, p, 16, hdr->edf ? "an EDF+ file has an \"EDF Annotations\" signal"
-                                                              : "a BDF+ file has a \"BDF Annotations\" signal");
-    if (hdr->data_record_duration < 0.0000001 && !(plus && hdr->nr_annot_chns == signals))
-        return formatError(hdr, "duration of a data record", 244, block + 244, 8,
+}
+int afterLabels(Check& c, const char* field, long long at)
+{
+    edfhdrblock* hdr = c.hdr;
+    if (plusFile(c) && !hdr->nr_annot_chns)
+        return formatError(hdr, "labels", at, field, 16, hdr->edf ? "an EDF+ file has an \"EDF Annotations\" signal"
+                                                                   : "a BDF+ file has a \"BDF Annotations\" signal");
+    if (hdr->data_record_duration < 0.0000001 && !(plusFile(c) && hdr->nr_annot_chns == hdr->edfsignals))
+        return formatError(hdr, "duration of a data record", 244, c.block + 244, 8,
                            "zero, but the file has ordinary signals");
-    p += signals * 16;
-    at += signals * 16;
+    return 0;
+}
 
-    // transducer
-    for (int i = 0; i < signals; i++) {
-        const char* x = p + i * 80;
-        if (!printable(x, 80)) {
-            if (!tolerant)
-                return formatError(hdr, ofSignal("transducer", i), at + i * 80, x, 80, "holds non-printable bytes");
-            tolerated(hdr, ofSignal("transducer", i), at + i * 80, x, 80, "holds non-printable bytes");
+bool annotationNotBlank(const Check& c, const Value& v) { return forAnnotation(c, v) && notBlank(c, v); }
+void storeTransducer(Check& c, const Value& v) { copyField(signalOf(c, v).transducer, v.text, 80); }
+void storeDimension(Check& c, const Value& v) { copyField(signalOf(c, v).physdimension, v.text, 8); }
+void storePrefilter(Check& c, const Value& v) { copyField(signalOf(c, v).prefilter, v.text, 80); }
+
+void storePhysicalMinimum(Check& c, const Value& v) { signalOf(c, v).phys_min = v.number(); }
+bool equalsPhysicalMinimum(const Check& c, const Value& v) { return v.number() == c.hdr->edfparam[v.signal].phys_min; }
+void storePhysicalMaximum(Check& c, const Value& v) { signalOf(c, v).phys_max = v.number(); }
+
+bool outsideEdfRange(const Check& c, const Value& v) { return c.hdr->edf && (v.integer() < -32768 || v.integer() > 32767); }
+bool outsideBdfRange(const Check& c, const Value& v)
+{
+    return c.hdr->bdf && (v.integer() < -8388608 || v.integer() > 8388607);
+}
+bool edfAnnotationNotMinimum(const Check& c, const Value& v)
+{
+    return c.hdr->edf && forAnnotation(c, v) && v.integer() != -32768;
+}
+bool bdfAnnotationNotMinimum(const Check& c, const Value& v)
+{
+    return c.hdr->bdf && forAnnotation(c, v) && v.integer() != -8388608;
+}
+void storeDigitalMinimum(Check& c, const Value& v) { signalOf(c, v).dig_min = v.integer(); }
+bool edfAnnotationNotMaximum(const Check& c, const Value& v)
+{
+    return c.hdr->edf && forAnnotation(c, v) && v.integer() != 32767;
+}
+bool bdfAnnotationNotMaximum(const Check& c, const Value& v)
+{
+    return c.hdr->bdf && forAnnotation(c, v) && v.integer() != 8388607;
+}
+bool equalsDigitalMinimum(const Check& c, const Value& v) { return v.integer() == c.hdr->edfparam[v.signal].dig_min; }
+bool belowDigitalMinimum(const Check& c, const Value& v) { return v.integer() < c.hdr->edfparam[v.signal].dig_min; }
+void storeDigitalMaximum(Check& c, const Value& v) { signalOf(c, v).dig_max = v.integer(); }
+
+bool noSamples(const Check&, const Value& v) { return v.integer() < 1; }
+bool recordTooLarge(const Check& c, const Value& v) { return c.samples + v.integer() > kMaxSamplesPerRecordSum; }
+void storeSamples(Check& c, const Value& v)
+{
+    signalOf(c, v).smp_per_record = v.integer();
+    c.samples += v.integer();
+}
+
+bool plainBdf(const Check& c) { return c.hdr->bdf && !c.hdr->bdfplus; }
+bool plainBdfNotPrintable(const Check& c, const Value& v) { return plainBdf(c) && notPrintable(c, v); }
+bool otherNotBlank(const Check& c, const Value& v) { return !plainBdf(c) && notBlank(c, v); }
+bool otherNotBlankNorPrintable(const Check& c, const Value& v) { return otherNotBlank(c, v) && notPrintable(c, v); }
+void storeSignalReserved(Check& c, const Value& v) { copyField(signalOf(c, v).reserved, v.text, 32); }
+
+constexpr const char* kNonPrintable = "holds non-printable bytes";
+
+// The first 256 bytes, in the order of their tests: that order decides the refusal of a file with several
+// faults.
+const HeaderField kFileFields[] = {
+    {"version", 0, 8,
+     {{notBiosemi, "a BDF file starts with 255 and \"BIOSEMI\"", Fault::Damaged},
+      {edfVersion, "EDF HEADER ERROR: FILE 2", Fault::LoggedEachByte},
+      {edfVersionNotZero, "EDF HEADER ERROR: FILE 3", Fault::LoggedOnce}},
+     storeVersion},
+    {"patient", 8, 80, {{anyFile, "EDF HEADER ERROR: PATIENT NAME", Fault::LoggedEachByte}}, storePatient},
+    {"recording", 88, 80, {{anyFile, "EDF HEADER ERROR: RECORDING", Fault::LoggedEachByte}}, storeRecording},
+    {"start date", 168, 8,
+     {{anyFile, "EDF HEADER ERROR: STARTDATE", Fault::LoggedEachByte},
+      {notDate, "expected dd.mm.yy"},
+      {dateOutOfRange, "day 1..31 and month 1..12 expected"}},
+     storeDate},
+    {"start time", 176, 8,
+     {{notTime, "expected hh.mm.ss"}, {timeOutOfRange, "hour 0..23, minute and second 0..59 expected"}},
+     storeTime},
+    {"number of signals", 252, 4, {{notInteger, "not an integer"}, {signalCountOutOfRange, "expected 1..640"}},
+     storeSignalCount},
+    {"number of bytes in header", 184, 8,
+     {{notInteger, "not an integer"}, {headerSizeWrong, "expected %d for %d signals"}}, storeHeaderSize},
+    {"reserved field", 192, 44,
+     {{notPrintable, kNonPrintable}, {edfReservedUnknown, "expected \"EDF+C\", \"EDF+D\" or spaces"}},
+     storeReserved},
+    {"number of data records", 236, 8,
+     {{notInteger, "not an integer"},
+      {recordCountNegative, "expected at least 1", Fault::Damaged},
+      {noRecords, "expected at least 1"}},
+     storeRecordCount},
+    {"duration of a data record", 244, 8, {{notNumber, "not a number"}, {durationNegative, "negative"}},
+     storeDuration},
+};
+
+// The fields of each signal, in the order of the header.
+const HeaderField kSignalFields[] = {
+    {"label", 0, 16, {{notPrintable, kNonPrintable, Fault::Damaged}}, storeLabel, afterLabels},
+    {"transducer", 0, 80,
+     {{notPrintable, kNonPrintable, Fault::Damaged},
+      {annotationNotBlank, "spaces expected for an annotation signal", Fault::Noted,
+       "EDF HEADER: annotation signal %d has the transducer text \"%s\""}},
+     storeTransducer},
+    {"physical dimension", 0, 8, {{notPrintable, kNonPrintable, Fault::Damaged}}, storeDimension},
+    {"physical minimum", 0, 8, {{notNumber, "not a number"}}, storePhysicalMinimum},
+    {"physical maximum", 0, 8,
+     {{notNumber, "not a number"}, {equalsPhysicalMinimum, "equal to the physical minimum"}},
+     storePhysicalMaximum},
+    {"digital minimum", 0, 8,
+     {{notInteger, "not an integer"},
+      {outsideEdfRange, "expected -32768..32767"},
+      {outsideBdfRange, "expected -8388608..8388607"},
+      {edfAnnotationNotMinimum, "-32768 expected for an annotation signal"},
+      {bdfAnnotationNotMinimum, "-8388608 expected for an annotation signal"}},
+     storeDigitalMinimum},
+    {"digital maximum", 0, 8,
+     {{notInteger, "not an integer"},
+      {outsideEdfRange, "expected -32768..32767"},
+      {outsideBdfRange, "expected -8388608..8388607"},
+      {edfAnnotationNotMaximum, "32767 expected for an annotation signal"},
+      {bdfAnnotationNotMaximum, "8388607 expected for an annotation signal"},
+      {equalsDigitalMinimum, "not above the digital minimum"},
+      // scaled through the two points as given, which turns the signal over
+      {belowDigitalMinimum, "not above the digital minimum", Fault::Damaged}},
+     storeDigitalMaximum},
+    {"prefiltering", 0, 80,
+     {{notPrintable, kNonPrintable, Fault::Damaged},
+      {annotationNotBlank, "spaces expected for an annotation signal", Fault::Noted,
+       "EDF HEADER: annotation signal %d has the prefilter text \"%s\""}},
+     storePrefilter},
+    {"samples per data record", 0, 8,
+     {{notInteger, "not an integer"},
+      {noSamples, "expected at least 1"},
+      {recordTooLarge, "the record holds more than 5242880 samples"}},
+     storeSamples},
+    {"reserved field", 0, 32,
+     {{plainBdfNotPrintable, kNonPrintable},
+      {otherNotBlankNorPrintable, "spaces expected"},
+      {otherNotBlank, "spaces expected", Fault::Noted, "EDF HEADER: signal %d has the reserved text \"%s\""}},
+     storeSignalReserved},
+};
+
+// Runs the tests of one value of a field and stores it: 0, or the refusal.
+int checkValue(Check& c, const HeaderField& field, const char* raw, long long at, int signal)
+{
+    char text[81];
+    copyField(text, raw, field.width);
+    const Value v{text, field.width, signal};
+    for (const Rule& rule : field.rules) {
+        if (!rule.fails)
+            break;
+        if (!rule.fails(c, v))
+            continue;
+        if (rule.fault == Fault::LoggedOnce) {
+            header_message(rule.refusal);
+            continue;
         }
-        if (plus && hdr->edfparam[i].annotation && !allSpaces(x, 80)) {
-            if (!tolerant)
-                return formatError(hdr, ofSignal("transducer", i), at + i * 80, x, 80,
-                                   "spaces expected for an annotation signal");
-            qCDebug(lcRecords, "EDF HEADER: annotation signal %d has the transducer text \"%s\"", i, shownValue(x, 80).c_str());
+        if (rule.fault == Fault::LoggedEachByte) {
+            for (int i = 0; i < field.width; i++)
+                if (!printable(raw + i, 1))
+                    header_message(rule.refusal);
+            continue;
         }
-        copyField(hdr->edfparam[i].transducer, x, 80);
+        const std::string what = signal < 0 ? std::string(field.name) : ofSignal(field.name, signal);
+        char expected[96];
+        snprintf(expected, sizeof(expected), rule.refusal, (c.hdr->edfsignals + 1) * 256, c.hdr->edfsignals);
+        if (!c.tolerant || rule.fault == Fault::Refused)
+            return formatError(c.hdr, what, at, raw, field.width, expected);
+        if (rule.fault == Fault::Damaged)
+            tolerated(c.hdr, what, at, raw, field.width, expected);
+        else
+            qCDebug(lcRecords, rule.note, signal, shownValue(raw, field.width).c_str());
     }
-    p += signals * 80;
-    at += signals * 80;
+    field.store(c, v);
+    return 0;
+}
 
-    // physical dimension
-    for (int i = 0; i < signals; i++) {
-        const char* x = p + i * 8;
-        if (!printable(x, 8)) {
-            if (!tolerant)
-                return formatError(hdr, ofSignal("physical dimension", i), at + i * 8, x, 8,
-                                   "holds non-printable bytes");
-            tolerated(hdr, ofSignal("physical dimension", i), at + i * 8, x, 8, "holds non-printable bytes");
-        }
-        copyField(hdr->edfparam[i].physdimension, x, 8);
-    }
-    p += signals * 8;
-    at += signals * 8;
+// The EDF+ and BDF+ patient and recording subfields; a tolerant open keeps fields that do not follow them as
+// the plain text they are.
+int checkSubfields(Check& c)
+{
+    edfhdrblock* hdr = c.hdr;
+    const bool patientOk = parsePatientSubfields(hdr);
+    const bool recordingOk = patientOk && parseRecordingSubfields(hdr);
+    if (patientOk && recordingOk)
+        return 0;
+    const int where = patientOk ? 88 : 8;
+    const char* what = patientOk ? "recording field" : "patient field";
+    if (!c.tolerant)
+        return formatError(hdr, what, where, patientOk ? hdr->recording : hdr->patient, 80,
+                           patientOk ? "EDF+ subfields \"Startdate dd-MMM-yyyy admincode technician "
+                                       "equipment\" expected"
+                                     : "EDF+ subfields \"code sex dd-MMM-yyyy name\" expected");
+    qCDebug(lcRecords, "EDF HEADER: the %s does not follow the EDF+ subfields and is kept as text", what);
+    hdr->plain_fields = 1;
+    return 0;
+}
 
-    // physical minimum and maximum
-    for (int i = 0; i < signals; i++) {
-        copyField(field, p + i * 8, 8);
-        if (!printable(field, 8) || edflib_is_number(field))
-            return formatError(hdr, ofSignal("physical minimum", i), at + i * 8, field, 8, "not a number");
-        hdr->edfparam[i].phys_min = edflib_atof_nonlocalized(field);
-    }
-    p += signals * 8;
-    at += signals * 8;
-    for (int i = 0; i < signals; i++) {
-        copyField(field, p + i * 8, 8);
-        if (!printable(field, 8) || edflib_is_number(field))
-            return formatError(hdr, ofSignal("physical maximum", i), at + i * 8, field, 8, "not a number");
-        hdr->edfparam[i].phys_max = edflib_atof_nonlocalized(field);
-        if (hdr->edfparam[i].phys_max == hdr->edfparam[i].phys_min)
-            return formatError(hdr, ofSignal("physical maximum", i), at + i * 8, field, 8,
-                               "equal to the physical minimum");
-    }
-    p += signals * 8;
-    at += signals * 8;
-
-    const int dmin = hdr->edf ? -32768 : -8388608;
-    const int dmax = hdr->edf ? 32767 : 8388607;
-    const char* range = hdr->edf ? "expected -32768..32767" : "expected -8388608..8388607";
-    for (int i = 0; i < signals; i++) {
-        copyField(field, p + i * 8, 8);
-        if (!printable(field, 8) || edflib_is_integer_number(field))
-            return formatError(hdr, ofSignal("digital minimum", i), at + i * 8, field, 8, "not an integer");
-        const int v = edflib_atoi_nonlocalized(field);
-        if (v < dmin || v > dmax)
-            return formatError(hdr, ofSignal("digital minimum", i), at + i * 8, field, 8, range);
-        if (plus && hdr->edfparam[i].annotation && v != dmin)
-            return formatError(hdr, ofSignal("digital minimum", i), at + i * 8, field, 8,
-                               hdr->edf ? "-32768 expected for an annotation signal"
-                                        : "-8388608 expected for an annotation signal");
-        hdr->edfparam[i].dig_min = v;
-    }
-    p += signals * 8;
-    at += signals * 8;
-    for (int i = 0; i < signals; i++) {
-        copyField(field, p + i * 8, 8);
-        if (!printable(field, 8) || edflib_is_integer_number(field))
-            return formatError(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8, "not an integer");
-        const int v = edflib_atoi_nonlocalized(field);
-        if (v < dmin || v > dmax)
-            return formatError(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8, range);
-        if (plus && hdr->edfparam[i].annotation && v != dmax)
-            return formatError(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8,
-                               hdr->edf ? "32767 expected for an annotation signal"
-                                        : "8388607 expected for an annotation signal");
-        if (v == hdr->edfparam[i].dig_min || (v < hdr->edfparam[i].dig_min && !tolerant))
-            return formatError(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8,
-                               "not above the digital minimum");
-        // scaled through the two points as given, which turns the signal over
-        if (v < hdr->edfparam[i].dig_min)
-            tolerated(hdr, ofSignal("digital maximum", i), at + i * 8, field, 8, "not above the digital minimum");
-        hdr->edfparam[i].dig_max = v;
-    }
-    p += signals * 8;
-    at += signals * 8;
-
-    // prefilter
-    for (int i = 0; i < signals; i++) {
-        const char* x = p + i * 80;
-        if (!printable(x, 80)) {
-            if (!tolerant)
-                return formatError(hdr, ofSignal("prefiltering", i), at + i * 80, x, 80, "holds non-printable bytes");
-            tolerated(hdr, ofSignal("prefiltering", i), at + i * 80, x, 80, "holds non-printable bytes");
-        }
-        if (plus && hdr->edfparam[i].annotation && !allSpaces(x, 80)) {
-            if (!tolerant)
-                return formatError(hdr, ofSignal("prefiltering", i), at + i * 80, x, 80,
-                                   "spaces expected for an annotation signal");
-            qCDebug(lcRecords, "EDF HEADER: annotation signal %d has the prefilter text \"%s\"", i, shownValue(x, 80).c_str());
-        }
-        copyField(hdr->edfparam[i].prefilter, x, 80);
-    }
-    p += signals * 80;
-    at += signals * 80;
-
-    // samples per record
-    long long sum = 0;
-    for (int i = 0; i < signals; i++) {
-        copyField(field, p + i * 8, 8);
-        if (!printable(field, 8) || edflib_is_integer_number(field))
-            return formatError(hdr, ofSignal("samples per data record", i), at + i * 8, field, 8, "not an integer");
-        const int v = edflib_atoi_nonlocalized(field);
-        if (v < 1)
-            return formatError(hdr, ofSignal("samples per data record", i), at + i * 8, field, 8,
-                               "expected at least 1");
-        hdr->edfparam[i].smp_per_record = v;
-        sum += v;
-        if (sum > kMaxSamplesPerRecordSum)
-            return formatError(hdr, ofSignal("samples per data record", i), at + i * 8, field, 8,
-                               "the record holds more than 5242880 samples");
-    }
-    p += signals * 8;
-    at += signals * 8;
-
-    // reserved per signal
-    for (int i = 0; i < signals; i++) {
-        const char* x = p + i * 32;
-        if (hdr->bdf && !hdr->bdfplus) {
-            if (!printable(x, 32))
-                return formatError(hdr, ofSignal("reserved field", i), at + i * 32, x, 32, "holds non-printable bytes");
-        } else if (!allSpaces(x, 32)) {
-            if (!tolerant || !printable(x, 32))
-                return formatError(hdr, ofSignal("reserved field", i), at + i * 32, x, 32, "spaces expected");
-            qCDebug(lcRecords, "EDF HEADER: signal %d has the reserved text \"%s\"", i, shownValue(x, 32).c_str());
-        }
-        copyField(hdr->edfparam[i].reserved, x, 32);
-    }
-
-    if (plus) {
-        const bool patientOk = parsePatientSubfields(hdr);
-        const bool recordingOk = patientOk && parseRecordingSubfields(hdr);
-        if (!patientOk || !recordingOk) {
-            const int where = patientOk ? 88 : 8;
-            const char* what = patientOk ? "recording field" : "patient field";
-            if (!tolerant)
-                return formatError(hdr, what, where, patientOk ? hdr->recording : hdr->patient, 80,
-                                   patientOk ? "EDF+ subfields \"Startdate dd-MMM-yyyy admincode technician "
-                                               "equipment\" expected"
-                                             : "EDF+ subfields \"code sex dd-MMM-yyyy name\" expected");
-            // kept as the plain text it is
-            qCDebug(lcRecords, "EDF HEADER: the %s does not follow the EDF+ subfields and is kept as text", what);
-            hdr->plain_fields = 1;
-        }
-    }
-
-    const int bytes = hdr->edf ? 2 : 3;
-    hdr->recordsize = static_cast<int>(sum) * bytes;
+// The data records the file size holds against the count the header declares.
+int checkFileSize(FILE* f, edfhdrblock* hdr, int options)
+{
     const long long size = fileSize(f);
     if (size < 0) {
         snprintf(hdr->error, sizeof(hdr->error), "the file size could not be read");
@@ -657,6 +675,58 @@ int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
         snprintf(hdr->error, sizeof(hdr->error), "the file holds no whole data record of %d bytes", hdr->recordsize);
         return EDFLIB_FILE_CONTAINS_FORMAT_ERRORS;
     }
+    return 0;
+}
+
+} // namespace
+
+int check_edf_file(FILE* f, edfhdrblock* hdr, int options)
+{
+    char block[256];
+    memset(block, 0, sizeof(block));
+    if (fseeko(f, 0, SEEK_SET) || fread(block, 1, 256, f) != 256)
+        header_message("EDF HEADER ERROR: FILE 1");
+    Check c{hdr, block, options, (options & EDFLIB_ACCEPT_DAMAGED) != 0};
+    for (const HeaderField& field : kFileFields)
+        if (const int err = checkValue(c, field, block + field.offset, field.offset, -1))
+            return err;
+
+    const int signals = hdr->edfsignals;
+    std::vector<char> h;
+    try {
+        h.resize(static_cast<size_t>(hdr->hdrsize));
+    } catch (...) {
+        return EDFLIB_MALLOC_ERROR;
+    }
+    if (fseeko(f, 0, SEEK_SET) || fread(h.data(), 1, h.size(), f) != h.size()) {
+        snprintf(hdr->error, sizeof(hdr->error), "the header of %d bytes could not be read", hdr->hdrsize);
+        return EDFLIB_FILE_READ_ERROR;
+    }
+    try {
+        hdr->edfparam.assign(static_cast<size_t>(signals), edf_signal_block{});
+    } catch (...) {
+        return EDFLIB_MALLOC_ERROR;
+    }
+    hdr->nr_annot_chns = 0;
+    long long at = 256;
+    for (const HeaderField& field : kSignalFields) {
+        const char* p = h.data() + at;
+        for (int i = 0; i < signals; i++)
+            if (const int err = checkValue(c, field, p + i * field.width, at + i * field.width, i))
+                return err;
+        if (field.after)
+            if (const int err = field.after(c, p, at))
+                return err;
+        at += static_cast<long long>(signals) * field.width;
+    }
+    if (plusFile(c))
+        if (const int err = checkSubfields(c))
+            return err;
+
+    const int bytes = hdr->edf ? 2 : 3;
+    hdr->recordsize = static_cast<int>(c.samples) * bytes;
+    if (const int err = checkFileSize(f, hdr, options))
+        return err;
 
     int offset = 0;
     for (int i = 0; i < signals; i++) {
