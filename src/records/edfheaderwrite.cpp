@@ -163,17 +163,68 @@ int firstAnnotationSignal(const edfhdrblock* hdr)
     return hdr->edfsignals;
 }
 
+// The fields of every signal, the annotation signals as one group among the ordinary ones.
+void appendSignalFields(std::string& h, const edfhdrblock* hdr)
+{
+    std::vector<int> order; // -1 marks an annotation signal
+    const int ordinary = hdr->edfsignals;
+    const int bytes = hdr->edf ? 2 : 3;
+    const int insertBefore = firstAnnotationSignal(hdr);
+    for (int i = 0; i <= ordinary; i++) {
+        if (i == insertBefore)
+            for (int a = 0; a < hdr->nr_annot_chns; a++)
+                order.push_back(-1);
+        if (i < ordinary)
+            order.push_back(i);
+    }
+
+    const auto textField = [&](const char* text, size_t width) {
+        std::string s;
+        appendTranslit(s, text, static_cast<int>(strlen(text)), false);
+        padTo(s, width);
+        h += s;
+    };
+    for (int i : order) {
+        if (i < 0)
+            h += hdr->edf ? "EDF Annotations " : "BDF Annotations ";
+        else
+            textField(hdr->edfparam[i].label, 16);
+    }
+    for (int i : order)
+        textField(i < 0 ? "" : hdr->edfparam[i].transducer, 80);
+    for (int i : order)
+        textField(i < 0 ? "" : hdr->edfparam[i].physdimension, 8);
+    for (int i : order) {
+        if (i < 0)
+            h += "-1      ";
+        else
+            appendNumberField(h, hdr->edfparam[i].phys_min);
+    }
+    for (int i : order) {
+        if (i < 0)
+            h += "1       ";
+        else
+            appendNumberField(h, hdr->edfparam[i].phys_max);
+    }
+    for (int i : order)
+        appendIntField(h, i < 0 ? (hdr->edf ? -32768 : -8388608) : hdr->edfparam[i].dig_min, 8);
+    for (int i : order)
+        appendIntField(h, i < 0 ? (hdr->edf ? 32767 : 8388607) : hdr->edfparam[i].dig_max, 8);
+    for (int i : order)
+        textField(i < 0 ? "" : hdr->edfparam[i].prefilter, 80);
+    for (int i : order)
+        appendIntField(h, i < 0 ? hdr->annot_signal_bytes / bytes : hdr->edfparam[i].smp_per_record, 8);
+    for (size_t i = 0; i < order.size(); i++)
+        h.append(32, ' ');
+}
+
 } // namespace
 
 // Where each ordinary signal and the annotation block sit in a written data record.
 void layoutRecord(edfhdrblock* hdr)
 {
     const int bytes = hdr->edf ? 2 : 3;
-    int before = hdr->edfsignals;
-    if (hdr->annot_chan_idx_pos == 2)
-        before = 0;
-    else if (hdr->annot_chan_idx_pos == 1)
-        before = hdr->edfsignals / 2;
+    const int before = firstAnnotationSignal(hdr);
     hdr->wr_offset.assign(static_cast<size_t>(hdr->edfsignals), 0);
     int offset = 0;
     for (int i = 0; i <= hdr->edfsignals; i++) {
@@ -275,59 +326,7 @@ int write_edf_header(edfhdrblock* hdr)
     }
     appendIntField(h, total, 4);
 
-    // signal order with the annotation signals inserted as one group
-    std::vector<int> order; // -1 marks an annotation signal
-    int insertBefore = ordinary;
-    if (hdr->annot_chan_idx_pos == 2)
-        insertBefore = 0;
-    else if (hdr->annot_chan_idx_pos == 1)
-        insertBefore = ordinary / 2;
-    for (int i = 0; i <= ordinary; i++) {
-        if (i == insertBefore)
-            for (int a = 0; a < hdr->nr_annot_chns; a++)
-                order.push_back(-1);
-        if (i < ordinary)
-            order.push_back(i);
-    }
-
-    const auto textField = [&](const char* text, size_t width) {
-        std::string s;
-        appendTranslit(s, text, static_cast<int>(strlen(text)), false);
-        padTo(s, width);
-        h += s;
-    };
-    for (int i : order) {
-        if (i < 0)
-            h += hdr->edf ? "EDF Annotations " : "BDF Annotations ";
-        else
-            textField(hdr->edfparam[i].label, 16);
-    }
-    for (int i : order)
-        textField(i < 0 ? "" : hdr->edfparam[i].transducer, 80);
-    for (int i : order)
-        textField(i < 0 ? "" : hdr->edfparam[i].physdimension, 8);
-    for (int i : order) {
-        if (i < 0)
-            h += "-1      ";
-        else
-            appendNumberField(h, hdr->edfparam[i].phys_min);
-    }
-    for (int i : order) {
-        if (i < 0)
-            h += "1       ";
-        else
-            appendNumberField(h, hdr->edfparam[i].phys_max);
-    }
-    for (int i : order)
-        appendIntField(h, i < 0 ? (hdr->edf ? -32768 : -8388608) : hdr->edfparam[i].dig_min, 8);
-    for (int i : order)
-        appendIntField(h, i < 0 ? (hdr->edf ? 32767 : 8388607) : hdr->edfparam[i].dig_max, 8);
-    for (int i : order)
-        textField(i < 0 ? "" : hdr->edfparam[i].prefilter, 80);
-    for (int i : order)
-        appendIntField(h, i < 0 ? hdr->annot_signal_bytes / bytes : hdr->edfparam[i].smp_per_record, 8);
-    for (size_t i = 0; i < order.size(); i++)
-        h.append(32, ' ');
+    appendSignalFields(h, hdr);
 
     if (!writeAt(hdr->file, 0, h.data(), h.size()))
         return -1;

@@ -137,6 +137,79 @@ void freeHandle(int handle)
     edf_files_open--;
 }
 
+// What the caller learns of a file opened for reading; the ordinary signals are numbered without the annotation
+// signals.
+void describeFile(edf_hdr_struct* edfhdr, edfhdrblock* hdr, int handle, size_t annotations)
+{
+    edfhdr->handle = handle;
+    if (hdr->edf)
+        edfhdr->file_type = hdr->edfplus ? EDFLIB_FILETYPE_EDFPLUS : EDFLIB_FILETYPE_EDF;
+    else
+        edfhdr->file_type = hdr->bdfplus ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_BDF;
+    edfhdr->signal_count = hdr->edfsignals - hdr->nr_annot_chns;
+    edfhdr->total_duration = hdr->long_data_record_duration * hdr->datarecords;
+    edfhdr->start_day = hdr->startdate_day;
+    edfhdr->start_month = hdr->startdate_month;
+    edfhdr->start_year = hdr->startdate_year;
+    edfhdr->start_hour = hdr->starttime_hour;
+    edfhdr->start_minute = hdr->starttime_minute;
+    edfhdr->start_second = hdr->starttime_second;
+    edfhdr->datarecord_duration = hdr->long_data_record_duration;
+    edfhdr->datarecord_count = hdr->datarecords;
+    edfhdr->unfinished = hdr->unfinished;
+    edfhdr->discontinuous = hdr->discontinuous;
+    edfhdr->damaged_tals = hdr->damaged_tals;
+    edfhdr->damaged_header = hdr->damaged_header;
+    if (hdr->damaged_header)
+        edflib_strlcpy(edfhdr->error_text, hdr->error, sizeof(edfhdr->error_text));
+    edfhdr->trailing_bytes = hdr->trailing_bytes;
+    const bool plus = hdr->edfplus || hdr->bdfplus;
+    if (plus) {
+        edfhdr->start_subsecond = hdr->starttime_offset;
+        edfhdr->annotation_count = static_cast<long long>(annotations);
+    }
+    if (plus && !hdr->plain_fields) {
+        edflib_strlcpy(edfhdr->patientcode, hdr->plus_patientcode, sizeof(edfhdr->patientcode));
+        edflib_strlcpy(edfhdr->gender, hdr->plus_gender, sizeof(edfhdr->gender));
+        edflib_strlcpy(edfhdr->sex, hdr->plus_gender, sizeof(edfhdr->sex));
+        edflib_strlcpy(edfhdr->birthdate, hdr->plus_birthdate, sizeof(edfhdr->birthdate));
+        edfhdr->birth_day = hdr->plus_birthdate_day;
+        edfhdr->birth_month = hdr->plus_birthdate_month;
+        edfhdr->birth_year = hdr->plus_birthdate_year;
+        edflib_strlcpy(edfhdr->patientname, hdr->plus_patient_name, sizeof(edfhdr->patientname));
+        edflib_strlcpy(edfhdr->patient_additional, hdr->plus_patient_additional,
+                       sizeof(edfhdr->patient_additional));
+        edflib_strlcpy(edfhdr->admincode, hdr->plus_admincode, sizeof(edfhdr->admincode));
+        edflib_strlcpy(edfhdr->technician, hdr->plus_technician, sizeof(edfhdr->technician));
+        edflib_strlcpy(edfhdr->equipment, hdr->plus_equipment, sizeof(edfhdr->equipment));
+        edflib_strlcpy(edfhdr->recording_additional, hdr->plus_recording_additional,
+                       sizeof(edfhdr->recording_additional));
+    } else {
+        edflib_strlcpy(edfhdr->patient, hdr->patient, sizeof(edfhdr->patient));
+        edflib_strlcpy(edfhdr->recording, hdr->recording, sizeof(edfhdr->recording));
+    }
+
+    int j = 0;
+    for (int i = 0; i < hdr->edfsignals; i++) {
+        const edf_signal_block& s = hdr->edfparam[i];
+        if (s.annotation)
+            continue;
+        hdr->mapped_signals[j] = i;
+        edf_signal_info& info = edfhdr->signalparam[j];
+        edflib_strlcpy(info.label, s.label, sizeof(info.label));
+        info.samples_in_file = static_cast<long long>(s.smp_per_record) * hdr->datarecords;
+        info.physical_maximum = s.phys_max;
+        info.physical_minimum = s.phys_min;
+        info.digital_maximum = s.dig_max;
+        info.digital_minimum = s.dig_min;
+        info.samples_per_record = s.smp_per_record;
+        edflib_strlcpy(info.physical_dimension, s.physdimension, sizeof(info.physical_dimension));
+        edflib_strlcpy(info.prefilter, s.prefilter, sizeof(info.prefilter));
+        edflib_strlcpy(info.transducer, s.transducer, sizeof(info.transducer));
+        j++;
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- general
@@ -244,72 +317,7 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
     edf_files_open++;
     edflib_strlcpy(hdr->path, path, sizeof(hdr->path));
 
-    edfhdr->handle = handle;
-    if (hdr->edf)
-        edfhdr->file_type = hdr->edfplus ? EDFLIB_FILETYPE_EDFPLUS : EDFLIB_FILETYPE_EDF;
-    else
-        edfhdr->file_type = hdr->bdfplus ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_BDF;
-    edfhdr->signal_count = hdr->edfsignals - hdr->nr_annot_chns;
-    edfhdr->total_duration = hdr->long_data_record_duration * hdr->datarecords;
-    edfhdr->start_day = hdr->startdate_day;
-    edfhdr->start_month = hdr->startdate_month;
-    edfhdr->start_year = hdr->startdate_year;
-    edfhdr->start_hour = hdr->starttime_hour;
-    edfhdr->start_minute = hdr->starttime_minute;
-    edfhdr->start_second = hdr->starttime_second;
-    edfhdr->datarecord_duration = hdr->long_data_record_duration;
-    edfhdr->datarecord_count = hdr->datarecords;
-    edfhdr->unfinished = hdr->unfinished;
-    edfhdr->discontinuous = hdr->discontinuous;
-    edfhdr->damaged_tals = hdr->damaged_tals;
-    edfhdr->damaged_header = hdr->damaged_header;
-    if (hdr->damaged_header)
-        edflib_strlcpy(edfhdr->error_text, hdr->error, sizeof(edfhdr->error_text));
-    edfhdr->trailing_bytes = hdr->trailing_bytes;
-    if (plus) {
-        edfhdr->start_subsecond = hdr->starttime_offset;
-        edfhdr->annotation_count = static_cast<long long>(list->size());
-    }
-    if (plus && !hdr->plain_fields) {
-        edflib_strlcpy(edfhdr->patientcode, hdr->plus_patientcode, sizeof(edfhdr->patientcode));
-        edflib_strlcpy(edfhdr->gender, hdr->plus_gender, sizeof(edfhdr->gender));
-        edflib_strlcpy(edfhdr->sex, hdr->plus_gender, sizeof(edfhdr->sex));
-        edflib_strlcpy(edfhdr->birthdate, hdr->plus_birthdate, sizeof(edfhdr->birthdate));
-        edfhdr->birth_day = hdr->plus_birthdate_day;
-        edfhdr->birth_month = hdr->plus_birthdate_month;
-        edfhdr->birth_year = hdr->plus_birthdate_year;
-        edflib_strlcpy(edfhdr->patientname, hdr->plus_patient_name, sizeof(edfhdr->patientname));
-        edflib_strlcpy(edfhdr->patient_additional, hdr->plus_patient_additional,
-                       sizeof(edfhdr->patient_additional));
-        edflib_strlcpy(edfhdr->admincode, hdr->plus_admincode, sizeof(edfhdr->admincode));
-        edflib_strlcpy(edfhdr->technician, hdr->plus_technician, sizeof(edfhdr->technician));
-        edflib_strlcpy(edfhdr->equipment, hdr->plus_equipment, sizeof(edfhdr->equipment));
-        edflib_strlcpy(edfhdr->recording_additional, hdr->plus_recording_additional,
-                       sizeof(edfhdr->recording_additional));
-    } else {
-        edflib_strlcpy(edfhdr->patient, hdr->patient, sizeof(edfhdr->patient));
-        edflib_strlcpy(edfhdr->recording, hdr->recording, sizeof(edfhdr->recording));
-    }
-
-    int j = 0;
-    for (int i = 0; i < hdr->edfsignals; i++) {
-        const edf_signal_block& s = hdr->edfparam[i];
-        if (s.annotation)
-            continue;
-        hdr->mapped_signals[j] = i;
-        edf_signal_info& info = edfhdr->signalparam[j];
-        edflib_strlcpy(info.label, s.label, sizeof(info.label));
-        info.samples_in_file = static_cast<long long>(s.smp_per_record) * hdr->datarecords;
-        info.physical_maximum = s.phys_max;
-        info.physical_minimum = s.phys_min;
-        info.digital_maximum = s.dig_max;
-        info.digital_minimum = s.dig_min;
-        info.samples_per_record = s.smp_per_record;
-        edflib_strlcpy(info.physical_dimension, s.physdimension, sizeof(info.physical_dimension));
-        edflib_strlcpy(info.prefilter, s.prefilter, sizeof(info.prefilter));
-        edflib_strlcpy(info.transducer, s.transducer, sizeof(info.transducer));
-        j++;
-    }
+    describeFile(edfhdr, hdr, handle, list->size());
     return 0;
 }
 
