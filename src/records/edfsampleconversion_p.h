@@ -64,8 +64,9 @@ inline int physicalToDigital(const edf_signal_block& s, double value)
     return clipDigital(s, static_cast<long long>(q));
 }
 
+// The dispatches below are inlined into the read loop: a call per stretch costs a tenth of a BDF channel read.
 // n raw samples of `bytes` bytes each into digital values, clipped to lo..hi when `clip`.
-inline void samplesToDigital(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, int* out)
+[[gnu::always_inline]] inline void samplesToDigital(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, int* out)
 {
     if (bytes == 2)
         clip ? toDigital<2, true>(in, n, lo, hi, out) : toDigital<2, false>(in, n, lo, hi, out);
@@ -75,7 +76,7 @@ inline void samplesToDigital(int bytes, bool clip, const unsigned char* in, int 
 
 // n raw samples into physical values (doubles or floats), clipped as above first.
 template <typename Out>
-inline void samplesToPhysical(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, double gain,
+[[gnu::always_inline]] inline void samplesToPhysical(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, double gain,
                               double offset, Out* out)
 {
     if (bytes == 2)
