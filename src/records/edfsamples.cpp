@@ -197,6 +197,25 @@ int writeSignalDigital(int handle, const int* buf)
     return putNextSignal(hdr, *write_annotationslist[handle], [&](int i) { return clipDigital(s, buf[i]); });
 }
 
+// A whole data record from one buffer: each signal in turn through its own writer.
+template <typename T, typename WriteSignal>
+int writeRecordBySignals(int handle, T* buf, bool refused, WriteSignal writeSignal)
+{
+    edfhdrblock* hdr = sampleWriter(handle);
+    if (!hdr || !buf || hdr->signal_write_sequence_pos || refused)
+        return -1;
+    const int err = ensureHeader(hdr);
+    if (err)
+        return err;
+    size_t at = 0;
+    for (int i = 0; i < hdr->edfsignals; i++) {
+        if (writeSignal(handle, buf + at))
+            return -1;
+        at += static_cast<size_t>(hdr->edfparam[i].smp_per_record);
+    }
+    return 0;
+}
+
 } // namespace
 
 int writeSignalZeros(int handle)
@@ -318,55 +337,18 @@ int edfwrite_digital_short_samples(int handle, short* buf)
 
 int edf_blockwrite_physical_samples(int handle, double* buf)
 {
-    edfhdrblock* hdr = sampleWriter(handle);
-    if (!hdr || !buf || hdr->signal_write_sequence_pos)
-        return -1;
-    const int err = ensureHeader(hdr);
-    if (err)
-        return err;
-    size_t at = 0;
-    for (int i = 0; i < hdr->edfsignals; i++) {
-        const int n = hdr->edfparam[i].smp_per_record;
-        if (writeSignalPhysical(handle, buf + at))
-            return -1;
-        at += static_cast<size_t>(n);
-    }
-    return 0;
+    return writeRecordBySignals(handle, buf, false, writeSignalPhysical);
 }
 
 int edf_blockwrite_digital_samples(int handle, int* buf)
 {
-    edfhdrblock* hdr = sampleWriter(handle);
-    if (!hdr || !buf || hdr->signal_write_sequence_pos)
-        return -1;
-    const int err = ensureHeader(hdr);
-    if (err)
-        return err;
-    size_t at = 0;
-    for (int i = 0; i < hdr->edfsignals; i++) {
-        const int n = hdr->edfparam[i].smp_per_record;
-        if (writeSignalDigital(handle, buf + at))
-            return -1;
-        at += static_cast<size_t>(n);
-    }
-    return 0;
+    return writeRecordBySignals(handle, buf, false, writeSignalDigital);
 }
 
 int edf_blockwrite_digital_short_samples(int handle, short* buf)
 {
     edfhdrblock* hdr = sampleWriter(handle);
-    if (!hdr || !buf || hdr->signal_write_sequence_pos || hdr->bdf)
-        return -1;
-    const int err = ensureHeader(hdr);
-    if (err)
-        return err;
-    size_t at = 0;
-    for (int i = 0; i < hdr->edfsignals; i++) {
-        if (edfwrite_digital_short_samples(handle, buf + at))
-            return -1;
-        at += static_cast<size_t>(hdr->edfparam[i].smp_per_record);
-    }
-    return 0;
+    return writeRecordBySignals(handle, buf, hdr && hdr->bdf, edfwrite_digital_short_samples);
 }
 
 int edf_blockwrite_digital_3byte_samples(int handle, void* buf)
