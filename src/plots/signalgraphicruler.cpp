@@ -219,10 +219,13 @@ void SignalGraphic::addAnnotation(const QString& text, long long ms)
 
 QRect SignalGraphic::clearOfOthers(QRect label, const QList<QRect>& placed, int step) const
 {
-    // Down a line at a time past the labels placed and the channel names, whose plates would hide it.
+    // Down a line at a time past the labels placed and the channel names, whose plates would hide it; labels
+    // side by side keep a gap, since two that touch read as one ("Eyes closedSync2.5").
+    const int gap = std::max(1, step / 2);
     auto hits = [&](const QRect& box) {
+        const QRect spaced = box.adjusted(-gap, 0, gap, 0);
         for (const QRect& other : placed)
-            if (box.intersects(other))
+            if (spaced.intersects(other))
                 return true;
         for (const HeaderLabel& name : m_headerLabels)
             if (box.intersects(name.box))

@@ -74,6 +74,7 @@ private slots:
     void wheelSignal();
     void valueDisplay();
     void annotationsAtTheSweep();
+    void labelsSideBySideKeepAGap();
     void annotationsReadOnADarkGround();
     void labelsJustAfterTheWrapStayWhole();
     void timeStampedAnnotations();
@@ -293,6 +294,26 @@ void TestSignalGraphicRuler::annotationsAtTheSweep()
     QCOMPARE(g.placedAnnotationLabels().size(), 3);
     QCOMPARE(g.placedAnnotationLabels().at(1).top(), 34);
     QCOMPARE(g.placedAnnotationLabels().at(2).top(), 34 + f);
+}
+
+// Two labels in one row never touch: "Eyes closed" and "Sync2.5" a label's width apart must not read as one word.
+void TestSignalGraphicRuler::labelsSideBySideKeepAGap()
+{
+    Screen96 screen;
+    for (int ms = 0; ms <= 1500; ms += 20) {
+        SignalGraphic g;
+        setUp(g, 800, 300);
+        g.grab();
+        g.addAnnotation("Eyes closed", 1000);
+        g.addAnnotation("Sync2.5", 1000 + ms);
+        const QList<QRect> labels = g.placedAnnotationLabels();
+        QCOMPARE(labels.size(), 2);
+        if (labels.at(0).top() == labels.at(1).top()) {
+            const QRect& left = labels.at(0).left() < labels.at(1).left() ? labels.at(0) : labels.at(1);
+            const QRect& right = labels.at(0).left() < labels.at(1).left() ? labels.at(1) : labels.at(0);
+            QVERIFY2(right.left() - left.right() > 3, qPrintable(QString::number(ms)));
+        }
+    }
 }
 
 // On the dark theme's ground the labels are lifted until they read as text; on white they keep their colour.
