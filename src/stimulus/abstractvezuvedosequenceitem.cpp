@@ -2,10 +2,8 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-
-QString AbstractVezuVedoSequenceItem::tr_Shuffle;
-QString AbstractVezuVedoSequenceItem::tr_Repeats;
+#define SETTINGS_KEY_CLASS AbstractVezuVedoSequenceItem
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(SEQUENCE_ITEM_KEYS)
 
 AbstractVezuVedoSequenceItem::AbstractVezuVedoSequenceItem(QObject* parent)
     : AbstractVezuVedoVisualItem(parent)
@@ -14,28 +12,17 @@ AbstractVezuVedoSequenceItem::AbstractVezuVedoSequenceItem(QObject* parent)
         retranslate();
 }
 
-void AbstractVezuVedoSequenceItem::setShuffle(bool value)
-{
-    storeItemValue(m_Shuffle, value, &AbstractVezuVedoSequenceItem::changedShuffle, "Shuffle");
-}
-
-void AbstractVezuVedoSequenceItem::setRepeats(int value)
-{
-    value = std::clamp(value, RepeatsMinimum, RepeatsMaximum);
-    storeItemValue(m_Repeats, value, &AbstractVezuVedoSequenceItem::changedRepeats, "Repeats");
-}
-
 QString AbstractVezuVedoSequenceItem::autoDescription()
 {
-    QString text = QString::number(count()) + QLatin1Char('x') + QString::number(m_Repeats);
-    if (m_Shuffle)
+    QString text = QString::number(count()) + QLatin1Char('x') + QString::number(m_Repeats.value);
+    if (m_Shuffle.value)
         text += QStringLiteral(", ") + QChar(0x292D);
     return text;
 }
 
 double AbstractVezuVedoSequenceItem::computedDurationSeconds()
 {
-    return m_Repeats * count() * (getDelayBefore() + getDuration() + getDelayAfter());
+    return m_Repeats.value * count() * (getDelayBefore() + getDuration() + getDelayAfter());
 }
 
 int AbstractVezuVedoSequenceItem::count()
@@ -45,6 +32,7 @@ int AbstractVezuVedoSequenceItem::count()
 
 void AbstractVezuVedoSequenceItem::retranslate()
 {
-    tr_Shuffle = QCoreApplication::translate("Generic", "Shuffle");
-    tr_Repeats = QCoreApplication::translate("Generic", "Repeats");
+    SETTINGS_KEY_TRANSLATE(SEQUENCE_ITEM_KEYS)
 }
+
+#undef SETTINGS_KEY_CLASS

@@ -4,39 +4,26 @@
 
 #include <QStringList>
 
+// clang-format off
+#define SEQUENCE_ITEM_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                          \
+    KEY(bool, Shuffle, true)                                                                                           \
+        INFO(Shuffle, Icon, ":/icons/shuffle.svg")                                                                     \
+        LABEL(Shuffle)                                                                                                 \
+    RANGE(int, Repeats, 1, 1, 100, 1)                                                                                  \
+        INFO(Repeats, Icon, ":/icons/repeat.svg")                                                                      \
+        LABEL(Repeats)
+// clang-format on
+
 // An item shown as a run of elements, each with the item's delays and duration, in passes.
 class AbstractVezuVedoSequenceItem : public AbstractVezuVedoVisualItem
 {
     Q_OBJECT
-    Q_PROPERTY(bool Shuffle READ getShuffle WRITE setShuffle RESET resetShuffle NOTIFY changedShuffle)
-    Q_CLASSINFO("ShuffleEditable", "true")
-    Q_CLASSINFO("ShuffleDefault", "true")
-    Q_CLASSINFO("ShuffleIcon", ":/icons/shuffle.svg")
-
-    Q_PROPERTY(int Repeats READ getRepeats WRITE setRepeats RESET resetRepeats NOTIFY changedRepeats)
-    Q_CLASSINFO("RepeatsEditable", "true")
-    Q_CLASSINFO("RepeatsDefault", "1")
-    Q_CLASSINFO("RepeatsMinimum", "1")
-    Q_CLASSINFO("RepeatsMaximum", "100")
-    Q_CLASSINFO("RepeatsStep", "1")
-    Q_CLASSINFO("RepeatsIcon", ":/icons/repeat.svg")
+    SETTINGS_KEY_PROPERTIES(SEQUENCE_ITEM_KEYS)
 
 public:
-    static constexpr int RepeatsDefault = 1;
-    static constexpr int RepeatsMinimum = 1;
-    static constexpr int RepeatsMaximum = 100;
-    static constexpr int RepeatsStep = 1;
-
     explicit AbstractVezuVedoSequenceItem(QObject* parent = nullptr);
 
-    bool getShuffle() const { return m_Shuffle; }
-    int getRepeats() const { return m_Repeats; }
-
-    void setShuffle(bool value);
-    void setRepeats(int value);
-
-    void resetShuffle() { setShuffle(true); }
-    void resetRepeats() { setRepeats(RepeatsDefault); }
+    SETTINGS_KEY_INTERFACE(SEQUENCE_ITEM_KEYS)
 
     QString autoDescription() override;
     double computedDurationSeconds() override;
@@ -46,14 +33,10 @@ public:
     virtual QList<QString> sequence() = 0;
 
     static void retranslate();
-    static QString tr_Shuffle;
-    static QString tr_Repeats;
 
 signals:
-    void changedShuffle(bool value);
-    void changedRepeats(int value);
+    SETTINGS_KEY_SIGNALS(SEQUENCE_ITEM_KEYS)
 
 private:
-    bool m_Shuffle = true;
-    int m_Repeats = RepeatsDefault;
+    SETTINGS_KEY_MEMBERS(SEQUENCE_ITEM_KEYS)
 };

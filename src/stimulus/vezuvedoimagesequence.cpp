@@ -4,29 +4,14 @@
 
 #include <QCoreApplication>
 
-QString VezuVedoImageSequence::tr_SequenceFit;
-QString VezuVedoImageSequence::tr_ItemLabelFormat;
+#define SETTINGS_KEY_CLASS VezuVedoImageSequence
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(IMAGE_SEQUENCE_KEYS)
 
 VezuVedoImageSequence::VezuVedoImageSequence(QObject* parent)
     : AbstractVezuVedoSequenceItem(parent)
 {
     if (tr_SequenceFit.isEmpty())
         retranslate();
-}
-
-void VezuVedoImageSequence::setPaths(QString value)
-{
-    storeItemValue(m_Paths, value, &VezuVedoImageSequence::changedPaths, "Paths");
-}
-
-void VezuVedoImageSequence::setSequenceFit(VezuVedoItem::ObjectFit value)
-{
-    storeItemValue(m_SequenceFit, value, &VezuVedoImageSequence::changedSequenceFit, "SequenceFit");
-}
-
-void VezuVedoImageSequence::setItemLabelFormat(FileSequenceLabelFormat value)
-{
-    storeItemValue(m_ItemLabelFormat, value, &VezuVedoImageSequence::changedItemLabelFormat, "ItemLabelFormat");
 }
 
 QString VezuVedoImageSequence::iconPath()
@@ -36,7 +21,7 @@ QString VezuVedoImageSequence::iconPath()
 
 QList<QString> VezuVedoImageSequence::sequence()
 {
-    return TextHelper::splitAndTrim(m_Paths, QStringLiteral("\n"));
+    return TextHelper::splitAndTrim(m_Paths.value, QStringLiteral("\n"));
 }
 
 void VezuVedoImageSequence::addFiles(const QList<QString>& paths)
@@ -48,6 +33,7 @@ void VezuVedoImageSequence::addFiles(const QList<QString>& paths)
 
 void VezuVedoImageSequence::retranslate()
 {
-    tr_SequenceFit = QCoreApplication::translate("Generic", "SequenceFit");
-    tr_ItemLabelFormat = QCoreApplication::translate("Generic", "ItemLabelFormat");
+    SETTINGS_KEY_TRANSLATE(IMAGE_SEQUENCE_KEYS)
 }
+
+#undef SETTINGS_KEY_CLASS

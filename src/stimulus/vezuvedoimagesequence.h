@@ -2,24 +2,22 @@
 
 #include "stimulus/abstractvezuvedosequenceitem.h"
 
+// clang-format off
+#define IMAGE_SEQUENCE_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                         \
+    KEY(QString, Paths, "")                                                                                            \
+        INFO(Paths, SpecialType, "Multiline")                                                                          \
+    KEY(VezuVedoItem::ObjectFit, SequenceFit, VezuVedoItem::ObjectFit::Cover)                                          \
+        LABEL(SequenceFit)                                                                                             \
+    KEY(VezuVedoImageSequence::FileSequenceLabelFormat, ItemLabelFormat,                                               \
+        FileSequenceLabelFormat::MasterLabelWithFilename)                                                              \
+        LABEL(ItemLabelFormat)
+// clang-format on
+
 // A run of image files, one path a line.
 class VezuVedoImageSequence : public AbstractVezuVedoSequenceItem
 {
     Q_OBJECT
-    Q_PROPERTY(QString Paths READ getPaths WRITE setPaths RESET resetPaths NOTIFY changedPaths)
-    Q_CLASSINFO("PathsEditable", "true")
-    Q_CLASSINFO("PathsDefault", "\"\"")
-    Q_CLASSINFO("PathsSpecialType", "Multiline")
-
-    Q_PROPERTY(VezuVedoItem::ObjectFit SequenceFit READ getSequenceFit WRITE setSequenceFit RESET resetSequenceFit
-                   NOTIFY changedSequenceFit)
-    Q_CLASSINFO("SequenceFitEditable", "true")
-    Q_CLASSINFO("SequenceFitDefault", "VezuVedoItem::ObjectFit::Cover")
-
-    Q_PROPERTY(VezuVedoImageSequence::FileSequenceLabelFormat ItemLabelFormat READ getItemLabelFormat WRITE
-                   setItemLabelFormat RESET resetItemLabelFormat NOTIFY changedItemLabelFormat)
-    Q_CLASSINFO("ItemLabelFormatEditable", "true")
-    Q_CLASSINFO("ItemLabelFormatDefault", "FileSequenceLabelFormat::MasterLabelWithFilename")
+    SETTINGS_KEY_PROPERTIES(IMAGE_SEQUENCE_KEYS)
 
 public:
     // How the annotation of each shown file is formed.
@@ -34,17 +32,7 @@ public:
 
     explicit VezuVedoImageSequence(QObject* parent = nullptr);
 
-    QString getPaths() const { return m_Paths; }
-    VezuVedoItem::ObjectFit getSequenceFit() const { return m_SequenceFit; }
-    FileSequenceLabelFormat getItemLabelFormat() const { return m_ItemLabelFormat; }
-
-    void setPaths(QString value);
-    void setSequenceFit(VezuVedoItem::ObjectFit value);
-    void setItemLabelFormat(FileSequenceLabelFormat value);
-
-    void resetPaths() { setPaths(QString()); }
-    void resetSequenceFit() { setSequenceFit(Cover); }
-    void resetItemLabelFormat() { setItemLabelFormat(MasterLabelWithFilename); }
+    SETTINGS_KEY_INTERFACE(IMAGE_SEQUENCE_KEYS)
 
     QString iconPath() override;
     // The trimmed, non-empty lines of Paths.
@@ -54,16 +42,10 @@ public:
     void addFiles(const QList<QString>& paths);
 
     static void retranslate();
-    static QString tr_SequenceFit;
-    static QString tr_ItemLabelFormat;
 
 signals:
-    void changedPaths(QString value);
-    void changedSequenceFit(VezuVedoItem::ObjectFit value);
-    void changedItemLabelFormat(VezuVedoImageSequence::FileSequenceLabelFormat value);
+    SETTINGS_KEY_SIGNALS(IMAGE_SEQUENCE_KEYS)
 
 private:
-    QString m_Paths;
-    VezuVedoItem::ObjectFit m_SequenceFit = Cover;
-    FileSequenceLabelFormat m_ItemLabelFormat = MasterLabelWithFilename;
+    SETTINGS_KEY_MEMBERS(IMAGE_SEQUENCE_KEYS)
 };

@@ -8,8 +8,8 @@
 #include <QCoreApplication>
 #include <QMetaType>
 
-QString VezuVedoItem::tr_Label;
-QString VezuVedoItem::tr_Duration;
+#define SETTINGS_KEY_CLASS VezuVedoItem
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(STIMULUS_ITEM_KEYS)
 
 VezuVedoItem::VezuVedoItem(QObject* parent)
     : OTSettings(QString(), false, parent, OTSettings::XML)
@@ -17,25 +17,6 @@ VezuVedoItem::VezuVedoItem(QObject* parent)
     // Captions follow the language of the session, which changes only with a restart.
     if (tr_Label.isEmpty())
         retranslate();
-}
-
-void VezuVedoItem::setLabel(QString value)
-{
-    if (m_Label == value)
-        return;
-    m_Label = value;
-    emit changedLabel(value);
-    changedProperty(QStringLiteral("Label"));
-}
-
-void VezuVedoItem::setDuration(double value)
-{
-    value = bounded(DurationMinimum, value, DurationMaximum);
-    if (m_Duration == value)
-        return;
-    m_Duration = value;
-    emit changedDuration(value);
-    changedProperty(QStringLiteral("Duration"));
 }
 
 QString VezuVedoItem::iconPath()
@@ -50,7 +31,7 @@ QString VezuVedoItem::autoDescription()
 
 double VezuVedoItem::computedDurationSeconds()
 {
-    return m_Duration;
+    return m_Duration.value;
 }
 
 bool VezuVedoItem::isVisual()
@@ -98,6 +79,7 @@ void VezuVedoItem::registerTypes()
 
 void VezuVedoItem::retranslate()
 {
-    tr_Label = QCoreApplication::translate("Generic", "Label");
-    tr_Duration = QCoreApplication::translate("Generic", "Duration");
+    SETTINGS_KEY_TRANSLATE(STIMULUS_ITEM_KEYS)
 }
+
+#undef SETTINGS_KEY_CLASS

@@ -1,28 +1,28 @@
 #pragma once
 
 #include "settings/otsettings.h"
+#include "settings/settingskey.h"
 
 #include <QString>
 #include <QStringList>
+
+// clang-format off
+#define STIMULUS_ITEM_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                          \
+    KEY(QString, Label, "")                                                                                            \
+        INFO(Label, Icon, ":/icons/label.svg")                                                                         \
+        LABEL(Label)                                                                                                   \
+    RANGE(double, Duration, 5, 0, 10000, 0.1)                                                                          \
+        INFO(Duration, Precision, "1")                                                                                 \
+        INFO(Duration, Suffix, " s")                                                                                   \
+        LABEL(Duration)
+// clang-format on
 
 // One step of a stimulus script: a timed, labelled slot. The richer items derive from it; every item
 // is a settings object so the generic editors edit it and the script stores its JSON.
 class VezuVedoItem : public OTSettings
 {
     Q_OBJECT
-    Q_PROPERTY(QString Label READ getLabel WRITE setLabel RESET resetLabel NOTIFY changedLabel)
-    Q_CLASSINFO("LabelEditable", "true")
-    Q_CLASSINFO("LabelDefault", "\"\"")
-    Q_CLASSINFO("LabelIcon", ":/icons/label.svg")
-
-    Q_PROPERTY(double Duration READ getDuration WRITE setDuration RESET resetDuration NOTIFY changedDuration)
-    Q_CLASSINFO("DurationEditable", "true")
-    Q_CLASSINFO("DurationDefault", "5")
-    Q_CLASSINFO("DurationMinimum", "0")
-    Q_CLASSINFO("DurationMaximum", "10000")
-    Q_CLASSINFO("DurationStep", "0.1")
-    Q_CLASSINFO("DurationPrecision", "1")
-    Q_CLASSINFO("DurationSuffix", " s")
+    SETTINGS_KEY_PROPERTIES(STIMULUS_ITEM_KEYS)
 
 public:
     // The values are Qt's alignment flags, handed to text drawing as they are.
@@ -42,21 +42,9 @@ public:
     enum ObjectFit { Contain = 0, Cover = 1, Fill = 2, Original = 3 };
     Q_ENUM(ObjectFit)
 
-    static constexpr double DurationDefault = 5;
-    static constexpr double DurationMinimum = 0;
-    static constexpr double DurationMaximum = 10000;
-    static constexpr double DurationStep = 0.1;
-
     explicit VezuVedoItem(QObject* parent = nullptr);
 
-    QString getLabel() const { return m_Label; }
-    double getDuration() const { return m_Duration; }
-
-    void setLabel(QString value);
-    void setDuration(double value);
-
-    void resetLabel() { setLabel(QString()); }
-    void resetDuration() { setDuration(DurationDefault); }
+    SETTINGS_KEY_INTERFACE(STIMULUS_ITEM_KEYS)
 
     virtual QString iconPath();
     virtual QString autoDescription();
@@ -73,14 +61,10 @@ public:
     static void registerTypes();
 
     static void retranslate();
-    static QString tr_Label;
-    static QString tr_Duration;
 
 signals:
-    void changedLabel(QString value);
-    void changedDuration(double value);
+    SETTINGS_KEY_SIGNALS(STIMULUS_ITEM_KEYS)
 
 private:
-    QString m_Label;
-    double m_Duration = DurationDefault;
+    SETTINGS_KEY_MEMBERS(STIMULUS_ITEM_KEYS)
 };

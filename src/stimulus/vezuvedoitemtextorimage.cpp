@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 
-QString VezuVedoItemTextOrImage::tr_Text;
+#define SETTINGS_KEY_CLASS VezuVedoItemTextOrImage
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(TEXT_CARD_OWN_KEYS)
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(VISUAL_ITEM_TEXT_STYLE_KEYS)
 QString VezuVedoItemTextOrImage::tr_FontSize;
-QString VezuVedoItemTextOrImage::tr_Alignment;
-QString VezuVedoItemTextOrImage::tr_TextColor;
 
 VezuVedoItemTextOrImage::VezuVedoItemTextOrImage(QObject* parent)
     : AbstractVezuVedoVisualItem(parent)
@@ -14,24 +14,9 @@ VezuVedoItemTextOrImage::VezuVedoItemTextOrImage(QObject* parent)
         retranslate();
 }
 
-void VezuVedoItemTextOrImage::setText(QString value)
-{
-    storeItemValue(m_Text, value, &VezuVedoItemTextOrImage::changedText, "Text");
-}
-
 void VezuVedoItemTextOrImage::setFontSize(double value)
 {
-    storeFontSize(value, &VezuVedoItemTextOrImage::changedFontSize);
-}
-
-void VezuVedoItemTextOrImage::setAlignment(VezuVedoItem::ShortAlignment value)
-{
-    storeAlignment(value, &VezuVedoItemTextOrImage::changedAlignment);
-}
-
-void VezuVedoItemTextOrImage::setTextColor(QColor value)
-{
-    storeTextColor(value, &VezuVedoItemTextOrImage::changedTextColor);
+    storeFontSize(m_FontSize, value, &VezuVedoItemTextOrImage::changedFontSize);
 }
 
 QString VezuVedoItemTextOrImage::iconPath()
@@ -41,16 +26,15 @@ QString VezuVedoItemTextOrImage::iconPath()
 
 QString VezuVedoItemTextOrImage::autoDescription()
 {
-    if (m_Text.size() <= 16)
-        return m_Text;
-    return m_Text.left(15) + QChar(0x2026);
+    const QString& text = m_Text.value;
+    if (text.size() <= 16)
+        return text;
+    return text.left(15) + QChar(0x2026);
 }
 
 void VezuVedoItemTextOrImage::retranslate()
 {
-    const auto t = [](const char* text) { return QCoreApplication::translate("Generic", text); };
-    tr_Text = t("Text");
-    tr_FontSize = t("FontSize");
-    tr_Alignment = t("Alignment");
-    tr_TextColor = t("TextColor");
+    SETTINGS_KEY_TRANSLATE(TEXT_CARD_KEYS)
 }
+
+#undef SETTINGS_KEY_CLASS

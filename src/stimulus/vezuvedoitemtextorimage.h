@@ -2,62 +2,39 @@
 
 #include "stimulus/abstractvezuvedovisualitem.h"
 
+// clang-format off
+#define TEXT_CARD_OWN_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                          \
+    KEY(QString, Text, "")                                                                                             \
+        INFO(Text, SpecialType, "Multiline")                                                                           \
+        LABEL(Text)
+// The look shows only with a text.
+#define TEXT_CARD_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                              \
+    TEXT_CARD_OWN_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                              \
+    VISUAL_ITEM_TEXT_LOOK_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                      \
+        INFO(FontSize, VisibleBound, "Text:!''")                                                                       \
+        INFO(Alignment, VisibleBound, "Text:!''")                                                                      \
+        INFO(TextColor, VisibleBound, "Text:!''")
+// clang-format on
+
 // A card of text, drawn over the item's background and picture.
 class VezuVedoItemTextOrImage : public AbstractVezuVedoVisualItem
 {
     Q_OBJECT
-    Q_PROPERTY(QString Text READ getText WRITE setText RESET resetText NOTIFY changedText)
-    Q_CLASSINFO("TextEditable", "true")
-    Q_CLASSINFO("TextDefault", "\"\"")
-    Q_CLASSINFO("TextSpecialType", "Multiline")
-
-    Q_PROPERTY(double FontSize READ getFontSize WRITE setFontSize RESET resetFontSize NOTIFY changedFontSize)
-    Q_CLASSINFO("FontSizeEditable", "true")
-    Q_CLASSINFO("FontSizeDefault", "16")
-    Q_CLASSINFO("FontSizeVisibleBound", "Text:!''")
-
-    Q_PROPERTY(VezuVedoItem::ShortAlignment Alignment READ getAlignment WRITE setAlignment RESET resetAlignment NOTIFY
-                   changedAlignment)
-    Q_CLASSINFO("AlignmentEditable", "true")
-    Q_CLASSINFO("AlignmentDefault", "VezuVedoItem::ShortAlignment::AlignCenter")
-    Q_CLASSINFO("AlignmentVisibleBound", "Text:!''")
-
-    Q_PROPERTY(QColor TextColor READ getTextColor WRITE setTextColor RESET resetTextColor NOTIFY changedTextColor)
-    Q_CLASSINFO("TextColorEditable", "true")
-    Q_CLASSINFO("TextColorDefault", "Qt::white")
-    Q_CLASSINFO("TextColorVisibleBound", "Text:!''")
+    SETTINGS_KEY_PROPERTIES(TEXT_CARD_KEYS)
 
 public:
     explicit VezuVedoItemTextOrImage(QObject* parent = nullptr);
 
-    QString getText() const { return m_Text; }
-
-    void setText(QString value);
-    // Not limited, but a size that is no number at all is refused.
-    void setFontSize(double value);
-    void setAlignment(VezuVedoItem::ShortAlignment value);
-    void setTextColor(QColor value);
-
-    void resetText() { setText(QString()); }
-    void resetFontSize() { setFontSize(FontSizeDefault); }
-    void resetAlignment() { setAlignment(AlignCenter); }
-    void resetTextColor() { setTextColor(Qt::white); }
+    SETTINGS_KEY_INTERFACE(TEXT_CARD_KEYS)
 
     QString iconPath() override;
     QString autoDescription() override;
 
     static void retranslate();
-    static QString tr_Text;
-    static QString tr_FontSize;
-    static QString tr_Alignment;
-    static QString tr_TextColor;
 
 signals:
-    void changedText(QString value);
-    void changedFontSize(double value);
-    void changedAlignment(VezuVedoItem::ShortAlignment value);
-    void changedTextColor(QColor value);
+    SETTINGS_KEY_SIGNALS(TEXT_CARD_KEYS)
 
 private:
-    QString m_Text;
+    SETTINGS_KEY_MEMBERS(TEXT_CARD_KEYS)
 };

@@ -3,6 +3,7 @@
 #include "settings/otsettings.h"
 #include "settings/settingskey.h"
 
+// ScreenIndex starts at the second screen: the subject's, when the researcher has one of their own.
 // clang-format off
 #define STIMULUS_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                               \
     KEY(QString, LastScript, "")                                                                                       \
@@ -25,8 +26,6 @@ public:
     explicit VezuVedoSettings(QString path = QString(), QObject* parent = nullptr);
 
     SETTINGS_KEY_INTERFACE(STIMULUS_KEYS)
-
-    // The second screen: the subject's, when the researcher has one of their own.
 
     static void retranslate();
 

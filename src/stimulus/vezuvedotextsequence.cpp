@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 
-QString VezuVedoTextSequence::tr_Texts;
+#define SETTINGS_KEY_CLASS VezuVedoTextSequence
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(TEXT_SEQUENCE_OWN_KEYS)
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(VISUAL_ITEM_TEXT_STYLE_KEYS)
 QString VezuVedoTextSequence::tr_FontSize;
-QString VezuVedoTextSequence::tr_Alignment;
-QString VezuVedoTextSequence::tr_TextColor;
 
 VezuVedoTextSequence::VezuVedoTextSequence(QObject* parent)
     : AbstractVezuVedoSequenceItem(parent)
@@ -14,24 +14,9 @@ VezuVedoTextSequence::VezuVedoTextSequence(QObject* parent)
         retranslate();
 }
 
-void VezuVedoTextSequence::setTexts(QStringList value)
-{
-    storeItemValue(m_Texts, value, &VezuVedoTextSequence::changedTexts, "Texts");
-}
-
 void VezuVedoTextSequence::setFontSize(double value)
 {
-    storeFontSize(value, &VezuVedoTextSequence::changedFontSize);
-}
-
-void VezuVedoTextSequence::setAlignment(VezuVedoItem::ShortAlignment value)
-{
-    storeAlignment(value, &VezuVedoTextSequence::changedAlignment);
-}
-
-void VezuVedoTextSequence::setTextColor(QColor value)
-{
-    storeTextColor(value, &VezuVedoTextSequence::changedTextColor);
+    storeFontSize(m_FontSize, value, &VezuVedoTextSequence::changedFontSize);
 }
 
 QString VezuVedoTextSequence::iconPath()
@@ -41,14 +26,12 @@ QString VezuVedoTextSequence::iconPath()
 
 QList<QString> VezuVedoTextSequence::sequence()
 {
-    return m_Texts;
+    return m_Texts.value;
 }
 
 void VezuVedoTextSequence::retranslate()
 {
-    const auto t = [](const char* text) { return QCoreApplication::translate("Generic", text); };
-    tr_Texts = t("Texts");
-    tr_FontSize = t("FontSize");
-    tr_Alignment = t("Alignment");
-    tr_TextColor = t("TextColor");
+    SETTINGS_KEY_TRANSLATE(TEXT_SEQUENCE_KEYS)
 }
+
+#undef SETTINGS_KEY_CLASS

@@ -3,22 +3,14 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-QString VezuVedoVideoItem::tr_VideoPath;
+#define SETTINGS_KEY_CLASS VezuVedoVideoItem
+SETTINGS_KEY_TRANSLATED_DEFINITIONS(VIDEO_ITEM_KEYS)
 
 VezuVedoVideoItem::VezuVedoVideoItem(QObject* parent)
     : AbstractVezuVedoVisualItem(parent)
 {
     if (tr_VideoPath.isEmpty())
         retranslate();
-}
-
-void VezuVedoVideoItem::setVideoPath(QString value)
-{
-    if (m_VideoPath == value)
-        return;
-    m_VideoPath = value;
-    emit changedVideoPath(value);
-    changedProperty(QStringLiteral("VideoPath"));
 }
 
 QString VezuVedoVideoItem::iconPath()
@@ -28,13 +20,16 @@ QString VezuVedoVideoItem::iconPath()
 
 QString VezuVedoVideoItem::autoDescription()
 {
-    const QFileInfo info(m_VideoPath);
-    if (m_VideoPath.isEmpty() || !info.exists())
+    const QString& path = m_VideoPath.value;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
         return QString();
     return info.baseName();
 }
 
 void VezuVedoVideoItem::retranslate()
 {
-    tr_VideoPath = QCoreApplication::translate("Generic", "VideoPath");
+    SETTINGS_KEY_TRANSLATE(VIDEO_ITEM_KEYS)
 }
+
+#undef SETTINGS_KEY_CLASS

@@ -2,32 +2,33 @@
 
 #include "stimulus/abstractvezuvedovisualitem.h"
 
+// clang-format off
+#define VIDEO_ITEM_KEYS(KEY, KEY_TEXT, RANGE, INFO, LABEL)                                                             \
+    KEY(QString, VideoPath, "")                                                                                        \
+        INFO(VideoPath, SpecialType, "PickFile:Video")                                                                 \
+        LABEL(VideoPath)
+// clang-format on
+
 // A video file played on the player's screen.
 class VezuVedoVideoItem : public AbstractVezuVedoVisualItem
 {
     Q_OBJECT
-    Q_PROPERTY(QString VideoPath READ getVideoPath WRITE setVideoPath RESET resetVideoPath NOTIFY changedVideoPath)
-    Q_CLASSINFO("VideoPathEditable", "true")
-    Q_CLASSINFO("VideoPathDefault", "\"\"")
-    Q_CLASSINFO("VideoPathSpecialType", "PickFile:Video")
+    SETTINGS_KEY_PROPERTIES(VIDEO_ITEM_KEYS)
 
 public:
     explicit VezuVedoVideoItem(QObject* parent = nullptr);
 
-    QString getVideoPath() const { return m_VideoPath; }
-    void setVideoPath(QString value);
-    void resetVideoPath() { setVideoPath(QString()); }
+    SETTINGS_KEY_INTERFACE(VIDEO_ITEM_KEYS)
 
     QString iconPath() override;
     // The file's name up to its first dot, when the file is there.
     QString autoDescription() override;
 
     static void retranslate();
-    static QString tr_VideoPath;
 
 signals:
-    void changedVideoPath(QString value);
+    SETTINGS_KEY_SIGNALS(VIDEO_ITEM_KEYS)
 
 private:
-    QString m_VideoPath;
+    SETTINGS_KEY_MEMBERS(VIDEO_ITEM_KEYS)
 };

@@ -1,8 +1,12 @@
 #include "core/languagecontext.h"
 #include "settings/ui/propertylistcontrol.h"
 #include "stimulus/ui/vezuvedomanagerwidget.h"
+#include "stimulus/vezuvedoimagesequence.h"
 #include "stimulus/vezuvedoitem.h"
+#include "stimulus/vezuvedoitemtextorimage.h"
 #include "stimulus/vezuvedosettings.h"
+#include "stimulus/vezuvedotextsequence.h"
+#include "stimulus/vezuvedovideoitem.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -116,6 +120,41 @@ private slots:
                                 "Настройки воспроизведения сценария"})
             QVERIFY2(tips.contains(QString::fromUtf8(tip)), tip);
         QCOMPARE(VezuVedoSettings::tr_StartRecordOnPlay, QStringLiteral("Запись по началу сценария"));
+    }
+
+    // The captions that each item class keeps for its keys, filled when its first item is made.
+    void itemCaptionsSpeakRussian()
+    {
+        VezuVedoItemTextOrImage card;
+        VezuVedoImageSequence images;
+        VezuVedoTextSequence texts;
+        VezuVedoVideoItem video;
+        const QList<std::pair<const QString*, const char*>> captions = {
+            {&VezuVedoItem::tr_Label, "Метка"},
+            {&VezuVedoItem::tr_Duration, "Длительность"},
+            {&AbstractVezuVedoVisualItem::tr_DelayAfter, "Задержка после"},
+            {&AbstractVezuVedoVisualItem::tr_DelayBefore, "Задержка перед"},
+            {&AbstractVezuVedoVisualItem::tr_BackgroundColor, "Цвет фона"},
+            {&AbstractVezuVedoVisualItem::tr_ImagePath, "Изображение"},
+            {&AbstractVezuVedoVisualItem::tr_ImageFit, "Масштабирование"},
+            {&AbstractVezuVedoVisualItem::tr_ShowBackgroundOnDelay, "Фон при задержке"},
+            {&AbstractVezuVedoVisualItem::tr_CanUserGoForward, "Кнопка перехода дальше"},
+            {&VezuVedoItemTextOrImage::tr_Text, "Текст"},
+            {&VezuVedoItemTextOrImage::tr_FontSize, "Размер шрифта"},
+            {&VezuVedoItemTextOrImage::tr_Alignment, "Выравнивание"},
+            {&VezuVedoItemTextOrImage::tr_TextColor, "Цвет текста"},
+            {&AbstractVezuVedoSequenceItem::tr_Shuffle, "Перемешивать"},
+            {&AbstractVezuVedoSequenceItem::tr_Repeats, "Повторы"},
+            {&VezuVedoImageSequence::tr_SequenceFit, "Масштабирование изображений"},
+            {&VezuVedoImageSequence::tr_ItemLabelFormat, "Формат меток"},
+            {&VezuVedoTextSequence::tr_Texts, "Тексты"},
+            {&VezuVedoTextSequence::tr_FontSize, "Размер шрифта"},
+            {&VezuVedoTextSequence::tr_Alignment, "Выравнивание"},
+            {&VezuVedoTextSequence::tr_TextColor, "Цвет текста"},
+            {&VezuVedoVideoItem::tr_VideoPath, "Путь к видео"},
+        };
+        for (const auto& [caption, russian] : captions)
+            QCOMPARE(*caption, QString::fromUtf8(russian));
     }
 };
 
