@@ -1,6 +1,6 @@
 // The live page's settings: limits, defaults, the file, and the two text lists it keeps.
 
-#include "live/abstractgridsettings.h"
+#include "pipeline/abstractgridsettings.h"
 
 #include <QCoreApplication>
 #include <QFile>

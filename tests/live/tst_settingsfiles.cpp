@@ -1,4 +1,4 @@
-#include "live/abstractgridsettings.h"
+#include "pipeline/abstractgridsettings.h"
 #include "settingsgolden.h"
 #include "testfolders.h"
 

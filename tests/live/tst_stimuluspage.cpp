@@ -10,8 +10,8 @@
 
 #include "core/clock.h"
 #include "core/fileutilities.h"
-#include "live/abstractgridsettings.h"
 #include "live/ui/pagerizerid.h"
+#include "pipeline/abstractgridsettings.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
 #include "stimulus/ui/vezuvedomanagerwidget.h"
 #include "stimulus/vezuvedoitemtextorimage.h"

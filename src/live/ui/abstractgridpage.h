@@ -1,6 +1,6 @@
 #pragma once
 
-#include "live/abstractgridsettings.h"
+#include "pipeline/abstractgridsettings.h"
 #include "pipeline/processingdefaults.h"
 #include "shell/ui/abstractpage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/connectionhelper.h"
-#include "live/abstractgridsettings.h"
+#include "pipeline/abstractgridsettings.h"
 
 #include <QList>
 #include <QMap>

@@ -1,4 +1,4 @@
-#include "live/abstractgridsettings.h"
+#include "pipeline/abstractgridsettings.h"
 
 #include "core/texthelper.h"
 

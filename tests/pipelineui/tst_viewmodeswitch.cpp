@@ -2,7 +2,7 @@
 
 #include "pipelineui/viewtestmain.h"
 
-#include "live/ui/pagegridviewmodewidget.h"
+#include "pipeline/ui/pagegridviewmodewidget.h"
 
 #include <QHBoxLayout>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "live/ui/pagegridviewmodewidget.h"
+#include "pipeline/ui/pagegridviewmodewidget.h"
 
 #include "widgets/mediahelper.h"
 #include "widgets/stylehelper.h"
