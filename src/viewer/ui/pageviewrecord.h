@@ -20,13 +20,14 @@ class NScrollViewer;
 class OfflineSignalGraphic;
 class PageViewRecordSettings;
 class PropertyListControl;
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTabWidget;
-class QTimer;
+class RecordPlayback;
 class SignalScaleWidget;
 class VisualSetupWidget;
 class DirectJumpSlider;
@@ -36,7 +37,9 @@ class VideoPlayer;
 
 // Replays what was recorded: an experiment card or a single record, video or image file. Every record is
 // an offline view, every video a player and every image a picture, all on one time axis that playback,
-// the slider, the step buttons and the annotations move together.
+// the slider, the step buttons and the annotations move together. Each concern has a source file of its own:
+// pageviewrecord_layout.cpp, pageviewrecord_open.cpp, pageviewrecord_playback.cpp (over the headless
+// RecordPlayback), pageviewrecord_sources.cpp and pageviewrecord_menus.cpp.
 class PageViewRecord : public AbstractPage
 {
     Q_OBJECT
@@ -48,7 +51,7 @@ public:
     void setClock(Clock* clock);
 
     void setDurationSeconds(double seconds);
-    double durationSeconds() const { return m_duration; }
+    double durationSeconds() const;
     double positionSeconds() const;
     QStringList openedDataFiles() const;
     QStringList dataFiles() const { return m_dataFiles; }
@@ -64,7 +67,7 @@ public:
     QMap<NPushButton*, QString> sourceButtons() const { return m_sourceButtons; }
 
     void setPlaying(bool on);
-    bool isPlaying() const { return m_playing; }
+    bool isPlaying() const;
 
     QString proposedExperimentExportName();
     // The folder of the page's first record, with a trailing "/", where its save dialogs start.
@@ -142,6 +145,14 @@ protected:
 
 private:
     void buildWidgets();
+    void buildTopBar(QBoxLayout* layout);
+    void buildViews(QBoxLayout* layout);
+    void buildControls(QBoxLayout* layout);
+    void connectWidgets();
+    void connectPlayback();
+    void clearSources();
+    void openScene(const QString& folder);
+    void addSubjectButton();
     void openExperiment(const QString& path, bool* emgSeen);
     void openRecord(const QString& path, QString title, bool* emgSeen);
     void openVideo(const QString& path);
@@ -151,11 +162,10 @@ private:
     void finishOpen(bool emgSeen);
     void fillNavigator();
     void updateEMG(OfflineSignalGraphic* view, double startMean, const QString& baseName);
-    void setStepButtons(double seconds);
+    void showPlaying();
     QString displayName() const;
     QStringList allSourcePaths() const;
 
-    Clock* m_clock = nullptr;
     QString m_path;
     QString m_title;
     QStringList m_dataFiles;
@@ -169,18 +179,11 @@ private:
     QMap<qint64, QString> m_annotations;
     QPointer<ExperimentInfo> m_experiment;
     QPointer<VisualSetup> m_scene;
-    double m_duration = 0;
     QPushButton* m_subjectButton = nullptr;
     PropertyListControl* m_emgSettings = nullptr;
     QList<QPushButton*> m_headers;
 
-    bool m_playing = false;
-    bool m_playRequested = false;
-    bool m_wasPlaying = false;
-    bool m_dragging = false;
-    QTimer* m_timer = nullptr;
-    qint64 m_lastTick = 0;
-    QMetaObject::Connection m_tickConnection;
+    RecordPlayback* m_playback = nullptr;
 
     QWidget* m_topBar = nullptr;
     QPushButton* m_openButton = nullptr;

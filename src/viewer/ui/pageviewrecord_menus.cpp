@@ -18,6 +18,7 @@
 #include "viewer/recordfiles.h"
 #include "viewer/recordpaths.h"
 #include "viewer/recordreport.h"
+#include "viewer/ui/pageviewrecord_p.h"
 #include "viewer/viewerlog.h"
 #include "widgets/nscrollviewer.h"
 #include "widgets/stylehelper.h"
@@ -37,22 +38,9 @@
 
 #include <algorithm>
 
+using namespace viewrecord;
+
 namespace {
-
-QString generic(const char* text)
-{
-    return QCoreApplication::translate("Generic", text);
-}
-
-QString local(const char* text)
-{
-    return QCoreApplication::translate("PageViewRecord", text);
-}
-
-QIcon themedIcon(const QString& path)
-{
-    return StyleHelper::ColoredIcon(path, QStringLiteral("#FFF"), QStringLiteral("#303030"));
-}
 
 bool isRecordPath(const QString& path)
 {
@@ -62,8 +50,7 @@ bool isRecordPath(const QString& path)
 
 void afterExport(const QString& path)
 {
-    AbstractStudioModel* model = AbstractStudioModel::Instance();
-    AbstractStudioSettings* settings = model ? model->settings() : nullptr;
+    AbstractStudioSettings* settings = studioSettings();
     AppHelper::fileSaved(path, settings ? settings->savedThen() : AppHelper::SavedThen::Say);
 }
 
@@ -386,7 +373,7 @@ bool PageViewRecord::runReport(int timeConstant)
         StudioPrompts::instance()->saveFileName(this, local("Save report"), proposed, QStringLiteral("XLSX (*.xlsx)"));
     if (target.path.isEmpty())
         return false;
-    if (!RecordReport::write(m_dataFiles, int(std::ceil(m_duration)), timeConstant, m_scene, target.path)) {
+    if (!RecordReport::write(m_dataFiles, int(std::ceil(durationSeconds())), timeConstant, m_scene, target.path)) {
         cannotSave(target.path);
         return false;
     }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+
+class Clock;
+class QTimer;
+
+// The record viewer's one time axis: its length in whole seconds, the position in whole milliseconds and
+// whether it plays. Without a driver a 40 ms timer advances the position by the clock; with one (the first
+// video) the driver reports the position and the timer stays still. The page shows what this reports and
+// moves its views, videos and slider with it.
+class RecordPlayback : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RecordPlayback(QObject* parent = nullptr);
+
+    // Ticks read time here; the studio's clock unless a test hands in its own.
+    void setClock(Clock* clock);
+
+    double durationSeconds() const { return m_duration; }
+    // Rounds up to whole seconds, stops and goes back to 0.
+    void setDurationSeconds(double seconds);
+    // An axis of no length, told to nobody: the sources opened next stretch it again.
+    void forgetDuration() { m_duration = 0; }
+
+    int positionMs() const { return m_positionMs; }
+    double positionSeconds() const { return m_positionMs / 1000.0; }
+    // Clamps to the axis and reports it; mediaToo moves the videos as well (the driver's own reports do not).
+    void setPos(double seconds, bool mediaToo = true);
+    // Takes a position the slider moved to by itself (keys, a shorter axis) without reporting it back.
+    void followSlider(int ms);
+    // Seconds forward (negative: back) from the position, clamped; 0 does nothing.
+    void advance(double seconds);
+
+    bool isPlaying() const { return m_playing; }
+    bool isPlayRequested() const { return m_playRequested; }
+    // Starts only while "Play" asked for it; off always stops.
+    void setPlaying(bool on);
+    // "Play" and "Pause": they set and clear the request that setPlaying(true) waits for.
+    void requestPlay();
+    void requestPause();
+
+    // While a driver moves the position, starting leaves the timer still.
+    void setDriven(bool driven) { m_driven = driven; }
+
+    // The user's hand on the slider: playing pauses while it is held and goes on when it lets go.
+    void sliderPressed();
+    void sliderReleased();
+    void sliderJumped(int ms);
+    void sliderMoved(int ms);
+
+    // One step without a driver; the timer runs it.
+    void tick();
+
+signals:
+    void durationChanged(double seconds);
+    void positionChanged(double seconds, bool mediaToo);
+    // After every start or stop, also one that changed nothing.
+    void started();
+    void stopped();
+
+private:
+    Clock* m_clock = nullptr;
+    QTimer* m_timer = nullptr;
+    double m_duration = 0;
+    int m_positionMs = 0;
+    bool m_playing = false;
+    bool m_playRequested = false;
+    bool m_wasPlaying = false;
+    bool m_dragging = false;
+    bool m_driven = false;
+    qint64 m_lastTick = 0;
+};

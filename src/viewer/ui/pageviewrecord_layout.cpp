@@ -1,0 +1,282 @@
+#include "viewer/ui/pageviewrecord.h"
+
+#include "pipeline/ui/gridviewwidget.h"
+#include "pipeline/ui/pagegridviewmodewidget.h"
+#include "pipeline/ui/signalscalewidget.h"
+#include "pipeline/ui/visualsetupwidget.h"
+#include "review/ui/offlinesignalgraphic.h"
+#include "shell/ui/abstractgridstudioview.h"
+#include "studio/abstractdatabasedstudiomodel.h"
+#include "studio/experimentinfo.h"
+#include "studio/sigmoradatabase.h"
+#include "viewer/ui/pageviewrecord_p.h"
+#include "widgets/directjumpslider.h"
+#include "widgets/lineeditadapter.h"
+#include "widgets/menubutton.h"
+#include "widgets/npushbutton.h"
+#include "widgets/nscrollviewer.h"
+#include "widgets/uihelper.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using namespace viewrecord;
+
+void PageViewRecord::buildWidgets()
+{
+    setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildTopBar(layout);
+    buildViews(layout);
+    buildControls(layout);
+    // Takes the room of the hidden parts while nothing is open, none once the views have it.
+    layout->addStretch(0);
+    // Until something is opened the page is its top bar with the "Open" button.
+    m_stack->hide();
+    m_slider->hide();
+    m_controls->hide();
+    connectWidgets();
+    connectPlayback();
+}
+
+void PageViewRecord::buildTopBar(QBoxLayout* layout)
+{
+    m_topBar = new QWidget(this);
+    m_topBar->setContentsMargins(0, 0, 0, 0);
+    StyleHelper::setStyledBackground(m_topBar, QStringLiteral("--n-panel-bg"), Qt::transparent);
+    auto* top = new QHBoxLayout(m_topBar);
+    top->setContentsMargins(4, 4, 4, 4);
+    top->setSpacing(1);
+
+    m_openButton = new QPushButton(generic("Open"), m_topBar);
+    m_openButton->setCursor(Qt::PointingHandCursor);
+    QPointer<QPushButton> open(m_openButton);
+    StyleHelper::Link(m_openButton, [open]() {
+        if (open)
+            open->setIcon(themedIcon(QStringLiteral(":/resources/icons/file_open.svg")));
+    }, true);
+    top->addWidget(m_openButton);
+
+    m_titleEdit = new LineEditAdapter(m_topBar);
+    m_titleEdit->setEnabled(false);
+    m_titleEdit->hide();
+    m_titleEdit->setMinimumWidth(200);
+    m_titleEdit->setPlaceholderText(generic("Название эксперимента"));
+    top->addWidget(m_titleEdit, 0);
+
+    m_pencil = new QPushButton(m_topBar);
+    m_pencil->setFlat(true);
+    m_pencil->hide();
+    m_pencil->setToolTip(local("Edit experiment title"));
+    m_pencil->setCursor(Qt::PointingHandCursor);
+    m_pencil->setIconSize(QSize(20, 20));
+    m_pencil->setFixedSize(24, 24);
+    StyleHelper::SetButtonIcon(m_pencil, QStringLiteral(":/icons/edit.svg"), QStringLiteral("#FFF"));
+    top->addWidget(m_pencil, 100, Qt::AlignLeft);
+    top->addStretch(1);
+
+    auto* views = new QHBoxLayout();
+    views->setContentsMargins(0, 0, 0, 0);
+    views->setSpacing(0);
+    auto viewButton = [this](const QString& icon, const QString& tip) {
+        auto* button = new NPushButton(m_topBar);
+        button->setIconSize(QSize(24, 24));
+        button->setFixedSize(32, 32);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setContentsMargins(0, 0, 0, 0);
+        button->setToolTip(tip);
+        button->setCheckable(true);
+        PageGridViewModeWidget::LinkAccentedIcon(button, icon);
+        button->hide();
+        return button;
+    };
+    m_viewSignals = viewButton(QStringLiteral(":/resources/icons/view-multiple.svg"), generic("View signals"));
+    m_viewSignals->setChecked(true);
+    m_viewScene = viewButton(QStringLiteral(":/resources/icons/view-scene.svg"), generic("View visual layout"));
+    views->addWidget(m_viewSignals);
+    views->addWidget(m_viewScene);
+    top->addLayout(views);
+
+    m_settingsButton = new MenuButton(QIcon(), QString(), m_topBar);
+    m_settingsButton->setFlat(true);
+    QPointer<MenuButton> settingsButton(m_settingsButton);
+    StyleHelper::Link(m_settingsButton, [settingsButton]() {
+        if (settingsButton)
+            settingsButton->setIcon(themedIcon(QStringLiteral(":/icons/settings.svg")));
+    }, true);
+    m_settingsButton->hide();
+    top->addWidget(m_settingsButton);
+
+    AbstractStudioSettings* settings = studioSettings();
+    m_scale = new SignalScaleWidget(settings, QStringLiteral("VisualXSeconds"), QStringLiteral("VisualYScale"), m_topBar);
+    m_scale->hide();
+    top->addWidget(m_scale);
+    m_accScale = SignalScaleWidget::accScaleWidget(settings, QStringLiteral("VisualAccYScale"), true, m_topBar);
+    m_gyroScale = SignalScaleWidget::accScaleWidget(settings, QStringLiteral("VisualGyroYScale"), false, m_topBar);
+    for (QWidget* w : {m_accScale, m_gyroScale}) {
+        if (w) {
+            w->hide();
+            top->addWidget(w);
+        }
+    }
+    layout->addWidget(m_topBar);
+}
+
+void PageViewRecord::buildViews(QBoxLayout* layout)
+{
+    m_stack = new QStackedWidget(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, m_stack);
+    m_splitter->setChildrenCollapsible(false);
+    m_tabs = new QTabWidget(m_splitter);
+    m_tabs->setObjectName(QStringLiteral("normalTabWidget"));
+    StyleHelper::setStyledBackground(m_tabs, QStringLiteral("--n-panel-bg"), Qt::transparent);
+    m_tabs->setContentsMargins(0, 2, 0, 0);
+    auto list = [this]() {
+        auto* viewer = new NScrollViewer(Qt::Vertical, m_tabs);
+        viewer->setMinimumWidth(100);
+        viewer->setSpacing(0);
+        // The scroll area keeps the light palette of the platform unless told the theme's colour.
+        QPointer<NScrollViewer> guarded(viewer);
+        StyleHelper::Link(viewer, [guarded]() {
+            if (guarded)
+                guarded->setBackground(StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::white));
+        }, true);
+        return viewer;
+    };
+    m_sources = list();
+    m_navigator = list();
+    m_tabs->addTab(m_sources, local("Sources"));
+    m_tabs->addTab(m_navigator, local("Navigator"));
+    m_grid = new GridViewWidget(m_splitter);
+    m_grid->setMinimumWidth(200);
+    m_mediaPanel = new QWidget(m_splitter);
+    m_mediaPanel->setContentsMargins(0, 0, 0, 0);
+    StyleHelper::setStyledBackground(m_mediaPanel, QStringLiteral("--n-idle-bg"), Qt::transparent);
+    auto* media = new QVBoxLayout(m_mediaPanel);
+    media->setContentsMargins(0, 0, 0, 0);
+    m_mediaPanel->hide();
+    m_splitter->addWidget(m_tabs);
+    m_splitter->addWidget(m_grid);
+    m_splitter->addWidget(m_mediaPanel);
+    m_stack->addWidget(m_splitter);
+    m_sceneView = new VisualSetupWidget(m_stack);
+    m_stack->addWidget(m_sceneView);
+    layout->addWidget(m_stack, 100);
+}
+
+void PageViewRecord::buildControls(QBoxLayout* layout)
+{
+    m_slider = new DirectJumpSlider(Qt::Horizontal, this);
+    layout->addWidget(m_slider, 0);
+
+    m_controls = new QWidget(this);
+    auto* controls = new QHBoxLayout(m_controls);
+    controls->setContentsMargins(0, 0, 0, 0);
+    controls->setSpacing(2);
+    auto control = [this](const char* icon, const char* name) {
+        NPushButton* button = UIHelper::btn(QString::fromLatin1(icon), QString(), generic(name), QSize(24, 24));
+        button->setParent(this);
+        button->setStyleSheet(QStringLiteral("padding: 3px 1px"));
+        QPointer<NPushButton> guarded(button);
+        const QString path = QString::fromLatin1(icon);
+        StyleHelper::Link(button, [guarded, path]() {
+            if (guarded)
+                guarded->setIcon(themedIcon(path));
+        }, true);
+        return button;
+    };
+    m_playButton = control(":/resources/icons/play.svg", "Play");
+    m_pauseButton = control(":/resources/icons/pause.svg", "Pause");
+    m_backButton = control(":/resources/icons/arrow_left_1s.svg", "1 second back");
+    m_forwardButton = control(":/resources/icons/arrow_right_1s.svg", "1 second forward");
+    m_backButton->setAutoRepeat(true);
+    m_forwardButton->setAutoRepeat(true);
+    const QString grey = QStringLiteral("color: #999; font-size: 18px;");
+    auto* bar = new QLabel(QStringLiteral(" | "), this);
+    bar->setStyleSheet(grey);
+    controls->addWidget(m_playButton);
+    controls->addWidget(m_pauseButton);
+    controls->addWidget(bar);
+    controls->addWidget(m_backButton);
+    controls->addWidget(m_forwardButton);
+    controls->addStretch(100);
+    m_positionLabel = new QLabel(QStringLiteral("00:00.000"), this);
+    m_positionLabel->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    auto* slash = new QLabel(QStringLiteral("/"), this);
+    slash->setStyleSheet(grey);
+    m_durationLabel = new QLabel(QStringLiteral("00:00"), this);
+    m_durationLabel->setStyleSheet(grey);
+    controls->addWidget(m_positionLabel, 0, Qt::AlignTop);
+    controls->addWidget(slash, 0, Qt::AlignTop);
+    controls->addWidget(m_durationLabel, 0, Qt::AlignTop);
+    layout->addWidget(m_controls);
+}
+
+void PageViewRecord::connectWidgets()
+{
+    connect(m_viewSignals, &QPushButton::clicked, this, [this]() {
+        m_stack->setCurrentWidget(m_splitter);
+        m_viewSignals->setChecked(true);
+        m_viewScene->setChecked(false);
+    });
+    connect(m_viewScene, &QPushButton::clicked, this, [this]() {
+        m_stack->setCurrentWidget(m_sceneView);
+        m_viewSignals->setChecked(false);
+        m_viewScene->setChecked(true);
+    });
+    connect(m_pencil, &QPushButton::clicked, this, [this]() {
+        m_titleEdit->setEnabled(true);
+        m_pencil->hide();
+        m_titleEdit->setFocus();
+    });
+    auto titleDone = [this]() {
+        if (!m_experiment)
+            return;
+        const QString text = m_titleEdit->text().trimmed();
+        if (text != m_experiment->getTitle()) {
+            m_experiment->setTitle(text);
+            if (auto* model = AbstractDatabasedStudioModel::Instance()) {
+                if (SigmoraDatabase* db = model->database())
+                    db->rebuild(false, true);
+            }
+        }
+        m_titleEdit->setEnabled(false);
+        m_pencil->show();
+    };
+    connect(m_titleEdit, &QLineEdit::editingFinished, this, titleDone);
+    connect(m_titleEdit, &LineEditAdapter::focusLost, this, titleDone);
+    connect(m_openButton, &QPushButton::clicked, this, [this]() {
+        if (AbstractGridStudioView* view = AbstractGridStudioView::Instance())
+            view->openRecordPrompt(this);
+    });
+    if (AbstractStudioSettings* settings = studioSettings()) {
+        m_loadBag << connect(settings, &AbstractSettings::propertyChanged, this, [this](QString name) {
+            if (name == QLatin1String("VisualAccYScale") || name == QLatin1String("ShowAccData")
+                || name == QLatin1String("VisualGyroYScale"))
+                applyAccScale();
+        });
+    }
+    m_loadBag << connect(m_scale, &SignalScaleWidget::yscaleChanged, this, [this](float y) {
+        for (OfflineSignalGraphic* view : std::as_const(m_views)) {
+            view->setMmPerUv(y, true);
+            view->startRedrawData();
+        }
+    });
+    m_loadBag << connect(m_scale, &SignalScaleWidget::xscaleChanged, this, [this](float x) {
+        for (OfflineSignalGraphic* view : std::as_const(m_views)) {
+            view->setSecondsInMM(x);
+            view->startRedrawData();
+            view->rebuildScroll();
+        }
+    });
+    // Moving a device on the scene changes nothing in the record.
+    m_loadBag << connect(m_sceneView, &VisualSetupWidget::deviceRepositioned, this, [](QString, QPointF) {});
+}

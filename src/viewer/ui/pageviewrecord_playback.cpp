@@ -1,0 +1,136 @@
+#include "viewer/ui/pageviewrecord.h"
+
+#include "core/texthelper.h"
+#include "review/ui/offlinesignalgraphic.h"
+#include "studio/experimentinfo.h"
+#include "video/ui/videoplayer.h"
+#include "viewer/recordplayback.h"
+#include "widgets/directjumpslider.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+
+void PageViewRecord::connectPlayback()
+{
+    connect(m_playback, &RecordPlayback::durationChanged, this, [this](double seconds) {
+        m_slider->setMaximum(int(seconds * 1000));
+        m_slider->setEnabled(seconds > 0);
+        m_durationLabel->setText(TextHelper::TimeToText(seconds, false));
+        for (OfflineSignalGraphic* view : std::as_const(m_views))
+            view->setDurationSeconds(seconds);
+    });
+    connect(m_playback, &RecordPlayback::positionChanged, this, [this](double seconds, bool mediaToo) {
+        for (OfflineSignalGraphic* view : std::as_const(m_views))
+            view->setPositionSeconds(seconds);
+        m_slider->setValue(m_playback->positionMs());
+        m_backButton->setEnabled(seconds > 0);
+        m_forwardButton->setEnabled(seconds < m_playback->durationSeconds());
+        if (mediaToo) {
+            for (OVX::VideoPlayer* video : std::as_const(m_videos))
+                video->setPositionAndStop(qint64(seconds * 1000));
+        }
+    });
+    connect(m_playback, &RecordPlayback::started, this, [this]() {
+        m_playbackBag.clear();
+        // The first video in path order drives the axis; the others follow it.
+        if (!m_videos.isEmpty()) {
+            m_playbackBag << connect(m_videos.first(), &OVX::VideoPlayer::positionChanged, this,
+                                     [this](qint64 ms) { setPos(ms / 1000.0, false); }, Qt::QueuedConnection);
+        }
+        for (OVX::VideoPlayer* video : std::as_const(m_videos))
+            video->play();
+        showPlaying();
+    });
+    connect(m_playback, &RecordPlayback::stopped, this, [this]() {
+        m_playbackBag.clear();
+        for (OVX::VideoPlayer* video : std::as_const(m_videos))
+            video->pause();
+        showPlaying();
+    });
+
+    m_loadBag << connect(m_slider, &QSlider::valueChanged, this, [this](int ms) {
+        m_playback->followSlider(ms);
+        m_positionLabel->setText(TextHelper::TimeToText(ms / 1000.0, true));
+    });
+    m_loadBag << connect(m_slider, &QSlider::sliderPressed, m_playback, &RecordPlayback::sliderPressed);
+    m_loadBag << connect(m_slider, &QSlider::sliderReleased, m_playback, &RecordPlayback::sliderReleased);
+    m_loadBag << connect(m_slider, &DirectJumpSlider::sliderJump, m_playback, &RecordPlayback::sliderJumped);
+    m_loadBag << connect(m_slider, &QSlider::sliderMoved, m_playback, &RecordPlayback::sliderMoved);
+    connect(m_playButton, &QPushButton::clicked, m_playback, &RecordPlayback::requestPlay);
+    connect(m_pauseButton, &QPushButton::clicked, m_playback, &RecordPlayback::requestPause);
+    connect(m_backButton, &QPushButton::clicked, this, &PageViewRecord::prevStep);
+    connect(m_forwardButton, &QPushButton::clicked, this, &PageViewRecord::nextStep);
+}
+
+void PageViewRecord::showPlaying()
+{
+    if (!m_playButton)
+        return;
+    m_playButton->setVisible(!m_playback->isPlaying());
+    m_pauseButton->setVisible(m_playback->isPlaying());
+}
+
+double PageViewRecord::durationSeconds() const
+{
+    return m_playback->durationSeconds();
+}
+
+double PageViewRecord::positionSeconds() const
+{
+    return m_slider ? m_slider->value() / 1000.0 : 0;
+}
+
+bool PageViewRecord::isPlaying() const
+{
+    return m_playback->isPlaying();
+}
+
+void PageViewRecord::setDurationSeconds(double seconds)
+{
+    if (m_experiment && m_experiment->getMaxDuration() > 0)
+        seconds = std::min(m_experiment->getMaxDuration(), seconds);
+    m_playback->setDurationSeconds(seconds);
+}
+
+void PageViewRecord::setPlaying(bool on)
+{
+    m_playback->setPlaying(on);
+}
+
+void PageViewRecord::play()
+{
+    setPlaying(true);
+}
+
+void PageViewRecord::pause()
+{
+    setPlaying(false);
+}
+
+void PageViewRecord::tick()
+{
+    m_playback->tick();
+}
+
+void PageViewRecord::setPos(double seconds, bool mediaToo)
+{
+    if (m_slider)
+        m_playback->setPos(seconds, mediaToo);
+}
+
+void PageViewRecord::prevStep()
+{
+    m_playback->advance(-1);
+}
+
+void PageViewRecord::nextStep()
+{
+    m_playback->advance(1);
+}
+
+void PageViewRecord::advanceStep(int seconds)
+{
+    m_playback->advance(seconds);
+}

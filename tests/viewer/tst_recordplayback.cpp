@@ -1,0 +1,164 @@
+#include "core/clock.h"
+#include "viewer/recordplayback.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+// The viewer's time axis without a page: the clock moves it, a driver takes over from the timer, and the
+// user's hand on the slider pauses and resumes only what "Play" started.
+class TestRecordPlayback : public QObject
+{
+    Q_OBJECT
+
+private:
+    SteppedClock m_clock;
+
+    // Ticks every 40 ms of the clock until playback stops; the number of ticks it took.
+    int playOut(RecordPlayback& playback, int maxTicks)
+    {
+        int ticks = 0;
+        while (playback.isPlaying() && ticks < maxTicks) {
+            m_clock.advanceMs(40);
+            playback.tick();
+            ++ticks;
+        }
+        return ticks;
+    }
+    bool timerRuns(RecordPlayback& playback)
+    {
+        auto* timer = playback.findChild<QTimer*>();
+        return timer && timer->isActive();
+    }
+
+private slots:
+    void theClockCarriesThePositionToTheEnd()
+    {
+        RecordPlayback playback;
+        playback.setClock(&m_clock);
+        QSignalSpy durations(&playback, &RecordPlayback::durationChanged);
+        QSignalSpy positions(&playback, &RecordPlayback::positionChanged);
+        playback.setDurationSeconds(9.2);
+        QCOMPARE(durations.size(), 1);
+        QCOMPARE(durations.first().first().toDouble(), 10.0);
+        QCOMPARE(positions.last(), (QList<QVariant>{0.0, true}));
+
+        // setPlaying waits for "Play".
+        playback.setPlaying(true);
+        QVERIFY(!playback.isPlaying());
+        playback.requestPlay();
+        QVERIFY(playback.isPlaying());
+        QVERIFY(timerRuns(playback));
+
+        // A late tick makes up for the time it missed.
+        m_clock.advanceMs(1000);
+        playback.tick();
+        QCOMPARE(playback.positionMs(), 1000);
+        QVERIFY(playOut(playback, 1000) < 1000);
+        QCOMPARE(playback.positionMs(), 10000);
+        QVERIFY(!timerRuns(playback));
+
+        // At the end "Play" stops again at the next tick.
+        playback.requestPlay();
+        QCOMPARE(playOut(playback, 10), 1);
+        QCOMPARE(playback.positionMs(), 10000);
+    }
+
+    void aDriverTakesOverFromTheTimer()
+    {
+        RecordPlayback playback;
+        playback.setClock(&m_clock);
+        playback.setDurationSeconds(20);
+        playback.setDriven(true);
+        QSignalSpy started(&playback, &RecordPlayback::started);
+        QSignalSpy stopped(&playback, &RecordPlayback::stopped);
+        playback.requestPlay();
+        QVERIFY(playback.isPlaying());
+        QVERIFY(!timerRuns(playback));
+        QCOMPARE(started.size(), 1);
+        // The driver's reports move the axis without moving the media back.
+        QSignalSpy positions(&playback, &RecordPlayback::positionChanged);
+        playback.setPos(3.25, false);
+        QCOMPARE(positions.last(), (QList<QVariant>{3.25, false}));
+        QCOMPARE(playback.positionMs(), 3250);
+        // "Play" again restarts, and every stop is told even when nothing played.
+        playback.requestPlay();
+        QCOMPARE(started.size(), 2);
+        playback.requestPause();
+        playback.setPlaying(false);
+        QCOMPARE(stopped.size(), 2);
+    }
+
+    void theSliderPausesOnlyWhatPlays()
+    {
+        RecordPlayback playback;
+        playback.setClock(&m_clock);
+        playback.setDurationSeconds(10);
+
+        // Stopped: a jump only moves, a drag moves only while held.
+        playback.sliderJumped(4000);
+        playback.sliderReleased();
+        QVERIFY(!playback.isPlaying());
+        QCOMPARE(playback.positionMs(), 4000);
+        playback.sliderMoved(6000);
+        QCOMPARE(playback.positionMs(), 4000);
+
+        // Playing: held pauses, let go resumes, a jump goes on playing from there.
+        playback.requestPlay();
+        playback.sliderPressed();
+        QVERIFY(!playback.isPlaying());
+        playback.sliderMoved(6000);
+        QCOMPARE(playback.positionMs(), 6000);
+        playback.sliderReleased();
+        QVERIFY(playback.isPlaying());
+        playback.sliderJumped(2000);
+        QVERIFY(playback.isPlaying());
+        QCOMPARE(playback.positionMs(), 2000);
+
+        // After "Pause" letting go of the slider starts nothing.
+        playback.requestPause();
+        playback.sliderPressed();
+        playback.sliderReleased();
+        QVERIFY(!playback.isPlaying());
+        QVERIFY(!playback.isPlayRequested());
+    }
+
+    void stepsAndPositionsStayOnTheAxis()
+    {
+        RecordPlayback playback;
+        playback.setClock(&m_clock);
+        playback.setDurationSeconds(10);
+        QSignalSpy positions(&playback, &RecordPlayback::positionChanged);
+        const struct
+        {
+            double from;
+            double step;
+            int expectedMs;
+        } cases[] = {{9.5, 1, 10000}, {0.4, -1, 0}, {0, 3, 3000}, {2.0, -0.5, 1500}, {5, 12, 10000}};
+        for (const auto& c : cases) {
+            playback.setPos(c.from);
+            playback.advance(c.step);
+            QCOMPARE(playback.positionMs(), c.expectedMs);
+        }
+        positions.clear();
+        playback.advance(0);
+        QVERIFY(positions.isEmpty());
+        playback.setPos(-3);
+        QCOMPARE(positions.last(), (QList<QVariant>{0.0, true}));
+        // Milliseconds are truncated, as the slider holds them.
+        playback.setPos(1.2349);
+        QCOMPARE(playback.positionMs(), 1234);
+
+        // A position the slider took by itself is where the next tick starts.
+        const qsizetype reported = positions.size();
+        playback.followSlider(7000);
+        QCOMPARE(positions.size(), reported);
+        playback.requestPlay();
+        m_clock.advanceMs(40);
+        playback.tick();
+        QCOMPARE(playback.positionMs(), 7040);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordPlayback)
+#include "tst_recordplayback.moc"
