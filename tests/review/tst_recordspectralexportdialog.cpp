@@ -130,6 +130,15 @@ private slots:
         // The dialog lets go of its readers.
         d.reset();
         QVERIFY(!EDFReaderDepo::Instance()->openedFiles().contains(rec));
+
+        // Another program's upper-case name: the columns are offered from the table the report reads.
+        const QString upper = record("LAB.EDF", {"Fp1"}, 3);
+        QFile upperTable(path("LAB.ard"));
+        QVERIFY(upperTable.open(QIODevice::WriteOnly));
+        upperTable.write("timestamp;smr;\n1;2;\n");
+        upperTable.close();
+        auto u = dialog({upper}, path("ard"));
+        QCOMPARE(u->ardHeaders(), QStringList{"smr"});
     }
 };
 

@@ -43,11 +43,6 @@ QString local(const char* text)
     return QCoreApplication::translate("RecordSpectralExportDialog", text);
 }
 
-QString indexTablePath(const QString& record)
-{
-    return QString(record).replace(QLatin1String(".edf"), QLatin1String(".ard")).replace(QLatin1String(".bdf"), QLatin1String(".ard"));
-}
-
 } // namespace
 
 const QStringList RecordSpectralExportDialog::m_rhythms = SpectralReport::rhythms();
@@ -199,8 +194,10 @@ void RecordSpectralExportDialog::setRecords(QList<QString> records)
         if (m_annotations.isEmpty())
             m_annotations = AnnotationThinning::withoutSyncMarks(reader->getAnnotations());
         if (m_ardHeaders.isEmpty()) {
-            QFile table(indexTablePath(path));
-            if (indexTablePath(path) != path && table.open(QIODevice::ReadOnly)) {
+            // the same table the report reads its values from, so a "LAB.EDF" is offered its columns too
+            const QString tablePath = SpectralReportArd::tablePath(path);
+            QFile table(tablePath);
+            if (tablePath != path && table.open(QIODevice::ReadOnly)) {
                 const QStringList parts = TextHelper::splitAndTrim(QString::fromUtf8(table.readLine()), QStringLiteral(";"));
                 for (const QString& part : parts) {
                     if (!TextHelper::stringContainsListItem(part, skipHeadersContaining(), Qt::CaseSensitive))
