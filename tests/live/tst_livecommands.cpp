@@ -30,6 +30,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <cerrno>
@@ -481,9 +482,14 @@ private slots:
 
     void logLinesAndAnnotationsNeedARecording()
     {
+        // the page's sync marks every 5 s would add lines of their own to the log read below
+        model->sets()->setSyncAnnotation(false);
+        const auto syncBack = qScopeGuard([this] { model->sets()->setSyncAnnotation(true); });
         ProbePage page;
         page.load();
         serve(page);
+        // the page deletes the card it records into: a failed compare leaves early, so it lets go of ours first
+        const auto stopRecording = qScopeGuard([&page] { page.fakeRecording(nullptr); });
         for (const char* command : {"addlogitem", "addedfannotation"}) {
             const QJsonObject reply = ask(command, {{"text", "Eyes closed"}});
             QCOMPARE(reply.value("result").toBool(), false);
