@@ -5,7 +5,8 @@
 // bytes and time an open costs on the viewer's hour of 32 channels and on a day of ECG, from the page cache and
 // from disk; reading an hour back second by second as playback and review do (a continuous and a
 // discontinuous file); turning ten minutes of 64 channels into physical values beside a plain read of the same
-// file's bytes; the peak memory of reading a 1 GB file (read per record).
+// file's bytes, and writing them beside a plain copy of the written file; the peak memory of reading a 1 GB
+// file (read per record).
 
 #include "records/annotationjournal.h"
 #include "records/edfreader.h"
@@ -340,42 +341,137 @@ void BM_ReadWidePlain(benchmark::State& state)
     state.counters["MB/s"] = benchmark::Counter(double(bytes) / 1e6, benchmark::Counter::kIsRate);
 }
 
-// Physical values as review and playback ask for them: one second of one channel at a time, as floats.
-void BM_ReadWidePhysicalSeconds(benchmark::State& state)
+// The time `dd bs=1M` takes to read a file: its bytes in 1 MiB pieces, nothing done with them.
+double plainReadSeconds(const QByteArray& path, std::vector<char>& buffer)
+{
+    buffer.resize(1 << 20);
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return -1;
+    unsigned sink = 0;
+    ssize_t got;
+    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
+        sink += unsigned(buffer[size_t(got) - 1]);
+    ::close(fd);
+    benchmark::DoNotOptimize(sink);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Every sample of the wide record converted by `pass`, each pass beside a plain read of the same file in the
+// same iteration: of_plain is the plain read's time over ours (1: as fast as reading the bytes).
+template <typename Pass>
+void readWideBesidePlain(benchmark::State& state, Pass pass)
 {
     const bool bdf = state.range(0) != 0;
+    const QByteArray path = QFile::encodeName(wideRecord(bdf));
     EDFReader r(wideRecord(bdf));
     if (!r.open()) {
         state.SkipWithError("the file did not open");
         return;
     }
+    std::vector<char> buffer;
+    double ours = 0, plain = 0;
+    for (auto _ : state) {
+        plain += plainReadSeconds(path, buffer);
+        const auto start = std::chrono::steady_clock::now();
+        pass(r);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ours += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["MB/s"] = benchmark::Counter(sampleMegabytes(bdf, 1), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["plain_MB/s"] = double(QFileInfo(wideRecord(bdf)).size()) * double(state.iterations()) / plain / 1e6;
+    state.counters["of_plain"] = plain / ours;
+}
+
+// Physical values as review and playback ask for them: one second of one channel at a time, as floats.
+void BM_ReadWidePhysicalSeconds(benchmark::State& state)
+{
     double sink = 0;
-    for (auto _ : state)
+    readWideBesidePlain(state, [&](EDFReader& r) {
         for (long long s = 0; s < kWideSeconds; s++)
             for (int c = 0; c < kWideChannels; c++)
                 sink += double(r.getChannelDataFloat(unsigned(c), s * kWideRate, kWideRate)[7]);
+    });
     benchmark::DoNotOptimize(sink);
-    state.counters["MB/s"] = benchmark::Counter(sampleMegabytes(bdf, 1), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // Physical values as analysis asks for them: every channel whole, as doubles.
 void BM_ReadWidePhysicalChannels(benchmark::State& state)
 {
-    const bool bdf = state.range(0) != 0;
-    EDFReader r(wideRecord(bdf));
-    if (!r.open()) {
-        state.SkipWithError("the file did not open");
-        return;
-    }
-    std::vector<double> channel(size_t(r.samplesPerChannel));
+    std::vector<double> channel(size_t(kWideRate * kWideSeconds));
     double sink = 0;
-    for (auto _ : state)
+    readWideBesidePlain(state, [&](EDFReader& r) {
         for (int c = 0; c < kWideChannels; c++) {
             r.getChannelBuffData(unsigned(c), 0, r.samplesPerChannel, channel.data());
             sink += channel[size_t(c) * 997];
         }
+    });
     benchmark::DoNotOptimize(sink);
+}
+
+// The time `dd bs=1M` takes to copy a file.
+double plainCopySeconds(const QByteArray& from, const QByteArray& to, std::vector<char>& buffer)
+{
+    buffer.resize(1 << 20);
+    const auto start = std::chrono::steady_clock::now();
+    const int in = ::open(from.constData(), O_RDONLY);
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool ok = in >= 0 && out >= 0;
+    ssize_t got;
+    while (ok && (got = ::read(in, buffer.data(), buffer.size())) > 0)
+        ok = ::write(out, buffer.data(), size_t(got)) == got;
+    if (in >= 0)
+        ::close(in);
+    if (out >= 0)
+        ::close(out);
+    return ok ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1;
+}
+
+// Ten minutes of 64 channels at 1000 Hz written as a device delivers them, blocks of a tenth of a second, beside
+// a plain copy of the written file in the same iteration: of_copy is the copy's time over ours.
+// Both into memory (/dev/shm where there is one): the disk's write-back would set both figures, and unevenly.
+void BM_WriteWide(benchmark::State& state)
+{
+    const bool bdf = state.range(0) != 0;
+    static QTemporaryDir inMemory("/dev/shm/bench-records-XXXXXX");
+    const QTemporaryDir& where = inMemory.isValid() ? inMemory : dir();
+    const QString path = where.filePath(bdf ? "written.bdf" : "written.edf");
+    const QByteArray copy = QFile::encodeName(where.filePath(bdf ? "copied.bdf" : "copied.edf"));
+    constexpr int block = kWideRate / 10;
+    std::vector<float> wave(4099);
+    for (size_t i = 0; i < wave.size(); i++)
+        wave[i] = float(1900.0 * std::sin(0.0007 * double(i)) * std::cos(0.011 * double(i)));
+    // a second's blocks, each channel its own stretch of the wave
+    std::vector<float> data(size_t(kWideChannels) * kWideRate);
+    for (size_t i = 0; i < data.size(); i++)
+        data[i] = wave[(i * 7) % wave.size()];
+    std::vector<char> buffer;
+    double ours = 0, copied = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+            EDFWriter w(path, labels(kWideChannels), kWideRate);
+            for (long long s = 0; s < kWideSeconds; s++)
+                for (int b = 0; b < 10; b++)
+                    w.writeData(block, data.data() + size_t(b) * kWideChannels * block);
+            if (!w.close(true)) {
+                state.SkipWithError("the close failed");
+                return;
+            }
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ours += seconds;
+        state.SetIterationTime(seconds);
+        copied += plainCopySeconds(QFile::encodeName(path), copy, buffer);
+    }
+    const double fileMb = double(QFileInfo(path).size()) / 1e6;
     state.counters["MB/s"] = benchmark::Counter(sampleMegabytes(bdf, 1), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["copy_MB/s"] = fileMb * double(state.iterations()) / copied;
+    state.counters["of_copy"] = copied / ours;
+    QFile::remove(path);
+    QFile::remove(QString::fromLocal8Bit(copy));
 }
 
 // About 1 GB: 64 channels at 1000 Hz for 8400 s. Reports the growth of the peak resident size while reading.
@@ -497,11 +593,13 @@ BENCHMARK(BM_ReadDiscontinuousHour)->Args({8, 250})->Args({64, 1000})->Unit(benc
     ->Iterations(3);
 // each file read plainly, then converted both ways, in one run: EDF (0), then BDF (1)
 BENCHMARK(BM_ReadWidePlain)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_ReadWidePhysicalSeconds)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_ReadWidePhysicalChannels)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ReadWidePhysicalSeconds)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_ReadWidePhysicalChannels)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_ReadWidePlain)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_ReadWidePhysicalSeconds)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_ReadWidePhysicalChannels)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_ReadWidePhysicalSeconds)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+BENCHMARK(BM_ReadWidePhysicalChannels)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+// EDF (0), then BDF (1), each beside a plain copy of what it wrote
+BENCHMARK(BM_WriteWide)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
 BENCHMARK(BM_ReadGigabytePeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK_MAIN();

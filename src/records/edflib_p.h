@@ -130,10 +130,12 @@ struct edfhdrblock
     // read side of EDF+D/BDF+D: each record's onset, sub-second start taken off
     std::vector<long long> record_onsets;
     std::vector<unsigned char> rdbuf;
-    // Read side: a data record read whole, when the reads of the record before asked for at least half of
-    // it (a second of every channel, one channel after the other), so that its signals cost no read each.
-    std::vector<unsigned char> whole_record;
-    long long whole_record_index = -1;
+    // Read side: data records read whole, a span of them at a time, when the reads of the record before
+    // asked for at least half of it (a second of every channel, one channel after the other), so that its
+    // signals cost no read each and the records after it no read of their own.
+    std::vector<unsigned char> whole_records;
+    long long whole_first = -1;
+    long long whole_count = 0;
     long long asked_record = -1;
     long long asked_bytes = 0;
     bool read_whole = false;

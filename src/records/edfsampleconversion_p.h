@@ -2,46 +2,12 @@
 
 // The sample conversion of the EDF library, both ways: raw samples of a data record (little-endian two's
 // complement, 2 bytes in EDF, 3 in BDF) to digital and physical values, and values to raw samples. Every
-// read and write of samples goes through the functions at the end of this file.
+// read and write of samples goes through the functions at the end of this file; their loops over a stretch
+// are built for any x86-64 and for four doubles to a register, chosen at run time (edfsampleconversion.cpp).
 
 #include "records/edflib_p.h"
 
-#include <cstdint>
-
 namespace edflib {
-
-template <int Bytes>
-inline int loadSample(const unsigned char* b)
-{
-    if constexpr (Bytes == 2)
-        return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
-    else
-        return static_cast<int32_t>(uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 24) >> 8;
-}
-
-// One stretch of samples into values: plain loops without branches, which the compiler vectorises. The
-// physical value is gain x (offset + digital) in this order and in doubles, as for a sample at a time.
-template <int Bytes, bool Clip>
-void toDigital(const unsigned char* in, int n, int lo, int hi, int* out)
-{
-    for (int i = 0; i < n; i++) {
-        int v = loadSample<Bytes>(in + i * Bytes);
-        if constexpr (Clip)
-            v = v < lo ? lo : (v > hi ? hi : v);
-        out[i] = v;
-    }
-}
-
-template <int Bytes, bool Clip, typename Out>
-void toPhysical(const unsigned char* in, int n, int lo, int hi, double gain, double offset, Out* out)
-{
-    for (int i = 0; i < n; i++) {
-        int v = loadSample<Bytes>(in + i * Bytes);
-        if constexpr (Clip)
-            v = v < lo ? lo : (v > hi ? hi : v);
-        out[i] = static_cast<Out>(gain * (offset + static_cast<double>(v)));
-    }
-}
 
 inline int clipDigital(const edf_signal_block& s, long long v)
 {
@@ -52,6 +18,8 @@ inline int clipDigital(const edf_signal_block& s, long long v)
     return static_cast<int>(v);
 }
 
+// The digital value of one physical value: value / bitvalue - offset, cut toward zero and clipped to the
+// digital range; not a number gives 0 (or the minimum where 0 is out of range).
 inline int physicalToDigital(const edf_signal_block& s, double value)
 {
     const double q = value / s.bitvalue - s.offset;
@@ -64,28 +32,18 @@ inline int physicalToDigital(const edf_signal_block& s, double value)
     return clipDigital(s, static_cast<long long>(q));
 }
 
-// The dispatches below are inlined into the read loop: a call per stretch costs a tenth of a BDF channel read.
 // n raw samples of `bytes` bytes each into digital values, clipped to lo..hi when `clip`.
-[[gnu::always_inline]] inline void samplesToDigital(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, int* out)
-{
-    if (bytes == 2)
-        clip ? toDigital<2, true>(in, n, lo, hi, out) : toDigital<2, false>(in, n, lo, hi, out);
-    else
-        clip ? toDigital<3, true>(in, n, lo, hi, out) : toDigital<3, false>(in, n, lo, hi, out);
-}
+void samplesToDigital(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, int* out);
 
-// n raw samples into physical values (doubles or floats), clipped as above first.
-template <typename Out>
-[[gnu::always_inline]] inline void samplesToPhysical(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, double gain,
-                              double offset, Out* out)
-{
-    if (bytes == 2)
-        clip ? toPhysical<2, true>(in, n, lo, hi, gain, offset, out)
-             : toPhysical<2, false>(in, n, lo, hi, gain, offset, out);
-    else
-        clip ? toPhysical<3, true>(in, n, lo, hi, gain, offset, out)
-             : toPhysical<3, false>(in, n, lo, hi, gain, offset, out);
-}
+// n raw samples into physical values, gain x (offset + digital) in this order and in doubles, clipped as above
+// first; floats are that double rounded once.
+void samplesToPhysical(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, double gain,
+                       double offset, double* out);
+void samplesToPhysical(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, double gain,
+                       double offset, float* out);
+
+// n physical values into raw samples, each exactly as physicalToDigital gives it.
+void physicalToSamples(const edf_signal_block& s, int bytes, const double* in, int n, char* out);
 
 // n digital values, digitalAt(i), into raw samples of `bytes` bytes each.
 template <typename F>

@@ -1,6 +1,7 @@
 #include "records/edflib_p.h"
 #include "records/edfsampleconversion_p.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -22,9 +23,12 @@ edf_signal_block* readSignal(int handle, int edfsignal, edfhdrblock** out)
     return &hdr->edfparam[hdr->mapped_signals[edfsignal]];
 }
 
-// Reads n samples of one signal from its position, one read per record, handing each stretch of raw samples
-// to convert(first index, bytes, count, clip). Returns the count read, 0 at the end, -1 when the file ends
-// before its header says.
+// Records read whole are read about 1 MiB at a time: a read costs as much as copying tens of kB.
+constexpr int kSpanBytes = 1 << 20;
+
+// Reads n samples of one signal from its position, one read per record or span of whole records, handing each
+// stretch of raw samples to convert(first index, bytes, count, clip). Returns the count read, 0 at the end, -1
+// when the file ends before its header says.
 template <typename Convert>
 int readSamples(edfhdrblock* hdr, edf_signal_block* s, int n, Convert convert)
 {
@@ -61,19 +65,25 @@ int readSamples(edfhdrblock* hdr, edf_signal_block* s, int n, Convert convert)
         }
         hdr->asked_bytes += static_cast<long long>(want);
         const unsigned char* from;
-        if (rec == hdr->whole_record_index) {
-            from = hdr->whole_record.data() + inRecord;
+        if (rec >= hdr->whole_first && rec < hdr->whole_first + hdr->whole_count) {
+            from = hdr->whole_records.data() + (rec - hdr->whole_first) * hdr->recordsize + inRecord;
         } else if (hdr->read_whole) {
+            const long long span = std::min<long long>(std::max(1, kSpanBytes / hdr->recordsize), hdr->datarecords - rec);
             try {
-                hdr->whole_record.resize(static_cast<size_t>(hdr->recordsize));
+                hdr->whole_records.resize(static_cast<size_t>(span * hdr->recordsize));
             } catch (...) {
                 return -1;
             }
-            hdr->whole_record_index = -1;
-            if (!readAt(fd, recordAt, reinterpret_cast<char*>(hdr->whole_record.data()), hdr->whole_record.size()))
+            hdr->whole_first = -1;
+            hdr->whole_count = 0;
+            // the records the file still holds: it may have been cut since it was opened
+            const size_t got = readUpTo(fd, recordAt, reinterpret_cast<char*>(hdr->whole_records.data()),
+                                        hdr->whole_records.size());
+            if (got < static_cast<size_t>(hdr->recordsize))
                 return -1;
-            hdr->whole_record_index = rec;
-            from = hdr->whole_record.data() + inRecord;
+            hdr->whole_first = rec;
+            hdr->whole_count = static_cast<long long>(got / static_cast<size_t>(hdr->recordsize));
+            from = hdr->whole_records.data() + inRecord;
         } else {
             try {
                 if (hdr->rdbuf.size() < want)
@@ -158,15 +168,14 @@ int ensureHeader(edfhdrblock* hdr)
     return 0;
 }
 
-// Puts the next signal's digital samples (digitalAt(i) for i below its samples per record) into the record.
-template <typename F>
-int putNextSignal(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, F digitalAt)
+// Puts the next signal's raw samples into the record: fill(signal, bytes a sample, where its samples go).
+template <typename Fill>
+int putNextSignal(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, Fill fill)
 {
     if (hdr->write_failed)
         return -1;
     const int sig = hdr->signal_write_sequence_pos;
-    const edf_signal_block& s = hdr->edfparam[sig];
-    samplesFromDigital(hdr->edf ? 2 : 3, s.smp_per_record, digitalAt, hdr->recbuf.data() + hdr->wr_offset[sig]);
+    fill(hdr->edfparam[sig], hdr->edf ? 2 : 3, hdr->recbuf.data() + hdr->wr_offset[sig]);
     hdr->signal_write_sequence_pos++;
     if (hdr->signal_write_sequence_pos == hdr->edfsignals)
         return writeRecord(hdr, queue);
@@ -183,18 +192,27 @@ edfhdrblock* sampleWriter(int handle)
     return hdr;
 }
 
+// Puts the next signal's digital samples, digitalAt(signal, i) for i below its samples per record.
+template <typename F>
+int putNextDigital(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, F digitalAt)
+{
+    return putNextSignal(hdr, queue, [&](const edf_signal_block& s, int bytes, char* out) {
+        samplesFromDigital(bytes, s.smp_per_record, [&](int i) { return digitalAt(s, i); }, out);
+    });
+}
+
 int writeSignalPhysical(int handle, const double* buf)
 {
-    edfhdrblock* hdr = hdrlist[handle];
-    const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
-    return putNextSignal(hdr, *write_annotationslist[handle], [&](int i) { return physicalToDigital(s, buf[i]); });
+    return putNextSignal(hdrlist[handle], *write_annotationslist[handle],
+                         [&](const edf_signal_block& s, int bytes, char* out) {
+                             physicalToSamples(s, bytes, buf, s.smp_per_record, out);
+                         });
 }
 
 int writeSignalDigital(int handle, const int* buf)
 {
-    edfhdrblock* hdr = hdrlist[handle];
-    const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
-    return putNextSignal(hdr, *write_annotationslist[handle], [&](int i) { return clipDigital(s, buf[i]); });
+    return putNextDigital(hdrlist[handle], *write_annotationslist[handle],
+                          [&](const edf_signal_block& s, int i) { return clipDigital(s, buf[i]); });
 }
 
 // A whole data record from one buffer: each signal in turn through its own writer.
@@ -223,7 +241,7 @@ int writeSignalZeros(int handle)
     edfhdrblock* hdr = hdrlist[handle];
     const edf_signal_block& s = hdr->edfparam[hdr->signal_write_sequence_pos];
     const int zero = physicalToDigital(s, 0.0);
-    return putNextSignal(hdr, *write_annotationslist[handle], [&](int) { return zero; });
+    return putNextDigital(hdr, *write_annotationslist[handle], [&](const edf_signal_block&, int) { return zero; });
 }
 
 } // namespace edflib
@@ -332,7 +350,7 @@ int edfwrite_digital_short_samples(int handle, short* buf)
     if (!fullRange)
         for (int i = 0; i < s.smp_per_record; i++)
             buf[i] = static_cast<short>(clipDigital(s, buf[i]));
-    return putNextSignal(hdr, *write_annotationslist[handle], [&](int i) { return int(buf[i]); });
+    return putNextDigital(hdr, *write_annotationslist[handle], [&](const edf_signal_block&, int i) { return int(buf[i]); });
 }
 
 int edf_blockwrite_physical_samples(int handle, double* buf)

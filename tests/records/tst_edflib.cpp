@@ -1,6 +1,10 @@
 #include "records/edflib.h"
 #include "recordtestutil.h"
 
+#include "dsp/widevectors.h"
+
+#include <QFileInfo>
+
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <tuple>
 
 using namespace recordtest;
@@ -595,6 +600,149 @@ private slots:
         QVERIFY(d[0].toInt() == 32767 || d[0].toInt() == 32766);
         QCOMPARE(d[1].toInt(), 32767);
         QCOMPARE(d[2].toInt(), -32768);
+    }
+
+    // Physical values are written as the digital values of the plain definition: value / step - offset, cut
+    // toward zero and clipped, with step (pmax - pmin) / (dmax - dmin) and offset pmax / step - dmax. The values
+    // tried lie on and a few units of the last place either side of the boundaries between digital values,
+    // where a product by the step's reciprocal instead of the division could fall on the other side, besides
+    // values spread over the range, past its ends and not numbers at all.
+    void physicalValuesBecomeTheDefinedDigitalValues_data()
+    {
+        QTest::addColumn<bool>("bdf");
+        QTest::addColumn<double>("physMin");
+        QTest::addColumn<double>("physMax");
+        QTest::addColumn<int>("digMin");
+        QTest::addColumn<int>("digMax");
+        QTest::addColumn<bool>("wide");
+        for (const bool wide : {true, false}) {
+            const char* registers = wide ? "wide registers" : "any processor";
+            QTest::addRow("EDF full range, %s", registers) << false << -3276.8 << 3276.7 << -32768 << 32767 << wide;
+            QTest::addRow("EDF offset, %s", registers) << false << 0.5 << 100.25 << -2048 << 2047 << wide;
+            QTest::addRow("EDF inverted, %s", registers) << false << 500.0 << -500.0 << -1000 << 1000 << wide;
+            QTest::addRow("EDF small step, %s", registers) << false << -1e-3 << 2.5e-3 << -300 << 299 << wide;
+            QTest::addRow("BDF as recorded, %s", registers) << true << -65536.0 << 65535.0 << -8388608 << 8388607 << wide;
+            QTest::addRow("BDF wide range, %s", registers) << true << -999999.0 << 1000000.0 << -8388608 << 8388607 << wide;
+            QTest::addRow("BDF positive, %s", registers) << true << 3.0 << 7.0 << 0 << 7 << wide;
+        }
+    }
+
+    void physicalValuesBecomeTheDefinedDigitalValues()
+    {
+        QFETCH(bool, bdf);
+        QFETCH(double, physMin);
+        QFETCH(double, physMax);
+        QFETCH(int, digMin);
+        QFETCH(int, digMax);
+        QFETCH(bool, wide);
+        WideVectors::allow(wide);
+        const double step = (physMax - physMin) / (digMax - digMin);
+        const double offset = physMax / step - digMax;
+        const auto defined = [&](double v) {
+            const double q = v / step - offset;
+            if (std::isnan(q))
+                return digMin < 0 && digMax > 0 ? 0 : digMin;
+            if (q >= digMax)
+                return digMax;
+            if (q <= digMin)
+                return digMin;
+            return int(q);
+        };
+        std::mt19937 random(bdf ? 7 : 5);
+        QList<double> values;
+        std::uniform_int_distribution<int> digital(digMin, digMax);
+        QList<int> boundaries = {digMin, digMin + 1, -1, 0, 1, digMax - 1, digMax, digMax + 1};
+        for (int k = 0; k < 300; k++)
+            boundaries << digital(random);
+        for (const int d : boundaries) {
+            // where value / step - offset is d, and the doubles next to it
+            const double at = (d + offset) * step;
+            double up = at, down = at;
+            values << at;
+            for (int k = 0; k < 4; k++) {
+                up = std::nextafter(up, HUGE_VAL);
+                down = std::nextafter(down, -HUGE_VAL);
+                values << up << down;
+            }
+            values << at + std::fabs(step) * 1e-9 << at - std::fabs(step) * 1e-9;
+        }
+        std::uniform_real_distribution<double> spread(std::min(physMin, physMax) * 1.1, std::max(physMin, physMax) * 1.1);
+        for (int k = 0; k < 2000; k++)
+            values << spread(random);
+        values << 0.0 << -0.0 << 5e-324 << -5e-324 << 1e300 << -1e300 << HUGE_VAL << -HUGE_VAL << std::nan("");
+        // several chunks of the conversion in one record, the last one short
+        while (values.size() % 7 != 3)
+            values << 0.0;
+
+        const QString p = path(bdf ? "defined.bdf" : "defined.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), bdf ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_EDFPLUS, 1);
+        QVERIFY(h >= 0);
+        QCOMPARE(edf_set_samplefrequency(h, 0, int(values.size())), 0);
+        QCOMPARE(edf_set_physical_minimum(h, 0, physMin), 0);
+        QCOMPARE(edf_set_physical_maximum(h, 0, physMax), 0);
+        QCOMPARE(edf_set_digital_minimum(h, 0, digMin), 0);
+        QCOMPARE(edf_set_digital_maximum(h, 0, digMax), 0);
+        QCOMPARE(edfwrite_physical_samples(h, values.data()), 0);
+        QCOMPARE(edfclose_file(h), 0);
+        WideVectors::allow(true);
+
+        const QJsonArray written = independentRead(p)["digital"].toObject()["0"].toArray();
+        QCOMPARE(written.size(), values.size());
+        for (qsizetype i = 0; i < values.size(); i++)
+            if (written[i].toInt() != defined(values[i]))
+                QFAIL(qPrintable(QString("%1 became %2, not %3").arg(values[i], 0, 'g', 17).arg(written[i].toInt()).arg(defined(values[i]))));
+    }
+
+    // A file cut while it is open: the records it still holds read, those past its new end give a read error.
+    void fileCutWhileOpen()
+    {
+        const QString p = path("cut-open.edf");
+        const int w = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 2);
+        QVERIFY(w >= 0);
+        for (int c = 0; c < 2; c++) {
+            QCOMPARE(edf_set_samplefrequency(w, c, 100), 0);
+            QCOMPARE(edf_set_physical_minimum(w, c, -100), 0);
+            QCOMPARE(edf_set_physical_maximum(w, c, 100), 0);
+            QCOMPARE(edf_set_digital_minimum(w, c, -32768), 0);
+            QCOMPARE(edf_set_digital_maximum(w, c, 32767), 0);
+        }
+        QList<int> record(200);
+        for (int rec = 0; rec < 10; rec++) {
+            for (int k = 0; k < 200; k++)
+                record[k] = rec * 1000 + k;
+            QCOMPARE(edf_blockwrite_digital_samples(w, record.data()), 0);
+        }
+        QCOMPARE(edfclose_file(w), 0);
+        const long long size = QFileInfo(p).size();
+        const long long header = 256 * 4, recordSize = (size - header) / 10;
+
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        const int h = o.hdr->handle;
+        int d[100];
+        // record 0 of both signals: the next record is read whole, with those after it
+        for (int c = 0; c < 2; c++)
+            QCOMPARE(edfread_digital_samples(h, c, 100, d), 100);
+        QFile f(p);
+        // within the first signal of record 3
+        QVERIFY(f.resize(header + 3 * recordSize + 10));
+        for (int rec = 1; rec < 3; rec++)
+            for (int c = 0; c < 2; c++) {
+                QCOMPARE(edfseek(h, c, rec * 100, 0), rec * 100LL);
+                QCOMPARE(edfread_digital_samples(h, c, 100, d), 100);
+                QCOMPARE(d[0], rec * 1000 + c * 100);
+                QCOMPARE(d[99], rec * 1000 + c * 100 + 99);
+            }
+        double v[100];
+        for (const int rec : {3, 5, 9}) {
+            QCOMPARE(edfseek(h, 0, rec * 100, 0), rec * 100LL);
+            QCOMPARE(edfread_digital_samples(h, 0, 100, d), -1);
+            QCOMPARE(edfseek(h, 1, rec * 100 + 50, 0), rec * 100LL + 50);
+            QCOMPARE(edfread_physical_samples(h, 1, 10, v), -1);
+        }
+        // a stretch that starts in the records still there and runs past the cut
+        QCOMPARE(edfseek(h, 0, 250, 0), 250LL);
+        QCOMPARE(edfread_digital_samples(h, 0, 100, d), -1);
     }
 
     void numberHelpers()

@@ -3,6 +3,8 @@
 #include "records/edfwriter.h"
 #include "recordtestutil.h"
 
+#include "dsp/widevectors.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +53,13 @@ double plainNegated(const edf_signal_info& s, int v, bool clip)
         v = qBound(qMin(s.digital_minimum, s.digital_maximum), v, qMax(s.digital_minimum, s.digital_maximum));
     return -(bitvalue * (offset + v));
 }
+
+// Wide registers allowed or not while it lives.
+struct WideRegisters
+{
+    explicit WideRegisters(bool allow) { WideVectors::allow(allow); }
+    ~WideRegisters() { WideVectors::allow(true); }
+};
 
 template <typename T>
 bool sameBits(const T* a, const T* b, qsizetype n)
@@ -114,16 +123,22 @@ private slots:
     {
         QTest::addColumn<bool>("bdf");
         QTest::addColumn<int>("options");
-        QTest::newRow("EDF, strict: clipped") << false << 0;
-        QTest::newRow("EDF, as the reader opens") << false << int(EDFLIB_TOLERANT);
-        QTest::newRow("BDF, strict: clipped") << true << 0;
-        QTest::newRow("BDF, as the reader opens") << true << int(EDFLIB_TOLERANT);
+        QTest::addColumn<bool>("wide");
+        for (const bool wide : {true, false}) {
+            const char* registers = wide ? "wide registers" : "any processor";
+            QTest::addRow("EDF, strict: clipped, %s", registers) << false << 0 << wide;
+            QTest::addRow("EDF, as the reader opens, %s", registers) << false << int(EDFLIB_TOLERANT) << wide;
+            QTest::addRow("BDF, strict: clipped, %s", registers) << true << 0 << wide;
+            QTest::addRow("BDF, as the reader opens, %s", registers) << true << int(EDFLIB_TOLERANT) << wide;
+        }
     }
 
     void readsMatchThePlainFormulaToTheLastBit()
     {
         QFETCH(bool, bdf);
         QFETCH(int, options);
+        QFETCH(bool, wide);
+        const WideRegisters registers(wide);
         const bool clip = !(options & EDFLIB_NO_CLIPPING);
         const int top = bdf ? 8388607 : 32767;
         std::mt19937 random(bdf ? 24 : 16);

@@ -1,0 +1,213 @@
+#include "records/edfsampleconversion_p.h"
+
+#include "dsp/widevectors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace edflib {
+
+namespace {
+
+template <int Bytes>
+[[gnu::always_inline]] inline int loadSample(const unsigned char* b)
+{
+    if constexpr (Bytes == 2)
+        return static_cast<int16_t>(static_cast<uint16_t>(b[0] | (b[1] << 8)));
+    else
+        return static_cast<int32_t>(uint32_t(b[0]) << 8 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 24) >> 8;
+}
+
+// Plain loops without branches over a stretch, which the compiler vectorises for whichever registers the
+// function they are inlined into is built for.
+template <int Bytes, bool Clip>
+[[gnu::always_inline]] inline void toDigital(const unsigned char* __restrict in, int n, int lo, int hi,
+                                             int* __restrict out)
+{
+    for (int i = 0; i < n; i++) {
+        int v = loadSample<Bytes>(in + i * Bytes);
+        if constexpr (Clip)
+            v = v < lo ? lo : (v > hi ? hi : v);
+        out[i] = v;
+    }
+}
+
+template <int Bytes, bool Clip, typename Out>
+[[gnu::always_inline]] inline void toPhysical(const unsigned char* __restrict in, int n, int lo, int hi,
+                                              double gain, double offset, Out* __restrict out)
+{
+    for (int i = 0; i < n; i++) {
+        int v = loadSample<Bytes>(in + i * Bytes);
+        if constexpr (Clip)
+            v = v < lo ? lo : (v > hi ? hi : v);
+        out[i] = static_cast<Out>(gain * (offset + static_cast<double>(v)));
+    }
+}
+
+template <int Bytes>
+[[gnu::always_inline]] inline void toRaw(const int* __restrict in, int n, char* __restrict out)
+{
+    for (int i = 0; i < n; i++) {
+        const int v = in[i];
+        out[i * Bytes] = static_cast<char>(v & 0xff);
+        out[i * Bytes + 1] = static_cast<char>((v >> 8) & 0xff);
+        if constexpr (Bytes == 3)
+            out[i * Bytes + 2] = static_cast<char>((v >> 16) & 0xff);
+    }
+}
+
+// Physical values to digital ones multiply by the reciprocal of the step instead of dividing by it. The
+// product then differs from the quotient by at most 3 units in its last place, and once the offset is taken
+// off the two differ by less than 2^-50 x (|product| + |result|) (a few units more of the last place of each,
+// with room to spare). Cutting toward zero and clipping to the digital range change their value only at whole
+// numbers, so where no whole number lies that close both give the same digital value; the few that lie closer
+// are worked out again by division, and so is every value of a signal whose step or its reciprocal is not a
+// normal number.
+constexpr double kSlack = 0x1p-50;
+constexpr double kTiny = 0x1p-1000;
+constexpr int kChunk = 256;
+
+// Digital values of in[0, n) into out; true where one of them needs the division.
+[[gnu::always_inline]] inline bool toDigitalByProduct(const double* __restrict in, int n, double reciprocal,
+                                                      double offset, double lo, double hi, double notANumber,
+                                                      int* __restrict out)
+{
+    int unsure = 0;
+    for (int i = 0; i < n; i++) {
+        const double m = in[i] * reciprocal;
+        const double q = m - offset;
+        double c = q >= hi ? hi : (q <= lo ? lo : q);
+        c = c == c ? c : notANumber;
+        const int d = static_cast<int>(c);
+        const double f = std::fabs(c - static_cast<double>(d));
+        const double away = f < 1.0 - f ? f : 1.0 - f;
+        const double slack = kSlack * (std::fabs(m) + std::fabs(q)) + kTiny;
+        // a NaN fails every comparison: it is sure
+        unsure |= int(away <= slack) & int(q - slack < hi) & int(q + slack > lo);
+        out[i] = d;
+    }
+    return unsure != 0;
+}
+
+template <int Bytes>
+[[gnu::always_inline]] inline void physicalToRaw(const edf_signal_block& s, const double* in, int n, char* out)
+{
+    const double reciprocal = 1.0 / s.bitvalue;
+    const bool byProduct = std::isnormal(s.bitvalue) && std::isnormal(reciprocal) && std::isfinite(s.offset)
+                           && s.dig_min < s.dig_max;
+    const double notANumber = s.dig_min < 0 && s.dig_max > 0 ? 0.0 : double(s.dig_min);
+    int digital[kChunk];
+    for (int at = 0; at < n; at += kChunk) {
+        const int k = std::min(kChunk, n - at);
+        if (!byProduct
+            || toDigitalByProduct(in + at, k, reciprocal, s.offset, s.dig_min, s.dig_max, notANumber, digital))
+            for (int i = 0; i < k; i++)
+                digital[i] = physicalToDigital(s, in[at + i]);
+        toRaw<Bytes>(digital, k, out + static_cast<size_t>(at) * Bytes);
+    }
+}
+
+template <int Bytes, bool Clip>
+void toDigitalPlain(const unsigned char* in, int n, int lo, int hi, int* out)
+{
+    toDigital<Bytes, Clip>(in, n, lo, hi, out);
+}
+
+template <int Bytes, bool Clip, typename Out>
+void toPhysicalPlain(const unsigned char* in, int n, int lo, int hi, double gain, double offset, Out* out)
+{
+    toPhysical<Bytes, Clip>(in, n, lo, hi, gain, offset, out);
+}
+
+template <int Bytes>
+void physicalToRawPlain(const edf_signal_block& s, const double* in, int n, char* out)
+{
+    physicalToRaw<Bytes>(s, in, n, out);
+}
+
+#if SIGMORA_WIDE_VARIANT
+template <int Bytes, bool Clip>
+SIGMORA_WIDE void toDigitalWide(const unsigned char* in, int n, int lo, int hi, int* out)
+{
+    toDigital<Bytes, Clip>(in, n, lo, hi, out);
+}
+
+template <int Bytes, bool Clip, typename Out>
+SIGMORA_WIDE void toPhysicalWide(const unsigned char* in, int n, int lo, int hi, double gain, double offset,
+                                 Out* out)
+{
+    toPhysical<Bytes, Clip>(in, n, lo, hi, gain, offset, out);
+}
+
+template <int Bytes>
+SIGMORA_WIDE void physicalToRawWide(const edf_signal_block& s, const double* in, int n, char* out)
+{
+    physicalToRaw<Bytes>(s, in, n, out);
+}
+#endif
+
+template <int Bytes, bool Clip>
+void toDigitalHere(const unsigned char* in, int n, int lo, int hi, int* out)
+{
+#if SIGMORA_WIDE_VARIANT
+    if (WideVectors::available())
+        return toDigitalWide<Bytes, Clip>(in, n, lo, hi, out);
+#endif
+    toDigitalPlain<Bytes, Clip>(in, n, lo, hi, out);
+}
+
+template <int Bytes, bool Clip, typename Out>
+void toPhysicalHere(const unsigned char* in, int n, int lo, int hi, double gain, double offset, Out* out)
+{
+#if SIGMORA_WIDE_VARIANT
+    if (WideVectors::available())
+        return toPhysicalWide<Bytes, Clip>(in, n, lo, hi, gain, offset, out);
+#endif
+    toPhysicalPlain<Bytes, Clip>(in, n, lo, hi, gain, offset, out);
+}
+
+template <typename Out>
+void anyToPhysical(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, double gain,
+                   double offset, Out* out)
+{
+    if (bytes == 2)
+        clip ? toPhysicalHere<2, true>(in, n, lo, hi, gain, offset, out)
+             : toPhysicalHere<2, false>(in, n, lo, hi, gain, offset, out);
+    else
+        clip ? toPhysicalHere<3, true>(in, n, lo, hi, gain, offset, out)
+             : toPhysicalHere<3, false>(in, n, lo, hi, gain, offset, out);
+}
+
+} // namespace
+
+void samplesToDigital(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, int* out)
+{
+    if (bytes == 2)
+        clip ? toDigitalHere<2, true>(in, n, lo, hi, out) : toDigitalHere<2, false>(in, n, lo, hi, out);
+    else
+        clip ? toDigitalHere<3, true>(in, n, lo, hi, out) : toDigitalHere<3, false>(in, n, lo, hi, out);
+}
+
+void samplesToPhysical(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, double gain,
+                       double offset, double* out)
+{
+    anyToPhysical(bytes, clip, in, n, lo, hi, gain, offset, out);
+}
+
+void samplesToPhysical(int bytes, bool clip, const unsigned char* in, int n, int lo, int hi, double gain,
+                       double offset, float* out)
+{
+    anyToPhysical(bytes, clip, in, n, lo, hi, gain, offset, out);
+}
+
+void physicalToSamples(const edf_signal_block& s, int bytes, const double* in, int n, char* out)
+{
+#if SIGMORA_WIDE_VARIANT
+    if (WideVectors::available())
+        return bytes == 2 ? physicalToRawWide<2>(s, in, n, out) : physicalToRawWide<3>(s, in, n, out);
+#endif
+    bytes == 2 ? physicalToRawPlain<2>(s, in, n, out) : physicalToRawPlain<3>(s, in, n, out);
+}
+
+} // namespace edflib
