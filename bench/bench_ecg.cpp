@@ -178,8 +178,8 @@ void holterAnalysis(benchmark::State& state)
             Experiment e(path, false);
             e.reload();
             e.recalc(TarvelleCommon::MS);
-            peaks = e.rrPositions.size();
-            hash = peakHash(e.rrPositions);
+            peaks = e.peaks().size();
+            hash = peakHash(e.peaks());
         }
         cpu += cpuSeconds() - before;
         peak = std::max(peak, peakMegabytes());
@@ -210,11 +210,11 @@ void recalcIndices(benchmark::State& state)
     QList<double> peaks = {0.0};
     for (int i = 0; i < state.range(0); ++i)
         peaks.append(peaks.last() + 800.0 + 40.0 * std::sin(i / 9.0) + jitter(rng));
-    e.rrPositions = peaks;
-    e.segments = {{QStringLiteral("Segment 1"), 50000}};
+    e.setPeaks(peaks);
+    e.setSegments({{QStringLiteral("Segment 1"), 50000}});
     for (auto _ : state) {
         e.recalc(TarvelleCommon::MS);
-        benchmark::DoNotOptimize(e.stats.size());
+        benchmark::DoNotOptimize(e.results().stats.size());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -51,9 +51,9 @@ void BM_EditToRedraw100kPeaks(benchmark::State& state)
     viewer.recalc();
     viewer.show();
     QCoreApplication::processEvents();
-    const double peak = experiment->rrPositions[experiment->rrPositions.size() / 2];
-    const qint64 sample = ECGGraphic::markerSample(peak, 250);
-    viewer.trace()->goToIndex(int(experiment->rrPositions.size() / 2));
+    const double peak = experiment->peaks()[experiment->peaks().size() / 2];
+    const qint64 sample = Experiment::peakSample(peak, 250);
+    viewer.trace()->goToIndex(int(experiment->peaks().size() / 2));
     bool removed = false;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -69,7 +69,7 @@ void BM_EditToRedraw100kPeaks(benchmark::State& state)
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
-    state.counters["peaks"] = double(experiment->rrPositions.size());
+    state.counters["peaks"] = double(experiment->peaks().size());
     viewer.setExperiment(nullptr);
 }
 BENCHMARK(BM_EditToRedraw100kPeaks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -93,7 +93,7 @@ void BM_OpenDayPageFromStoredPeaks(benchmark::State& state)
             const auto end = std::chrono::steady_clock::now();
             state.SetIterationTime(std::chrono::duration<double>(end - start).count());
             Experiment* e = page.viewer()->viewer()->experiment();
-            peaks = e ? e->rrPositions.size() : 0;
+            peaks = e ? e->peaks().size() : 0;
             if (peaks < 90000)
                 state.SkipWithError("the stored peaks were not read");
             added = std::max(added, procValue("/proc/self/status", "VmHWM") - before);

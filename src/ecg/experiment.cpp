@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 const QString Experiment::FILE_EXTENSION = QStringLiteral(".settings");
@@ -117,7 +118,7 @@ void Experiment::applyProviderFilters()
 
 void Experiment::applyTemplate()
 {
-    frequencyRanges = TarvelleCommon::Instance()->getFrequencyRanges(getECGTemplate());
+    m_frequencyRanges = TarvelleCommon::Instance()->getFrequencyRanges(getECGTemplate());
     calculateBasic(templateUnit);
     calculateDeviations(templateUnit);
     calculateVisualizedRR();
@@ -126,7 +127,7 @@ void Experiment::applyTemplate()
 
 void Experiment::onReloaded()
 {
-    segments.clear();
+    m_segments.clear();
     QSet<QString> seen;
     const QStringList lines = getSegmentsData().trimmed().split(DATA_SEPARATOR, Qt::SkipEmptyParts);
     for (const QString& line : lines) {
@@ -140,10 +141,10 @@ void Experiment::onReloaded()
         int offset = parts[1].toInt(&ok, 10);
         if (!ok || offset < 0)
             offset = 0;
-        segments.append(Segment{parts[0], offset});
+        m_segments.append(Segment{parts[0], offset});
     }
-    if (segments.isEmpty())
-        segments.append(Segment{generic("Segment") + QStringLiteral(" 1"), 0});
+    if (m_segments.isEmpty())
+        m_segments.append(Segment{generic("Segment") + QStringLiteral(" 1"), 0});
     loaded = true;
     applyProviderFilters();
     refillRR();
@@ -167,19 +168,19 @@ QString Experiment::positionsText(const QList<double>& positions)
 QString Experiment::segmentsText() const
 {
     QStringList lines;
-    for (const Segment& s : segments)
+    for (const Segment& s : m_segments)
         lines.append(s.name + SEGMENT_SEPARATOR + QString::number(s.offset));
     return lines.join(DATA_SEPARATOR);
 }
 
 void Experiment::refillRR()
 {
-    rrPositions.clear();
+    m_peaks.clear();
     if (!getRRData().isEmpty()) {
         const QStringList parts = getRRData().split(DATA_SEPARATOR, Qt::SkipEmptyParts);
-        rrPositions.reserve(parts.size());
+        m_peaks.reserve(parts.size());
         for (const QString& part : parts)
-            rrPositions.append(part.toDouble()); // a part that is no number reads as 0
+            m_peaks.append(part.toDouble()); // a part that is no number reads as 0
         return;
     }
     if (!provider || !provider->isValid())
@@ -204,9 +205,9 @@ void Experiment::refillRR()
     ECGProcessor processor;
     processor.processSource(getRRDetector() == ECG, source, provider->getSamplingRate(),
                             getECGTemplate() == TarvelleCommon::Rodent ? 4.0f : 1.0f, 1.0f);
-    rrPositions = processor.getRRpositions();
+    m_peaks = processor.getRRpositions();
     setNoiseShare(processor.getNoiseShare());
-    setRRData(positionsText(rrPositions));
+    setRRData(positionsText(m_peaks));
 }
 
 void Experiment::rebuild()
@@ -215,29 +216,126 @@ void Experiment::rebuild()
     refillRR();
 }
 
-void Experiment::setRRPositions(const QList<double>& positions)
+void Experiment::startOver()
 {
+    m_currentSegment = 0;
+    m_segments.clear();
+    rebuild();
+}
+
+void Experiment::setPeaks(const QList<double>& positions)
+{
+    m_peaks = positions;
+    storeEditedPeaks();
+}
+
+void Experiment::storeEditedPeaks()
+{
+    // An edited list counts as read, and one emptied by hand is stored as the separator alone.
     loaded = true;
-    rrPositions = positions;
-    setRRData(positions.isEmpty() ? DATA_SEPARATOR : positionsText(positions));
-    refillRR();
+    setRRData(m_peaks.isEmpty() ? DATA_SEPARATOR : positionsText(m_peaks));
+}
+
+void Experiment::normalisePeaks()
+{
+    // Detected and edited lists are sorted already; only a hand-written file needs the sort.
+    const auto ascending = std::adjacent_find(m_peaks.cbegin(), m_peaks.cend(), std::greater_equal<double>());
+    if (ascending == m_peaks.cend())
+        return;
+    std::sort(m_peaks.begin(), m_peaks.end());
+    m_peaks.erase(std::unique(m_peaks.begin(), m_peaks.end()), m_peaks.end());
+}
+
+qint64 Experiment::peakSample(double ms, float rate)
+{
+    return qint64(std::round(rate * float(int(ms)) / 1000.0f));
+}
+
+int Experiment::peakAt(qint64 markerSample, float rate) const
+{
+    // The peak the marker was placed for, or the nearest within half a sample, so that peaks stored at
+    // fractional milliseconds are found too. Each test holds for one run of the sorted list (the marker
+    // sample grows with the time), so only the runs around the click are looked at.
+    if (markerSample < 0)
+        return -1;
+    const double exact = double(markerSample) * 1000.0 / rate;
+    const double rounded = double(qint64(std::round(exact)));
+    const double halfSample = 500.0 / rate;
+    auto near = [&](double p) {
+        return p == rounded || peakSample(p, rate) == markerSample || std::fabs(p - exact) <= halfSample;
+    };
+    const auto begin = m_peaks.cbegin();
+    const auto end = m_peaks.cend();
+    const auto bySample = std::partition_point(begin, end, [&](double p) { return peakSample(p, rate) < markerSample; });
+    const auto byTime = std::lower_bound(begin, end, std::min(rounded, exact - halfSample));
+    const auto pastSample = std::partition_point(bySample, end, [&](double p) { return peakSample(p, rate) <= markerSample; });
+    const auto pastTime = std::upper_bound(byTime, end, std::max(rounded, exact + halfSample));
+    int best = -1;
+    double bestDistance = 0;
+    for (auto it = std::min(bySample, byTime); it != std::max(pastSample, pastTime); ++it) {
+        const double d = std::fabs(*it - exact);
+        if (near(*it) && (best < 0 || d < bestDistance)) {
+            best = int(it - begin);
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+int Experiment::addPeak(double ms)
+{
+    normalisePeaks();
+    const auto at = std::lower_bound(m_peaks.begin(), m_peaks.end(), ms);
+    const int index = int(at - m_peaks.begin());
+    if (at == m_peaks.end() || *at != ms)
+        m_peaks.insert(index, ms);
+    storeEditedPeaks();
+    return index;
+}
+
+int Experiment::movePeak(qint64 markerSample, double ms, float rate)
+{
+    normalisePeaks();
+    const int from = peakAt(markerSample, rate);
+    if (from >= 0)
+        m_peaks.removeAt(from);
+    return addPeak(ms);
+}
+
+int Experiment::removePeak(qint64 markerSample, float rate)
+{
+    normalisePeaks();
+    const int from = peakAt(markerSample, rate);
+    // Where no peak was, the place clicked stands for it.
+    double fromMs = -1.0;
+    if (from >= 0)
+        fromMs = m_peaks[from];
+    else if (markerSample >= 0)
+        fromMs = double(qint64(std::round(double(markerSample) * 1000.0 / rate)));
+    if (from >= 0)
+        m_peaks.removeAt(from);
+    storeEditedPeaks();
+    const auto after = std::upper_bound(m_peaks.cbegin(), m_peaks.cend(), fromMs);
+    if (after == m_peaks.cend())
+        return -1;
+    return after == m_peaks.cbegin() ? 0 : int(after - m_peaks.cbegin()) - 1;
 }
 
 QString Experiment::storedRRData() const
 {
     // A list emptied by hand is stored as the separator alone, which reads back as no peaks: only an empty
     // text, never analysed or with no peak found, asks for a detection.
-    if (rrPositions.isEmpty() && !getRRData().isEmpty())
+    if (m_peaks.isEmpty() && !getRRData().isEmpty())
         return DATA_SEPARATOR;
-    return positionsText(rrPositions);
+    return positionsText(m_peaks);
 }
 
 double Experiment::rrTimeSeconds(int index) const
 {
-    if (rrPositions.isEmpty())
+    if (m_peaks.isEmpty())
         return 0.0;
-    index = std::clamp(index, 0, int(rrPositions.size()) - 1);
-    return rrPositions[index] / 1000.0;
+    index = std::clamp(index, 0, int(m_peaks.size()) - 1);
+    return m_peaks[index] / 1000.0;
 }
 
 QString Experiment::edfPath() const
@@ -268,38 +366,38 @@ QMap<qint64, QString> Experiment::edfAnnotations() const
 QList<int> Experiment::segmentIndexList() const
 {
     QList<int> list;
-    for (int i = 0; i < segments.size(); ++i)
+    for (int i = 0; i < m_segments.size(); ++i)
         list.append(i);
     return list;
 }
 
 int Experiment::getSegmentOffset() const
 {
-    if (currentSegment < 0 || currentSegment >= segments.size())
+    if (m_currentSegment < 0 || m_currentSegment >= m_segments.size())
         return 0;
-    return segments[currentSegment].offset;
+    return m_segments[m_currentSegment].offset;
 }
 
 void Experiment::setSegmentOffset(int offset)
 {
-    if (currentSegment < 0 || currentSegment >= segments.size())
+    if (m_currentSegment < 0 || m_currentSegment >= m_segments.size())
         return;
-    segments[currentSegment].offset = offset;
+    m_segments[m_currentSegment].offset = offset;
     emit changedSpectrumOffset(offset);
 }
 
 int Experiment::addNextSegment()
 {
-    segments.append(Segment{generic("Segment") + QStringLiteral(" ") + QString::number(segments.size() + 1), 0});
+    m_segments.append(Segment{generic("Segment") + QStringLiteral(" ") + QString::number(m_segments.size() + 1), 0});
     writeAllStringData();
-    return int(segments.size());
+    return int(m_segments.size());
 }
 
 bool Experiment::removeSegmentAt(int index)
 {
-    if (index < 0 || index >= segments.size() || segments.size() <= 1)
+    if (index < 0 || index >= m_segments.size() || m_segments.size() <= 1)
         return false;
-    segments.removeAt(index);
+    m_segments.removeAt(index);
     writeAllStringData();
     return true;
 }
@@ -349,41 +447,42 @@ void Experiment::recalc(TarvelleCommon::DimensionRR unit)
     calculateDeviations(unit);
     calculateVisualizedRR();
     calculateStats();
+    emit recalculated();
 }
 
 void Experiment::calculateBasic(TarvelleCommon::DimensionRR unit)
 {
-    rrIntervals.clear();
-    for (qsizetype i = 0; i + 1 < rrPositions.size(); ++i)
-        rrIntervals.append(int(std::trunc(float(rrPositions[i + 1] - rrPositions[i]))));
-    minRR = 0.0f;
-    maxRR = 0.0f;
-    rrFiltered = ECGProcessor::filterRRs(rrIntervals, 0.7f, 1.3f);
-    rrValid.clear();
-    for (int v : rrFiltered)
+    m_results.rrIntervals.clear();
+    for (qsizetype i = 0; i + 1 < m_peaks.size(); ++i)
+        m_results.rrIntervals.append(int(std::trunc(float(m_peaks[i + 1] - m_peaks[i]))));
+    m_results.minRR = 0.0f;
+    m_results.maxRR = 0.0f;
+    m_results.rrFiltered = ECGProcessor::filterRRs(m_results.rrIntervals, 0.7f, 1.3f);
+    m_results.rrValid.clear();
+    for (int v : m_results.rrFiltered)
         if (v >= 0)
-            rrValid.append(v);
-    if (rrFiltered.isEmpty())
+            m_results.rrValid.append(v);
+    if (m_results.rrFiltered.isEmpty())
         return;
-    if (rrValid.isEmpty()) {
+    if (m_results.rrValid.isEmpty()) {
         qCDebug(lcEcg) << "Filtered values is empty!";
         return;
     }
-    minRR = float(*std::min_element(rrValid.begin(), rrValid.end()));
-    maxRR = float(*std::max_element(rrValid.begin(), rrValid.end()));
-    rrValidInUnit.clear();
-    for (int v : rrValid)
-        rrValidInUnit.append(int(std::trunc(TarvelleCommon::convertMsTo(float(v), unit))));
-    rrFilteredInUnit.clear();
-    for (int v : rrFiltered)
-        rrFilteredInUnit.append(int(std::trunc(TarvelleCommon::convertMsTo(float(v), unit))));
-    minRRInUnit = TarvelleCommon::convertMsTo(minRR, unit);
-    maxRRInUnit = TarvelleCommon::convertMsTo(maxRR, unit);
+    m_results.minRR = float(*std::min_element(m_results.rrValid.begin(), m_results.rrValid.end()));
+    m_results.maxRR = float(*std::max_element(m_results.rrValid.begin(), m_results.rrValid.end()));
+    m_results.rrValidInUnit.clear();
+    for (int v : m_results.rrValid)
+        m_results.rrValidInUnit.append(int(std::trunc(TarvelleCommon::convertMsTo(float(v), unit))));
+    m_results.rrFilteredInUnit.clear();
+    for (int v : m_results.rrFiltered)
+        m_results.rrFilteredInUnit.append(int(std::trunc(TarvelleCommon::convertMsTo(float(v), unit))));
+    m_results.minRRInUnit = TarvelleCommon::convertMsTo(m_results.minRR, unit);
+    m_results.maxRRInUnit = TarvelleCommon::convertMsTo(m_results.maxRR, unit);
 }
 
 void Experiment::calculateDeviations(TarvelleCommon::DimensionRR unit)
 {
-    deviations = calcDeviations(rrValid, getSegmentOffset(), unit, &deviationMinCount, &deviationMaxCount);
+    m_results.deviations = calcDeviations(m_results.rrValid, getSegmentOffset(), unit, &m_results.deviationMinCount, &m_results.deviationMaxCount);
 }
 
 QMap<int, int> Experiment::calcDeviations(QList<int> rr, int offset, TarvelleCommon::DimensionRR unit,
@@ -431,34 +530,34 @@ QMap<int, int> Experiment::calcDeviations(QList<int> rr, int offset, TarvelleCom
 
 void Experiment::calculateVisualizedRR()
 {
-    rrVisualized.clear();
-    rrVisualizedBeats.clear();
-    for (qsizetype i = 0; i < rrFilteredInUnit.size(); ++i) {
-        const int v = rrFilteredInUnit[i];
-        if (v < 0 && rhythmogrammMode != Original)
+    m_results.rrVisualized.clear();
+    m_results.rrVisualizedBeats.clear();
+    for (qsizetype i = 0; i < m_results.rrFilteredInUnit.size(); ++i) {
+        const int v = m_results.rrFilteredInUnit[i];
+        if (v < 0 && m_rhythmogrammMode != Original)
             continue;
-        rrVisualized.append(float(v));
-        rrVisualizedBeats.append(int(i));
+        m_results.rrVisualized.append(float(v));
+        m_results.rrVisualizedBeats.append(int(i));
     }
-    if (rhythmogrammMode == Smoothened)
-        rrVisualized = smoothenVector(rrVisualized, 5);
+    if (m_rhythmogrammMode == Smoothened)
+        m_results.rrVisualized = smoothenVector(m_results.rrVisualized, 5);
 }
 
 void Experiment::setSpectrumSmoothing(bool on)
 {
-    spectrumSmoothing = on;
+    m_spectrumSmoothing = on;
     calculateStats();
 }
 
 double Experiment::calcedValue(CalcType type) const
 {
-    return calcedValues.value(type, -1.0);
+    return m_results.calcedValues.value(type, -1.0);
 }
 
 void Experiment::calculateStats()
 {
     const int o = getSegmentOffset();
-    const int n = int(rrValid.size());
+    const int n = int(m_results.rrValid.size());
     const int end = std::min(o + SegmentLength, n);
     if (end <= 0)
         return;
@@ -466,7 +565,7 @@ void Experiment::calculateStats()
     // The time-domain list leaves out the window's last interval.
     QList<float> T;
     for (int i = std::max(0, o); i <= end - 2; ++i)
-        T.append(float(rrValid[i]));
+        T.append(float(m_results.rrValid[i]));
     const int count = int(T.size());
     // Without an interval there is no mean: every time-domain value is then "-", not a rate of 600000000.
     float M = std::numeric_limits<float>::quiet_NaN();
@@ -493,41 +592,41 @@ void Experiment::calculateStats()
     const float p5 = float(pNN(T, 5));
     const float p10 = float(pNN(T, 10));
     const float cv = SD * 100.0f / M;
-    calcedValues.clear();
-    calcedValues.insert(HeartRate, heartRate);
-    calcedValues.insert(RRNN, M);
-    calcedValues.insert(SDNN, SD);
-    calcedValues.insert(RMSSD, rmssd);
-    calcedValues.insert(pNN3, p3);
-    calcedValues.insert(pNN5, p5);
-    calcedValues.insert(pNN10, p10);
-    calcedValues.insert(CV, cv);
+    m_results.calcedValues.clear();
+    m_results.calcedValues.insert(HeartRate, heartRate);
+    m_results.calcedValues.insert(RRNN, M);
+    m_results.calcedValues.insert(SDNN, SD);
+    m_results.calcedValues.insert(RMSSD, rmssd);
+    m_results.calcedValues.insert(pNN3, p3);
+    m_results.calcedValues.insert(pNN5, p5);
+    m_results.calcedValues.insert(pNN10, p10);
+    m_results.calcedValues.insert(CV, cv);
 
     // The spectrum of the segment's window, in ms²/Hz: band powers come out in ms².
-    QList<int> S = segmentWindow(rrValid, o);
+    QList<int> S = segmentWindow(m_results.rrValid, o);
     if (S.isEmpty())
         return;
-    if (spectrumSmoothing)
+    if (m_spectrumSmoothing)
         S = smoothenVector(S, 5);
     const RRSpectrum psd = RRSpectrum::of(S);
     const double step = psd.step;
     QMap<QString, double> bands;
-    for (const SpectrumFrequencyRange& r : frequencyRanges)
+    for (const SpectrumFrequencyRange& r : m_frequencyRanges)
         bands.insert(r.name, 0.0);
     if (!psd.density.isEmpty()) {
-        spectrum = psd.density;
-        frequencies = psd.frequencies;
-        for (qsizetype i = 0; i < spectrum.size(); ++i) {
+        m_results.spectrum = psd.density;
+        m_results.frequencies = psd.frequencies;
+        for (qsizetype i = 0; i < m_results.spectrum.size(); ++i) {
             const double f = double(i) * step;
-            for (const SpectrumFrequencyRange& r : frequencyRanges) {
+            for (const SpectrumFrequencyRange& r : m_frequencyRanges) {
                 if (r.low <= f && f <= r.high)
-                    bands[r.name] += double(spectrum[i]);
+                    bands[r.name] += double(m_results.spectrum[i]);
             }
         }
     }
 
     // Histogram indices over the same window.
-    const QMap<int, int> H = calcDeviations(rrValid, o, TarvelleCommon::MS);
+    const QMap<int, int> H = calcDeviations(m_results.rrValid, o, TarvelleCommon::MS);
     float mo = 0, amo = 0, mn = 0, mx = 0, vr = 0;
     if (H.size() >= 2) {
         int best = -1;
@@ -560,9 +659,9 @@ void Experiment::calculateStats()
     const QString ms2 = generic("ms2");
     const QMetaEnum types = QMetaEnum::fromType<CalcType>();
     auto band = [this](int index) {
-        if (index >= frequencyRanges.size())
+        if (index >= m_frequencyRanges.size())
             return QString();
-        const SpectrumFrequencyRange& r = frequencyRanges[index];
+        const SpectrumFrequencyRange& r = m_frequencyRanges[index];
         return QStringLiteral(" ") + QString::number(r.low, 'g', 6) + QStringLiteral("-") + QString::number(r.high, 'g', 6)
             + QStringLiteral(" ") + generic("Hz");
     };
@@ -575,16 +674,16 @@ void Experiment::calculateStats()
                                                "differences."));
     const QString spectral = QStringLiteral(".") + filtered
         + note(QT_TR_NOOP("Power of the intervals resampled at 4 Hz, by Welch's method with Hann segments of 128 s."))
-        + (spectrumSmoothing ? note(QT_TR_NOOP("Spectrum smoothing is on (the default): each interval is first the "
+        + (m_spectrumSmoothing ? note(QT_TR_NOOP("Spectrum smoothing is on (the default): each interval is first the "
                                                "mean of five beats, which removes most of HF and part of LF."))
                              : note(QT_TR_NOOP("Spectrum smoothing is off: the intervals are analysed as they are.")));
-    stats.clear();
+    m_results.stats.clear();
     auto row = [&](StatRow index, CalcType type, float value, const QString& unit, bool integer,
                    const QString& more = QString()) {
-        Q_ASSERT(stats.size() == index);
+        Q_ASSERT(m_results.stats.size() == index);
         const char* key = types.valueToKey(type);
         const QString description = QCoreApplication::translate("CalcType", (QByteArray(key) + "Description").constData());
-        stats.append(Stat(QCoreApplication::translate("CalcType", key), description + more, value, unit, integer));
+        m_results.stats.append(Stat(QCoreApplication::translate("CalcType", key), description + more, value, unit, integer));
     };
     row(HeartRateRow, HeartRate, heartRate, bpm, false, filtered);
     row(RRNNRow, RRNN, M, ms, false, filtered);
@@ -612,7 +711,7 @@ void Experiment::calculateStats()
     row(VLFPercentRow, VLF_percent, float(100.0 * vlf / tp), QStringLiteral("%"), false);
     row(LFtoHFRow, LFtoHF, float(bands.value(QStringLiteral("LF")) / bands.value(QStringLiteral("HF"))), QString(), false);
     row(ICRow, IC, float((lf + hf) / std::max(vlf, 0.0001)), QString(), false);
-    Q_ASSERT(stats.size() == StatRowCount);
+    Q_ASSERT(m_results.stats.size() == StatRowCount);
     emit statsUpdated();
 }
 
@@ -647,7 +746,7 @@ void Experiment::recalcPulseRange()
         };
         int elapsed = 0;
         int total = 0;
-        for (float v : rrVisualized) {
+        for (float v : m_results.rrVisualized) {
             const float ms = TarvelleCommon::convert(v, DATA_DIMENSION, TarvelleCommon::MS);
             if (ms < 0)
                 continue;

@@ -121,12 +121,33 @@ public:
     // The peaks from RRData; an empty RRData (never analysed) detects them, one the user emptied does not.
     void refillRR();
     void rebuild();
-    void setRRPositions(const QList<double>& positions);
+    // Detects the peaks again from the first segment on, forgetting the segments and every edit.
+    void startOver();
+
+    // The R peaks, milliseconds from the start of the record: the list every view and export reads.
+    const QList<double>& peaks() const { return m_peaks; }
+    // Replaces the peaks as they come and stores them.
+    void setPeaks(const QList<double>& positions);
+    // The edits of the trace keep the list sorted with one peak to a time, and store it. Each returns the
+    // index of the peak to select then, or -1 for none.
+    int addPeak(double ms);
+    // The peak behind the trace's marker at that sample (the one it was placed for, or the nearest within half a
+    // sample) moves to `ms`; where none is, one is added there.
+    int movePeak(qint64 markerSample, double ms, float rate);
+    // The peak behind the marker at that sample goes; the one before its place is selected.
+    int removePeak(qint64 markerSample, float rate);
+    // The sample at which the trace puts the marker of a peak.
+    static qint64 peakSample(double ms, float rate);
     double rrTimeSeconds(int index) const;
     EDFDataProvider* getProvider() const { return provider; }
     QString edfPath() const;
     QMap<qint64, QString> edfAnnotations() const;
 
+    const QList<Segment>& segments() const { return m_segments; }
+    // Kept in memory until the experiment stores its strings.
+    void setSegments(const QList<Segment>& segments) { m_segments = segments; }
+    int currentSegment() const { return m_currentSegment; }
+    void setCurrentSegment(int index) { m_currentSegment = index; }
     QList<int> segmentIndexList() const;
     int getSegmentOffset() const;
     void setSegmentOffset(int offset);
@@ -135,14 +156,18 @@ public:
     void writeAllStringData();
     static ExperimentSneakPeak SneakPeak(const QString& path);
 
-    // RR series, histogram and spectrum.
+    // RR series, histogram and spectrum; says recalculated() when done.
     void recalc(TarvelleCommon::DimensionRR unit);
     void calculateBasic(TarvelleCommon::DimensionRR unit);
     void calculateDeviations(TarvelleCommon::DimensionRR unit);
     void calculateVisualizedRR();
     static QMap<int, int> calcDeviations(QList<int> rr, int offset, TarvelleCommon::DimensionRR unit,
                                          float* minCount = nullptr, float* maxCount = nullptr);
+    bool spectrumSmoothing() const { return m_spectrumSmoothing; }
     void setSpectrumSmoothing(bool on);
+    RhythmogrammMode rhythmogrammMode() const { return m_rhythmogrammMode; }
+    void setRhythmogrammMode(RhythmogrammMode mode) { m_rhythmogrammMode = mode; }
+    const QList<SpectrumFrequencyRange>& frequencyRanges() const { return m_frequencyRanges; }
 
     // Indices of the current segment.
     void calculateStats();
@@ -162,29 +187,6 @@ public:
     // The segment's window of a list: positions offset ... offset + 300, within the list.
     static QList<int> segmentWindow(const QList<int>& values, int offset);
 
-    int currentSegment = 0;
-    QList<Segment> segments;
-    QList<double> rrPositions; // R-peak times, milliseconds from the start of the record
-    bool spectrumSmoothing = true;
-    RhythmogrammMode rhythmogrammMode = Original;
-
-    QList<int> rrIntervals;
-    QList<int> rrFiltered;
-    QList<int> rrValid;
-    QList<int> rrValidInUnit;
-    QList<int> rrFilteredInUnit;
-    float minRR = 0.0f;
-    float maxRR = 0.0f;
-    float minRRInUnit = 0.0f;
-    float maxRRInUnit = 0.0f;
-    QList<float> rrVisualized;
-    QList<int> rrVisualizedBeats; // for each rhythmogram value, the index in rrPositions of the beat it starts at
-    QMap<int, int> deviations;
-    float deviationMinCount = 0.0f;
-    float deviationMaxCount = 0.0f;
-    QList<float> spectrum;
-    QList<float> frequencies;
-    QList<SpectrumFrequencyRange> frequencyRanges;
     // The rows of `stats`, in their order (the tension index row holds the rodent one for rodents).
     enum StatRow {
         HeartRateRow,
@@ -215,14 +217,39 @@ public:
         ICRow,
         StatRowCount
     };
-    QList<Stat> stats;
-    QMap<CalcType, double> calcedValues;
+
+    // What a recalculation gives, for the views and exports to read.
+    struct Results
+    {
+        QList<int> rrIntervals; // milliseconds, truncated
+        QList<int> rrFiltered;  // the intervals, negative where the filter left one out
+        QList<int> rrValid;
+        QList<int> rrValidInUnit;
+        QList<int> rrFilteredInUnit;
+        float minRR = 0.0f;
+        float maxRR = 0.0f;
+        float minRRInUnit = 0.0f;
+        float maxRRInUnit = 0.0f;
+        QList<float> rrVisualized;
+        QList<int> rrVisualizedBeats; // for each rhythmogram value, the index in the peaks of the beat it starts at
+        QMap<int, int> deviations;
+        float deviationMinCount = 0.0f;
+        float deviationMaxCount = 0.0f;
+        QList<float> spectrum;
+        QList<float> frequencies;
+        QList<Stat> stats;
+        QMap<CalcType, double> calcedValues;
+    };
+    const Results& results() const { return m_results; }
+
 
 signals:
     SETTINGS_KEY_SIGNALS(EXPERIMENT_KEYS)
     void changedSpectrumOffset(int offset);
     void pulseRangeCalculated();
     void statsUpdated();
+    // After recalc(): the results are those of the peaks, segment and unit now.
+    void recalculated();
     void channelChanged(int index);
 
 private:
@@ -238,6 +265,10 @@ private:
     void applyProviderFilters();
     static QString positionsText(const QList<double>& positions);
     QString storedRRData() const;
+    // Sorts the peaks and drops repeated times, as every edit finds them.
+    void normalisePeaks();
+    int peakAt(qint64 markerSample, float rate) const;
+    void storeEditedPeaks();
     QString segmentsText() const;
     QString recordName() const;
     QString segmentSuffix() const;
@@ -245,6 +276,16 @@ private:
 
     SETTINGS_KEY_MEMBERS(EXPERIMENT_KEYS)
 
+    // Tests of the views and exports set results that no list of peaks gives.
+    friend struct ExperimentTestAccess;
+
+    QList<double> m_peaks;
+    QList<Segment> m_segments;
+    int m_currentSegment = 0;
+    bool m_spectrumSmoothing = true;
+    RhythmogrammMode m_rhythmogrammMode = Original;
+    QList<SpectrumFrequencyRange> m_frequencyRanges;
+    Results m_results;
     bool loaded = false;
     TarvelleCommon::DimensionRR templateUnit = TarvelleCommon::BPM;
     EDFDataProvider* provider = nullptr;

@@ -66,24 +66,24 @@ QString uniqueSheetName(XLSXDocument* document, const QString& wanted)
 QList<Experiment::RhythmRow> Experiment::rhythmRows() const
 {
     QList<RhythmRow> rows;
-    const bool beats = rrVisualizedBeats.size() == rrVisualized.size();
+    const bool beats = m_results.rrVisualizedBeats.size() == m_results.rrVisualized.size();
     // A series set by hand, without its beats, is laid end to end from the segment's first beat.
     double start = 0.0;
-    if (!beats && !rrPositions.isEmpty())
-        start = rrPositions[std::clamp(getSegmentOffset(), 0, int(rrPositions.size()) - 1)];
-    for (qsizetype k = 0; k < rrVisualized.size(); ++k) {
-        const float v = rrVisualized[k];
+    if (!beats && !m_peaks.isEmpty())
+        start = m_peaks[std::clamp(getSegmentOffset(), 0, int(m_peaks.size()) - 1)];
+    for (qsizetype k = 0; k < m_results.rrVisualized.size(); ++k) {
+        const float v = m_results.rrVisualized[k];
         if (v <= 0)
             continue;
-        const int beat = beats ? rrVisualizedBeats[k] : -1;
+        const int beat = beats ? m_results.rrVisualizedBeats[k] : -1;
         // A value of one beat is its interval as the record holds it; converted back from whole beats per
         // minute it could be off by 14 ms. A smoothed value belongs to no single beat and is converted.
-        const bool own = rhythmogrammMode != Smoothened && beat >= 0 && beat < rrIntervals.size();
-        const float rr = own ? float(std::abs(rrIntervals[beat]))
+        const bool own = m_rhythmogrammMode != Smoothened && beat >= 0 && beat < m_results.rrIntervals.size();
+        const float rr = own ? float(std::abs(m_results.rrIntervals[beat]))
                              : TarvelleCommon::convert(v, DATA_DIMENSION, TarvelleCommon::MS);
-        if (beat >= 0 && beat < rrPositions.size())
-            start = rrPositions[beat];
-        const double end = beat >= 0 && beat + 1 < rrPositions.size() ? rrPositions[beat + 1] : start + double(rr);
+        if (beat >= 0 && beat < m_peaks.size())
+            start = m_peaks[beat];
+        const double end = beat >= 0 && beat + 1 < m_peaks.size() ? m_peaks[beat + 1] : start + double(rr);
         rows.append(RhythmRow{start, end, rr});
         start = end;
     }
@@ -98,9 +98,9 @@ QString Experiment::recordName() const
 
 QString Experiment::segmentSuffix() const
 {
-    if (segments.size() == 1)
+    if (m_segments.size() == 1)
         return QString();
-    return QStringLiteral(" ") + experimentText("\u041E") + QString::number(currentSegment + 1);
+    return QStringLiteral(" ") + experimentText("\u041E") + QString::number(m_currentSegment + 1);
 }
 
 QString Experiment::sheetName(TarvelleCommon::ExportListNameFormat nameFormat) const
@@ -185,7 +185,7 @@ int Experiment::onExport(XLSXDocument* document, TarvelleCommon::ExportListNameF
     // Index rows; those without a finite value are left out.
     document->write(1, 4, experimentText("params"));
     int m = 2;
-    for (const Stat& s : stats) {
+    for (const Stat& s : m_results.stats) {
         if (!std::isfinite(s.value))
             continue;
         document->write(m, 4, s.name);
@@ -210,7 +210,7 @@ int Experiment::onExport(XLSXDocument* document, TarvelleCommon::ExportListNameF
     document->write(2, 8, unitText());
     document->write(2, 9, experimentText("values"));
     int h = 3;
-    for (auto it = deviations.begin(); it != deviations.end(); ++it, ++h) {
+    for (auto it = m_results.deviations.begin(); it != m_results.deviations.end(); ++it, ++h) {
         document->write(h, 8, it.key());
         document->write(h, 9, it.value());
     }
@@ -221,11 +221,11 @@ int Experiment::onExport(XLSXDocument* document, TarvelleCommon::ExportListNameF
     document->write(2, 11, experimentText("Frequency"));
     document->write(2, 12, experimentText("Values"));
     int f = 3;
-    for (qsizetype j = 0; j < frequencies.size(); ++j) {
-        const float value = j < spectrum.size() ? spectrum[j] : std::numeric_limits<float>::quiet_NaN();
-        if (!std::isfinite(frequencies[j]) || !std::isfinite(value))
+    for (qsizetype j = 0; j < m_results.frequencies.size(); ++j) {
+        const float value = j < m_results.spectrum.size() ? m_results.spectrum[j] : std::numeric_limits<float>::quiet_NaN();
+        if (!std::isfinite(m_results.frequencies[j]) || !std::isfinite(value))
             continue;
-        document->write(f, 11, double(frequencies[j]));
+        document->write(f, 11, double(m_results.frequencies[j]));
         document->write(f, 12, double(value));
         ++f;
     }
@@ -244,7 +244,7 @@ int Experiment::onExport(XLSXDocument* document, TarvelleCommon::ExportListNameF
         chart->addSeries(XLSXCellRange{3, 8, lastHistogramRow, 9}, sheet, false, true, true);
         chart->setChartTitle(experimentText("Deviation") + QStringLiteral(", ") + unitText());
     }
-    if (frequencies.size() > 2 && lastSpectrumRow >= 3) {
+    if (m_results.frequencies.size() > 2 && lastSpectrumRow >= 3) {
         XLSXChart* chart = document->insertChart(34, 13, size);
         chart->setChartType(XLSXChart::BarChart);
         chart->addSeries(XLSXCellRange{3, 11, lastSpectrumRow, 12}, sheet, false, true, true);
@@ -272,11 +272,11 @@ void Experiment::onExportAllRR(XLSXDocument* document)
     }
     const QMap<qint64, QString> annotations = edfAnnotations();
     auto next = annotations.begin();
-    const int n = int(std::min(rrPositions.size(), rrIntervals.size()));
+    const int n = int(std::min(m_peaks.size(), m_results.rrIntervals.size()));
     for (int i = 0; i < n; ++i) {
         const int row = i + 2;
-        const qint64 t = wholeMilliseconds(rrPositions[i]);
-        const int interval = rrIntervals[i];
+        const qint64 t = wholeMilliseconds(m_peaks[i]);
+        const int interval = m_results.rrIntervals[i];
         document->write(row, 1, t);
         document->write(row, 2, interval);
         // An interval of 0 ms has no heart rate: the cell stays empty.
@@ -292,7 +292,7 @@ void Experiment::onExportAllRR(XLSXDocument* document)
 
 QString Experiment::exportCSV(const QString& separator, const QString& lineEnd)
 {
-    const int rows = int(std::max({rrVisualized.size(), frequencies.size(), stats.size()})) + 4;
+    const int rows = int(std::max({m_results.rrVisualized.size(), m_results.frequencies.size(), m_results.stats.size()})) + 4;
     QList<QStringList> table(rows, QStringList(13, QString()));
     auto put = [&table, rows](int row, int column, const QString& text) {
         if (row >= 1 && row <= rows)
@@ -312,7 +312,7 @@ QString Experiment::exportCSV(const QString& separator, const QString& lineEnd)
     put(1, 2, experimentText("RR_raw"));
     put(1, 4, experimentText("params"));
     int m = 2;
-    for (const Stat& s : stats) {
+    for (const Stat& s : m_results.stats) {
         if (!std::isfinite(s.value))
             continue;
         put(m, 4, s.name);
@@ -328,7 +328,7 @@ QString Experiment::exportCSV(const QString& separator, const QString& lineEnd)
     put(2, 8, unitText());
     put(2, 9, experimentText("values"));
     int h = 3;
-    for (auto it = deviations.begin(); it != deviations.end(); ++it, ++h) {
+    for (auto it = m_results.deviations.begin(); it != m_results.deviations.end(); ++it, ++h) {
         put(h, 8, QString::number(it.key()));
         put(h, 9, QString::number(it.value()));
     }
@@ -336,11 +336,11 @@ QString Experiment::exportCSV(const QString& separator, const QString& lineEnd)
     put(2, 11, experimentText("Frequency"));
     put(2, 12, experimentText("Values"));
     int f = 3;
-    for (qsizetype j = 0; j < frequencies.size(); ++j) {
-        const float value = j < spectrum.size() ? spectrum[j] : std::numeric_limits<float>::quiet_NaN();
-        if (!std::isfinite(frequencies[j]) || !std::isfinite(value))
+    for (qsizetype j = 0; j < m_results.frequencies.size(); ++j) {
+        const float value = j < m_results.spectrum.size() ? m_results.spectrum[j] : std::numeric_limits<float>::quiet_NaN();
+        if (!std::isfinite(m_results.frequencies[j]) || !std::isfinite(value))
             continue;
-        put(f, 11, number(frequencies[j], 4));
+        put(f, 11, number(m_results.frequencies[j], 4));
         put(f, 12, number(value, 2));
         ++f;
     }

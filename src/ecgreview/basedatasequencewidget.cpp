@@ -52,9 +52,23 @@ void BaseDataSequenceWidget::updateDimensionText()
 
 void BaseDataSequenceWidget::setExperiment(Experiment* experiment)
 {
+    // Connected anew at each binding, so that whoever binds the view after its own connection hears first.
+    m_recalculated.clear();
+    if (experiment)
+        m_recalculated << connect(experiment, &Experiment::recalculated, this, &BaseDataSequenceWidget::reread);
+    bind(experiment);
+}
+
+void BaseDataSequenceWidget::bind(Experiment* experiment)
+{
     m_connections.clear();
     m_experiment = experiment;
     onSetExperiment();
+}
+
+void BaseDataSequenceWidget::reread()
+{
+    bind(m_experiment);
 }
 
 void BaseDataSequenceWidget::setDimension(TarvelleCommon::DimensionRR dimension)

@@ -26,7 +26,7 @@ public:
     // The margin of the views on a report page, and how far a printed title stands above its view.
     static int printOffset;
 
-    // Binding the same experiment again re-reads everything: the views refresh themselves this way.
+    // Binding the same experiment again re-reads everything, as each recalculation of the bound one does.
     void setExperiment(Experiment* experiment);
     Experiment* experiment() const { return m_experiment; }
     void setDimension(TarvelleCommon::DimensionRR dimension);
@@ -66,6 +66,8 @@ protected:
     ConnectionHelper m_connections;
 
 private:
+    void bind(Experiment* experiment);
+    void reread();
     void applyTheme();
     void updateDimensionText();
 
@@ -78,4 +80,5 @@ private:
     QLabel* m_title = nullptr;
     QHBoxLayout* m_controls = nullptr;
     QGridLayout* m_grid = nullptr;
+    ConnectionHelper m_recalculated;
 };

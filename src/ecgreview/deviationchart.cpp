@@ -45,9 +45,9 @@ double DeviationChart::share(int count, int base, int fullest)
 void DeviationChart::onSetExperiment()
 {
     QString rows;
-    if (m_experiment && !m_experiment->deviations.isEmpty()) {
-        const QMap<int, int>& histogram = m_experiment->deviations;
-        const int fullest = int(m_experiment->deviationMaxCount);
+    if (m_experiment && !m_experiment->results().deviations.isEmpty()) {
+        const QMap<int, int>& histogram = m_experiment->results().deviations;
+        const int fullest = int(m_experiment->results().deviationMaxCount);
         const int base = percentBase(histogram, fullest);
         for (auto it = histogram.cbegin(); it != histogram.cend(); ++it)
             rows += QStringLiteral("<tr><td><b>") + QString::number(it.key())
@@ -70,11 +70,11 @@ void DeviationChart::paintEvent(QPaintEvent*)
 
 void DeviationChart::paintWithPainter(QPainter& painter, QRect rect)
 {
-    if (!m_experiment || m_experiment->deviations.isEmpty())
+    if (!m_experiment || m_experiment->results().deviations.isEmpty())
         return;
-    const QMap<int, int>& histogram = m_experiment->deviations;
+    const QMap<int, int>& histogram = m_experiment->results().deviations;
     const qint64 N = total(histogram);
-    const int fullest = int(m_experiment->deviationMaxCount);
+    const int fullest = int(m_experiment->results().deviationMaxCount);
     const int P = percentBase(histogram, fullest);
     // More than a hundred bins of one count each round the base down to 0: there is no scale to draw by.
     if (histogram.firstKey() == 0 || N == 0 || P <= 0 || fullest <= 0)

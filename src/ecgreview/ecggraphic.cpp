@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <set>
 
 std::function<void(QMenu*)> ECGGraphic::runMenu = [](QMenu* menu) { menu->exec(QCursor::pos()); };
 
@@ -97,16 +96,11 @@ int ECGGraphic::leadHeight() const
     return 2 * m_graph->fontMetrics().height() + 2;
 }
 
-qint64 ECGGraphic::markerSample(double ms, float rate)
-{
-    return qint64(std::round(rate * float(int(ms)) / 1000.0f));
-}
-
 void ECGGraphic::refillMarkers()
 {
     m_graph->clearMarkers();
     if (m_experiment) {
-        for (double t : std::as_const(m_experiment->rrPositions))
+        for (double t : m_experiment->peaks())
             m_graph->addMarkerForMs(-1, int(t), QStringLiteral("R"), false);
     }
     m_graph->update();
@@ -125,57 +119,24 @@ void ECGGraphic::moveOrAddMarker(qint64 fromSample, qint64 toSample)
     const float rate = m_provider->getSamplingRate();
     if (!(rate > 0))
         return;
-    const QList<double>& positions = m_experiment->rrPositions;
-    std::set<double> peaks(positions.cbegin(), positions.cend());
-
-    double fromMs = -1;
-    if (fromSample >= 0) {
-        const double exact = double(fromSample) * 1000.0 / rate;
-        fromMs = double(roundHalfAway(exact));
-        // The peak behind a marker: the one the marker was placed for, or the nearest within half a sample,
-        // so that peaks stored at fractional milliseconds can be found too.
-        const double halfSample = 500.0 / rate;
-        auto best = peaks.end();
-        double bestDistance = 0;
-        for (auto it = peaks.begin(); it != peaks.end(); ++it) {
-            const double p = *it;
-            if (p == fromMs || markerSample(p, rate) == fromSample || std::fabs(p - exact) <= halfSample) {
-                const double d = std::fabs(p - exact);
-                if (best == peaks.end() || d < bestDistance) {
-                    best = it;
-                    bestDistance = d;
-                }
-            }
-        }
-        if (best != peaks.end()) {
-            fromMs = *best;
-            peaks.erase(best);
-        }
-    }
-    double toMs = -1;
+    int selected = -1;
     if (toSample >= 0) {
-        toMs = double(roundHalfAway(double(toSample) * 1000.0 / rate));
-        peaks.insert(toMs);
+        const double toMs = double(roundHalfAway(double(toSample) * 1000.0 / rate));
+        selected = fromSample >= 0 ? m_experiment->movePeak(fromSample, toMs, rate) : m_experiment->addPeak(toMs);
+    } else {
+        selected = m_experiment->removePeak(fromSample, rate);
     }
-    const QList<double> list(peaks.cbegin(), peaks.cend());
-    m_experiment->setRRPositions(list);
     emit changed();
-
-    if (toSample >= 0) {
-        m_graph->selectMarkerByIndex(int(std::lower_bound(list.cbegin(), list.cend(), toMs) - list.cbegin()));
-    } else if (!list.isEmpty()) {
-        const auto after = std::upper_bound(list.cbegin(), list.cend(), fromMs);
-        if (after != list.cend())
-            m_graph->selectMarkerByIndex(after == list.cbegin() ? 0 : int(after - list.cbegin()) - 1);
-    }
+    if (selected >= 0)
+        m_graph->selectMarkerByIndex(selected);
 }
 
 void ECGGraphic::goToIndex(int index)
 {
-    if (!m_experiment || index < 0 || index >= m_experiment->rrPositions.size())
+    if (!m_experiment || index < 0 || index >= m_experiment->peaks().size())
         return;
     m_graph->selectMarkerByIndex(index);
-    m_graph->timeSecondsScrollIntoView(float(m_experiment->rrPositions[index] / 1000.0));
+    m_graph->timeSecondsScrollIntoView(float(m_experiment->peaks()[index] / 1000.0));
 }
 
 void ECGGraphic::setVerticalScale(float mmPerMicrovolt)

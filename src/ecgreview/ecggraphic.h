@@ -15,7 +15,7 @@ class QMouseEvent;
 class QPainter;
 
 // The ECG trace of an experiment with one marker per R peak. Peaks are added, moved and deleted with the
-// mouse and the right-click menu; every edit rewrites the experiment's R-peak list.
+// mouse and the right-click menu; the experiment makes each edit to its R-peak list.
 class ECGGraphic : public QWidget
 {
     Q_OBJECT
@@ -40,8 +40,6 @@ public:
     // The height one lead needs to be read: its name and a trace around it.
     int leadHeight() const;
 
-    // The marker sample of a peak time, as the graph places it.
-    static qint64 markerSample(double ms, float rate);
     // Runs the right-click menu; the studio shows it at the cursor, tests answer it.
     static std::function<void(QMenu*)> runMenu;
 

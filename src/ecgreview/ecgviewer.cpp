@@ -117,7 +117,7 @@ ECGViewer::ECGViewer(QWidget* parent)
     m_views = {m_poincare, m_rhythmogram, m_table, m_histogram, m_pulse, m_spectrum};
 
     connect(m_rhythmogram, &RhythmogrammWidget::rrClicked, this, [this](int, int original) {
-        if (m_experiment && m_trace && original >= 0 && original <= m_experiment->rrPositions.size() - 1)
+        if (m_experiment && m_trace && original >= 0 && original <= m_experiment->peaks().size() - 1)
             m_trace->goToIndex(original);
     });
     connect(m_trace, &ECGGraphic::updateXscale, this, [this](double steps) {
@@ -358,15 +358,20 @@ void ECGViewer::recalc()
 {
     m_trace->clear();
     EDFDataProvider* provider = m_experiment ? m_experiment->getProvider() : nullptr;
-    if (m_experiment && provider && provider->getChannelCount() >= 1) {
+    // The views and the trace follow the experiment's word that it has recalculated.
+    if (m_experiment && provider && provider->getChannelCount() >= 1)
         m_experiment->recalc(m_dimension);
-        m_trace->refillMarkers();
-        const int count = int(m_experiment->rrValid.size());
-        m_start->setMaximum(count <= Window ? 1 : count - (Window - 1));
-    }
-    for (BaseDataSequenceWidget* view : std::as_const(m_views))
-        view->setExperiment(m_experiment);
+    else
+        for (BaseDataSequenceWidget* view : std::as_const(m_views))
+            view->setExperiment(m_experiment);
     showNoiseNote();
+}
+
+void ECGViewer::onRecalculated()
+{
+    m_trace->refillMarkers();
+    const int count = int(m_experiment->results().rrValid.size());
+    m_start->setMaximum(count <= Window ? 1 : count - (Window - 1));
 }
 
 void ECGViewer::showNoiseNote()
@@ -385,9 +390,7 @@ void ECGViewer::recalcFromTheGround()
         return;
     if (!m_experiment)
         return;
-    m_experiment->currentSegment = 0;
-    m_experiment->segments.clear();
-    m_experiment->rebuild();
+    m_experiment->startOver();
     recalc();
 }
 
@@ -395,6 +398,9 @@ void ECGViewer::setExperiment(Experiment* experiment)
 {
     m_connections.clear();
     m_experiment = experiment;
+    // Told before the views: a shorter series moves the window's start back, which the views then show.
+    if (experiment)
+        m_connections << connect(experiment, &Experiment::recalculated, this, &ECGViewer::onRecalculated);
     for (BaseDataSequenceWidget* view : std::as_const(m_views))
         view->setExperiment(experiment);
     m_trace->setData(experiment);

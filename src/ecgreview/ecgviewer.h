@@ -97,6 +97,7 @@ private:
     void setHorizontalScaleFromSettings(int mmPerSecond);
     void startChanged(int value);
     void showNoiseNote();
+    void onRecalculated();
 
     TarvelleCommon::DimensionRR m_dimension = TarvelleCommon::BPM;
     QPointer<Experiment> m_experiment;

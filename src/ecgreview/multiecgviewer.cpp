@@ -167,7 +167,7 @@ void MultiECGViewer::setExperiments(QList<Experiment*> experiments, QMap<Experim
         const TarvelleCommon::DimensionRR unit = pickDimension();
         e->setAutoSave(true);
         const QList<int> selection = m_segments.value(e);
-        e->currentSegment = selection.isEmpty() ? 0 : selection.first();
+        e->setCurrentSegment(selection.isEmpty() ? 0 : selection.first());
         e->recalc(unit);
         m_viewer->setExperiment(e);
     } else {
@@ -205,7 +205,7 @@ void MultiECGViewer::setExperimentsFromEDFs(QList<QString> entries)
         auto* e = new Experiment(path, false);
         e->reload();
         selection.insert(e, {index});
-        e->currentSegment = index;
+        e->setCurrentSegment(index);
         e->recalc(unit);
         opened.insert(path, e);
         list.append(e);
@@ -229,7 +229,7 @@ void MultiECGViewer::buildTable()
     QStringList indexTips;
     for (Experiment* e : std::as_const(m_experiments)) {
         const QList<int> chosen = m_segments.value(e);
-        const int count = int(e->segments.size());
+        const int count = int(e->segments().size());
         for (int i = 0; i < count; ++i) {
             if (!chosen.contains(i))
                 continue;
@@ -242,15 +242,15 @@ void MultiECGViewer::buildTable()
                     + QString::number(i + 1) + QStringLiteral("]");
             row.name = e->getPatientName();
             row.comment = e->getPatientComment();
-            e->currentSegment = i;
+            e->setCurrentSegment(i);
             const int offset = e->getSegmentOffset();
             row.time = TextHelper::TimeToText(e->rrTimeSeconds(offset), false) + QStringLiteral(" - ")
                 + TextHelper::TimeToText(e->rrTimeSeconds(offset + Window), false);
             e->recalc(unit);
-            for (const Stat& s : std::as_const(e->stats))
+            for (const Stat& s : std::as_const(e->results().stats))
                 row.values.append(double(s.value));
             if (rows.isEmpty()) {
-                for (const Stat& s : std::as_const(e->stats)) {
+                for (const Stat& s : std::as_const(e->results().stats)) {
                     indexNames.append(s.name);
                     indexTips.append(s.description);
                 }

@@ -117,7 +117,7 @@ QString MultiECGViewer::definitionsText() const
             + LineSeparator;
     }
     text += LineSeparator + LineSeparator;
-    for (const Stat& s : first->stats)
+    for (const Stat& s : first->results().stats)
         text += s.name + ColumnSeparator + s.description + LineSeparator;
     text += LineSeparator;
     return text;
@@ -188,7 +188,7 @@ void MultiECGViewer::exportRR()
         if (!usable(e))
             continue;
         for (int index : it.value()) {
-            e->currentSegment = index;
+            e->setCurrentSegment(index);
             e->recalc(unit);
             if (csv) {
                 text += e->exportCSV(ColumnSeparator, LineSeparator) + LineSeparator;
@@ -219,7 +219,7 @@ void MultiECGViewer::exportRR()
     }
     workbook.addSheet(tr("Definitions"));
     int row = 1;
-    for (const Stat& s : first->stats) {
+    for (const Stat& s : first->results().stats) {
         workbook.write(row, 1, s.name);
         workbook.write(row, 2, s.description);
         ++row;
@@ -249,7 +249,7 @@ void MultiECGViewer::exportAllRR()
             continue;
         // The whole series does not depend on the segment: one sheet per record.
         for (int index : it.value()) {
-            e->currentSegment = index;
+            e->setCurrentSegment(index);
             e->recalc(unit);
         }
         e->onExportAllRR(&workbook);

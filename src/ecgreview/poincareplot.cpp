@@ -190,7 +190,7 @@ void PoincarePlot::paintWithPainter(QPainter& painter, QRect rect)
     if (!m_experiment)
         return;
     painter.fillRect(rect, backgroundBrush);
-    const QList<int>& all = m_experiment->rrValidInUnit;
+    const QList<int>& all = m_experiment->results().rrValidInUnit;
     const int n = int(all.size());
     const int o = m_experiment->getSegmentOffset();
     if (n == 0 || o < 0 || o >= n)

@@ -100,11 +100,11 @@ void RhythmogrammWidget::recalc()
 {
     m_values.clear();
     m_indexMap.clear();
-    if (!m_experiment || m_experiment->rrFilteredInUnit.isEmpty()) {
+    if (!m_experiment || m_experiment->results().rrFilteredInUnit.isEmpty()) {
         update();
         return;
     }
-    const QList<int>& series = m_experiment->rrFilteredInUnit;
+    const QList<int>& series = m_experiment->results().rrFilteredInUnit;
     m_min = FLT_MAX;
     m_max = FLT_MIN;
     int c = 0;
@@ -174,7 +174,7 @@ void RhythmogrammWidget::paintWithPainter(QPainter& painter, QRect rect)
 
     int rejected = 0;
     if (m_mode == Experiment::Original && m_first > 0) {
-        const QList<int>& series = m_experiment->rrFilteredInUnit;
+        const QList<int>& series = m_experiment->results().rrFilteredInUnit;
         for (int i = 0; i < m_first && i < series.size(); ++i)
             if (series[i] <= 0)
                 ++rejected;

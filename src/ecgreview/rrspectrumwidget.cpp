@@ -94,16 +94,16 @@ void RRSpectrumWidget::paintWithPainter(QPainter& painter, QRect rect)
     painter.fillRect(rect, backgroundBrush);
     if (!m_experiment)
         return;
-    if (m_experiment->rrValid.size() <= 15) {
+    if (m_experiment->results().rrValid.size() <= 15) {
         painter.setPen(QColor(0x99, 0x99, 0x99));
         painter.drawText(rect, Qt::AlignCenter, tr("Недостаточно данных"));
         return;
     }
-    const QList<float>& spectrum = m_experiment->spectrum;
-    const QList<float>& frequencies = m_experiment->frequencies;
+    const QList<float>& spectrum = m_experiment->results().spectrum;
+    const QList<float>& frequencies = m_experiment->results().frequencies;
     if (frequencies.size() < 2 || spectrum.isEmpty())
         return;
-    const QList<SpectrumFrequencyRange>& bands = m_experiment->frequencyRanges;
+    const QList<SpectrumFrequencyRange>& bands = m_experiment->frequencyRanges();
     const double df = frequencies[1];
     const int n = int(spectrum.size());
     int s0 = 0;

@@ -41,7 +41,7 @@ void RRStatTable::onSetExperiment()
     m_connections << connect(experiment, &Experiment::statsUpdated, this,
                              [this, experiment]() { setExperiment(experiment); }, Qt::QueuedConnection);
 
-    const QList<Stat> stats = experiment->stats;
+    const QList<Stat> stats = experiment->results().stats;
     m_table->setRowCount(int(stats.size()));
     m_table->setColumnCount(3);
     QStringList names;

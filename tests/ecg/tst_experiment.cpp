@@ -2,6 +2,7 @@
 // pulse-range file.
 
 #include "ecg/experiment.h"
+#include "experimentaccess.h"
 
 #include "records/edfwriter.h"
 
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -106,6 +108,9 @@ private slots:
     void otherWritersRecords();
     void recordWithoutChannelsIsReported();
     void peakTimeIndexLimits();
+    void peakEdits_data();
+    void peakEdits();
+    void peakBehindAMarkerOfADay();
     void annotationsOfTheRecord();
     void segmentOffsetOutOfRange();
     void rrSeries();
@@ -144,15 +149,15 @@ void TestExperiment::settingsFileBesideTheRecord()
         QCOMPARE(e.getFilepath(), record + ".settings");
         QCOMPARE(e.edfPath(), record);
         // Every beat but the last is an R peak, on its R wave.
-        QCOMPARE(e.rrPositions.size(), beats.size() - 1);
-        for (int i = 0; i < e.rrPositions.size(); ++i)
-            QVERIFY2(std::abs(e.rrPositions[i] - beats[i] * 1000) <= 8, qPrintable(QString::number(i)));
+        QCOMPARE(e.peaks().size(), beats.size() - 1);
+        for (int i = 0; i < e.peaks().size(); ++i)
+            QVERIFY2(std::abs(e.peaks()[i] - beats[i] * 1000) <= 8, qPrintable(QString::number(i)));
         QString root;
         const QString xml = readText(record + ".settings");
         QCOMPARE(element(xml, "RRData", &root).split('\n').size(), beats.size() - 1);
         QCOMPARE(root, QString("Experiment"));
         e.recalc(TarvelleCommon::MS);
-        QCOMPARE(e.stats.size(), 26);
+        QCOMPARE(e.results().stats.size(), 26);
     }
     QCOMPARE(element(readText(record + ".settings"), "SegmentsData"), QString("Segment 1:0"));
 
@@ -167,9 +172,9 @@ void TestExperiment::settingsFileBesideTheRecord()
     {
         Experiment e(record, true);
         e.reload();
-        QCOMPARE(e.rrPositions, QList<double>({1000, 1800.5, 2601}));
+        QCOMPARE(e.peaks(), QList<double>({1000, 1800.5, 2601}));
         e.rebuild();
-        QCOMPARE(e.rrPositions.size(), beats.size() - 1);
+        QCOMPARE(e.peaks().size(), beats.size() - 1);
         QVERIFY(e.getRRData().split('\n').size() == beats.size() - 1);
     }
 
@@ -179,7 +184,7 @@ void TestExperiment::settingsFileBesideTheRecord()
     {
         Experiment e(other, false);
         e.reload();
-        QVERIFY(!e.rrPositions.isEmpty());
+        QVERIFY(!e.peaks().isEmpty());
     }
     QVERIFY(!QFile::exists(other + ".settings"));
 }
@@ -191,16 +196,16 @@ void TestExperiment::peakTimesReadBackExactly()
     const QList<double> times = {2.7777777777777777, 1234567.891, 16777217.0, 86399602.0, 86399999.998};
     {
         Experiment e(record, true);
-        e.setRRPositions(times);
-        QCOMPARE(e.rrPositions, times);
+        e.setPeaks(times);
+        QCOMPARE(e.peaks(), times);
         QVERIFY(!e.getRRData().contains('e'));
     }
     Experiment e(record, true);
     e.reload();
     e.refillRR();
-    QCOMPARE(e.rrPositions, times);
+    QCOMPARE(e.peaks(), times);
     e.calculateBasic(TarvelleCommon::MS);
-    QCOMPARE(e.rrIntervals.last(), 397);
+    QCOMPARE(e.results().rrIntervals.last(), 397);
 }
 
 void TestExperiment::segmentLines()
@@ -213,15 +218,15 @@ void TestExperiment::segmentLines()
     }
     Experiment e(record, true);
     e.reload();
-    QCOMPARE(e.segments.size(), 3);
-    QCOMPARE(e.segments[0].name, QString("one"));
-    QCOMPARE(e.segments[1].name, QString("two"));
-    QCOMPARE(e.segments[1].offset, 300);
-    QCOMPARE(e.segments[2].name, QString("four"));
-    QCOMPARE(e.segments[2].offset, 0);
+    QCOMPARE(e.segments().size(), 3);
+    QCOMPARE(e.segments()[0].name, QString("one"));
+    QCOMPARE(e.segments()[1].name, QString("two"));
+    QCOMPARE(e.segments()[1].offset, 300);
+    QCOMPARE(e.segments()[2].name, QString("four"));
+    QCOMPARE(e.segments()[2].offset, 0);
     QCOMPARE(e.segmentIndexList(), QList<int>({0, 1, 2}));
     QCOMPARE(e.addNextSegment(), 4);
-    QCOMPARE(e.segments.last().name, QString("Segment 4"));
+    QCOMPARE(e.segments().last().name, QString("Segment 4"));
     QVERIFY(!e.removeSegmentAt(7));
     QVERIFY(e.removeSegmentAt(0));
     QCOMPARE(element(readText(record + ".settings"), "SegmentsData"), QString("two:300\nfour:0\nSegment 4:0"));
@@ -236,7 +241,7 @@ void TestExperiment::channelChoice()
     QVERIFY(writeRecord(record, 250, beatTimes(1.0, 0.9, 20), 20));
     Experiment e(record, true);
     e.reload();
-    const QList<double> first = e.rrPositions;
+    const QList<double> first = e.peaks();
     QVERIFY(first.size() > 10);
     e.setChannelIndex(0);
     QCOMPARE(e.getChannelIndex(), 1); // clamped
@@ -244,9 +249,9 @@ void TestExperiment::channelChoice()
     e.setChannelIndex(2); // the noise channel: no beats
     QCOMPARE(channel.size(), 1);
     QCOMPARE(channel[0][0].toInt(), 1);
-    QVERIFY(e.rrPositions.size() < 3);
+    QVERIFY(e.peaks().size() < 3);
     e.setChannelIndex(50); // beyond the channels: the first one
-    QCOMPARE(e.rrPositions, first);
+    QCOMPARE(e.peaks(), first);
     e.setHPF(500);
     QCOMPARE(e.getHPF(), 200.0f);
     e.setScale(-1000);
@@ -277,7 +282,7 @@ void TestExperiment::otherWritersRecords()
     Experiment e(dir.filePath(c["file"].toString()), true);
     e.reload();
     e.setChannelIndex(channel);
-    const QList<double> found = e.rrPositions;
+    const QList<double> found = e.peaks();
     // every beat found is a true one; the last of each recorded stretch has no pair and is never reported
     const ecgtest::Score all = ecgtest::score(truth, found, 20, 0, 1e9);
     QVERIFY2(all.predictivity() > 0.97, qPrintable(QString("%1 of %2").arg(all.truePositives).arg(all.detected)));
@@ -312,9 +317,117 @@ void TestExperiment::peakTimeIndexLimits()
 {
     Experiment e(dir.filePath("nothing.edf"), false);
     QCOMPARE(e.rrTimeSeconds(0), 0.0);
-    e.rrPositions = {500, 1300, 2100};
+    e.setPeaks({500, 1300, 2100});
     QCOMPARE(e.rrTimeSeconds(-3), 0.5);
     QCOMPARE(e.rrTimeSeconds(8), 2.1);
+}
+
+void TestExperiment::peakEdits_data()
+{
+    QTest::addColumn<QList<double>>("before");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<qint64>("sample");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<QList<double>>("after");
+    QTest::addColumn<int>("selected");
+    // At 250 Hz a sample is 4 ms. After a removal the peak before the gap is selected, the first if none is.
+    const QList<double> three{1000, 2000, 3000};
+    QTest::newRow("remove the middle one") << three << "remove" << qint64(500) << 0.0 << QList<double>{1000, 3000} << 0;
+    QTest::newRow("remove the first one") << three << "remove" << qint64(250) << 0.0 << QList<double>{2000, 3000} << 0;
+    QTest::newRow("remove the last one: nothing after it") << three << "remove" << qint64(750) << 0.0
+                                                           << QList<double>{1000, 2000} << -1;
+    QTest::newRow("remove where none is") << three << "remove" << qint64(5) << 0.0 << three << 0;
+    QTest::newRow("remove without a place") << three << "remove" << qint64(-1) << 0.0 << three << 0;
+    QTest::newRow("remove the only one") << QList<double>{1000} << "remove" << qint64(250) << 0.0 << QList<double>{} << -1;
+    QTest::newRow("move") << three << "move" << qint64(750) << 3200.0 << QList<double>{1000, 2000, 3200} << 2;
+    QTest::newRow("move past another") << three << "move" << qint64(250) << 2500.0 << QList<double>{2000, 2500, 3000} << 1;
+    QTest::newRow("move onto another: one left") << three << "move" << qint64(250) << 2000.0
+                                                 << QList<double>{2000, 3000} << 0;
+    QTest::newRow("move from where none is adds") << three << "move" << qint64(600) << 2400.0
+                                                  << QList<double>{1000, 2000, 2400, 3000} << 2;
+    QTest::newRow("add") << three << "add" << qint64(-1) << 2500.0 << QList<double>{1000, 2000, 2500, 3000} << 2;
+    QTest::newRow("add onto a peak") << three << "add" << qint64(-1) << 2000.0 << three << 1;
+    // the nearer of two fractional peaks within half a sample, the earlier of two as near
+    QTest::newRow("nearest within half a sample") << QList<double>{998.5, 1001} << "remove" << qint64(250) << 0.0
+                                                  << QList<double>{998.5} << -1;
+    QTest::newRow("the earlier of two as near") << QList<double>{998, 1002} << "remove" << qint64(250) << 0.0
+                                                << QList<double>{1002} << 0;
+    // a list stored by hand out of order and with a time twice is sorted first
+    QTest::newRow("unsorted and doubled") << QList<double>{3000, 1000, 2000, 1000} << "remove" << qint64(5) << 0.0
+                                          << three << 0;
+}
+
+void TestExperiment::peakEdits()
+{
+    QFETCH(QList<double>, before);
+    QFETCH(QString, edit);
+    QFETCH(qint64, sample);
+    QFETCH(double, to);
+    QFETCH(QList<double>, after);
+    QFETCH(int, selected);
+    Experiment e(dir.filePath("nothing.edf"), false);
+    e.setPeaks(before);
+    int index = -2;
+    if (edit == "remove")
+        index = e.removePeak(sample, 250);
+    else if (edit == "move")
+        index = e.movePeak(sample, to, 250);
+    else
+        index = e.addPeak(to);
+    QCOMPARE(e.peaks(), after);
+    QCOMPARE(index, selected);
+    // stored at once, an emptied list as the separator alone
+    QList<double> stored;
+    for (const QString& part : e.getRRData().split('\n', Qt::SkipEmptyParts))
+        stored.append(part.toDouble());
+    QCOMPARE(stored, after);
+    if (after.isEmpty())
+        QCOMPARE(e.getRRData(), QString("\n"));
+}
+
+// Over a day, where the marker of a peak is placed in single precision and may stand a sample off, the peak
+// behind a marker is the one a look at every peak finds: the nearest of those whose marker is there, that
+// stand at the clicked millisecond or within half a sample of it, the earliest of equals.
+void TestExperiment::peakBehindAMarkerOfADay()
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> step(2000.0, 6000.0);
+    QList<double> peaks{0.25};
+    while (peaks.last() < 86400000.0)
+        peaks.append(std::round((peaks.last() + step(rng)) * 8) / 8);
+    for (const float rate : {250.0f, 1000.0f}) {
+        Experiment e(dir.filePath("nothing.edf"), false);
+        e.setPeaks(peaks);
+        QList<double> expected = peaks;
+        std::uniform_int_distribution<qsizetype> pick(0, peaks.size() - 1);
+        // on the marker mostly, a sample beside it now and then
+        const int offsets[] = {-1, 0, 0, 0, 1};
+        std::uniform_int_distribution<int> off(0, 4);
+        for (int k = 0; k < 100; ++k) {
+            const double peak = expected[std::min<qsizetype>(pick(rng), expected.size() - 1)];
+            const qint64 sample = Experiment::peakSample(peak, rate) + offsets[off(rng)];
+            const double exact = double(sample) * 1000.0 / rate;
+            const double rounded = double(qint64(std::round(exact)));
+            qsizetype best = -1;
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                const double p = expected[i];
+                const bool near = p == rounded || Experiment::peakSample(p, rate) == sample
+                    || std::fabs(p - exact) <= 500.0 / rate;
+                if (near && (best < 0 || std::fabs(p - exact) < std::fabs(expected[best] - exact)))
+                    best = i;
+            }
+            const double gone = best >= 0 ? expected[best] : rounded;
+            if (best >= 0)
+                expected.removeAt(best);
+            const auto next = std::upper_bound(expected.cbegin(), expected.cend(), gone);
+            int selected = -1;
+            if (next != expected.cend())
+                selected = next == expected.cbegin() ? 0 : int(next - expected.cbegin()) - 1;
+            QCOMPARE(e.removePeak(sample, rate), selected);
+        }
+        QCOMPARE(e.peaks(), expected);
+        QVERIFY(expected.size() < peaks.size() - 40);
+    }
 }
 
 void TestExperiment::annotationsOfTheRecord()
@@ -332,12 +445,12 @@ void TestExperiment::segmentOffsetOutOfRange()
 {
     Experiment e(dir.filePath("nothing.edf"), false);
     QSignalSpy spy(&e, &Experiment::changedSpectrumOffset);
-    e.currentSegment = 3;
+    e.setCurrentSegment(3);
     e.setSegmentOffset(10);
     QCOMPARE(spy.size(), 0);
     QCOMPARE(e.getSegmentOffset(), 0);
-    e.segments = {{"a", 0}};
-    e.currentSegment = 0;
+    e.setSegments({{"a", 0}});
+    e.setCurrentSegment(0);
     e.setSegmentOffset(10);
     QCOMPARE(spy.size(), 1);
     QCOMPARE(e.getSegmentOffset(), 10);
@@ -346,26 +459,26 @@ void TestExperiment::segmentOffsetOutOfRange()
 void TestExperiment::rrSeries()
 {
     Experiment e(dir.filePath("nothing.edf"), false);
-    e.rrPositions = {0, 800.6, 1601.9};
+    e.setPeaks({0, 800.6, 1601.9});
     e.calculateBasic(TarvelleCommon::MS);
-    QCOMPARE(e.rrIntervals, QList<int>({800, 801}));
+    QCOMPARE(e.results().rrIntervals, QList<int>({800, 801}));
 
-    e.rrPositions = cumulative({800, 810, 2000, 790});
+    e.setPeaks(cumulative({800, 810, 2000, 790}));
     e.calculateBasic(TarvelleCommon::BPM);
-    QCOMPARE(e.rrFiltered, QList<int>({800, 810, -2000, 790}));
-    QCOMPARE(e.rrValid, QList<int>({800, 810, 790}));
-    QCOMPARE(e.rrFilteredInUnit, QList<int>({75, 74, -30, 75}));
-    QCOMPARE(e.minRR, 790.0f);
-    QCOMPARE(e.maxRR, 810.0f);
-    QCOMPARE(e.minRRInUnit, 60000.0f / 790.0f);
+    QCOMPARE(e.results().rrFiltered, QList<int>({800, 810, -2000, 790}));
+    QCOMPARE(e.results().rrValid, QList<int>({800, 810, 790}));
+    QCOMPARE(e.results().rrFilteredInUnit, QList<int>({75, 74, -30, 75}));
+    QCOMPARE(e.results().minRR, 790.0f);
+    QCOMPARE(e.results().maxRR, 810.0f);
+    QCOMPARE(e.results().minRRInUnit, 60000.0f / 790.0f);
 
     e.calculateBasic(TarvelleCommon::MS);
-    e.rhythmogrammMode = Experiment::Original;
+    e.setRhythmogrammMode(Experiment::Original);
     e.calculateVisualizedRR();
-    QCOMPARE(e.rrVisualized, QList<float>({800, 810, -2000, 790}));
-    e.rhythmogrammMode = Experiment::Filtered;
+    QCOMPARE(e.results().rrVisualized, QList<float>({800, 810, -2000, 790}));
+    e.setRhythmogrammMode(Experiment::Filtered);
     e.calculateVisualizedRR();
-    QCOMPARE(e.rrVisualized, QList<float>({800, 810, 790}));
+    QCOMPARE(e.results().rrVisualized, QList<float>({800, 810, 790}));
 }
 
 void TestExperiment::histogram_data()
@@ -420,14 +533,14 @@ void TestExperiment::indicesAgreeWithNumpy()
     intervals[30] = 1600;
     intervals[200] = 300;
     Experiment e(dir.filePath("nothing.edf"), false);
-    e.rrPositions = cumulative(intervals);
-    e.segments = {{"a", offset}};
+    e.setPeaks(cumulative(intervals));
+    e.setSegments({{"a", offset}});
     e.recalc(TarvelleCommon::MS);
 
     // The textbook definitions over the segment's intervals, with the conventions the index table uses: the
     // time-domain list leaves out the window's last interval, and pNN divides by the number of intervals.
     QJsonObject in;
-    in["rr"] = ecgtest::json(e.rrValid);
+    in["rr"] = ecgtest::json(e.results().rrValid);
     in["offset"] = offset;
     QString error;
     const QJsonObject ref = ecgtest::numpy(
@@ -454,7 +567,7 @@ void TestExperiment::indicesAgreeWithNumpy()
                  qPrintable(QString("%1: %2 vs numpy %3").arg(c.key).arg(ours).arg(theirs)));
         // The row shows the same number.
         const int row = c.type == Experiment::HeartRate ? 0 : int(c.type);
-        QVERIFY(std::abs(e.stats[row].value - ours) <= 1e-3 * std::max(1.0, std::abs(ours)));
+        QVERIFY(std::abs(e.results().stats[row].value - ours) <= 1e-3 * std::max(1.0, std::abs(ours)));
     }
     QCOMPARE(e.calcedValue(Experiment::TP), -1.0); // only the time-domain values are kept by type
 }
@@ -465,61 +578,61 @@ void TestExperiment::indexRows()
     QList<int> intervals;
     for (int i = 0; i < 200; ++i)
         intervals.append(800 + (i % 7) * 5 + (i % 3 == 0 ? 20 : 0));
-    e.rrPositions = cumulative(intervals);
-    e.segments = {{"a", 0}};
+    e.setPeaks(cumulative(intervals));
+    e.setSegments({{"a", 0}});
     QSignalSpy updated(&e, &Experiment::statsUpdated);
     e.recalc(TarvelleCommon::MS);
     QCOMPARE(updated.size(), 1);
-    QCOMPARE(e.stats.size(), 26);
+    QCOMPARE(e.results().stats.size(), 26);
     QStringList names;
-    for (const Stat& s : e.stats)
+    for (const Stat& s : e.results().stats)
         names << s.name;
     // Untranslated, a row is named by its key.
     QCOMPARE(names, QStringList({"HeartRate", "RRNN", "SDNN", "RMSSD", "pNN3", "pNN5", "pNN10", "CV", "Mo", "AMo",
                                  "Min", "Max", "VariableRange", "TensionIndex", "VegBalanceIndex", "VegRhythmIndex",
                                  "AdaptProcRegIndex", "TP", "HF", "LF", "VLF", "HF_percent", "LF_percent",
                                  "VLF_percent", "LFtoHF", "IC"}));
-    QVERIFY(e.stats[Experiment::HFRow].description.startsWith("HFDescription 0.15-0.4 Hz. "));
-    QVERIFY(e.stats[Experiment::TPRow].description.startsWith("TPDescription 0.003-0.4 Hz. "));
+    QVERIFY(e.results().stats[Experiment::HFRow].description.startsWith("HFDescription 0.15-0.4 Hz. "));
+    QVERIFY(e.results().stats[Experiment::TPRow].description.startsWith("TPDescription 0.003-0.4 Hz. "));
     // The conventions come with the rows they concern: the interval filter with every time-domain and spectral
     // row, pNN's divisor, and whether the spectrum is smoothed, which takes most of HF.
     for (int r : {Experiment::HeartRateRow, Experiment::RRNNRow, Experiment::SDNNRow, Experiment::RMSSDRow,
                   Experiment::CVRow, Experiment::TPRow, Experiment::VLFRow})
-        QVERIFY2(e.stats[r].description.contains("0.7-1.3 of the median of the 31 intervals"), qPrintable(e.stats[r].name));
-    QVERIFY(e.stats[Experiment::pNN3Row].description.contains(
+        QVERIFY2(e.results().stats[r].description.contains("0.7-1.3 of the median of the 31 intervals"), qPrintable(e.results().stats[r].name));
+    QVERIFY(e.results().stats[Experiment::pNN3Row].description.contains(
         "number of intervals, not by the number of differences"));
-    QVERIFY(e.stats[Experiment::HFRow].description.contains("Spectrum smoothing is on (the default)"));
+    QVERIFY(e.results().stats[Experiment::HFRow].description.contains("Spectrum smoothing is on (the default)"));
     // Histogram rows: Mo is the most frequent whole millisecond, VR the width after trimming.
-    QVERIFY(e.stats[Experiment::MoRow].isInteger && !e.stats[Experiment::HeartRateRow].isInteger);
-    const float mo = e.stats[Experiment::MoRow].value;
-    const float amo = e.stats[Experiment::AMoRow].value;
-    const float vr = e.stats[Experiment::VariableRangeRow].value;
-    QCOMPARE(vr, e.stats[Experiment::MaxRow].value - e.stats[Experiment::MinRow].value);
-    QVERIFY(std::abs(e.stats[Experiment::TensionIndexRow].value - 1000000.0f * amo / (2 * vr * mo)) < 1e-3f);
-    QVERIFY(std::abs(e.stats[Experiment::VegBalanceIndexRow].value - amo / vr) < 1e-6f);
+    QVERIFY(e.results().stats[Experiment::MoRow].isInteger && !e.results().stats[Experiment::HeartRateRow].isInteger);
+    const float mo = e.results().stats[Experiment::MoRow].value;
+    const float amo = e.results().stats[Experiment::AMoRow].value;
+    const float vr = e.results().stats[Experiment::VariableRangeRow].value;
+    QCOMPARE(vr, e.results().stats[Experiment::MaxRow].value - e.results().stats[Experiment::MinRow].value);
+    QVERIFY(std::abs(e.results().stats[Experiment::TensionIndexRow].value - 1000000.0f * amo / (2 * vr * mo)) < 1e-3f);
+    QVERIFY(std::abs(e.results().stats[Experiment::VegBalanceIndexRow].value - amo / vr) < 1e-6f);
     // The shares of the bands add up with the band powers.
-    const float tp = e.stats[Experiment::TPRow].value;
-    const float hf = e.stats[Experiment::HFRow].value;
-    const float lf = e.stats[Experiment::LFRow].value;
+    const float tp = e.results().stats[Experiment::TPRow].value;
+    const float hf = e.results().stats[Experiment::HFRow].value;
+    const float lf = e.results().stats[Experiment::LFRow].value;
     QVERIFY(tp > 0 && hf > 0 && lf > 0);
-    const float hfShare = e.stats[Experiment::HFPercentRow].value;
+    const float hfShare = e.results().stats[Experiment::HFPercentRow].value;
     QVERIFY(std::abs(hfShare - hf * 100 / tp) < 1e-3f * hfShare);
-    const float ratio = e.stats[Experiment::LFtoHFRow].value;
+    const float ratio = e.results().stats[Experiment::LFtoHFRow].value;
     QVERIFY(std::abs(ratio - lf / hf) < 1e-3f * ratio);
     // 200 intervals of about 0.82 s, resampled at 4 Hz: segments of 512 values, 257 bins up to 2 Hz.
-    QVERIFY(e.frequencies.size() == 257 && e.spectrum.size() == 257);
-    QCOMPARE(e.frequencies.last(), 2.0f);
+    QVERIFY(e.results().frequencies.size() == 257 && e.results().spectrum.size() == 257);
+    QCOMPARE(e.results().frequencies.last(), 2.0f);
 
     e.setECGTemplate(TarvelleCommon::Rodent);
-    QCOMPARE(e.stats.size(), 26);
-    QCOMPARE(e.stats[Experiment::TensionIndexRow].name, QString("TensionIndexRodent"));
-    QVERIFY(std::abs(e.stats[Experiment::TensionIndexRow].value - amo / (2 * vr * mo) * 6.4102564f * 1000.0f) < 1e-3f);
+    QCOMPARE(e.results().stats.size(), 26);
+    QCOMPARE(e.results().stats[Experiment::TensionIndexRow].name, QString("TensionIndexRodent"));
+    QVERIFY(std::abs(e.results().stats[Experiment::TensionIndexRow].value - amo / (2 * vr * mo) * 6.4102564f * 1000.0f) < 1e-3f);
 
     // The spectrum follows the smoothing switch.
-    const QList<float> smooth = e.spectrum;
+    const QList<float> smooth = e.results().spectrum;
     e.setSpectrumSmoothing(false);
-    QVERIFY(e.spectrum != smooth);
-    QVERIFY(e.stats[Experiment::HFRow].description.contains("Spectrum smoothing is off"));
+    QVERIFY(e.results().spectrum != smooth);
+    QVERIFY(e.results().stats[Experiment::HFRow].description.contains("Spectrum smoothing is off"));
     QCOMPARE(updated.size(), 3);
 }
 
@@ -540,8 +653,8 @@ void TestExperiment::bandPowers()
         t += rr / 1000.0;
     }
     Experiment e(dir.filePath("nothing.edf"), false);
-    e.rrPositions = cumulative(intervals);
-    e.segments = {{"a", 0}, {"b", 170}};
+    e.setPeaks(cumulative(intervals));
+    e.setSegments({{"a", 0}, {"b", 170}});
     const char* const reference =
         "from scipy.signal import welch, detrend\n"
         "rr = np.array(inp['rr'], dtype=float)\n"
@@ -558,38 +671,38 @@ void TestExperiment::bandPowers()
     QMap<bool, double> hf;
     for (int segment : {0, 1}) {
         for (bool smooth : {false, true}) {
-            e.currentSegment = segment;
-            e.spectrumSmoothing = smooth;
+            e.setCurrentSegment(segment);
+            e.setSpectrumSmoothing(smooth);
             e.recalc(TarvelleCommon::MS);
             QJsonObject in;
-            in["rr"] = ecgtest::json(Experiment::segmentWindow(e.rrValid, e.getSegmentOffset()));
+            in["rr"] = ecgtest::json(Experiment::segmentWindow(e.results().rrValid, e.getSegmentOffset()));
             in["smooth"] = smooth;
             QString error;
             const QJsonObject ref = ecgtest::numpy(reference, in, &error).toObject();
             QVERIFY2(!ref.isEmpty(), qPrintable(error));
             const QString where = QString("segment %1, smoothing %2").arg(segment).arg(smooth);
             // Parseval: the total power is the variance of the detrended series, less what lies above 0.4 Hz.
-            const double tp = e.stats[Experiment::TPRow].value;
+            const double tp = e.results().stats[Experiment::TPRow].value;
             QVERIFY2(std::abs(tp - ref["var"].toDouble()) <= 0.1 * ref["var"].toDouble(),
                      qPrintable(QString("%1: TP %2 ms², variance %3 ms²").arg(where).arg(tp).arg(ref["var"].toDouble())));
             for (const auto& [row, key] : {std::pair{Experiment::TPRow, "TP"}, {Experiment::HFRow, "HF"},
                                            {Experiment::LFRow, "LF"}, {Experiment::VLFRow, "VLF"}}) {
-                const double ours = e.stats[row].value;
+                const double ours = e.results().stats[row].value;
                 const double theirs = ref[key].toDouble();
                 if (qEnvironmentVariableIsSet("SIGMORA_ECG_REPORT"))
                     qInfo().noquote() << where << key << ours << "ms², scipy" << theirs << "ms², variance" << ref["var"].toDouble();
                 QVERIFY2(std::abs(ours - theirs) <= 0.02 * theirs,
                          qPrintable(QString("%1: %2 %3 ms², scipy %4 ms²").arg(where, key).arg(ours).arg(theirs)));
             }
-            QCOMPARE(e.stats[Experiment::TPRow].unit, QString("ms2"));
+            QCOMPARE(e.results().stats[Experiment::TPRow].unit, QString("ms2"));
             // The ratios keep their definitions.
-            const double hfPower = e.stats[Experiment::HFRow].value;
-            const double ratio = e.stats[Experiment::LFtoHFRow].value;
-            QVERIFY(std::abs(ratio - e.stats[Experiment::LFRow].value / hfPower) <= 1e-3 * ratio);
-            const double hfShare = e.stats[Experiment::HFPercentRow].value;
+            const double hfPower = e.results().stats[Experiment::HFRow].value;
+            const double ratio = e.results().stats[Experiment::LFtoHFRow].value;
+            QVERIFY(std::abs(ratio - e.results().stats[Experiment::LFRow].value / hfPower) <= 1e-3 * ratio);
+            const double hfShare = e.results().stats[Experiment::HFPercentRow].value;
             QVERIFY(std::abs(hfShare - 100 * hfPower / tp) <= 1e-3 * hfShare);
             if (segment == 0)
-                hf[smooth] = e.stats[Experiment::HFRow].value;
+                hf[smooth] = e.results().stats[Experiment::HFRow].value;
         }
     }
     // Breathing at 0.25 Hz is 25 ms of amplitude, about 312 ms² of power (less what the window spreads beyond the
@@ -601,42 +714,42 @@ void TestExperiment::bandPowers()
 void TestExperiment::fewIntervals()
 {
     Experiment e(dir.filePath("nothing.edf"), false);
-    e.segments = {{"a", 0}};
+    e.setSegments({{"a", 0}});
     QSignalSpy updated(&e, &Experiment::statsUpdated);
     // No accepted interval: nothing changes.
-    e.rrPositions = {1000};
+    e.setPeaks({1000});
     e.recalc(TarvelleCommon::MS);
     QCOMPARE(updated.size(), 0);
-    QVERIFY(e.stats.isEmpty());
+    QVERIFY(e.results().stats.isEmpty());
 
     // One interval: no mean, so the heart rate is shown as "-", not as 600000000; no spectrum either.
-    e.rrPositions = {1000, 1800};
+    e.setPeaks({1000, 1800});
     e.recalc(TarvelleCommon::MS);
     QCOMPARE(updated.size(), 1);
-    QCOMPARE(e.stats[Experiment::HeartRateRow].textValue(2), QString("-"));
-    QCOMPARE(e.stats[Experiment::RRNNRow].textValue(2), QString("-"));
-    QCOMPARE(e.stats[Experiment::TPRow].value, 0.0f);
-    QCOMPARE(e.stats[Experiment::HFPercentRow].textValue(2), QString("-"));
-    QCOMPARE(e.stats[Experiment::LFtoHFRow].textValue(2), QString("-"));
-    QCOMPARE(e.stats[Experiment::ICRow].textValue(2), QString("0.00"));
-    QCOMPARE(e.stats[Experiment::MoRow].value, 0.0f);
+    QCOMPARE(e.results().stats[Experiment::HeartRateRow].textValue(2), QString("-"));
+    QCOMPARE(e.results().stats[Experiment::RRNNRow].textValue(2), QString("-"));
+    QCOMPARE(e.results().stats[Experiment::TPRow].value, 0.0f);
+    QCOMPARE(e.results().stats[Experiment::HFPercentRow].textValue(2), QString("-"));
+    QCOMPARE(e.results().stats[Experiment::LFtoHFRow].textValue(2), QString("-"));
+    QCOMPARE(e.results().stats[Experiment::ICRow].textValue(2), QString("0.00"));
+    QCOMPARE(e.results().stats[Experiment::MoRow].value, 0.0f);
 
     // Two intervals: one in the time-domain list, so no deviation.
-    e.rrPositions = {1000, 1800, 2610};
+    e.setPeaks({1000, 1800, 2610});
     e.recalc(TarvelleCommon::MS);
-    QCOMPARE(e.stats[Experiment::HeartRateRow].textValue(2), QString("75.00"));
-    QCOMPARE(e.stats[Experiment::SDNNRow].textValue(2), QString("-"));
-    QCOMPARE(e.stats[Experiment::RMSSDRow].textValue(2), QString("-"));
+    QCOMPARE(e.results().stats[Experiment::HeartRateRow].textValue(2), QString("75.00"));
+    QCOMPARE(e.results().stats[Experiment::SDNNRow].textValue(2), QString("-"));
+    QCOMPARE(e.results().stats[Experiment::RMSSDRow].textValue(2), QString("-"));
 
     QCOMPARE(pNN({800, 810, 790, 805}, 5), 75.0);
     QCOMPARE(pNN({800}, 5), 0.0);
     QCOMPARE(pNN({}, 5), 0.0);
 
     // The first of two bins with the largest count is the mode.
-    e.rrPositions = cumulative({800, 800, 810, 810, 810, 805, 805, 790, 790, 790, 820, 820, 820});
+    e.setPeaks(cumulative({800, 800, 810, 810, 810, 805, 805, 790, 790, 790, 820, 820, 820}));
     e.recalc(TarvelleCommon::MS);
-    QCOMPARE(e.stats[Experiment::MoRow].value, 790.0f);
-    QCOMPARE(e.stats[Experiment::AMoRow].value, 3.0f);
+    QCOMPARE(e.results().stats[Experiment::MoRow].value, 790.0f);
+    QCOMPARE(e.results().stats[Experiment::AMoRow].value, 3.0f);
 }
 
 void TestExperiment::textValues_data()
@@ -689,25 +802,25 @@ void TestExperiment::pulseRangeFile()
     Experiment::DATA_DIMENSION = TarvelleCommon::MS;
     Experiment e(dir.filePath("pulse.edf"), false);
     QSignalSpy done(&e, &Experiment::pulseRangeCalculated);
-    e.rrVisualized = QList<float>(61, 1000.0f);
+    ExperimentTestAccess::results(e).rrVisualized = QList<float>(61, 1000.0f);
     e.recalcPulseRange();
     QCOMPARE(readText(e.pulseRangeFilePath()), QString("61;60;60\r\n"));
     QCOMPARE(done.size(), 1);
 
     QList<float> series(90, 1000.0f);
     series[10] = -500.0f; // a rejected interval adds no time
-    e.rrVisualized = series;
+    ExperimentTestAccess::results(e).rrVisualized = series;
     e.recalcPulseRange();
     QCOMPARE(readText(e.pulseRangeFilePath()), QString("61;60;60\r\n89;60;60\r\n"));
 
     // In beats per minute: 70 is 857.142... ms, the running sums drop the fractions.
     Experiment::DATA_DIMENSION = TarvelleCommon::BPM;
-    e.rrVisualized = {70, 70, 70, 60, 100};
+    ExperimentTestAccess::results(e).rrVisualized = {70, 70, 70, 60, 100};
     e.recalcPulseRange();
     QCOMPARE(readText(e.pulseRangeFilePath()), QString("4;100;60\r\n"));
     Experiment::DATA_DIMENSION = TarvelleCommon::MS;
 
-    e.rrVisualized.clear();
+    ExperimentTestAccess::results(e).rrVisualized.clear();
     e.recalcPulseRange();
     QVERIFY(QFile::exists(e.pulseRangeFilePath()));
     QVERIFY(e.pulseRange().isEmpty());
@@ -726,7 +839,7 @@ void TestExperiment::pulseRangeFile()
 
     // A missing file is computed first.
     QFile::remove(e.pulseRangeFilePath());
-    e.rrVisualized = QList<float>(10, 800.0f);
+    ExperimentTestAccess::results(e).rrVisualized = QList<float>(10, 800.0f);
     QCOMPARE(e.pulseRange().size(), 1);
 }
 

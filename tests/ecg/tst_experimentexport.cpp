@@ -3,6 +3,7 @@
 #include "core/languagecontext.h"
 #include "core/xlsxdocument.h"
 #include "ecg/experiment.h"
+#include "experimentaccess.h"
 #include "records/edfwriter.h"
 
 #include "answeringprompt.h"
@@ -23,10 +24,10 @@ namespace {
 // An experiment of a record that is not on disk, filled by hand.
 void fill(Experiment& e, const QList<double>& peaks, const QList<float>& rhythm)
 {
-    e.rrPositions = peaks;
-    e.segments = {{"Segment 1", 0}};
+    e.setPeaks(peaks);
+    e.setSegments({{"Segment 1", 0}});
     e.calculateBasic(TarvelleCommon::MS);
-    e.rrVisualized = rhythm;
+    ExperimentTestAccess::results(e).rrVisualized = rhythm;
 }
 
 QJsonObject readWorkbook(const QString& path, QString* error)
@@ -138,8 +139,8 @@ void TestExperimentExport::sheetNames()
     e.setPatientName(subject);
     fill(e, {0, 800, 1600}, {800, 800});
     if (segments == 2) {
-        e.segments.append({"Segment 2", 0});
-        e.currentSegment = 1;
+        e.setSegments(e.segments() + QList<Experiment::Segment>{{"Segment 2", 0}});
+        e.setCurrentSegment(1);
     }
     XLSXDocument doc;
     e.onExport(&doc, TarvelleCommon::ExportListNameFormat(format));
@@ -168,8 +169,8 @@ void TestExperimentExport::workbook()
         peaks.append(peaks.last() + 800 + (i % 5) * 10);
     fill(e, peaks, {});
     e.recalc(TarvelleCommon::MS);
-    e.rrVisualized = {800, 820, -500, 0, 790};
-    e.stats[Experiment::RMSSDRow].value = std::numeric_limits<float>::infinity(); // left out, without a gap
+    ExperimentTestAccess::results(e).rrVisualized = {800, 820, -500, 0, 790};
+    ExperimentTestAccess::results(e).stats[Experiment::RMSSDRow].value = std::numeric_limits<float>::infinity(); // left out, without a gap
     XLSXDocument doc;
     e.onExport(&doc, TarvelleCommon::ExportList_Filename);
     e.onExport(&doc, TarvelleCommon::ExportList_Filename); // the same record again: a sheet of its own
@@ -254,11 +255,11 @@ void TestExperimentExport::text()
 {
     Experiment e(dir.filePath("absent/rec.edf"), false);
     fill(e, {1234.7, 2034.7, 2854.7, 3660, 4470}, {800, 820});
-    e.stats = {Stat("HR", "", 75.126f, "bpm", false), Stat("RMSSD", "", std::numeric_limits<float>::infinity(), "ms", false),
+    ExperimentTestAccess::results(e).stats = {Stat("HR", "", 75.126f, "bpm", false), Stat("RMSSD", "", std::numeric_limits<float>::infinity(), "ms", false),
                Stat("Mo", "", 800, "ms", true)};
-    e.deviations = {{800, 2}, {810, 1}};
-    e.frequencies = {0, 0.5f, 1.0f};
-    e.spectrum = {10.004f, std::numeric_limits<float>::quiet_NaN(), 3.5f};
+    ExperimentTestAccess::results(e).deviations = {{800, 2}, {810, 1}};
+    ExperimentTestAccess::results(e).frequencies = {0, 0.5f, 1.0f};
+    ExperimentTestAccess::results(e).spectrum = {10.004f, std::numeric_limits<float>::quiet_NaN(), 3.5f};
     const QString text = e.exportCSV(";", "\r\n");
     const QStringList lines = text.split("\r\n");
     QCOMPARE(lines[0], QString("rec"));
@@ -274,11 +275,11 @@ void TestExperimentExport::text()
     QCOMPARE(lines[7], QString(";;;;;;;;;;;;"));
 
     // With a second segment the name carries its number; a record not named .edf keeps its whole name.
-    e.segments.append({"Segment 2", 0});
-    e.currentSegment = 1;
+    e.setSegments(e.segments() + QList<Experiment::Segment>{{"Segment 2", 0}});
+    e.setCurrentSegment(1);
     QCOMPARE(e.exportCSV(";", "\n").section('\n', 0, 0), QString("rec S2"));
     Experiment bdf(dir.filePath("absent/rec.bdf"), false);
-    bdf.segments = {{"a", 0}, {"b", 0}};
+    bdf.setSegments({{"a", 0}, {"b", 0}});
     QCOMPARE(bdf.exportCSV(";", "\n").section('\n', 0, 0), QString("rec.bdf.settings"));
 }
 
@@ -314,9 +315,9 @@ void TestExperimentExport::rowTimes()
         }
     }
     Experiment e(dir.filePath("absent/times.edf"), false);
-    e.rrPositions = peaks;
-    e.segments = {{"Segment 1", 0}};
-    e.rhythmogrammMode = Experiment::RhythmogrammMode(mode);
+    e.setPeaks(peaks);
+    e.setSegments({{"Segment 1", 0}});
+    e.setRhythmogrammMode(Experiment::RhythmogrammMode(mode));
     const TarvelleCommon::DimensionRR dimension = TarvelleCommon::DimensionRR(unit);
     const TarvelleCommon::DimensionRR before = Experiment::DATA_DIMENSION;
     Experiment::DATA_DIMENSION = dimension;
@@ -373,8 +374,8 @@ void TestExperimentExport::exactIntervalsAndTimes()
     for (qint64 s : samples)
         peaks.append(double(s) * (1000.0 / double(rate))); // as the detector places them
     Experiment e(dir.filePath("absent/exact.edf"), false);
-    e.rrPositions = peaks;
-    e.segments = {{"Segment 1", 0}};
+    e.setPeaks(peaks);
+    e.setSegments({{"Segment 1", 0}});
     const TarvelleCommon::DimensionRR dimension = TarvelleCommon::DimensionRR(unit);
     const TarvelleCommon::DimensionRR before = Experiment::DATA_DIMENSION;
     Experiment::DATA_DIMENSION = dimension;
@@ -473,9 +474,9 @@ void TestExperimentExport::conventionsInBothLanguages()
           {"ru-RU", "в пределах 0,7-1,3 медианы 31 окружающего интервала", "Сглаживание спектра включено (по умолчанию)"}}) {
         QCOMPARE(LanguageContext::setLanguage(language), QString(language));
         e.recalc(TarvelleCommon::MS);
-        const QString rrnn = e.stats[Experiment::RRNNRow].description;
+        const QString rrnn = e.results().stats[Experiment::RRNNRow].description;
         QVERIFY2(rrnn.contains(QString::fromUtf8(filter)), qPrintable(rrnn));
-        const QString hf = e.stats[Experiment::HFRow].description;
+        const QString hf = e.results().stats[Experiment::HFRow].description;
         QVERIFY2(hf.contains(QString::fromUtf8(smoothing)), qPrintable(hf));
     }
     QCOMPARE(LanguageContext::setLanguage("en-US"), QString("en-US"));

@@ -66,7 +66,7 @@ inline QString write(const QString& path, double seconds = 86400, int rate = 250
     if (!writer.close(true))
         return QString();
     Experiment stored(path, true);
-    stored.setRRPositions(beats);
+    stored.setPeaks(beats);
     return path;
 }
 

@@ -4,8 +4,11 @@
 #include "ecgreviewtestutil.h"
 #include "pipelineui/viewtestmain.h"
 #include "plots/generaldatagraphic.h"
+#include "settingsgolden.h"
 #include "skips.h"
+#include "testfolders.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,7 +37,7 @@ private:
             return nullptr;
         auto e = std::make_unique<Experiment>(path, true);
         e->reload();
-        e->setRRPositions(positions);
+        e->setPeaks(positions);
         return e;
     }
 
@@ -76,23 +79,70 @@ private slots:
         QSignalSpy changed(&trace, &ECGGraphic::changed);
 
         trace.moveOrAddMarker(-1, 625); // 2500 ms
-        QCOMPARE(e->rrPositions, QList<double>({1000, 2000, 2500, 3000}));
+        QCOMPARE(e->peaks(), QList<double>({1000, 2000, 2500, 3000}));
         QCOMPARE(trace.graph()->selectedMarkerIndex(), 2);
         trace.refillMarkers();
         trace.moveOrAddMarker(-1, 500); // onto an existing peak: no second one
-        QCOMPARE(e->rrPositions, QList<double>({1000, 2000, 2500, 3000}));
+        QCOMPARE(e->peaks(), QList<double>({1000, 2000, 2500, 3000}));
         QCOMPARE(trace.graph()->selectedMarkerIndex(), 1);
         trace.moveOrAddMarker(750, 800); // 3000 ms to 3200 ms
-        QCOMPARE(e->rrPositions, QList<double>({1000, 2000, 2500, 3200}));
+        QCOMPARE(e->peaks(), QList<double>({1000, 2000, 2500, 3200}));
         trace.moveOrAddMarker(250, -1);
-        QCOMPARE(e->rrPositions, QList<double>({2000, 2500, 3200}));
+        QCOMPARE(e->peaks(), QList<double>({2000, 2500, 3200}));
         QCOMPARE(changed.size(), 4);
         // The intervals follow at the next recalculation; the file holds the list at once.
         e->recalc(TarvelleCommon::MS);
-        QCOMPARE(e->rrIntervals, QList<int>({500, 700}));
+        QCOMPARE(e->results().rrIntervals, QList<int>({500, 700}));
         if (!pythonAvailable())
             SIGMORA_SKIP_MISSING("no python3: the settings file was not read from outside");
         QCOMPARE(storedPeaks(e->edfPath()), QString("2000,2500,3200"));
+    }
+
+    // The settings file of a record whose peaks were placed, moved and removed on the trace, closed, reopened and
+    // edited again: byte for byte as the studio has always written it, and unchanged by closing.
+    void editedSettingsFileBytes()
+    {
+        const QString golden = SIGMORA_TEST_DATA_DIR + "/ecgreview/";
+        const QString path = m_dir.filePath("golden.edf");
+        QVERIFY(writeEcg(path, 250, beats(0.5, 0.8, 12), 10));
+        const QString file = path + ".settings";
+        auto matches = [&file, &golden](const char* name) {
+            return SettingsGolden::matchesGolden(SettingsGolden::readAll(file), golden + name);
+        };
+        {
+            Experiment e(path, true);
+            ECGGraphic trace;
+            trace.setData(&e);
+            for (qint64 sample : {250, 1001, 333, 2499, 1250})
+                trace.moveOrAddMarker(-1, sample);
+            trace.moveOrAddMarker(333, 340); // 1332 ms to 1360 ms
+            trace.moveOrAddMarker(1001, -1);
+            trace.moveOrAddMarker(5, -1); // nothing there
+            QVERIFY(matches("edited.settings"));
+        }
+        QVERIFY(matches("edited.settings"));
+
+        // Stored by hand out of order, with a time twice and fractions of a millisecond: the first edit sorts them.
+        QString xml = QString::fromUtf8(SettingsGolden::readAll(file));
+        xml.replace(QRegularExpression("<RRData>[^<]*</RRData>"),
+                    "<RRData>2999.8\n1000.4\n2000.6\n2000.6\n86399999.998</RRData>");
+        QFile hand(file);
+        QVERIFY(hand.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hand.write(xml.toUtf8());
+        hand.close();
+        {
+            Experiment e(path, true);
+            e.reload();
+            QCOMPARE(e.addNextSegment(), 2);
+            ECGGraphic trace;
+            trace.setData(&e);
+            trace.moveOrAddMarker(5, -1);
+            QVERIFY(matches("edited-sorted.settings"));
+            for (qint64 sample : {250, 500, 750, 21600000})
+                trace.moveOrAddMarker(sample, -1);
+            QVERIFY(matches("edited-emptied.settings"));
+        }
+        QVERIFY(matches("edited-emptied.settings"));
     }
 
     void selectionAfterADelete()
@@ -126,17 +176,17 @@ private slots:
         const int empty = graph->sampleToPaintedX(500);
         QTest::mouseClick(graph, Qt::LeftButton, Qt::ControlModifier, QPoint(empty, 50));
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(e->rrPositions, QList<double>({1000, 3000}));
+        QCOMPARE(e->peaks(), QList<double>({1000, 3000}));
 
         QTest::mouseClick(graph, Qt::LeftButton, Qt::AltModifier, QPoint(empty, 50));
         const long long clicked = graph->pixelXtoSample(empty);
-        QCOMPARE(e->rrPositions.size(), 3);
-        QCOMPARE(e->rrPositions[1], double(std::llround(clicked * 1000.0 / 250)));
+        QCOMPARE(e->peaks().size(), 3);
+        QCOMPARE(e->peaks()[1], double(std::llround(clicked * 1000.0 / 250)));
         trace.refillMarkers();
 
         QTest::mouseClick(graph, Qt::LeftButton, Qt::ControlModifier, QPoint(graph->sampleToPaintedX(750), 50));
-        QCOMPARE(e->rrPositions.size(), 2);
-        QVERIFY(!e->rrPositions.contains(3000));
+        QCOMPARE(e->peaks().size(), 2);
+        QVERIFY(!e->peaks().contains(3000));
         // Other modifiers do nothing.
         QTest::mouseClick(graph, Qt::LeftButton, Qt::ShiftModifier, QPoint(empty, 50));
         QCOMPARE(changed.size(), 3);
@@ -150,11 +200,11 @@ private slots:
         trace.refillMarkers();
         QCOMPARE(trace.graph()->markers().keys(), QList<int>({250, 500, 750}));
         trace.moveOrAddMarker(250, -1);
-        QCOMPARE(e->rrPositions, QList<double>({2000.6, 2999.8}));
-        trace.moveOrAddMarker(ECGGraphic::markerSample(2000.6, 250), 600);
-        QCOMPARE(e->rrPositions, QList<double>({2400, 2999.8}));
+        QCOMPARE(e->peaks(), QList<double>({2000.6, 2999.8}));
+        trace.moveOrAddMarker(Experiment::peakSample(2000.6, 250), 600);
+        QCOMPARE(e->peaks(), QList<double>({2400, 2999.8}));
         trace.moveOrAddMarker(750, -1);
-        QCOMPARE(e->rrPositions, QList<double>({2400}));
+        QCOMPARE(e->peaks(), QList<double>({2400}));
     }
 
     void menuSteps_data()
@@ -183,13 +233,13 @@ private slots:
         trace.resize(800, 300);
         trace.setData(e.get());
         trace.refillMarkers();
-        const qint64 sample = ECGGraphic::markerSample(peak, float(rate));
+        const qint64 sample = Experiment::peakSample(peak, float(rate));
         trace.graph()->setOffsetSeconds(float(std::floor(peak / 1000.0)));
         GraphicMenu menu(QPoint(trace.graph()->sampleToPaintedX(sample), 20), e->getProvider(), trace.graph(), &trace);
         QAction* action = menu.findAction(item);
         QVERIFY2(action, qPrintable(item));
         action->trigger();
-        QCOMPARE(e->rrPositions, after);
+        QCOMPARE(e->peaks(), after);
     }
 
     void menuOfAnEmptySpotAndTheTactileMove()
@@ -215,8 +265,8 @@ private slots:
         emit graph->customContextMenuRequested(QPoint(graph->sampleToPaintedX(400), 20));
         QCOMPARE(m_menus, 0);
         QCOMPARE(trace.pendingMove(), -1);
-        QCOMPARE(e->rrPositions.size(), 1);
-        QCOMPARE(e->rrPositions.first(), double(graph->pixelXtoSample(graph->sampleToPaintedX(400)) * 4));
+        QCOMPARE(e->peaks().size(), 1);
+        QCOMPARE(e->peaks().first(), double(graph->pixelXtoSample(graph->sampleToPaintedX(400)) * 4));
         emit graph->customContextMenuRequested(QPoint(graph->sampleToPaintedX(400), 20));
         QCOMPARE(m_menus, 1);
     }

@@ -101,15 +101,15 @@ private slots:
         ECGViewer viewer;
         viewer.setExperiment(e.get());
         viewer.recalc();
-        QVERIFY(e->rrValid.size() <= 300);
+        QVERIFY(e->results().rrValid.size() <= 300);
         QCOMPARE(viewer.startField()->maximum(), 1);
 
         QList<double> many;
         for (int i = 0; i <= 1000; ++i)
             many.append(500 + 800.0 * i + (i % 3) * 10);
-        e->setRRPositions(many);
+        e->setPeaks(many);
         viewer.recalc();
-        QCOMPARE(e->rrValid.size(), 1000);
+        QCOMPARE(e->results().rrValid.size(), 1000);
         QCOMPARE(viewer.startField()->maximum(), 701);
         viewer.startField()->setValue(5);
         QCOMPARE(e->getSegmentOffset(), 4);
@@ -229,21 +229,21 @@ private slots:
         // An edit in the trace reaches every view on a later turn of the event loop.
         viewer.recalc();
         const qsizetype bars = viewer.rhythmogram()->getVisualizedRR().size();
-        const qint64 last = ECGGraphic::markerSample(two->rrPositions.last(), 250);
+        const qint64 last = Experiment::peakSample(two->peaks().last(), 250);
         viewer.trace()->moveOrAddMarker(last, -1);
         QCOMPARE(viewer.rhythmogram()->getVisualizedRR().size(), bars);
         QCoreApplication::processEvents();
         QCOMPARE(viewer.rhythmogram()->getVisualizedRR().size(), bars - 1);
-        QCOMPARE(viewer.trace()->graph()->markers().size(), two->rrPositions.size());
+        QCOMPARE(viewer.trace()->graph()->markers().size(), two->peaks().size());
 
         // Detecting again asks first; declined, nothing changes.
-        const QList<double> edited = two->rrPositions;
+        const QList<double> edited = two->peaks();
         m_prompts->confirmAnswer = false;
         viewer.recalcFromTheGround();
-        QCOMPARE(two->rrPositions, edited);
+        QCOMPARE(two->peaks(), edited);
         m_prompts->confirmAnswer = true;
         viewer.recalcFromTheGround();
-        QCOMPARE(two->rrPositions.size(), edited.size() + 1);
+        QCOMPARE(two->peaks().size(), edited.size() + 1);
         QCOMPARE(m_prompts->questions.size(), 2);
         viewer.setExperiment(nullptr);
         QVERIFY(!viewer.propertyPanel());
@@ -267,7 +267,7 @@ private slots:
         e->setRRDetector(Experiment::PeakDetector);
         QCoreApplication::processEvents();
         QVERIFY(!viewer.noiseLabel()->isVisibleTo(&viewer));
-        QVERIFY(!e->rrPositions.isEmpty());
+        QVERIFY(!e->peaks().isEmpty());
         viewer.setExperiment(nullptr);
         QVERIFY(!viewer.noiseLabel()->isVisibleTo(&viewer));
     }
@@ -278,7 +278,7 @@ private slots:
     {
         auto e = experiment("emptied.edf", 1);
         QVERIFY(e);
-        QVERIFY(e->rrPositions.size() > 30);
+        QVERIFY(e->peaks().size() > 30);
         const QString settings = e->getFilepath();
         // RRData as Python's XML parser reads it, in JSON
         const auto stored = [&] {
@@ -290,7 +290,7 @@ private slots:
                 qWarning().noquote() << error;
             return out;
         };
-        e->setRRPositions({1000, 1800});
+        e->setPeaks({1000, 1800});
         ECGViewer viewer;
         viewer.resize(1400, 900);
         viewer.show();
@@ -300,13 +300,13 @@ private slots:
         GeneralDataGraphic* graph = viewer.trace()->graph();
         QCOMPARE(graph->markers().size(), 2);
         for (double peak : {1800.0, 1000.0}) {
-            const int x = graph->sampleToPaintedX(ECGGraphic::markerSample(peak, 250));
+            const int x = graph->sampleToPaintedX(Experiment::peakSample(peak, 250));
             QTest::mouseClick(graph, Qt::LeftButton, Qt::ControlModifier, QPoint(x, 50));
             QCoreApplication::processEvents(); // the viewer's recalculation
         }
-        QVERIFY(e->rrPositions.isEmpty());
+        QVERIFY(e->peaks().isEmpty());
         QVERIFY(graph->markers().isEmpty());
-        QVERIFY(e->rrIntervals.isEmpty());
+        QVERIFY(e->results().rrIntervals.isEmpty());
         if (!pythonAvailable())
             SIGMORA_SKIP_MISSING("no python3: the settings file was not read from outside");
         QCOMPARE(stored(), QString("\"\\n\""));
@@ -317,13 +317,13 @@ private slots:
         e = std::make_unique<Experiment>(m_dir.filePath("emptied.edf"), true);
         e->reload();
         e->recalc(TarvelleCommon::BPM);
-        QVERIFY(e->rrPositions.isEmpty());
+        QVERIFY(e->peaks().isEmpty());
         viewer.setExperiment(e.get());
         viewer.recalc();
         QVERIFY(graph->markers().isEmpty());
         m_prompts->confirmAnswer = true;
         viewer.recalcFromTheGround();
-        QVERIFY(e->rrPositions.size() > 30);
+        QVERIFY(e->peaks().size() > 30);
         viewer.setExperiment(nullptr);
         e.reset();
 
@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(stored(), QString("null"));
         e = std::make_unique<Experiment>(m_dir.filePath("emptied.edf"), true);
         e->reload();
-        QVERIFY(e->rrPositions.size() > 30);
+        QVERIFY(e->peaks().size() > 30);
     }
 
     void reportPdfOnePortraitPage()

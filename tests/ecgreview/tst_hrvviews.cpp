@@ -1,4 +1,5 @@
 #include "ecg/experiment.h"
+#include "experimentaccess.h"
 #include "ecgreview/deviationchart.h"
 #include "ecgreview/poincareplot.h"
 #include "ecgreview/pulserangestatsviewer.h"
@@ -25,8 +26,8 @@ namespace {
 std::unique_ptr<Experiment> bare(const QString& folder)
 {
     auto e = std::make_unique<Experiment>(folder + "/none.edf", false);
-    e->segments = {Experiment::Segment{"Segment 1", 0}};
-    e->currentSegment = 0;
+    e->setSegments({Experiment::Segment{"Segment 1", 0}});
+    e->setCurrentSegment(0);
     return e;
 }
 
@@ -193,7 +194,7 @@ private slots:
 
         // Autoscale takes the window's rounded range and announces it; off again, it stays as the manual one.
         auto e = bare(m_dir.path());
-        e->rrValidInUnit = {62, 75, 81, 70};
+        ExperimentTestAccess::results(*e).rrValidInUnit = {62, 75, 81, 70};
         plot.setExperiment(e.get());
         QImage image = canvas(300, 300);
         {
@@ -205,7 +206,7 @@ private slots:
         plot.setAutoScaleOn(false);
         QCOMPARE(plot.maxBpm(), 90.0);
         // Points outside the range sit on the square's edge; they are drawn in the accent colour.
-        e->rrValidInUnit = {10, 500, 10};
+        ExperimentTestAccess::results(*e).rrValidInUnit = {10, 500, 10};
         image = canvas(300, 300);
         {
             QPainter painter(&image);
@@ -224,7 +225,7 @@ private slots:
     void indexTableRowsAndRefresh()
     {
         auto e = bare(m_dir.path());
-        e->stats = {Stat("HR", "Heart rate", 72.345f, "bpm", false), Stat("Mo", QString(), 812.6f, "ms", true),
+        ExperimentTestAccess::results(*e).stats = {Stat("HR", "Heart rate", 72.345f, "bpm", false), Stat("Mo", QString(), 812.6f, "ms", true),
                     Stat("LF/HF", "ratio", std::numeric_limits<float>::quiet_NaN(), QString(), false),
                     Stat("TP", "total", 1234.9f, "ms2", false)};
         RRStatTable table;
@@ -240,14 +241,14 @@ private slots:
         QCOMPARE(table.width(), 200);
 
         // A moved window refreshes the table once the move has been handled.
-        e->stats.removeLast();
+        ExperimentTestAccess::results(*e).stats.removeLast();
         e->setSegmentOffset(5);
         QCOMPARE(t->rowCount(), 4);
         QCoreApplication::processEvents();
         QCOMPARE(t->rowCount(), 3);
 
         // Printed: the frame, two column lines and a row per index; an empty list prints the frame only.
-        e->stats.clear();
+        ExperimentTestAccess::results(*e).stats.clear();
         table.setExperiment(e.get());
         QCOMPARE(t->rowCount(), 0);
         QImage page = canvas(600, 800);
@@ -277,7 +278,7 @@ private slots:
         QFETCH(int, maximum);
         auto e = bare(m_dir.path());
         for (int i = 0; i < count; ++i)
-            e->rrFilteredInUnit.append(60 + i % 7);
+            ExperimentTestAccess::results(*e).rrFilteredInUnit.append(60 + i % 7);
         RhythmogrammWidget view;
         view.setExperiment(e.get());
         QImage image = canvas(500, 200);
@@ -295,11 +296,38 @@ private slots:
         view.setExperiment(nullptr);
     }
 
+    // Bound to an experiment, the views read it again each time it has recalculated, with no one to rebind them.
+    void viewsFollowTheRecalculation()
+    {
+        auto e = bare(m_dir.path());
+        RhythmogrammWidget rhythm;
+        RRStatTable table;
+        DeviationChart histogram;
+        rhythm.setExperiment(e.get());
+        table.setExperiment(e.get());
+        histogram.setExperiment(e.get());
+        QVERIFY(rhythm.getVisualizedRR().isEmpty());
+        QList<double> peaks{1000};
+        for (int i = 0; i < 40; ++i)
+            peaks.append(peaks.last() + (i % 2 ? 800 : 810));
+        e->setPeaks(peaks);
+        e->recalc(TarvelleCommon::MS);
+        QCOMPARE(rhythm.getVisualizedRR().size(), 40);
+        QCOMPARE(table.table()->rowCount(), int(Experiment::StatRowCount));
+        QVERIFY(histogram.toolTip().contains("<b>800</b>"));
+        // a view bound elsewhere no longer follows
+        rhythm.setExperiment(nullptr);
+        e->setPeaks(peaks.mid(0, 11));
+        e->recalc(TarvelleCommon::MS);
+        QVERIFY(rhythm.getVisualizedRR().isEmpty());
+        QCOMPARE(table.table()->rowCount(), int(Experiment::StatRowCount));
+    }
+
     void rhythmogramModesSelectionAndTooltip()
     {
         auto e = bare(m_dir.path());
-        e->rrFilteredInUnit = {70, -140, 72, 71, 69, 73};
-        e->rrPositions = {0, 850, 1700, 2550, 3400, 4250, 5100};
+        ExperimentTestAccess::results(*e).rrFilteredInUnit = {70, -140, 72, 71, 69, 73};
+        e->setPeaks({0, 850, 1700, 2550, 3400, 4250, 5100});
         RhythmogrammWidget view;
         view.setExperiment(e.get());
         QCOMPARE(view.getVisualizedRR(), QList<float>({70, -140, 72, 71, 69, 73}));
@@ -331,7 +359,7 @@ private slots:
         // Five values or fewer are too short to smooth; more are the moving mean of five.
         view.setMode(Experiment::Smoothened);
         QCOMPARE(view.getVisualizedRR(), QList<float>({70, 72, 71, 69, 73}));
-        e->rrFilteredInUnit.append(75);
+        ExperimentTestAccess::results(*e).rrFilteredInUnit.append(75);
         view.recalc();
         QCOMPARE(view.getVisualizedRR(), QList<float>({71, 72, 72, 72, 72, 72}));
         view.setExperiment(nullptr);
@@ -340,7 +368,7 @@ private slots:
     void rhythmogramDrawsNothingItCannotScale()
     {
         auto e = bare(m_dir.path());
-        e->rrFilteredInUnit = {70, 70, 70, 70};
+        ExperimentTestAccess::results(*e).rrFilteredInUnit = {70, 70, 70, 70};
         RhythmogrammWidget view;
         view.setExperiment(e.get());
         view.setDiminishMin(true);
@@ -352,7 +380,7 @@ private slots:
         QCOMPARE(pixels(image, QColor(0xcc, 0x44, 0x44)), 0);
         QCOMPARE(pixels(image, QColor(0xcc, 0x88, 0x88)), 0);
         // Every bar is at least 2 pixels high from the lowest value on.
-        e->rrFilteredInUnit = {70, 80, 90, 70};
+        ExperimentTestAccess::results(*e).rrFilteredInUnit = {70, 80, 90, 70};
         view.setExperiment(e.get());
         image = canvas(300, 200);
         {
@@ -386,8 +414,8 @@ private slots:
     {
         auto e = bare(m_dir.path());
         for (int i = 0; i < 64; ++i) {
-            e->frequencies.append(float(i * 0.0078125));
-            e->spectrum.append(float(1 + i % 3));
+            ExperimentTestAccess::results(*e).frequencies.append(float(i * 0.0078125));
+            ExperimentTestAccess::results(*e).spectrum.append(float(1 + i % 3));
         }
         RRSpectrumWidget view;
         view.setExperiment(e.get());
@@ -398,12 +426,12 @@ private slots:
             view.paintWithPainter(painter, image.rect());
             return image;
         };
-        e->rrValid = QList<int>(15, 800);
+        ExperimentTestAccess::results(*e).rrValid = QList<int>(15, 800);
         QCOMPARE(pixels(draw(), lf), 0);
-        e->rrValid = QList<int>(16, 800);
+        ExperimentTestAccess::results(*e).rrValid = QList<int>(16, 800);
         QVERIFY(pixels(draw(), lf) > 0);
         // A flat zero spectrum leaves nothing to scale by: the background only.
-        e->spectrum = QList<float>(64, 0.0f);
+        ExperimentTestAccess::results(*e).spectrum = QList<float>(64, 0.0f);
         QVERIFY(uniform(draw()));
         view.setExperiment(nullptr);
     }
@@ -446,8 +474,8 @@ private slots:
         QCOMPARE(DeviationChart::share(1, 42, 3), 14.0);
 
         auto e = bare(m_dir.path());
-        e->deviations = h;
-        e->deviationMaxCount = 3;
+        ExperimentTestAccess::results(*e).deviations = h;
+        ExperimentTestAccess::results(*e).deviationMaxCount = 3;
         DeviationChart chart;
         chart.setExperiment(e.get());
         QVERIFY(chart.toolTip().contains("<b>800</b>:</td><td style=\"text-align: right\">14.00%</td>"
@@ -463,13 +491,13 @@ private slots:
         QMap<int, int> flat;
         for (int i = 0; i < 150; ++i)
             flat.insert(600 + i, 1);
-        e->deviations = flat;
-        e->deviationMaxCount = 1;
+        ExperimentTestAccess::results(*e).deviations = flat;
+        ExperimentTestAccess::results(*e).deviationMaxCount = 1;
         QCOMPARE(DeviationChart::percentBase(flat, 1), 0);
         chart.setExperiment(e.get());
         QVERIFY(uniform(draw()));
-        e->deviations = {{0, 3}, {10, 4}};
-        e->deviationMaxCount = 4;
+        ExperimentTestAccess::results(*e).deviations = {{0, 3}, {10, 4}};
+        ExperimentTestAccess::results(*e).deviationMaxCount = 4;
         QVERIFY(uniform(draw()));
         chart.setExperiment(nullptr);
         QVERIFY(chart.toolTip().isEmpty());

@@ -32,9 +32,10 @@ private:
             writeEcg(path, 250, beats(0.5, 0.8, 100), 81);
         auto* e = new Experiment(path, false);
         e->reload();
-        e->segments.clear();
+        QList<Experiment::Segment> list;
         for (int i = 0; i < segments; ++i)
-            e->segments.append(Experiment::Segment{QString("Segment %1").arg(i + 1), 30 * i});
+            list.append(Experiment::Segment{QString("Segment %1").arg(i + 1), 30 * i});
+        e->setSegments(list);
         return e;
     }
 
@@ -57,13 +58,13 @@ private slots:
         multi.setExperiments({one}, {});
         QCOMPARE(multi.stack()->currentWidget(), multi.viewer());
         QCOMPARE(multi.viewer()->experiment(), one);
-        QCOMPARE(one->currentSegment, 0);
+        QCOMPARE(one->currentSegment(), 0);
         QVERIFY(one->getAutoSave());
 
         Experiment* three = experiment("rec.edf", 3);
         multi.setExperiments({three}, {{three, {1}}});
         QCOMPARE(multi.stack()->currentWidget(), multi.viewer());
-        QCOMPARE(three->currentSegment, 1);
+        QCOMPARE(three->currentSegment(), 1);
 
         three = experiment("rec.edf", 3);
         multi.setExperiments({three}, {});
@@ -75,7 +76,7 @@ private slots:
         three = experiment("rec.edf", 3);
         multi.setExperiments({three}, {{three, {2, 0, 2}}});
         QCOMPARE(rowLabels(multi.table()).mid(0, 2), QStringList({"rec [S1]", "rec [S3]"}));
-        QCOMPARE(three->currentSegment, 2);
+        QCOMPARE(three->currentSegment(), 2);
 
         Experiment* a = experiment("a.edf");
         Experiment* b = experiment("b.edf");
@@ -99,10 +100,10 @@ private slots:
         QCOMPARE(t->horizontalHeaderItem(columns - 2)->text(), QString("Subject"));
         QCOMPARE(t->horizontalHeaderItem(0)->toolTip().isEmpty(), false);
         // The second row's values are the experiment's own numbers for segment 2, as the index table shows them.
-        e->currentSegment = 1;
+        e->setCurrentSegment(1);
         e->recalc(TarvelleCommon::BPM);
-        for (int c = 0; c < e->stats.size(); ++c) {
-            const Stat& s = e->stats[c];
+        for (int c = 0; c < e->results().stats.size(); ++c) {
+            const Stat& s = e->results().stats[c];
             QCOMPARE(t->horizontalHeaderItem(c)->text(), s.name);
             const int decimals = MultiECGViewer::shortValues.contains(s.name) ? 0 : 2;
             const double v = std::isfinite(s.value) ? double(s.value) : 0.0;
@@ -110,7 +111,7 @@ private slots:
             QVERIFY(!(t->item(1, c)->flags() & Qt::ItemIsEditable));
         }
         // Segment 2 starts 30 intervals in; its window runs to the record's last interval.
-        const int last = int(e->rrPositions.last() / 1000);
+        const int last = int(e->peaks().last() / 1000);
         QCOMPARE(t->item(1, columns - 3)->text(), QString("00:%1 - 01:%2")
                                                       .arg(int(e->rrTimeSeconds(30)), 2, 10, QChar('0'))
                                                       .arg(last - 60, 2, 10, QChar('0')));

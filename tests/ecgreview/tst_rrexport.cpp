@@ -61,9 +61,10 @@ private:
             writeEcg(path, 250, beats(0.5, 0.8, 120), 97);
         auto* e = new Experiment(path, false);
         e->reload();
-        e->segments.clear();
+        QList<Experiment::Segment> list;
         for (int i = 0; i < segments; ++i)
-            e->segments.append(Experiment::Segment{QString("Segment %1").arg(i + 1), 20 * i});
+            list.append(Experiment::Segment{QString("Segment %1").arg(i + 1), 20 * i});
+        e->setSegments(list);
         e->recalc(TarvelleCommon::BPM);
         return e;
     }
@@ -79,7 +80,7 @@ private:
                         .join(";")
                 + "\r\n";
         text += "\r\n\r\n";
-        for (const Stat& s : e->stats)
+        for (const Stat& s : e->results().stats)
             text += s.name + ";" + s.description + "\r\n";
         return text + "\r\n";
     }
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(m_opened.files, QStringList{path});
         const QByteArray bytes = readAll(path);
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
-        e->currentSegment = 0;
+        e->setCurrentSegment(0);
         e->recalc(TarvelleCommon::BPM);
         const QString expected = e->exportCSV(";", "\r\n") + "\r\n" + definitions(e);
         QCOMPARE(QString::fromUtf8(bytes.mid(3)), expected);
@@ -203,8 +204,8 @@ private slots:
         const QJsonObject d = book.value("cells").toObject();
         QCOMPARE(d.value("Data!A1").toArray().at(0).toString(), QString("T, ms"));
         QCOMPARE(d.value("Data!A2").toArray().at(1).toString(), QString("int"));
-        QCOMPARE(d.value("Data!B2").toArray().at(0).toInt(), one->rrIntervals.first());
-        QCOMPARE(d.value("Data!C2").toArray().at(0).toInt(), 60000 / one->rrIntervals.first());
+        QCOMPARE(d.value("Data!B2").toArray().at(0).toInt(), one->results().rrIntervals.first());
+        QCOMPARE(d.value("Data!C2").toArray().at(0).toInt(), 60000 / one->results().rrIntervals.first());
     }
 
     void fileTypeIsRemembered()
@@ -252,7 +253,7 @@ private slots:
         MultiECGViewer multi;
         Experiment* good = experiment("good.edf", 1);
         auto* missing = new Experiment(m_dir.filePath("missing.edf"), false);
-        missing->segments = {Experiment::Segment{"Segment 1", 0}};
+        missing->setSegments({Experiment::Segment{"Segment 1", 0}});
         multi.setExperiments({good, missing}, {});
         const QString path = m_dir.filePath("two.csv");
         m_prompts->saveAnswer = {path, "CSV (*.csv)"};

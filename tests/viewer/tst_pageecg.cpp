@@ -247,8 +247,8 @@ private slots:
         ecg.load();
         ECGViewer* viewer = ecg.viewer()->viewer();
         Experiment* e = viewer->experiment();
-        const int peaks = int(e->rrPositions.size());
-        viewer->trace()->moveOrAddMarker(ECGGraphic::markerSample(e->rrPositions[3], 250), -1);
+        const int peaks = int(e->peaks().size());
+        viewer->trace()->moveOrAddMarker(Experiment::peakSample(e->peaks()[3], 250), -1);
         viewer->trace()->moveOrAddMarker(-1, 250 * 30 + 100);
         QCoreApplication::processEvents();
         QCOMPARE(viewer->rhythmogram()->getVisualizedRR().size(), peaks - 1);
@@ -287,21 +287,21 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(&ecg));
             ECGViewer* viewer = ecg.viewer()->viewer();
             Experiment* e = viewer->experiment();
-            QVERIFY2(e && e->rrPositions.size() > 5, qPrintable(path));
+            QVERIFY2(e && e->peaks().size() > 5, qPrintable(path));
             if (path.endsWith("synthetic.edf")) {
                 // Nearly every true beat found, within 20 ms.
                 int found = 0;
                 for (double t : truth)
-                    for (double p : e->rrPositions)
+                    for (double p : e->peaks())
                         found += std::fabs(p - t) <= 20;
                 QVERIFY2(found >= int(truth.size()) - 3, qPrintable(QString("%1 of %2").arg(found).arg(truth.size())));
             }
             // The index table shows the experiment's own numbers.
             QTableWidget* table = viewer->statTable()->table();
-            QCOMPARE(table->rowCount(), e->stats.size());
-            for (int r = 0; r < e->stats.size(); ++r) {
-                QCOMPARE(table->item(r, 0)->text(), e->stats[r].name);
-                QCOMPARE(table->item(r, 1)->text(), e->stats[r].textValue(1));
+            QCOMPARE(table->rowCount(), e->results().stats.size());
+            for (int r = 0; r < e->results().stats.size(); ++r) {
+                QCOMPARE(table->item(r, 0)->text(), e->results().stats[r].name);
+                QCOMPARE(table->item(r, 1)->text(), e->results().stats[r].textValue(1));
             }
             QVERIFY2(viewsDrawn(viewer), qPrintable(path));
         }

@@ -85,8 +85,8 @@ int main(int argc, char** argv)
     {
         Experiment three(segmented, true);
         three.reload();
-        three.segments = {Experiment::Segment{"Segment 1", 0}, Experiment::Segment{"Segment 2", 300},
-                          Experiment::Segment{"Segment 3", 600}};
+        three.setSegments({Experiment::Segment{"Segment 1", 0}, Experiment::Segment{"Segment 2", 300},
+                           Experiment::Segment{"Segment 3", 600}});
     }
 
     QWidget window;
@@ -112,7 +112,7 @@ int main(int argc, char** argv)
             view->grab().save(prefix + view->metaObject()->className() + ".png");
         viewer->trace()->grab().save(prefix + "trace.png");
         GeneralDataGraphic* graph = viewer->trace()->graph();
-        const qint64 at = ECGGraphic::markerSample(viewer->experiment()->rrPositions[50000], 250);
+        const qint64 at = Experiment::peakSample(viewer->experiment()->peaks()[50000], 250);
         GraphicMenu menu(QPoint(graph->sampleToPaintedX(at), 40), viewer->experiment()->getProvider(), graph,
                          viewer->trace());
         menu.adjustSize();
