@@ -1,8 +1,15 @@
 #include "dsp/radixfft.h"
 
+#include "dsp/widevectors.h"
+
+#include <cfloat>
 #include <cmath>
 #include <numbers>
 #include <utility>
+
+#if SIGMORA_WIDE_VARIANT
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -23,10 +30,8 @@ void makeTable(int n, std::vector<std::complex<T>>& table)
 }
 
 template<typename T>
-void run(std::complex<T>* a, int n, const std::complex<T>* w)
+void reorder(std::complex<T>* a, int n)
 {
-    if (n < 2)
-        return;
     for (int i = 1, j = 0; i < n; ++i) {
         int bit = n >> 1;
         for (; j & bit; bit >>= 1)
@@ -35,19 +40,85 @@ void run(std::complex<T>* a, int n, const std::complex<T>* w)
         if (i < j)
             std::swap(a[i], a[j]);
     }
-    for (int len = 2; len <= n; len <<= 1) {
+}
+
+template<typename T>
+void stage(std::complex<T>* a, int n, const std::complex<T>* w, int len)
+{
+    const int half = len / 2;
+    const int stride = n / len;
+    for (int start = 0; start < n; start += len) {
+        for (int k = 0; k < half; ++k) {
+            const std::complex<T> t = k == 0 ? a[start + half] : w[size_t(k) * stride] * a[start + k + half];
+            const std::complex<T> e = a[start + k];
+            a[start + k] = e + t;
+            a[start + k + half] = e - t;
+        }
+    }
+}
+
+template<typename T>
+void run(std::complex<T>* a, int n, const std::complex<T>* w)
+{
+    if (n < 2)
+        return;
+    reorder(a, n);
+    for (int len = 2; len <= n; len <<= 1)
+        stage(a, n, w, len);
+}
+
+#if SIGMORA_WIDE_VARIANT
+// Four butterflies to a register. Each product is formed as the plain complex product is, the two partial
+// products rounded and then subtracted or added, with no fused multiply-add, and the first butterfly of a group
+// takes its odd value unmultiplied: every value is the same as in the plain loop.
+SIGMORA_WIDE void wideStages(std::complex<float>* a, int n, const std::complex<float>* w)
+{
+    thread_local std::vector<std::complex<float>> row;
+    row.resize(size_t(n / 2));
+    float* data = reinterpret_cast<float*>(a);
+    for (int len = 8; len <= n; len <<= 1) {
         const int half = len / 2;
         const int stride = n / len;
+        // the stage's twiddles side by side
+        const std::complex<float>* twiddle = w;
+        if (stride > 1) {
+            for (int k = 0; k < half; ++k)
+                row[size_t(k)] = w[size_t(k) * stride];
+            twiddle = row.data();
+        }
+        const float* tw = reinterpret_cast<const float*>(twiddle);
         for (int start = 0; start < n; start += len) {
-            for (int k = 0; k < half; ++k) {
-                const std::complex<T> t = k == 0 ? a[start + half] : w[size_t(k) * stride] * a[start + k + half];
-                const std::complex<T> e = a[start + k];
-                a[start + k] = e + t;
-                a[start + k + half] = e - t;
+            float* even = data + 2 * start;
+            float* odd = data + 2 * (start + half);
+            for (int k = 0; k < half; k += 4) {
+                const __m256 x = _mm256_loadu_ps(odd + 2 * k);
+                const __m256 wk = _mm256_loadu_ps(tw + 2 * k);
+                const __m256 re = _mm256_mul_ps(_mm256_moveldup_ps(wk), x);
+                const __m256 im = _mm256_mul_ps(_mm256_movehdup_ps(wk), _mm256_permute_ps(x, 0xB1));
+                __m256 t = _mm256_addsub_ps(re, im);
+                if (k == 0)
+                    t = _mm256_blend_ps(t, x, 0x03);
+                const __m256 e = _mm256_loadu_ps(even + 2 * k);
+                _mm256_storeu_ps(even + 2 * k, _mm256_add_ps(e, t));
+                _mm256_storeu_ps(odd + 2 * k, _mm256_sub_ps(e, t));
             }
         }
     }
 }
+
+// Whether no butterfly can overflow: every value stays within n times the largest input, so the plain loop's
+// recovery of infinite products is never needed.
+bool boundedForWide(const std::complex<float>* a, int n)
+{
+    const float limit = FLT_MAX / (4.0f * float(n));
+    for (int i = 0; i < n; ++i) {
+        // false for a value that is not finite, too
+        if (!(std::fabs(a[i].real()) + std::fabs(a[i].imag()) < limit))
+            return false;
+    }
+    return true;
+}
+#endif
 
 } // namespace
 
@@ -63,6 +134,15 @@ void RadixFFT::twiddles(int n, std::vector<std::complex<double>>& table)
 
 void RadixFFT::transform(std::complex<float>* data, int n, const std::complex<float>* table)
 {
+#if SIGMORA_WIDE_VARIANT
+    if (n >= 8 && WideVectors::available() && boundedForWide(data, n)) {
+        reorder(data, n);
+        stage(data, n, table, 2);
+        stage(data, n, table, 4);
+        wideStages(data, n, table);
+        return;
+    }
+#endif
     run(data, n, table);
 }
 

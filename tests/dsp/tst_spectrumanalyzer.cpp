@@ -1,4 +1,6 @@
+#include "dsp/radixfft.h"
 #include "dsp/spectrumanalyzer.h"
+#include "dsp/widevectors.h"
 
 #include "pyreference.h"
 #include "skips.h"
@@ -6,7 +8,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -64,6 +68,7 @@ private slots:
     void customRhythm();
     void staticTransform();
     void badInput();
+    void wideTransformIsThePlainOne();
 };
 
 void TestSpectrumAnalyzer::geometry()
@@ -365,6 +370,68 @@ void TestSpectrumAnalyzer::badInput()
     tiny.setWindowSize(0.1f);
     QCOMPARE(tiny.getWindowSamples(), 2);
     QVERIFY(tiny.calculateSpectrum(QList<float>{1, 2}).isEmpty());
+}
+
+// The transform runs four butterflies to a register where the processor has AVX: every bin must be the plain
+// loop's to the last bit (signed zeros included), and both must be the transform a direct sum in double gives.
+void TestSpectrumAnalyzer::wideTransformIsThePlainOne()
+{
+    if (!WideVectors::available())
+        SIGMORA_SKIP_HERE("this processor has no AVX: only the plain loop runs here");
+    quint32 state = 12345;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(double(state >> 8) / double(1 << 24) - 0.5);
+    };
+    const struct
+    {
+        const char* tag;
+        int n;
+        float scale;
+        bool zeros;
+    } cases[] = {
+        {"8", 8, 100, false},         {"16", 16, 1, false},          {"64", 64, 1e-3f, false},
+        {"1024", 1024, 50, false},    {"4096", 4096, 3e4f, false},   {"signed zeros", 256, 1, true},
+        {"near the top", 1024, FLT_MAX / 2048, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::complex<float>> input(size_t(c.n));
+        for (int i = 0; i < c.n; ++i) {
+            input[size_t(i)] = {c.scale * next(), c.zeros ? 0.0f : c.scale * next()};
+            if (c.zeros && i % 3 == 0)
+                input[size_t(i)] = {i % 2 ? -0.0f : 0.0f, -0.0f};
+        }
+        std::vector<std::complex<float>> table;
+        RadixFFT::twiddles(c.n, table);
+        std::vector<std::complex<float>> plain = input, wide = input;
+        WideVectors::allow(false);
+        RadixFFT::transform(plain.data(), c.n, table.data());
+        WideVectors::allow(true);
+        RadixFFT::transform(wide.data(), c.n, table.data());
+        QVERIFY2(std::memcmp(plain.data(), wide.data(), plain.size() * sizeof plain[0]) == 0, c.tag);
+        if (c.n > 1024 || c.scale > 1e30f)
+            continue;
+        double largest = 0;
+        for (int k = 0; k < c.n; ++k) {
+            std::complex<double> sum = 0;
+            for (int i = 0; i < c.n; ++i)
+                sum += std::complex<double>(input[size_t(i)])
+                       * std::polar(1.0, -2 * std::numbers::pi * double(k) * double(i) / double(c.n));
+            largest = std::max(largest, std::abs(sum - std::complex<double>(wide[size_t(k)])) / double(c.scale));
+        }
+        QVERIFY2(largest < 1e-4 * c.n, c.tag);
+    }
+    // values that could overflow within the butterflies take the plain loop, and a value that is not a number
+    std::vector<std::complex<float>> table;
+    RadixFFT::twiddles(16, table);
+    std::vector<std::complex<float>> big(16, {FLT_MAX, -FLT_MAX}), plain = big;
+    big[5] = {std::numeric_limits<float>::quiet_NaN(), 1};
+    plain[5] = big[5];
+    WideVectors::allow(false);
+    RadixFFT::transform(plain.data(), 16, table.data());
+    WideVectors::allow(true);
+    RadixFFT::transform(big.data(), 16, table.data());
+    QVERIFY(std::memcmp(plain.data(), big.data(), plain.size() * sizeof plain[0]) == 0);
 }
 
 QTEST_GUILESS_MAIN(TestSpectrumAnalyzer)
