@@ -135,7 +135,7 @@ BrantelDataResult BrantelCore::processBlock(const QList<QList<float>>& block)
             const QList<float> spectrum = analyzer->addDataSample(filtered[u]);
             result.spectrum << spectrum;
             if (!spectrum.isEmpty()) {
-                const StandardRhythmSample sample = StandardRhythmSample::fromShares(analyzer->getLastRhythms(), now);
+                const StandardRhythmSample sample = analyzer->lastStandardRhythms(now);
                 rhythms << sample;
                 BlockStages::rateChannel(int(u), sample, *analyzer, BlockStages::facadeSignalQuality, feed,
                                          m_signalQuality);

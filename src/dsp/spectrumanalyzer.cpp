@@ -3,6 +3,8 @@
 #include "dsp/hannwindow.h"
 #include "dsp/radixfft.h"
 
+#include <QMetaMethod>
+
 #include <cmath>
 #include <numbers>
 
@@ -18,7 +20,24 @@ int nextPowerOfTwo(int n)
     return int(p);
 }
 
+// The standard rhythms in the order of the sample's fields.
+const QString* const standardNames[] = {&RHYTHM_ALPHA_NAME, &RHYTHM_BETA_NAME, &RHYTHM_GAMMA_NAME, &RHYTHM_DELTA_NAME,
+                                        &RHYTHM_THETA_NAME};
+
 } // namespace
+
+QMap<QString, float> SpectrumShares::toMap() const
+{
+    QMap<QString, float> map;
+    if (!valid)
+        return map;
+    for (qsizetype r = 0; r < rhythms.size() && r < qsizetype(values.size()); ++r) {
+        if (present[size_t(r)])
+            map.insert(rhythms[r].name, values[size_t(r)]);
+    }
+    map.insert(QStringLiteral("sum"), sum);
+    return map;
+}
 
 SpectrumAnalyzer::SpectrumAnalyzer(QObject* parent) : QObject(parent)
 {
@@ -78,8 +97,16 @@ void SpectrumAnalyzer::rebuildRhythms()
     minRhythmIndex = int(frequencies.size());
     maxRhythmIndex = 0;
     rhythmIndexes.clear();
-    for (const SpectrumRhythm& r : std::as_const(rhythms))
+    standardSlots.clear();
+    for (const SpectrumRhythm& r : std::as_const(rhythms)) {
         rhythmIndexes.append(rhythmArrayIndexes(r.from, r.to));
+        int slot = -1;
+        for (int k = 0; k < int(std::size(standardNames)) && slot < 0; ++k) {
+            if (r.name == *standardNames[k])
+                slot = k;
+        }
+        standardSlots.append(slot);
+    }
 }
 
 std::pair<int, int> SpectrumAnalyzer::rhythmArrayIndexes(float from, float to)
@@ -123,13 +150,10 @@ QList<float> SpectrumAnalyzer::addDataSample(QList<float> block)
     if (windowSamples >= 3) {
         lastSpectrum.clear();
         spectrumTotal = 0.0f;
-        if (spectrumOf(samples.constData(), windowSamples)) {
-            lastRhythms = calculateRhythms(lastSpectrum);
-            emit spectrumRhythmsCalculated(lastRhythms);
-        } else {
-            lastRhythms.clear();
-            lastRhythmsValues.clear();
-        }
+        if (spectrumOf(samples.constData(), windowSamples))
+            rhythmsOfLastSpectrum();
+        else
+            clearRhythms();
     }
     emit spectrumCalculated(lastSpectrum);
     if (windowStepSamples > 0) {
@@ -148,12 +172,10 @@ QList<float> SpectrumAnalyzer::calculateSpectrum(QList<float>&& window)
     if (window.size() != windowSamples || window.size() < 3)
         return lastSpectrum;
     if (!spectrumOf(window.constData(), int(window.size()))) {
-        lastRhythms.clear();
-        lastRhythmsValues.clear();
+        clearRhythms();
         return lastSpectrum;
     }
-    lastRhythms = calculateRhythms(lastSpectrum);
-    emit spectrumRhythmsCalculated(lastRhythms);
+    rhythmsOfLastSpectrum();
     return lastSpectrum;
 }
 
@@ -217,12 +239,61 @@ bool SpectrumAnalyzer::spectrumOf(const float* data, int count)
     return true;
 }
 
+void SpectrumAnalyzer::rhythmsOfLastSpectrum()
+{
+    sharesOf(lastSpectrum, m_lastShares);
+    lastRhythmsOutdated = true;
+    // the map is made for a listener only; the pipeline reads the shares by position
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&SpectrumAnalyzer::spectrumRhythmsCalculated);
+    if (isSignalConnected(signal))
+        emit spectrumRhythmsCalculated(getLastRhythms());
+}
+
+void SpectrumAnalyzer::clearRhythms()
+{
+    m_lastShares.valid = false;
+    lastRhythmsOutdated = true;
+    lastRhythmsValues.clear();
+}
+
+QMap<QString, float> SpectrumAnalyzer::getLastRhythms() const
+{
+    if (lastRhythmsOutdated) {
+        lastRhythms = m_lastShares.toMap();
+        lastRhythmsOutdated = false;
+    }
+    return lastRhythms;
+}
+
+StandardRhythmSample SpectrumAnalyzer::lastStandardRhythms(qint64 time) const
+{
+    StandardRhythmSample r;
+    if (m_lastShares.valid) {
+        const auto& s = m_lastShares.standard;
+        r.alpha = s[0];
+        r.beta = s[1];
+        r.gamma = s[2];
+        r.delta = s[3];
+        r.theta = s[4];
+    }
+    r.amplitude = std::sqrt(m_lastShares.valid ? m_lastShares.sum : 0.0f);
+    r.time = time;
+    return r;
+}
+
 QMap<QString, float> SpectrumAnalyzer::calculateRhythms(QList<float> spectrum)
 {
-    QMap<QString, float> result;
+    SpectrumShares shares;
+    sharesOf(spectrum, shares);
+    return shares.toMap();
+}
+
+void SpectrumAnalyzer::sharesOf(const QList<float>& spectrum, SpectrumShares& out)
+{
+    out.valid = false;
     const int n = int(spectrum.size());
     if (minRhythmIndex < 0 || minRhythmIndex >= n || maxRhythmIndex < 0 || maxRhythmIndex >= n)
-        return result;
+        return;
     const float* sp = spectrum.constData();
     float total = 0.0f;
     for (int k = 0; k < n; ++k)
@@ -232,7 +303,12 @@ QMap<QString, float> SpectrumAnalyzer::calculateRhythms(QList<float> spectrum)
         lastRhythmsValues.insert(QStringLiteral("sum"), spectrum);
     }
     if (!(total > 0.0f))
-        return result;
+        return;
+    const size_t count = size_t(rhythms.size());
+    out.rhythms = rhythms;
+    out.values.assign(count, 0.0f);
+    out.present.assign(count, 0);
+    out.standard.fill(0.0f);
     for (int r = 0; r < rhythms.size() && r < rhythmIndexes.size(); ++r) {
         const auto [first, end] = rhythmIndexes[r];
         if (first < 0 || first >= n || end < 0 || end >= n)
@@ -244,13 +320,17 @@ QMap<QString, float> SpectrumAnalyzer::calculateRhythms(QList<float> spectrum)
                 s += sp[k];
             value = 100.0f * s / total;
         }
-        result.insert(rhythms[r].name, value);
+        out.values[size_t(r)] = value;
+        out.present[size_t(r)] = 1;
+        // a later band of the same name replaces an earlier one, as in the map
+        if (r < standardSlots.size() && standardSlots[r] >= 0)
+            out.standard[size_t(standardSlots[r])] = value;
         if (outputRhythmsValues)
             lastRhythmsValues.insert(rhythms[r].name, first < end ? spectrum.mid(first, end - first) : QList<float>{});
     }
     spectrumTotal = total;
-    result.insert(QStringLiteral("sum"), total);
-    return result;
+    out.sum = total;
+    out.valid = true;
 }
 
 float SpectrumAnalyzer::calculateCustomRhythm(float from, float to)

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "dsp/standardrhythmsample.h"
+
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <complex>
 #include <utility>
 #include <vector>
@@ -14,6 +17,23 @@ struct SpectrumRhythm
     QString name;
     float from = 0.0f;
     float to = 0.0f;
+};
+
+// The rhythm shares of one spectrum by the position of each band, without text keys; the map with the band
+// names and "sum" is made from them only when somebody asks for it.
+struct SpectrumShares
+{
+    // No shares at all: no spectrum, a spectrum shorter than the bands or a total that is not positive.
+    bool valid = false;
+    QList<SpectrumRhythm> rhythms;
+    // percent of the total by band position; a band reaching past the spectrum has none
+    std::vector<float> values;
+    std::vector<unsigned char> present;
+    float sum = 0.0f;
+    // alpha, beta, gamma, delta and theta as the map gives them: the last band of that name, 0 without one
+    std::array<float, 5> standard{};
+
+    QMap<QString, float> toMap() const;
 };
 
 // Sliding amplitude spectrum of one channel and the rhythm-band shares of each spectrum.
@@ -56,7 +76,10 @@ public:
     QList<float> getLastSpectrum() const { return lastSpectrum; }
     QList<float> getFrequencies() const { return frequencies; }
     float getFrequencyStep() const;
-    QMap<QString, float> getLastRhythms() const { return lastRhythms; }
+    QMap<QString, float> getLastRhythms() const;
+    const SpectrumShares& lastShares() const { return m_lastShares; }
+    // The five standard shares of the last spectrum and the amplitude, the square root of its "sum".
+    StandardRhythmSample lastStandardRhythms(qint64 time) const;
     QMap<QString, QList<float>> getLastRhythmsValues() const { return lastRhythmsValues; }
     float calcWeightedAverageFrequency(const QString& name);
     float calcMaximumDominantFrequency(const QString& name, double step);
@@ -77,6 +100,9 @@ signals:
 
 private:
     bool spectrumOf(const float* data, int count);
+    void sharesOf(const QList<float>& spectrum, SpectrumShares& out);
+    void rhythmsOfLastSpectrum();
+    void clearRhythms();
     int rhythmPosition(const QString& name) const;
 
     QString m_channelName;
@@ -86,7 +112,11 @@ private:
     int maxRhythmIndex = 0;
     QList<float> frequencies;
     QList<float> samples;
-    QMap<QString, float> lastRhythms;
+    // which standard rhythm each band is (0..4 for alpha, beta, gamma, delta, theta), -1 for others
+    QList<int> standardSlots;
+    SpectrumShares m_lastShares;
+    mutable QMap<QString, float> lastRhythms;
+    mutable bool lastRhythmsOutdated = false;
     QMap<QString, QList<float>> lastRhythmsValues;
     QList<float> lastSpectrum;
     float spectrumTotal = 0.0f;

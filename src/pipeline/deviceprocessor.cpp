@@ -301,6 +301,17 @@ double DeviceProcessor::getSpectrumStepHz() const
     return m_analyzers.isEmpty() ? 0.0 : double(m_analyzers.first()->getFrequencyStep());
 }
 
+QList<QMap<QString, float>> DeviceProcessor::getLastRhythms() const
+{
+    if (m_lastRhythmsOutdated) {
+        m_lastRhythms.clear();
+        for (int i = 0; i < m_lastShareCount; ++i)
+            m_lastRhythms << m_lastShares[size_t(i)].toMap();
+        m_lastRhythmsOutdated = false;
+    }
+    return m_lastRhythms;
+}
+
 QList<QList<float>> DeviceProcessor::getLastSpectrum() const
 {
     QList<QList<float>> result;
@@ -479,7 +490,15 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
     if (m_recording && m_rawWriter)
         m_rawWriter->writeData(samples);
 
-    QList<QList<float>> filtered = samples;
+    // the copy the chains run on; its storage is the last block's unless a view still holds that one
+    QList<QList<float>>& filtered = m_filtered;
+    filtered.resize(samples.size());
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        const QList<float>& in = samples[i];
+        QList<float>& out = filtered[i];
+        out.resize(in.size());
+        std::copy(in.cbegin(), in.cend(), out.begin());
+    }
     BlockStages::filter(m_liveChains, filtered);
 
     if (m_emg && (m_defaults.EMG_USE_CONSTANT || m_defaults.EMG_MIN_FILTER)) {
@@ -512,30 +531,33 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
             BlockStages::appendAndCrop(m_filteredBuffers[i], filtered[i], kFilteredBufferLimit);
     }
 
-    QList<StandardRhythmSample> rhythms;
-    QList<QList<float>> spectra;
+    QList<StandardRhythmSample>& rhythms = m_rhythms;
+    QList<QList<float>>& spectra = m_spectra;
+    rhythms.clear();
+    // the last block's spectra go first: an analyser whose spectrum nobody holds reuses its storage
+    spectra.clear();
     if (!m_analyzers.isEmpty() && m_analyzers.size() == filtered.size()) {
         bool recomputed = false;
-        QList<QMap<QString, float>> maps;
+        int shares = 0;
         const BlockStages::MetaFeed feed{metaIndex(0), metaIndex(1), {}, {}};
-        spectra.reserve(m_channelCount);
         for (int i = 0; i < m_channelCount; ++i) {
             SpectrumAnalyzer* analyzer = m_analyzers[i];
-            QList<float> spectrum = analyzer->addDataSample(filtered[i]);
-            spectra << spectrum;
-            if (spectrum.isEmpty())
+            spectra << analyzer->addDataSample(filtered[i]);
+            if (spectra.last().isEmpty())
                 continue;
             recomputed = true;
             if (!m_eeg)
                 continue;
-            const QMap<QString, float> shares = analyzer->getLastRhythms();
-            const StandardRhythmSample r = StandardRhythmSample::fromShares(shares, now);
+            const StandardRhythmSample r = analyzer->lastStandardRhythms(now);
             rhythms << r;
             BlockStages::rateChannel(i, r, *analyzer, BlockStages::liveSignalQuality, feed, m_signalQuality);
-            maps << shares;
+            if (size_t(shares) == m_lastShares.size())
+                m_lastShares.emplace_back();
+            m_lastShares[size_t(shares)] = analyzer->lastShares();
+            m_lastShareCount = ++shares;
+            m_lastRhythmsOutdated = true;
             emit newSignalQuality(m_signalQuality);
             saveThresholds(tick);
-            m_lastRhythms = maps;
             emit newRhythmsData();
         }
         if (recomputed) {

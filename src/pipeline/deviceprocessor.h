@@ -2,6 +2,7 @@
 
 #include "core/connectionhelper.h"
 #include "dsp/rhythmnormalizer.h"
+#include "dsp/spectrumanalyzer.h"
 #include "dsp/standardrhythmsample.h"
 #include "pipeline/processingdefaults.h"
 #include "pipeline/stringkeylist.h"
@@ -26,7 +27,6 @@ class EDFWriter;
 class LiveFilterChain;
 class MetaIndex;
 class QMutex;
-class SpectrumAnalyzer;
 
 // The pipeline of one connected device: every block it delivers is filtered channel by channel, turned into
 // spectra, rhythm shares, signal quality and indices, measured for heart rate, answered with LED feedback,
@@ -63,7 +63,8 @@ public:
     double getSpectrumHanningPercent() const { return double(m_hanningPercent); }
     double getSpectrumStepHz() const;
     QList<QList<float>> getLastSpectrum() const;
-    QList<QMap<QString, float>> getLastRhythms() const { return m_lastRhythms; }
+    // The rhythm shares of every channel that had a new spectrum in the last block that had any, by name.
+    QList<QMap<QString, float>> getLastRhythms() const;
     QList<int> signalQuality() const { return m_signalQuality; }
     double lastBPM() const { return double(m_lastHeartRate); }
     bool isEEG() const { return m_eeg; }
@@ -180,7 +181,15 @@ private:
     QList<int> m_signalQuality;
     QList<QList<float>> m_filteredBuffers;
     std::unique_ptr<QMutex> m_bufferMutex;
-    QList<QMap<QString, float>> m_lastRhythms;
+    // the shares behind getLastRhythms(), copied by position; the maps are made when asked for
+    std::vector<SpectrumShares> m_lastShares;
+    int m_lastShareCount = 0;
+    mutable QList<QMap<QString, float>> m_lastRhythms;
+    mutable bool m_lastRhythmsOutdated = false;
+    // kept from block to block, so that a block allocates nothing unless a view still holds the last one
+    QList<QList<float>> m_filtered;
+    QList<QList<float>> m_spectra;
+    QList<StandardRhythmSample> m_rhythms;
     QList<MetaIndex*> m_metaIndexes;
     QList<CustomBCIAlgorithm*> m_customAlgs;
     QMap<QString, QString> m_indexTexts;

@@ -68,6 +68,7 @@ private slots:
     void customRhythm();
     void staticTransform();
     void badInput();
+    void standardSharesByPosition();
     void wideTransformIsThePlainOne();
 };
 
@@ -370,6 +371,75 @@ void TestSpectrumAnalyzer::badInput()
     tiny.setWindowSize(0.1f);
     QCOMPARE(tiny.getWindowSamples(), 2);
     QVERIFY(tiny.calculateSpectrum(QList<float>{1, 2}).isEmpty());
+}
+
+// The pipeline reads the five standard shares by band position; they must be what the map by name holds,
+// including where a name repeats, a band reaches past the spectrum, or a band is called "sum".
+void TestSpectrumAnalyzer::standardSharesByPosition()
+{
+    const auto same = [](const StandardRhythmSample& a, const StandardRhythmSample& b) {
+        return a.alpha == b.alpha && a.beta == b.beta && a.gamma == b.gamma && a.delta == b.delta
+               && a.theta == b.theta && a.amplitude == b.amplitude && a.time == b.time;
+    };
+    struct Band
+    {
+        const char* name;
+        float from, to;
+    };
+    const struct
+    {
+        const char* tag;
+        QList<Band> bands;
+    } cases[] = {
+        {"standard", {{"alpha", 8, 14}, {"beta", 14, 35}, {"theta", 4, 8}, {"delta", 0.5f, 4}, {"gamma", 35, 50}}},
+        {"later band of a name wins", {{"alpha", 8, 14}, {"beta", 14, 35}, {"alpha", 9, 11}}},
+        {"band reaching past the top", {{"gamma", 35, 50}, {"gamma", 40, 400}, {"theta", 4, 8}}},
+        {"band called sum", {{"sum", 8, 14}, {"delta", 0.5f, 4}}},
+        {"no standard band", {{"mu", 8, 13}}},
+    };
+    for (const auto& c : cases) {
+        SpectrumAnalyzer a;
+        for (const Band& b : c.bands)
+            a.addRhythm(b.name, b.from, b.to);
+        a.setDataFrequency(250);
+        a.setSmoothingWindowPercent(10);
+        a.setWindowSize(2);
+        a.setWindowStep(1);
+        QSignalSpy emitted(&a, &SpectrumAnalyzer::spectrumRhythmsCalculated);
+        QVERIFY2(!a.addDataSample(noisy(500, 250)).isEmpty(), c.tag);
+        const QMap<QString, float> map = a.getLastRhythms();
+        QVERIFY2(map.contains("sum"), c.tag);
+        QCOMPARE(map, a.calculateRhythms(a.getLastSpectrum()));
+        QVERIFY2(same(a.lastStandardRhythms(42), StandardRhythmSample::fromShares(map, 42)), c.tag);
+        QCOMPARE(emitted.count(), 1);
+        using Shares = QMap<QString, float>;
+        QCOMPARE(emitted.first().first().value<Shares>(), map);
+
+        // a window that cannot be analysed leaves no shares, by name or by position
+        QList<float> dirty = noisy(250, 250);
+        dirty[3] = std::numeric_limits<float>::quiet_NaN();
+        QVERIFY(a.addDataSample(dirty).isEmpty());
+        QVERIFY2(a.getLastRhythms().isEmpty(), c.tag);
+        QVERIFY2(same(a.lastStandardRhythms(7), StandardRhythmSample::fromShares({}, 7)), c.tag);
+    }
+    const auto alphaOf = [](const QList<Band>& bands) {
+        SpectrumAnalyzer a;
+        for (const Band& b : bands)
+            a.addRhythm(b.name, b.from, b.to);
+        a.setDataFrequency(250);
+        a.setWindowSize(2);
+        a.addDataSample(noisy(500, 250));
+        return a.lastStandardRhythms(0).alpha;
+    };
+    QCOMPARE(alphaOf({{"alpha", 8, 14}, {"alpha", 9, 11}}), alphaOf({{"alpha", 9, 11}}));
+    QVERIFY(alphaOf({{"alpha", 8, 14}, {"alpha", 9, 11}}) != alphaOf({{"alpha", 8, 14}}));
+
+    // a flat window has no total to share: nothing by name, zeros by position
+    SpectrumAnalyzer flat;
+    eeg(flat, 250, 1, 1, 0);
+    QVERIFY(!flat.addDataSample(QList<float>(250, 3.0f)).isEmpty());
+    QVERIFY(flat.getLastRhythms().isEmpty());
+    QVERIFY(same(flat.lastStandardRhythms(1), StandardRhythmSample::fromShares({}, 1)));
 }
 
 // The transform runs four butterflies to a register where the processor has AVX: every bin must be the plain
