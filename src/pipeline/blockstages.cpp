@@ -127,29 +127,35 @@ int BlockStages::fillIndexRow(ARDWriter& writer, qint64 now, const QList<Standar
                               const QList<CustomBCIAlgorithm*>& indexes, const QMap<QString, double>& results)
 {
     const int row = writer.count();
-    writer.setValue(row, ARDWriter::HEADER_TIMESTAMP, now);
+    writer.setValue(row, writer.column(ARDWriter::HEADER_TIMESTAMP), now);
+    const std::vector<ARDWriter::ChannelColumns>& named = writer.channelColumns(channelNames);
     double power = 0;
     for (int k = 0; k < rhythms.size(); ++k) {
-        const QString name = k < channelNames.size() ? channelNames[k] : QString();
-        const QString suffix = QLatin1Char('_') + name;
+        // a sample past the names goes into the columns of the empty name
+        const ARDWriter::ChannelColumns columns =
+            k < channelNames.size() ? named[size_t(k)] : writer.columnsOf(QString());
         const StandardRhythmSample& r = rhythms[k];
-        writer.setValue(row, RHYTHM_ALPHA_NAME + suffix, r.alpha);
-        writer.setValue(row, RHYTHM_BETA_NAME + suffix, r.beta);
-        writer.setValue(row, RHYTHM_GAMMA_NAME + suffix, r.gamma);
-        writer.setValue(row, RHYTHM_DELTA_NAME + suffix, r.delta);
-        writer.setValue(row, RHYTHM_THETA_NAME + suffix, r.theta);
-        writer.setValue(row, ARDWriter::HEADER_SPECTRUM_POWER + suffix, r.amplitude);
-        writer.setValue(row, ARDWriter::HEADER_QUALITY + name, k < quality.size() ? quality[k] : 0);
+        const float values[] = {r.alpha, r.beta, r.gamma, r.delta, r.theta, r.amplitude};
+        for (int v = 0; v < 6; ++v)
+            writer.setValue(row, columns[size_t(v)], values[v]);
+        writer.setValue(row, columns[6], k < quality.size() ? quality[k] : 0);
         power += double(r.amplitude);
     }
-    writer.setValue(row, ARDWriter::HEADER_SPECTRUM_POWER, rhythms.isEmpty() ? 0.0 : power / double(rhythms.size()));
-    writer.setValue(row, ARDWriter::HEADER_MEDITATION, meditation.result);
-    writer.setValue(row, ARDWriter::HEADER_MEDITATION_THR_MIN, meditation.low);
-    writer.setValue(row, ARDWriter::HEADER_MEDITATION_THR_MAX, meditation.top);
-    writer.setValue(row, ARDWriter::HEADER_CONCENTRATION, concentration.result);
-    writer.setValue(row, ARDWriter::HEADER_CONCENTRATION_THR_MIN, concentration.low);
-    writer.setValue(row, ARDWriter::HEADER_CONCENTRATION_THR_MAX, concentration.top);
-    for (CustomBCIAlgorithm* index : indexes)
-        writer.setValue(row, index->name(), results.value(index->name(), 0.0));
+    writer.setValue(row, writer.column(ARDWriter::HEADER_SPECTRUM_POWER),
+                    rhythms.isEmpty() ? 0.0 : power / double(rhythms.size()));
+    const std::pair<const QString&, float> fixed[] = {
+        {ARDWriter::HEADER_MEDITATION, meditation.result},
+        {ARDWriter::HEADER_MEDITATION_THR_MIN, meditation.low},
+        {ARDWriter::HEADER_MEDITATION_THR_MAX, meditation.top},
+        {ARDWriter::HEADER_CONCENTRATION, concentration.result},
+        {ARDWriter::HEADER_CONCENTRATION_THR_MIN, concentration.low},
+        {ARDWriter::HEADER_CONCENTRATION_THR_MAX, concentration.top},
+    };
+    for (const auto& [name, value] : fixed)
+        writer.setValue(row, writer.column(name), value);
+    for (CustomBCIAlgorithm* index : indexes) {
+        const QString name = index->name();
+        writer.setValue(row, writer.column(name), results.value(name, 0.0));
+    }
     return row;
 }

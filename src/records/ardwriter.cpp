@@ -57,15 +57,63 @@ bool ARDWriter::startRecord(const QString& path, const QList<QString>& channels,
         }
     }
     m_table->setHeaders(columns);
+    m_rows = 0;
+    m_columns.clear();
+    // the first column of a name takes its values, as a search by name finds it
+    for (int i = int(columns.size()) - 1; i >= 0; --i)
+        m_columns.insert(columns[i], i);
+    m_columnsOf.clear();
+    m_channelColumns.clear();
     return path.isEmpty() || m_table->startContinuousRecord(path, true);
 }
 
-int ARDWriter::count() const { return m_table ? m_table->count() : 0; }
+int ARDWriter::count() const { return m_table ? m_rows : 0; }
+
+int ARDWriter::column(const QString& name) const
+{
+    return m_columns.value(name, -1);
+}
 
 void ARDWriter::setValue(int row, const QString& column, const QVariant& value)
 {
-    if (m_table)
-        m_table->setValue(row, column, value);
+    setValue(row, this->column(column), value);
+}
+
+// Only the row being filled is kept: the rows before it are in the file already, and the table of a whole
+// recording would otherwise grow by a row of every channel's values with each spectrum.
+void ARDWriter::setValue(int row, int column, const QVariant& value)
+{
+    if (!m_table || row < 0 || column < 0 || column >= m_table->headerCount())
+        return;
+    if (row >= m_rows) {
+        // a new row starts at 0 in every column, whatever the last one held
+        const QVariant zero(0.0);
+        for (int c = 0; c < m_table->headerCount(); ++c)
+            m_table->setValue(0, c, zero);
+        m_rows = row + 1;
+    } else if (row < m_rows - 1) {
+        return;
+    }
+    m_table->setValue(0, column, value);
+}
+
+const std::vector<ARDWriter::ChannelColumns>& ARDWriter::channelColumns(const QList<QString>& channels)
+{
+    if (channels == m_columnsOf && m_channelColumns.size() == size_t(channels.size()))
+        return m_channelColumns;
+    m_columnsOf = channels;
+    m_channelColumns.clear();
+    for (const QString& c : channels)
+        m_channelColumns.push_back(columnsOf(c));
+    return m_channelColumns;
+}
+
+ARDWriter::ChannelColumns ARDWriter::columnsOf(const QString& channel) const
+{
+    const QString suffix = QLatin1Char('_') + channel;
+    return {column(RHYTHM_ALPHA_NAME + suffix), column(RHYTHM_BETA_NAME + suffix), column(RHYTHM_GAMMA_NAME + suffix),
+            column(RHYTHM_DELTA_NAME + suffix), column(RHYTHM_THETA_NAME + suffix),
+            column(HEADER_SPECTRUM_POWER + suffix), column(HEADER_QUALITY + channel)};
 }
 
 void ARDWriter::writeLastRow()

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariant>
+
+#include <array>
+#include <vector>
 
 class NumericTableCSV;
 
@@ -35,7 +39,21 @@ public:
     void writeLastRow();
     bool stopRecord();
 
+    // The position of a column by its name, -1 for none; setting by position skips the search.
+    int column(const QString& name) const;
+    void setValue(int row, int column, const QVariant& value);
+    // The columns of each channel's alpha, beta, gamma, delta, theta, spectrum power and quality, in that order,
+    // -1 where the table has none; kept until other channel names are asked for.
+    using ChannelColumns = std::array<int, 7>;
+    const std::vector<ChannelColumns>& channelColumns(const QList<QString>& channels);
+    ChannelColumns columnsOf(const QString& channel) const;
+
 private:
     NumericTableCSV* m_table = nullptr;
     QString m_path;
+    QHash<QString, int> m_columns;
+    QList<QString> m_columnsOf;
+    std::vector<ChannelColumns> m_channelColumns;
+    // rows counted so far; the table holds only the last of them, the earlier ones are in the file
+    int m_rows = 0;
 };

@@ -2,6 +2,8 @@
 #include "pipeline/devicesettings.h"
 #include "pipelinetestutil.h"
 
+#include "core/clock.h"
+#include "dsp/custombcialgorithm.h"
 #include "records/ardwriter.h"
 #include "records/edfwriter.h"
 #include "skips.h"
@@ -11,6 +13,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
+#include <numbers>
 
 using pipetest::ScriptedDevice;
 
@@ -179,6 +184,83 @@ private slots:
         // and a later start in a good place works
         QVERIFY(p.startRecord(dir.filePath("good/Dev.edf")));
         p.stopRecord();
+    }
+
+    // Every spectrum step of a headset writes one row of the index table, each value in its own column: the
+    // channels' shares, amplitude and quality as the processor reports them, both meta indexes and every user
+    // index. Each channel carries its own rhythm, so a value in a neighbour's column shows.
+    void indexTableRows()
+    {
+        QTemporaryDir dir;
+        SteppedClock clock(QDateTime::fromMSecsSinceEpoch(1700000000000));
+        const QStringList names{"O1", "O2", "Fp1"};
+        ScriptedDevice d("Dev", names, 250);
+        DeviceProcessor p(&d, m_dir.path());
+        p.setClock(&clock);
+        QVERIFY(p.startRecord(dir.filePath("Dev.edf")));
+        QList<QMap<QString, double>> expected;
+        connect(&p, &DeviceProcessor::newCustomAlgsReady, this, [&] {
+            QMap<QString, double> row;
+            row["timestamp"] = double(clock.wallMs());
+            const QList<QMap<QString, float>> rhythms = p.getLastRhythms();
+            QCOMPARE(rhythms.size(), names.size());
+            double power = 0;
+            for (int c = 0; c < names.size(); ++c) {
+                for (const char* r : {"alpha", "beta", "gamma", "delta", "theta"})
+                    row[QString(r) + "_" + names[c]] = rhythms[c].value(r);
+                const double amplitude = std::sqrt(rhythms[c].value("sum"));
+                row["spectrum_power_" + names[c]] = amplitude;
+                row["Q_" + names[c]] = p.signalQuality()[c];
+                power += amplitude;
+            }
+            row["spectrum_power"] = power / double(names.size());
+            row["meditation"] = p.meditation().result;
+            row["meditation_thr_min"] = p.meditation().low;
+            row["concentration"] = p.concentration().result;
+            row["concentration_thr_max"] = p.concentration().top;
+            // the hidden indexes have no column
+            for (CustomBCIAlgorithm* index : p.getCustomAlgoritms()) {
+                if (index->visibleToControl())
+                    row[index->name()] = p.customResults.value(index->name());
+            }
+            expected << row;
+        });
+        const double hz[] = {10, 22, 6};
+        for (int b = 0; b < 24; ++b) {
+            QList<QList<float>> block(names.size());
+            for (int c = 0; c < names.size(); ++c) {
+                for (int i = 0; i < 50; ++i)
+                    block[c] << float((8 + 6 * c) * std::sin(2 * std::numbers::pi * hz[c] * (b * 50 + i) / 250.0));
+            }
+            d.push(block);
+            clock.advanceMs(200);
+            pipetest::deliver();
+        }
+        p.stopRecord();
+        QCOMPARE(expected.size(), 5);
+        QFile file(dir.filePath("Dev.ard"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), expected.size() + 2);
+        const QList<QByteArray> head = lines[0].split(';');
+        QVERIFY(head.contains("attention") && head.contains("smr") && !head.contains("smr1"));
+        for (int r = 0; r < expected.size(); ++r) {
+            const QList<QByteArray> cells = lines[r + 1].split(';');
+            QCOMPARE(cells.size(), head.size());
+            for (auto it = expected[r].cbegin(); it != expected[r].cend(); ++it) {
+                const qsizetype column = head.indexOf(it.key().toUtf8());
+                QVERIFY2(column >= 0, qPrintable(it.key()));
+                // two decimals in the table
+                QVERIFY2(std::fabs(cells[column].toDouble() - it.value()) <= 0.00501,
+                         qPrintable(QString("row %1 %2: %3, not %4").arg(r).arg(it.key(),
+                                    QString::fromUtf8(cells[column])).arg(it.value())));
+            }
+        }
+        // the rhythm each channel carries is the largest share in its row
+        const QList<QByteArray> last = lines[expected.size()].split(';');
+        QVERIFY(last[head.indexOf("alpha_O1")].toDouble() > 50);
+        QVERIFY(last[head.indexOf("beta_O2")].toDouble() > 50);
+        QVERIFY(last[head.indexOf("theta_Fp1")].toDouble() > 50);
     }
 
     void annotations()

@@ -44,6 +44,40 @@ private slots:
         QCOMPARE(row[21], QByteArray("3"));
     }
 
+    // A row holds only what was set for it: what the row before had in a column is not carried over, and a
+    // row already written takes nothing more.
+    void eachRowStartsEmpty()
+    {
+        const QString p = m_dir.filePath("rows.ard");
+        ARDWriter w;
+        QVERIFY(w.startRecord(p, {"O1", "O2"}, {}, true));
+        w.setValue(0, "alpha_O2", 7.5);
+        w.setValue(0, "Q_O1", 90);
+        w.setValue(0, ARDWriter::HEADER_TIMESTAMP, 100LL);
+        w.writeLastRow();
+        w.setValue(1, ARDWriter::HEADER_TIMESTAMP, 200LL);
+        w.setValue(0, "alpha_O1", 1.0);
+        w.writeLastRow();
+        // a row past the next one counts the rows between, as the table did
+        w.setValue(4, w.column("beta_O1"), 2.25);
+        QCOMPARE(w.count(), 5);
+        w.writeLastRow();
+        QVERIFY(w.stopRecord());
+        const QList<QByteArray> lines = readFile(p).split('\n');
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[1], QByteArray("100;0.00;0.00;0.00;0.00;0.00;0.00;7.50;0.00;0.00;0.00;0.00;0.00;"
+                                      "0.00;0.00;0.00;0.00;0.00;0.00;0.00;90;0;"));
+        QCOMPARE(lines[2], QByteArray("200;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;"
+                                      "0.00;0.00;0.00;0.00;0.00;0.00;0.00;0;0;"));
+        QCOMPARE(lines[3], QByteArray("0;0.00;2.25;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0.00;"
+                                      "0.00;0.00;0.00;0.00;0.00;0.00;0.00;0;0;"));
+        QCOMPARE(w.column("spectrum_power"), 19);
+        QCOMPARE(w.column("nothing"), -1);
+        const ARDWriter::ChannelColumns o2{7, 8, 9, 10, 11, 12, 21};
+        QCOMPARE(w.channelColumns({"O1", "O2"})[1], o2);
+        QCOMPARE(w.columnsOf("O3"), (ARDWriter::ChannelColumns{-1, -1, -1, -1, -1, -1, -1}));
+    }
+
     void withoutQualityAndInMemory()
     {
         ARDWriter w;
