@@ -300,11 +300,11 @@ void EDFWriter::writeData(const QList<QList<float>>& data)
             return;
         }
     }
-    QList<float> all;
-    all.reserve(n * data.size());
-    for (const QList<float>& channel : data)
-        all += channel;
-    writeData(int(n), all.constData());
+    // the channels go into the record buffer from where they are, with no joined copy of the block
+    m_channelData.resize(size_t(data.size()));
+    for (qsizetype i = 0; i < data.size(); i++)
+        m_channelData[size_t(i)] = data[i].constData();
+    writeChannels(int(n), m_channelData.data());
 }
 
 void EDFWriter::writeData(const QList<float>& data)
@@ -316,8 +316,18 @@ void EDFWriter::writeData(const QList<float>& data)
 
 void EDFWriter::writeData(int n, const float* samples)
 {
+    if (!samples || n <= 0)
+        return;
+    m_channelData.resize(size_t(qMax(0, m_channelCount)));
+    for (int i = 0; i < m_channelCount; i++)
+        m_channelData[size_t(i)] = samples + qsizetype(i) * n;
+    writeChannels(n, m_channelData.data());
+}
+
+void EDFWriter::writeChannels(int n, const float* const* channels)
+{
     const int r = m_samplesPerRecord;
-    if (!m_fileOpen || n <= 0 || !samples || r <= 0 || m_buffer.size() < qsizetype(m_channelCount) * r)
+    if (!m_fileOpen || n <= 0 || r <= 0 || m_buffer.size() < qsizetype(m_channelCount) * r)
         return;
     // a block may span several records: fill and write as many as it completes
     int taken = 0;
@@ -325,7 +335,7 @@ void EDFWriter::writeData(int n, const float* samples)
         const int d = qMin(r - m_fill, n - taken);
         for (int i = 0; i < m_channelCount; i++) {
             double* block = m_buffer.data() + qsizetype(i) * r + m_fill;
-            const float* src = samples + qsizetype(i) * n + taken;
+            const float* src = channels[i] + taken;
             for (int j = 0; j < d; j++)
                 block[j] = -double(src[j]);
         }

@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 #include <utility>
 
 class AnnotationJournal;
@@ -109,6 +110,7 @@ private:
     void initCurrentFile();
     void writePatientInfo();
     void writeRecord();
+    void writeChannels(int n, const float* const* channels);
     void completeRecord();
     qint64 recordedTime() const;
     bool queueAnnotation(const QString& text, qint64 onsetMs, qint64 duration01ms);
@@ -130,6 +132,8 @@ private:
     Clock* m_clock = Clock::system();
     qint64 m_lastOnset = 0;
     QList<double> m_buffer;
+    // where each channel of the block being written starts
+    std::vector<const float*> m_channelData;
     bool m_bdf = false;
     QList<ChannelDim> m_channels;
     QString m_lastError;
