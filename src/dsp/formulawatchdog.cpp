@@ -33,7 +33,9 @@ quint64 FormulaWatchdog::arm(QJSEngine* engine, int milliseconds)
     e.engine = engine;
     e.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     entries.push_back(e);
-    wake.notify_all();
+    // the thread looks at every entry when it wakes: it needs waking only for a deadline before its own
+    if (e.deadline < sleepsUntil)
+        wake.notify_all();
     return e.id;
 }
 
@@ -65,9 +67,11 @@ void FormulaWatchdog::run()
                 next = std::min(next, e.deadline);
             }
         }
+        sleepsUntil = next;
         if (next == std::chrono::steady_clock::time_point::max())
             wake.wait(lock);
         else
             wake.wait_until(lock, next);
+        sleepsUntil = std::chrono::steady_clock::time_point::min();
     }
 }

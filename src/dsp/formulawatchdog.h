@@ -38,6 +38,8 @@ private:
     std::mutex mutex;
     std::condition_variable wake;
     std::vector<Entry> entries;
+    // the deadline the thread waits for; the earliest time while it is awake
+    std::chrono::steady_clock::time_point sleepsUntil = std::chrono::steady_clock::time_point::min();
     quint64 nextId = 1;
     bool stopping = false;
     std::thread worker;
