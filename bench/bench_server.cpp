@@ -1,5 +1,7 @@
 // The command server on loopback: "version" over HTTP driven by wrk (requests per second, p50 and p99),
-// alone, beside 500 idle connections and beside 300 slow uploads, a JSON command over WebSocket one at a
+// alone, beside 500 idle connections (with the figure alone in the same run, on the studio's thread and on the
+// server's own), in the running studio while its live page paints (beside the server alone), beside 300 slow
+// uploads, a JSON command over WebSocket one at a
 // time and in bursts, the peak memory while a WebSocket client asks and never reads and while four 100 MB
 // files are uploaded at once, and the card database's scan of 1,000 and 10,000 cards. Every client is
 // bounded in count and time.
@@ -17,10 +19,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QWebSocket>
 
@@ -51,10 +55,12 @@ int freePortPair()
 // of 10 kB, the size of a grab of filtered samples.
 struct Served
 {
-    explicit Served(const HTWSLimits& limits = HTWSLimits())
+    explicit Served(const HTWSLimits& limits = HTWSLimits(), bool ownThread = false)
         : port(freePortPair())
         , server(port + 1000, port, QString(), QStringLiteral("bench"))
     {
+        if (ownThread)
+            server.serveOnOwnThread();
         server.setLimits(limits);
         devices.setHandler(&devices, [](QJsonObject& r, QMap<QString, QString>&) {
             r.insert(QStringLiteral("devices"), QString(10000, QLatin1Char('d')));
@@ -68,6 +74,8 @@ struct Served
             r.insert(QStringLiteral("platform"), AppHelper::OS());
             return true;
         });
+        // as the studio's
+        version.setRunsOnServerThread(true);
         server.commands.append(&version);
         server.updateCommandReference();
         started = server.start();
@@ -79,12 +87,24 @@ struct Served
     bool started = false;
 };
 
+// Serves this thread's events until the process ends; an event loop that sleeps, since a loop of
+// processEvents with a time spins and takes a core from the server it measures.
 bool waitFor(QProcess& process, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+    if (process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     return process.state() == QProcess::NotRunning;
+}
+
+void serveFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Clients that connect and then say nothing, held by another process until its input closes.
@@ -255,6 +275,147 @@ void BM_HttpVersionWrk(benchmark::State& state)
     state.counters["p99_ms"] = run.p99;
     state.counters["open_connections"] = served.server.guard()->connectionCount();
 }
+
+// The same server without and then beside 500 idle connections, in one run: the ratio is what they cost.
+// Argument 1: served on the studio's thread (0) or on the server's own (1).
+void BM_HttpVersionIdleRatio(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("wrk")).isEmpty()) {
+        state.SkipWithError("wrk is not installed (make deps installs it)");
+        return;
+    }
+    Served served(roomy(), state.range(1) != 0);
+    if (!served.started) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    WrkRun alone;
+    WrkRun beside;
+    for (auto _ : state) {
+        alone = runWrk(served.server.portHTTP(), int(state.range(0)));
+        IdleClients idle(served.server.portHTTP(), 500);
+        if (!idle.open) {
+            state.SkipWithError("the idle clients did not connect");
+            return;
+        }
+        beside = runWrk(served.server.portHTTP(), int(state.range(0)));
+        if (!alone.finished || !beside.finished) {
+            state.SkipWithError("wrk did not finish");
+            return;
+        }
+    }
+    state.counters["alone_per_s"] = alone.rate;
+    state.counters["idle500_per_s"] = beside.rate;
+    state.counters["idle_ratio"] = alone.rate > 0 ? beside.rate / alone.rate : 0;
+    state.counters["alone_p99_ms"] = alone.p99;
+    state.counters["idle500_p99_ms"] = beside.p99;
+}
+
+#ifdef SIGMORA_APP
+// The studio as a person starts it the first time, on its virtual devices: the live page shows the generator's
+// signal and paints it. Its own settings folder and free ports; it ends with the benchmark.
+struct RunningStudio
+{
+    explicit RunningStudio(int port)
+    {
+        const QString data = home.filePath(QStringLiteral("data"));
+        QDir().mkpath(data + QStringLiteral("/sigmora"));
+        QFile settings(data + QStringLiteral("/sigmora/Settings.xml"));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write(QStringLiteral("<SigmoraSettings><ServerPort>%1</ServerPort></SigmoraSettings>")
+                               .arg(port)
+                               .toUtf8());
+        settings.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("WAYLAND_DISPLAY")))
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(SIGMORA_APP), {QStringLiteral("--virtual-devices")});
+        // up once "version" answers; then the page has a few seconds to be streaming and painting
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+            QProcess curl;
+            curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--max-time"), QStringLiteral("2"),
+                                                QStringLiteral("http://127.0.0.1:%1/version?less").arg(port + 1000)});
+            waitFor(curl, 5000);
+            if (curl.readAllStandardOutput().contains("\"result\":true")) {
+                up = true;
+                break;
+            }
+            serveFor(300);
+        }
+        if (up)
+            serveFor(5000);
+    }
+    ~RunningStudio()
+    {
+        process.terminate();
+        if (!waitFor(process, 10000))
+            process.kill();
+        process.waitForFinished(2000);
+    }
+    // CPU seconds the studio has used so far, from /proc
+    double cpuSeconds() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QList<QByteArray> fields = stat.readAll().split(' ');
+        return fields.size() > 15 ? (fields.at(13).toDouble() + fields.at(14).toDouble()) / 100.0 : 0;
+    }
+    QTemporaryDir home;
+    QProcess process;
+    bool up = false;
+};
+
+// "version" at 8 connections in the running studio with its live page painting, and from the same server alone
+// in the same run: p99 beside p99.
+void BM_StudioVersionBesidePainting(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("wrk")).isEmpty()) {
+        state.SkipWithError("wrk is not installed (make deps installs it)");
+        return;
+    }
+    if (!QFileInfo(QStringLiteral(SIGMORA_APP)).isExecutable()) {
+        state.SkipWithError("the studio is not built (make bench builds it)");
+        return;
+    }
+    WrkRun alone;
+    WrkRun studio;
+    double busy = 0;
+    for (auto _ : state) {
+        {
+            Served served(HTWSLimits(), true);
+            alone = runWrk(served.server.portHTTP(), 8);
+        }
+        const int port = freePortPair();
+        RunningStudio running(port);
+        if (!running.up) {
+            state.SkipWithError("the studio did not answer");
+            return;
+        }
+        const double before = running.cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        studio = runWrk(port + 1000, 8);
+        busy = (running.cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9);
+        if (!alone.finished || !studio.finished) {
+            state.SkipWithError("wrk did not finish");
+            return;
+        }
+    }
+    state.counters["alone_per_s"] = alone.rate;
+    state.counters["alone_p99_ms"] = alone.p99;
+    state.counters["studio_per_s"] = studio.rate;
+    state.counters["studio_p50_ms"] = studio.p50;
+    state.counters["studio_p99_ms"] = studio.p99;
+    state.counters["p99_ratio"] = alone.p99 > 0 ? studio.p99 / alone.p99 : 0;
+    state.counters["studio_cores"] = busy;
+}
+#endif
 
 // "version" at 8 connections while slow uploads try to hold all of the studio's 256 connections.
 void BM_HttpVersionBesideSlowUploads(benchmark::State& state)
@@ -575,6 +736,15 @@ BENCHMARK(BM_HttpVersionWrk)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_HttpVersionIdleRatio)
+    ->ArgsProduct({{8, 64}, {0, 1}})
+    ->ArgNames({"connections", "ownthread"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+#ifdef SIGMORA_APP
+BENCHMARK(BM_StudioVersionBesidePainting)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 BENCHMARK(BM_HttpVersionBesideSlowUploads)
     ->Arg(300)
     ->ArgName("slow")

@@ -144,12 +144,25 @@ bool HTWSAccess::tokenRequired(const QHostAddress& peer) const
     return !(m_isLocalPeer ? m_isLocalPeer(peer) : isLoopback(peer));
 }
 
+void HTWSAccess::setAccessToken(const QString& token)
+{
+    QMutexLocker lock(&m_tokenLock);
+    m_token = token;
+}
+
+QString HTWSAccess::accessToken() const
+{
+    QMutexLocker lock(&m_tokenLock);
+    return m_token;
+}
+
 bool HTWSAccess::tokenMatches(const QString& presented) const
 {
-    if (m_token.isEmpty())
+    const QString token = accessToken();
+    if (token.isEmpty())
         return false;
     const QByteArray a = presented.toUtf8();
-    const QByteArray b = m_token.toUtf8();
+    const QByteArray b = token.toUtf8();
     unsigned char difference = a.size() == b.size() ? 0 : 1;
     for (qsizetype i = 0; i < b.size(); ++i)
         difference |= static_cast<unsigned char>(b.at(i) ^ (i < a.size() ? a.at(i) : 0));

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +27,9 @@ public:
     bool loopbackOnly() const;
     QList<QHostAddress> listenAddresses() const;
 
-    void setAccessToken(const QString& token) { m_token = token; }
-    QString accessToken() const { return m_token; }
+    // The token may be renewed while the server's thread checks requests.
+    void setAccessToken(const QString& token);
+    QString accessToken() const;
 
     // Origins such as "http://lab-pc:8080", one per entry; blanks and trailing "/" are ignored.
     void setAllowedOrigins(const QStringList& origins);
@@ -64,6 +66,7 @@ private:
 
     QString m_listenText;
     QHostAddress m_address;
+    mutable QMutex m_tokenLock;
     QString m_token;
     QStringList m_origins;
     int m_httpPort = 0;

@@ -76,6 +76,10 @@ public:
     void setBodySink(BodySinkFactory factory) { m_bodySink = std::move(factory); }
     bool takesBodySink() const { return bool(m_bodySink); }
     std::unique_ptr<HTWSBodySink> openBodySink(const QMap<QString, QString>& args) const { return m_bodySink(args); }
+    // A command whose handler touches nothing of its owner's thread (fixed facts of the program) may be answered
+    // on the thread that serves the sockets, and is not held up by what that thread is busy with.
+    void setRunsOnServerThread(bool on) { m_onServerThread = on; }
+    bool runsOnServerThread() const { return m_onServerThread; }
 
 public slots:
     virtual QString name();
@@ -94,4 +98,5 @@ private:
     QList<QString> m_aliases;
     std::function<qint64()> m_bodyLimit;
     BodySinkFactory m_bodySink;
+    bool m_onServerThread = false;
 };

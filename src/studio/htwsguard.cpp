@@ -114,10 +114,14 @@ HTWSGuard::Connection::Connection(HTWSGuard* guard, Kind connectionKind, QTcpSoc
     , socket(tcp)
     , framing(guard->m_limits.headLimitBytes,
               [guard, this](const HTWSFraming::Head& head) {
+                  bodyWithHead.clear();
+                  streamable = false;
+                  // the command is asked only for a body it would take
+                  if (!head.hasBody())
+                      return guard->m_limits.bodyLimitBytes;
                   const QString key = HTWSRequest::httpNameKey(
                       HTWSRequest::httpRequestText(QUrl(QString::fromLatin1(head.target))));
-                  streamable = head.hasBody() && guard->m_streams && guard->m_streams(key);
-                  bodyWithHead.clear();
+                  streamable = guard->m_streams && guard->m_streams(key);
                   return guard->m_bodyLimit ? guard->m_bodyLimit(key) : guard->m_limits.bodyLimitBytes;
               })
     , lastActivityNs(now)

@@ -8,7 +8,10 @@
 #include "core/texthelper.h"
 #include "core/urlquery.h"
 
+#include "studio/htwsdispatcher.h"
+
 #include <QAbstractHttpServer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 #include <QMimeDatabase>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QUrl>
 #include <QTimer>
 #include <QWebSocket>
@@ -35,8 +39,8 @@ using Status = QHttpServerResponder::StatusCode;
 class HTWSHttpListener : public QAbstractHttpServer
 {
 public:
-    explicit HTWSHttpListener(HTWSServer* owner)
-        : QAbstractHttpServer(owner)
+    HTWSHttpListener(HTWSServer* owner, QObject* parent)
+        : QAbstractHttpServer(parent)
         , m_owner(owner)
     {
     }
@@ -70,6 +74,8 @@ private:
 };
 
 namespace {
+
+const QEvent::Type kTasks = QEvent::Type(QEvent::registerEventType());
 
 const QString kLess = QStringLiteral("less");
 const QString kPretty = QStringLiteral("pretty");
@@ -186,6 +192,12 @@ public:
         : server(server)
     {
     }
+    ~Upload() override
+    {
+        // the sink was opened on the owner's side and is dropped there
+        if (sink)
+            server->onSide(Owner, [this] { sink.reset(); });
+    }
     void write(const char* data, qint64 size) override
     {
         if (sink)
@@ -208,6 +220,30 @@ public:
     std::unique_ptr<HTWSBodySink> sink;
 };
 
+// The root of the serving side; it runs what the owner's side asks of it.
+class HTWSServer::Network : public QObject
+{
+public:
+    explicit Network(HTWSServer* server)
+        : server(server)
+    {
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kTasks)
+            return QObject::event(event);
+        server->runTasks(Serving);
+        return true;
+    }
+    HTWSServer* server;
+};
+
+struct HTWSServer::Task
+{
+    const std::function<void()>* work = nullptr;
+    bool done = false;
+};
+
 HTWSServer::HTWSServer(int httpPort, int webSocketPort, QString webFolder, QString serverName, QObject* parent)
     : QObject(parent)
     , m_webSocketPort(webSocketPort)
@@ -217,43 +253,167 @@ HTWSServer::HTWSServer(int httpPort, int webSocketPort, QString webFolder, QStri
     , m_clock(Clock::system())
 {
     m_access.setHttpPort(httpPort);
-    m_guard = new HTWSGuard(this);
+    m_net = new Network(this);
+    buildServing();
+}
+
+void HTWSServer::buildServing()
+{
+    m_guard = new HTWSGuard(m_net);
+    m_guard->setClock(m_clock);
+    m_guard->setLimits(m_limits);
     m_guard->setBodyLimit([this](const QString& nameKey) { return bodyLimitFor(nameKey); });
     m_guard->setBodyStreams(
         [this](const QString& nameKey) {
+            QMutexLocker lock(&m_referenceLock);
             const HTWSCommand* command = m_commandReference.value(nameKey);
             return command && command->takesBodySink();
         },
         [this](const HTWSFraming::Head& head, QTcpSocket* socket) { return openUpload(head, socket); });
-    m_http = new HTWSHttpListener(this);
+    m_http = new HTWSHttpListener(this, m_net);
+}
+
+void HTWSServer::serveOnOwnThread()
+{
+    if (m_thread || started)
+        return;
+    // nothing listens yet: the serving side is made again where it will run
+    delete m_http;
+    delete m_guard;
+    m_thread = new QThread(this);
+    m_thread->setObjectName(QStringLiteral("Command server"));
+    m_thread->setEventDispatcher(new HTWSDispatcher);
+    m_net->moveToThread(m_thread);
+    m_thread->start();
+    onSide(Serving, [this] { buildServing(); });
+    // a thread still serving while the program's statics go could crash its last moment
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &HTWSServer::endThread);
 }
 
 HTWSServer::~HTWSServer()
 {
+    if (m_thread)
+        endThread();
+    else
+        endServing();
+}
+
+void HTWSServer::endThread()
+{
+    if (!m_thread || m_thread->isFinished())
+        return;
+    {
+        QMutexLocker lock(&m_taskLock);
+        m_ending = true;
+        m_taskDone.wakeAll();
+    }
+    // the sockets go on their own thread, while its event loop still takes their last words
+    connect(m_thread, &QThread::finished, m_thread, [this] { endServing(); }, Qt::DirectConnection);
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void HTWSServer::endServing()
+{
     for (QWebSocket* socket : std::as_const(clients)) {
-        socket->disconnect(this);
+        socket->disconnect(m_net);
         socket->abort();
         delete socket;
     }
     clients.clear();
+    messageQueue.clear();
+    delete m_net;
+    m_net = nullptr;
+    m_guard = nullptr;
+    m_http = nullptr;
+    m_webSocket = nullptr;
+    m_queueTimer = nullptr;
+    m_tcp.clear();
+    m_webSocketTcp.clear();
+}
+
+bool HTWSServer::event(QEvent* event)
+{
+    if (event->type() != kTasks)
+        return QObject::event(event);
+    runTasks(Owner);
+    return true;
+}
+
+bool HTWSServer::onSide(Side side, const std::function<void()>& work)
+{
+    QThread* there = side == Owner ? thread() : (m_thread ? m_thread : thread());
+    if (QThread::currentThread() == there) {
+        work();
+        return true;
+    }
+    auto task = std::make_shared<Task>();
+    task->work = &work;
+    const Side here = side == Owner ? Serving : Owner;
+    QMutexLocker lock(&m_taskLock);
+    if (m_ending)
+        return false;
+    m_tasks[side].append(task);
+    // the other side may be waiting on this one
+    m_taskDone.wakeAll();
+    lock.unlock();
+    // before the painting and the device blocks that wait on the same thread
+    QCoreApplication::postEvent(side == Owner ? static_cast<QObject*>(this) : m_net, new QEvent(kTasks),
+                                Qt::HighEventPriority);
+    lock.relock();
+    while (!task->done && !m_ending) {
+        if (!m_tasks[here].isEmpty()) {
+            lock.unlock();
+            runTasks(here);
+            lock.relock();
+            continue;
+        }
+        m_taskDone.wait(&m_taskLock);
+    }
+    return task->done;
+}
+
+void HTWSServer::runTasks(Side side)
+{
+    QMutexLocker lock(&m_taskLock);
+    while (!m_tasks[side].isEmpty() && !m_ending) {
+        const std::shared_ptr<Task> task = m_tasks[side].takeFirst();
+        lock.unlock();
+        (*task->work)();
+        lock.relock();
+        task->done = true;
+        m_taskDone.wakeAll();
+    }
 }
 
 void HTWSServer::setClock(Clock* clock)
 {
     m_clock = clock ? clock : Clock::system();
-    m_guard->setClock(m_clock);
+    onSide(Serving, [this] { m_guard->setClock(m_clock); });
 }
 
 void HTWSServer::setLimits(const HTWSLimits& limits)
 {
-    m_guard->setLimits(limits);
+    m_limits = limits;
+    onSide(Serving, [this, limits] { m_guard->setLimits(limits); });
 }
 
-qint64 HTWSServer::bodyLimitFor(const QString& nameKey) const
+qint64 HTWSServer::bodyLimitFor(const QString& nameKey)
 {
-    const HTWSCommand* command = m_commandReference.value(nameKey);
-    const qint64 own = command ? command->bodyLimit() : -1;
+    qint64 own = -1;
+    // a command's own limit may read the studio's settings
+    onSide(Owner, [this, &nameKey, &own] {
+        const HTWSCommand* command = m_commandReference.value(nameKey);
+        own = command ? command->bodyLimit() : -1;
+    });
     return own >= 0 ? own : m_guard->limits().bodyLimitBytes;
+}
+
+bool HTWSServer::hasCommand(const QString& nameKey) const
+{
+    QMutexLocker lock(&m_referenceLock);
+    return m_commandReference.value(nameKey);
 }
 
 QString HTWSServer::timeText() const
@@ -288,11 +448,7 @@ bool HTWSServer::openHttp()
 
 QList<QHostAddress> HTWSServer::httpListenAddresses() const
 {
-    QList<QHostAddress> addresses;
-    for (const QTcpServer* tcp : m_tcp)
-        if (tcp->isListening())
-            addresses.append(tcp->serverAddress());
-    return addresses;
+    return m_httpAddresses;
 }
 
 bool HTWSServer::openWebSockets()
@@ -301,11 +457,11 @@ bool HTWSServer::openWebSockets()
     if (!m_webSocket) {
         // The handshakes run here; the guard's listeners take the connections and its time-outs
         // stand for the handshake time-out.
-        m_webSocket = new QWebSocketServer(m_serverName, QWebSocketServer::NonSecureMode, this);
+        m_webSocket = new QWebSocketServer(m_serverName, QWebSocketServer::NonSecureMode, m_net);
         m_webSocket->setHandshakeTimeout(-1);
         for (int i = 0; i < addresses.size(); ++i) {
-            QTcpServer* tcp = m_guard->createListener(HTWSGuard::Kind::WebSocket, this);
-            connect(tcp, &QTcpServer::newConnection, this, [this, tcp] {
+            QTcpServer* tcp = m_guard->createListener(HTWSGuard::Kind::WebSocket, m_net);
+            connect(tcp, &QTcpServer::newConnection, m_net, [this, tcp] {
                 while (QTcpSocket* socket = tcp->nextPendingConnection())
                     m_webSocket->handleConnection(socket);
             });
@@ -328,18 +484,33 @@ bool HTWSServer::openWebSockets()
 
 bool HTWSServer::start()
 {
+    bool opened = false;
+    onSide(Serving, [this, &opened] { opened = startServing(); });
+    started = opened;
+    return started;
+}
+
+bool HTWSServer::startServing()
+{
     m_startError.clear();
     const bool webSocketOpen = openWebSockets();
     if (!m_queueTimer) {
-        m_queueTimer = new QTimer(this);
+        m_queueTimer = new QTimer(m_net);
         m_queueTimer->setInterval(30);
-        connect(m_queueTimer, &QTimer::timeout, this, &HTWSServer::drainQueue);
+        connect(m_queueTimer, &QTimer::timeout, m_net, [this] { drainQueue(); });
     }
     m_queueTimer->start();
-    m_webSocket->disconnect(this);
-    connect(m_webSocket, &QWebSocketServer::newConnection, this, &HTWSServer::onNewConnection);
-    connect(m_webSocket, &QWebSocketServer::sslErrors, this, &HTWSServer::onSslErrors);
-    connect(m_webSocket, &QWebSocketServer::originAuthenticationRequired, this,
+    m_webSocket->disconnect(m_net);
+    connect(m_webSocket, &QWebSocketServer::newConnection, m_net, [this] {
+        while (m_webSocket->hasPendingConnections()) {
+            if (QWebSocket* socket = m_webSocket->nextPendingConnection())
+                admitSocket(socket);
+        }
+    });
+    connect(m_webSocket, &QWebSocketServer::sslErrors, m_net, [](const QList<QSslError>&) {
+        qCDebug(lcStudio) << "Ssl errors occurred";
+    });
+    connect(m_webSocket, &QWebSocketServer::originAuthenticationRequired, m_net,
             [this](QWebSocketCorsAuthenticator* authenticator) {
                 authenticator->setAllowed(m_access.originAllowed(authenticator->origin()));
             });
@@ -349,28 +520,37 @@ bool HTWSServer::start()
         m_startError = QStringLiteral("WebSocket port %1 cannot be opened").arg(m_webSocketPort);
     else if (!httpOpen)
         m_startError = QStringLiteral("HTTP port %1 cannot be opened").arg(m_httpPort);
-    started = webSocketOpen && httpOpen;
-    return started;
+    m_httpAddresses.clear();
+    for (const QTcpServer* tcp : std::as_const(m_tcp))
+        if (tcp->isListening())
+            m_httpAddresses.append(tcp->serverAddress());
+    return webSocketOpen && httpOpen;
 }
 
 void HTWSServer::stop()
 {
-    for (QTcpServer* listener : std::as_const(m_webSocketTcp))
-        listener->close();
-    if (m_webSocket)
-        m_webSocket->disconnect(this);
+    onSide(Serving, [this] {
+        for (QTcpServer* listener : std::as_const(m_webSocketTcp))
+            listener->close();
+        if (m_webSocket)
+            m_webSocket->disconnect(m_net);
+    });
     started = false;
 }
 
 void HTWSServer::releasePorts()
 {
     stop();
-    for (QTcpServer* listener : std::as_const(m_tcp))
-        listener->close();
+    onSide(Serving, [this] {
+        for (QTcpServer* listener : std::as_const(m_tcp))
+            listener->close();
+        m_httpAddresses.clear();
+    });
 }
 
 void HTWSServer::updateCommandReference()
 {
+    QMutexLocker lock(&m_referenceLock);
     m_commandReference.clear();
     for (HTWSCommand* command : std::as_const(commands)) {
         if (!command)
@@ -386,6 +566,7 @@ void HTWSServer::updateCommandReference()
 
 QMap<QString, HTWSCommand*> HTWSServer::commandReference() const
 {
+    QMutexLocker lock(&m_referenceLock);
     QMap<QString, HTWSCommand*> map;
     for (auto it = m_commandReference.cbegin(); it != m_commandReference.cend(); ++it) {
         if (it.value())
@@ -419,14 +600,29 @@ QJsonObject HTWSServer::processAnyMessage(QString message, QByteArray body)
     return processAnyMessage(message, body, nullptr);
 }
 
-HTWSCommand* HTWSServer::commandFor(QString& action, QJsonObject& result, const QMap<QString, QString>& args) const
+QString HTWSServer::lookupName(const QString& action, const QMap<QString, QString>& args)
 {
-    action = action.toLower();
     if (action.contains(QLatin1Char(':')) && args.contains(QStringLiteral("action"))
         && args.value(QStringLiteral("action")) == QLatin1String("check_user"))
-        action = QStringLiteral("saverecord");
+        return QStringLiteral("saverecord");
+    return action.toLower();
+}
+
+bool HTWSServer::answersServing(const QString& action, const QMap<QString, QString>& args) const
+{
+    if (!m_thread)
+        return false;
+    QMutexLocker lock(&m_referenceLock);
+    const HTWSCommand* command = m_commandReference.value(lookupName(action, args));
+    return !command || command->runsOnServerThread();
+}
+
+HTWSCommand* HTWSServer::commandFor(QString& action, QJsonObject& result, const QMap<QString, QString>& args) const
+{
+    action = lookupName(action, args);
     if (!args.contains(kLess))
         result.insert(kCommand, action);
+    QMutexLocker lock(&m_referenceLock);
     HTWSCommand* command = m_commandReference.value(action);
     if (!command)
         result.insert(RETURNS_ERROR, QStringLiteral("Unsupported command '") + action
@@ -491,9 +687,13 @@ void HTWSServer::admitSocket(QWebSocket* socket)
     const quint64 limit = quint64(m_guard->limits().bodyLimitBytes);
     socket->setMaxAllowedIncomingMessageSize(limit);
     socket->setMaxAllowedIncomingFrameSize(limit);
-    connect(socket, &QWebSocket::textMessageReceived, this, &HTWSServer::processTextMessage);
-    connect(socket, &QWebSocket::binaryMessageReceived, this, &HTWSServer::processBinaryMessage);
-    connect(socket, &QWebSocket::disconnected, this, &HTWSServer::socketDisconnected);
+    connect(socket, &QWebSocket::textMessageReceived, m_net, [this, socket](const QString& message) {
+        queueText(socket, message);
+    });
+    connect(socket, &QWebSocket::binaryMessageReceived, m_net, [this, socket](const QByteArray& message) {
+        echoBinary(socket, message);
+    });
+    connect(socket, &QWebSocket::disconnected, m_net, [this, socket] { dropClient(socket); });
     clients.append(socket);
     m_guard->upgraded(socket);
 }
@@ -505,7 +705,7 @@ bool HTWSServer::sendWithin(QWebSocket* socket, qint64 size, const std::function
         // a client that does not read its replies does not get the studio's memory for them
         clients.removeAll(socket);
         messageQueue.removeIf([socket](const Mess& queued) { return queued.socket == socket; });
-        socket->disconnect(this);
+        socket->disconnect(m_net);
         socket->abort();
         socket->deleteLater();
         return false;
@@ -522,9 +722,12 @@ void HTWSServer::onSslErrors(const QList<QSslError>& errors)
 
 void HTWSServer::socketDisconnected()
 {
-    auto* socket = qobject_cast<QWebSocket*>(QObject::sender());
-    if (!socket)
-        return;
+    if (auto* socket = qobject_cast<QWebSocket*>(QObject::sender()))
+        dropClient(socket);
+}
+
+void HTWSServer::dropClient(QWebSocket* socket)
+{
     if (clients.removeAll(socket) > 0)
         socket->deleteLater();
     // nothing of it is answered, nor mistaken for a later client's at the same address
@@ -533,8 +736,13 @@ void HTWSServer::socketDisconnected()
 
 void HTWSServer::processTextMessage(QString message)
 {
-    auto* socket = qobject_cast<QWebSocket*>(QObject::sender());
-    if (!socket || !clients.contains(socket))
+    if (auto* socket = qobject_cast<QWebSocket*>(QObject::sender()))
+        queueText(socket, message);
+}
+
+void HTWSServer::queueText(QWebSocket* socket, const QString& message)
+{
+    if (!clients.contains(socket))
         return;
     messageQueue.append(Mess{socket, m_counter, message});
     ++m_counter;
@@ -542,8 +750,13 @@ void HTWSServer::processTextMessage(QString message)
 
 void HTWSServer::processBinaryMessage(QByteArray message)
 {
-    auto* socket = qobject_cast<QWebSocket*>(QObject::sender());
-    if (socket && clients.contains(socket))
+    if (auto* socket = qobject_cast<QWebSocket*>(QObject::sender()))
+        echoBinary(socket, message);
+}
+
+void HTWSServer::echoBinary(QWebSocket* socket, const QByteArray& message)
+{
+    if (clients.contains(socket))
         sendWithin(socket, message.size(), [socket, &message] { socket->sendBinaryMessage(message); });
 }
 
@@ -553,7 +766,13 @@ void HTWSServer::drainQueue()
         const Mess record = messageQueue.takeFirst();
         if (!clients.contains(record.socket))
             continue;
-        const QJsonObject reply = processAnyMessage(record.message, QByteArray(), record.socket);
+        QJsonObject reply;
+        const auto answer = [this, &record, &reply] { reply = processAnyMessage(record.message, QByteArray(), record.socket); };
+        const HTWSRequest request = HTWSRequest::parse(record.message);
+        if (answersServing(request.name, request.args))
+            answer();
+        else if (!onSide(Owner, answer))
+            return;
         if (!clients.contains(record.socket))
             continue;
         const QByteArray bytes = jsonBytes(reply, false);
@@ -672,14 +891,20 @@ HTWSServer::HttpReply HTWSServer::commandReply(QString nameKey, HttpCall& call, 
     QJsonObject reply;
     const bool less = call.args.contains(kLess);
     const bool pretty = call.args.contains(kPretty);
-    bool flag = false;
-    if (!sink)
-        flag = processMessage(Referrer::Http, nameKey, reply, body, call.args, nullptr);
-    else if (commandFor(nameKey, reply, call.args))
-        flag = sink->finish(reply);
-    reply.insert(RETURNS_RESULT, flag);
-    if (!less)
-        reply.insert(kTime, timeText());
+    const auto answer = [&] {
+        bool flag = false;
+        if (!sink)
+            flag = processMessage(Referrer::Http, nameKey, reply, body, call.args, nullptr);
+        else if (commandFor(nameKey, reply, call.args))
+            flag = sink->finish(reply);
+        reply.insert(RETURNS_RESULT, flag);
+        if (!less)
+            reply.insert(kTime, timeText());
+    };
+    if (!sink && answersServing(nameKey, call.args))
+        answer();
+    else
+        onSide(Owner, answer);
 
     if (reply.contains(QStringLiteral("outbody64"))) {
         const QByteArray bytes = FileUtilities::base64_decode_as_bytes(reply.value(QStringLiteral("outbody64")).toString());
@@ -717,7 +942,7 @@ void HTWSServer::answerHttp(const QHttpServerRequest& request, QHttpServerRespon
         return;
     }
     // a file that is not there, or not ours to send, is not a command either
-    if (nameKey.contains(QLatin1Char('.')) && !m_commandReference.value(nameKey)) {
+    if (nameKey.contains(QLatin1Char('.')) && !hasCommand(nameKey)) {
         HttpReply::json(Status::NotFound, refusal(QStringLiteral("No file '%1'").arg(HTWSRequest::httpPathPart(call.text))),
                         false, call.headers, head.withBody)
             .send(responder);
@@ -736,9 +961,12 @@ std::unique_ptr<HTWSBodyStream> HTWSServer::openUpload(const HTWSFraming::Head& 
     upload->screened = !screenHttp(head, true, upload->call, upload->reply);
     if (!upload->screened) {
         upload->nameKey = HTWSRequest::httpNameKey(upload->call.text);
-        HTWSCommand* command = m_commandReference.value(upload->nameKey);
-        if (command && command->takesBodySink())
-            upload->sink = command->openBodySink(upload->call.args);
+        Upload* opening = upload.get();
+        onSide(Owner, [this, opening] {
+            HTWSCommand* command = m_commandReference.value(opening->nameKey);
+            if (command && command->takesBodySink())
+                opening->sink = command->openBodySink(opening->call.args);
+        });
     }
     return upload;
 }

@@ -10,18 +10,21 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QSslError>
 #include <QString>
-
+#include <QWaitCondition>
 
 #include <functional>
+#include <memory>
 
 class QHttpServerRequest;
 class QHttpServerResponder;
 class QTcpServer;
 class QTcpSocket;
+class QThread;
 class QTimer;
 class QWebSocket;
 class QWebSocketServer;
@@ -56,8 +59,15 @@ public:
     // What each client may hold: connections, idle time, body and queue sizes; in force from the next
     // connection, message or request on.
     void setLimits(const HTWSLimits& limits);
-    const HTWSLimits& limits() const { return m_guard->limits(); }
+    const HTWSLimits& limits() const { return m_limits; }
+    // Lives on the serving thread once it runs; none once the server has ended.
     HTWSGuard* guard() const { return m_guard; }
+
+    // Sockets, time-outs and files are served on a thread of the server's own, whose event loop does not
+    // walk idle clients, and painting does not hold up; the commands still run on this object's thread,
+    // one at a time and in arrival order, with the same replies. Set before the first start.
+    void serveOnOwnThread();
+    bool servesOnOwnThread() const { return m_thread != nullptr; }
 
     // Opens both listeners; true only when both are open.
     bool start();
@@ -102,8 +112,34 @@ signals:
     // A command that asks for it ran, with its reply.
     void handleClient(QObject* sender, HTWSCommand* command, const QJsonObject& result, QMap<QString, QString> subArgs);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     friend class HTWSHttpListener;
+    class Network;
+    struct Task;
+    enum Side { Owner = 0, Serving = 1 };
+
+    // Runs the work on that side and waits for it; while waiting, does what the other side asks of this one,
+    // so that neither waits on the other for ever. Without a thread of its own both sides are this one.
+    // False when the server ended first.
+    bool onSide(Side side, const std::function<void()>& work);
+    void runTasks(Side side);
+    // The guard and the HTTP listener, made on the serving side.
+    void buildServing();
+    bool startServing();
+    void endServing();
+    // Ends the serving thread with its sockets; nothing is served after it.
+    void endThread();
+    bool hasCommand(const QString& nameKey) const;
+    // The name a request's command is looked up by: lower case, with the one rewrite of old clients.
+    static QString lookupName(const QString& action, const QMap<QString, QString>& args);
+    // Whether the command a request names is answered on the serving thread: one that asks for it, or none.
+    bool answersServing(const QString& action, const QMap<QString, QString>& args) const;
+    void queueText(QWebSocket* socket, const QString& message);
+    void echoBinary(QWebSocket* socket, const QByteArray& message);
+    void dropClient(QWebSocket* socket);
 
     void drainQueue();
     QString timeText() const;
@@ -112,7 +148,7 @@ private:
     void admitSocket(QWebSocket* socket);
     // Sends unless the client's unread replies would pass the queue limit with it; such a client is dropped.
     bool sendWithin(QWebSocket* socket, qint64 size, const std::function<void()>& send);
-    qint64 bodyLimitFor(const QString& nameKey) const;
+    qint64 bodyLimitFor(const QString& nameKey);
     // Lower-cases and rewrites the name, and names it in the reply; the registered command, or none.
     HTWSCommand* commandFor(QString& action, QJsonObject& result, const QMap<QString, QString>& args) const;
 
@@ -128,6 +164,18 @@ private:
     // A command's reply; with a sink, the command's body came through it.
     HttpReply commandReply(QString nameKey, HttpCall& call, bool withBody, const QByteArray& body, HTWSBodySink* sink);
     std::unique_ptr<HTWSBodyStream> openUpload(const HTWSFraming::Head& head, QTcpSocket* socket);
+
+    // The network side: the guard, the listeners, the sockets and the queue timer, on the serving thread.
+    Network* m_net = nullptr;
+    QThread* m_thread = nullptr;
+    QMutex m_taskLock;
+    QWaitCondition m_taskDone;
+    QList<std::shared_ptr<Task>> m_tasks[2];
+    bool m_ending = false;
+    // the name map is read on the serving thread and rebuilt on this one
+    mutable QMutex m_referenceLock;
+    HTWSLimits m_limits;
+    QList<QHostAddress> m_httpAddresses;
 
     QWebSocketServer* m_webSocket = nullptr;
     QList<QTcpServer*> m_webSocketTcp;

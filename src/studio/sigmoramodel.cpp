@@ -49,6 +49,8 @@ void SigmoraModel::setServer()
     const int port = s ? s->getServerPort() : 1336;
     // Without a parent and never deleted, like the version command: both end with the process.
     auto* server = new AbstractStudioServer(port, port + 1000, m_httpFolder);
+    // the pages' painting does not hold up the clients, nor idle clients the pages
+    server->serveOnOwnThread();
     m_server = server;
     if (s) {
         if (s->getServerAccessToken().trimmed().isEmpty())
@@ -80,6 +82,8 @@ void SigmoraModel::setServer()
     server->start();
 
     m_version = new Version();
+    // its reply is made of facts fixed at start, so a painting page does not hold it up
+    m_version->setRunsOnServerThread(true);
     m_version->setHandler(this, [this](QJsonObject& result, QMap<QString, QString>& args) {
         versionReply(result, args);
         return true;
