@@ -194,8 +194,6 @@ typedef float v2f __attribute__((vector_size(8)));
 typedef float v4f __attribute__((vector_size(16)));
 typedef std::uint32_t v4u __attribute__((vector_size(16)));
 typedef std::int32_t v4i __attribute__((vector_size(16)));
-typedef std::int64_t v2l __attribute__((vector_size(16)));
-typedef std::int64_t v4l __attribute__((vector_size(32)));
 
 // Channels side by side, one to a lane: two lanes for two channels, four for three or four.
 template<int L>
@@ -203,14 +201,12 @@ struct LaneVector
 {
     using type = v4d;
     using single = v4f;
-    using bits = v4l;
 };
 template<>
 struct LaneVector<2>
 {
     using type = v2d;
     using single = v2f;
-    using bits = v2l;
 };
 
 // The channels of a side-by-side run, each with the state of its sections.
@@ -225,9 +221,7 @@ struct Lanes
     // Several cascades in series: per section whether a cascade ends there and its gain, as for Series; the
     // vector loops round at every end but the last, where the gain goes with the store.
     const char* lastOfStage = nullptr;
-    const char* innerEnd = nullptr;
     const double* gains = nullptr;
-    State* saved = nullptr; // count states per lane: the state before a chunk, should the chunk run again alone
 };
 
 // Samples a chunk holds: the chunk lives on the stack, one vector of doubles per sample.
@@ -344,11 +338,9 @@ template<typename V, int L>
 
 // K sections over a chunk, their states in registers: with four sections a pass the states of four lanes
 // fill half the registers of the wide variant, and the recursions of the sections overlap.
-template<typename V, int L, int K, bool Unit, bool Stages>
-[[gnu::always_inline]] inline void pass(const BiquadSection* s, State* const* state, V* buf, int n, const char* ends,
-                                        const double* gains)
+template<typename V, int L, int K, bool Unit>
+[[gnu::always_inline]] inline void pass(const BiquadSection* s, State* const* state, V* buf, int n)
 {
-    using F = typename LaneVector<L>::single;
     V z1[K], z2[K];
     for (int k = 0; k < K; ++k) {
         laneState<V, L>(state, k, &State::z1, z1 + k);
@@ -362,10 +354,6 @@ template<typename V, int L, int K, bool Unit, bool Stages>
             z1[k] = (s[k].b1 * x + z2[k]) - s[k].a1 * y;
             z2[k] = (Unit ? x : s[k].b2 * x) - s[k].a2 * y;
             x = y;
-            if constexpr (Stages) {
-                if (ends[k])
-                    x = __builtin_convertvector(__builtin_convertvector(x * gains[k], F), V);
-            }
         }
         buf[i] = x;
     }
@@ -377,32 +365,107 @@ template<typename V, int L, int K, bool Unit, bool Stages>
     }
 }
 
+// K unit sections in series, their states in registers; bit k of Ends is set where a cascade ends after section k
+// (before the last): its gain follows there and the value is rounded to single precision. Each section runs one
+// sample behind the one before it, so that a step of the loop holds work of several samples that does not wait on
+// itself: the rounding between two cascades lengthens the way of one sample through the chain, but no longer holds
+// up the next sample.
+template<typename V, typename F, int K, unsigned Ends>
+struct ChainRun
+{
+    const BiquadSection* s;
+    const double* gains;
+    V z1[K], z2[K];
+    V handed[K > 1 ? K - 1 : 1]; // what section k handed the next in the step before
+    V probe{};
+
+    // Step i: section k on sample i - k, from the last section to the first, so that each takes what the one
+    // before it handed over in the step before. At the chunk's edges a section runs only on the chunk's samples.
+    template<int k, bool Edge>
+    [[gnu::always_inline]] void step(V* buf, int i, int n)
+    {
+        if (!Edge || (i - k >= 0 && i - k < n)) {
+            V x;
+            if constexpr (k == 0)
+                x = buf[i];
+            else
+                x = handed[k - 1];
+            const V y = x + z1[k];
+            z1[k] = (s[k].b1 * x + z2[k]) - s[k].a1 * y;
+            z2[k] = x - s[k].a2 * y;
+            if constexpr (k + 1 == K) {
+                buf[i - k] = y;
+                probe += y * 0.0; // 0 while every value is finite, NaN for good after one that is not
+            } else if constexpr ((Ends >> k) & 1u) {
+                handed[k] = __builtin_convertvector(__builtin_convertvector(y * gains[k], F), V);
+            } else {
+                handed[k] = y;
+            }
+        }
+        if constexpr (k > 0)
+            step<k - 1, Edge>(buf, i, n);
+    }
+};
+
+// A chain of K unit sections over a chunk in one pass; bit k of Ends is set where a cascade ends after section k
+// (before the last): its gain follows there and the value is rounded to single precision. False, with the state
+// left as it was before the chunk, when a value at the end of the chain is not finite: an input that is not, or
+// one that overflowed single precision between two cascades, runs on through the vector loop, so it is found here
+// and the chunk runs again channel by channel.
+template<int L, int K, unsigned Ends>
+[[gnu::always_inline]] inline bool chainPass(const Lanes& j, typename LaneVector<L>::type* buf, int n)
+{
+    using V = typename LaneVector<L>::type;
+    using Run = ChainRun<V, typename LaneVector<L>::single, K, Ends>;
+    constexpr int last = K - 1;
+    Run r;
+    r.s = j.sections;
+    r.gains = j.gains;
+    for (int k = 0; k < K; ++k) {
+        laneState<V, L>(j.state, k, &State::z1, r.z1 + k);
+        laneState<V, L>(j.state, k, &State::z2, r.z2 + k);
+    }
+    const int steps = n + last;
+    int i = 0;
+    for (; i < std::min(last, steps); ++i)
+        r.template step<last, true>(buf, i, n);
+    for (; i < n; ++i)
+        r.template step<last, false>(buf, i, n);
+    for (; i < steps; ++i)
+        r.template step<last, true>(buf, i, n);
+    for (int l = 0; l < L; ++l) {
+        if (r.probe[l] != 0.0)
+            return false;
+    }
+    for (int k = 0; k < K; ++k) {
+        for (int l = 0; l < L; ++l) {
+            j.state[l][k].z1 = r.z1[k][l];
+            j.state[l][k].z2 = r.z2[k][l];
+        }
+    }
+    return true;
+}
+
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
 
-template<typename V, int L, bool Unit, bool Stages>
+template<typename V, int L, bool Unit>
 [[gnu::always_inline]] inline void passes(const Lanes& j, V* buf, int n)
 {
     State* state[L];
     for (int l = 0; l < L; ++l)
         state[l] = j.state[l];
-    const char* ends = Stages ? j.innerEnd : nullptr;
-    const double* gains = Stages ? j.gains : nullptr;
     int k = 0;
     for (; k + 4 <= j.count; k += 4) {
-        pass<V, L, 4, Unit, Stages>(j.sections + k, state, buf, n, ends, gains);
+        pass<V, L, 4, Unit>(j.sections + k, state, buf, n);
         for (int l = 0; l < L; ++l)
             state[l] += 4;
-        if constexpr (Stages) {
-            ends += 4;
-            gains += 4;
-        }
     }
     switch (j.count - k) {
-    case 3: pass<V, L, 3, Unit, Stages>(j.sections + k, state, buf, n, ends, gains); break;
-    case 2: pass<V, L, 2, Unit, Stages>(j.sections + k, state, buf, n, ends, gains); break;
-    case 1: pass<V, L, 1, Unit, Stages>(j.sections + k, state, buf, n, ends, gains); break;
+    case 3: pass<V, L, 3, Unit>(j.sections + k, state, buf, n); break;
+    case 2: pass<V, L, 2, Unit>(j.sections + k, state, buf, n); break;
+    case 1: pass<V, L, 1, Unit>(j.sections + k, state, buf, n); break;
     default: break;
     }
 }
@@ -417,28 +480,8 @@ void lanesAlone(const Lanes& j, int lanes, qsizetype at, int n)
     }
 }
 
-// Whether every value of the chunk is finite. Between cascades a value that overflows single precision
-// stays out of the later cascades' state; the vector loops do not stop for it, but it leaves the end of the
-// chain not finite, so that the chunk is found here and run again alone.
+// One cascade, chunk after chunk.
 template<int L>
-[[gnu::always_inline]] inline bool finite(const typename LaneVector<L>::type* buf, int n)
-{
-    using B = typename LaneVector<L>::bits;
-    constexpr std::int64_t exponent = 0x7ff0000000000000;
-    B bad{};
-    for (int i = 0; i < n; ++i) {
-        B bits;
-        std::memcpy(&bits, buf + i, sizeof bits);
-        bad |= (bits & exponent) == exponent;
-    }
-    for (int l = 0; l < L; ++l) {
-        if (bad[l])
-            return false;
-    }
-    return true;
-}
-
-template<int L, bool Stages>
 [[gnu::always_inline]] inline void sideBySide(const Lanes& j, qsizetype count)
 {
     using V = typename LaneVector<L>::type;
@@ -446,54 +489,97 @@ template<int L, bool Stages>
     for (qsizetype at = 0; at < count; at += kChunk) {
         const int n = int(std::min<qsizetype>(kChunk, count - at));
         if (!gather<L>(j, at, n, buf)) {
-            lanesAlone<Stages>(j, L, at, n);
+            lanesAlone<false>(j, L, at, n);
             continue;
         }
-        if constexpr (Stages) {
-            for (int l = 0; l < L; ++l)
-                std::copy(j.state[l], j.state[l] + j.count, j.saved + l * j.count);
-        }
         if (j.unit)
-            passes<V, L, true, Stages>(j, buf, n);
+            passes<V, L, true>(j, buf, n);
         else
-            passes<V, L, false, Stages>(j, buf, n);
-        if constexpr (Stages) {
-            if (!finite<L>(buf, n)) {
-                for (int l = 0; l < L; ++l)
-                    std::copy(j.saved + l * j.count, j.saved + (l + 1) * j.count, j.state[l]);
-                lanesAlone<true>(j, L, at, n);
-                continue;
-            }
-        }
+            passes<V, L, false>(j, buf, n);
         scatter<L>(j, at, n, buf);
     }
 }
 
-template<int L, bool Stages>
+// Several cascades in series, chunk after chunk.
+template<int L, int K, unsigned Ends>
+[[gnu::always_inline]] inline void chainSideBySide(const Lanes& j, qsizetype count)
+{
+    using V = typename LaneVector<L>::type;
+    alignas(32) V buf[kChunk];
+    for (qsizetype at = 0; at < count; at += kChunk) {
+        const int n = int(std::min<qsizetype>(kChunk, count - at));
+        gather<L>(j, at, n, buf);
+        if (chainPass<L, K, Ends>(j, buf, n))
+            scatter<L>(j, at, n, buf);
+        else
+            lanesAlone<true>(j, L, at, n);
+    }
+}
+
+template<int L>
 void sideBySidePlain(const Lanes& j, qsizetype count)
 {
-    sideBySide<L, Stages>(j, count);
+    sideBySide<L>(j, count);
+}
+
+template<int L, int K, unsigned Ends>
+void chainPlain(const Lanes& j, qsizetype count)
+{
+    chainSideBySide<L, K, Ends>(j, count);
 }
 
 #if SIGMORA_WIDE_VARIANT
 // The same loops with four lanes to a register where the processor has them.
-template<int L, bool Stages>
+template<int L>
 SIGMORA_WIDE void sideBySideAvx(const Lanes& j, qsizetype count)
 {
-    sideBySide<L, Stages>(j, count);
+    sideBySide<L>(j, count);
+}
+
+template<int L, int K, unsigned Ends>
+SIGMORA_WIDE void chainAvx(const Lanes& j, qsizetype count)
+{
+    chainSideBySide<L, K, Ends>(j, count);
 }
 #endif
 
-template<int L, bool Stages>
+template<int L>
 void runLanes(const Lanes& j, qsizetype count)
 {
 #if SIGMORA_WIDE_VARIANT
     if (WideVectors::available()) {
-        sideBySideAvx<L, Stages>(j, count);
+        sideBySideAvx<L>(j, count);
         return;
     }
 #endif
-    sideBySidePlain<L, Stages>(j, count);
+    sideBySidePlain<L>(j, count);
+}
+
+template<int L, int K, unsigned Ends>
+void runChain(const Lanes& j, qsizetype count)
+{
+#if SIGMORA_WIDE_VARIANT
+    if (WideVectors::available()) {
+        chainAvx<L, K, Ends>(j, count);
+        return;
+    }
+#endif
+    chainPlain<L, K, Ends>(j, count);
+}
+
+// The chains that run side by side: the one-shot filters' notch (one section), low- and high-pass (two each),
+// any of them on. False for any other chain.
+template<int L>
+bool runKnownChain(const Lanes& j, unsigned ends, qsizetype count)
+{
+    switch (j.count << 8 | int(ends)) {
+    case 5 << 8 | 0b101: runChain<L, 5, 0b101>(j, count); return true; // notch, low- and high-pass
+    case 4 << 8 | 0b10: runChain<L, 4, 0b10>(j, count); return true;   // low- and high-pass
+    case 3 << 8 | 0b1: runChain<L, 3, 0b1>(j, count); return true;     // notch and one of the two
+    case 2 << 8: runChain<L, 2, 0>(j, count); return true;
+    case 1 << 8: runChain<L, 1, 0>(j, count); return true;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -563,9 +649,9 @@ void BiquadCascade::runSideBySide(BiquadCascade* const* cascades, float* const* 
         j.samples[l] = samples[l];
     }
     switch (channels) {
-    case 2: runLanes<2, false>(j, count); break;
-    case 3: runLanes<3, false>(j, count); break;
-    default: runLanes<4, false>(j, count); break;
+    case 2: runLanes<2>(j, count); break;
+    case 3: runLanes<3>(j, count); break;
+    default: runLanes<4>(j, count); break;
     }
 }
 
@@ -574,6 +660,16 @@ void BiquadCascade::runStagesSideBySide(std::vector<BiquadCascade>* const* stage
 {
     if (!stages || !samples || channels <= 0 || count <= 0)
         return;
+    const auto alone = [&] {
+        for (int l = 0; l < channels; ++l) {
+            if (!stages[l] || !samples[l])
+                continue;
+            std::vector<BiquadCascade*> chain;
+            for (BiquadCascade& c : *stages[l])
+                chain.push_back(&c);
+            run(chain, samples[l], samples[l], count);
+        }
+    };
     const std::vector<BiquadCascade>* first = stages[0];
     bool together = channels >= 2 && channels <= MaxLanes && first;
     for (int l = 1; together && l < channels; ++l) {
@@ -584,14 +680,7 @@ void BiquadCascade::runStagesSideBySide(std::vector<BiquadCascade>* const* stage
     for (int l = 0; together && l < channels; ++l)
         together = samples[l] != nullptr;
     if (!together) {
-        for (int l = 0; l < channels; ++l) {
-            if (!stages[l] || !samples[l])
-                continue;
-            std::vector<BiquadCascade*> chain;
-            for (BiquadCascade& c : *stages[l])
-                chain.push_back(&c);
-            run(chain, samples[l], samples[l], count);
-        }
+        alone();
         return;
     }
     // The sections of every cascade in one series, each lane's states one after the other.
@@ -614,10 +703,10 @@ void BiquadCascade::runStagesSideBySide(std::vector<BiquadCascade>* const* stage
     const size_t n = sections.size();
     if (n == 0)
         return;
-    std::vector<char> innerEnd = lastOfStage;
-    innerEnd.back() = 0;
+    unsigned ends = 0; // where a cascade ends before the last section
+    for (size_t k = 0; k + 1 < n && k < 8 * sizeof ends; ++k)
+        ends |= lastOfStage[k] ? 1u << k : 0u;
     std::vector<State> state(n * size_t(channels));
-    std::vector<State> saved(state.size());
     for (int l = 0; l < channels; ++l) {
         State* z = state.data() + size_t(l) * n;
         for (const BiquadCascade& cascade : *stages[l])
@@ -629,17 +718,23 @@ void BiquadCascade::runStagesSideBySide(std::vector<BiquadCascade>* const* stage
     j.unit = unit;
     j.gain = gain;
     j.lastOfStage = lastOfStage.data();
-    j.innerEnd = innerEnd.data();
     j.gains = gains.data();
-    j.saved = saved.data();
     for (int l = 0; l < channels; ++l) {
         j.state[l] = state.data() + size_t(l) * n;
         j.samples[l] = samples[l];
     }
-    switch (channels) {
-    case 2: runLanes<2, true>(j, count); break;
-    case 3: runLanes<3, true>(j, count); break;
-    default: runLanes<4, true>(j, count); break;
+    bool ran = false;
+    if (unit && n <= 8) {
+        switch (channels) {
+        case 2: ran = runKnownChain<2>(j, ends, count); break;
+        case 3: ran = runKnownChain<3>(j, ends, count); break;
+        default: ran = runKnownChain<4>(j, ends, count); break;
+        }
+    }
+    // Any other chain runs channel by channel, to the same numbers.
+    if (!ran) {
+        alone();
+        return;
     }
     for (int l = 0; l < channels; ++l) {
         const State* z = state.data() + size_t(l) * n;

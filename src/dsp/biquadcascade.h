@@ -65,7 +65,9 @@ public:
     // finite passes unchanged and stays out of the state (its stretch of samples runs channel by channel).
     static void runSideBySide(BiquadCascade* const* cascades, float* const* samples, int channels, qsizetype count);
     // Runs up to MaxLanes channels in place, each through its own cascades in series as run() does, the
-    // channels' cascades of one design: to the last bit what run() gives each channel alone.
+    // channels' cascades of one design: to the last bit what run() gives each channel alone. The chains of the
+    // one-shot filters (a one-section notch and two-section low- and high-passes, any of them) run side by side;
+    // any other chain runs channel by channel.
     static void runStagesSideBySide(std::vector<BiquadCascade>* const* stages, float* const* samples, int channels,
                                     qsizetype count);
     // The side-by-side loops, as every loop over whole signals, use the processor's wide registers where it has

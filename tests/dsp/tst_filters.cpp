@@ -117,6 +117,7 @@ private slots:
     void sideBySideOfOtherDesigns();
     void channelsInBlocks_data();
     void channelsInBlocks();
+    void chainsOfOtherShapes();
     void hugeSampleLeavesStateFinite();
     void highOrdersAreCapped();
     void notchWidths();
@@ -779,6 +780,9 @@ void TestFilters::channelsInBlocks_data()
     }
     QTest::newRow("4 high-pass only") << 4 << true << 0.0f << 0.5f << 0.0f;
     QTest::newRow("3 notch only") << 3 << true << 0.0f << 0.0f << 50.0f;
+    QTest::newRow("4 notch and low-pass") << 4 << true << 35.0f << 0.0f << 50.0f;
+    QTest::newRow("2 low- and high-pass") << 2 << true << 35.0f << 1.0f << 0.0f;
+    QTest::newRow("4 low- and high-pass plain") << 4 << false << 35.0f << 1.0f << 0.0f;
 }
 
 // Channels filtered side by side, block after block, give what the three filters give each whole channel one
@@ -827,7 +831,7 @@ void TestFilters::channelsInBlocks()
     DataFilterChannels filters(channels, fs, low, high, notch);
     QVERIFY(filters.filters());
     qsizetype at = 0;
-    for (qsizetype block : {1, 700, 255, 1044, 1000}) {
+    for (qsizetype block : {1, 2, 698, 255, 1044, 1000}) {
         std::vector<float*> samples;
         for (QList<float>& x : data)
             samples.push_back(x.data() + at);
@@ -844,6 +848,39 @@ void TestFilters::channelsInBlocks()
         }
     }
     QVERIFY(!DataFilterChannels(2, fs, 0, 0, 0).filters());
+}
+
+// Chains of other shapes than the one-shot filters' (three sections and one; a section whose b0 and b2 differ)
+// give, side by side, what their cascades give one after the other, sample by sample.
+void TestFilters::chainsOfOtherShapes()
+{
+    const std::vector<std::vector<BiquadCascade>> shapes = {
+        {BiquadCascade(BiquadCascade::butterworth(false, 6, 30, 250)), BiquadCascade(BiquadCascade::butterworth(true, 2, 1, 250))},
+        {BiquadCascade(BiquadCascade::butterworth(false, 4, 30, 250)), BiquadCascade({{0.9, -1.7, 0.8, -1.6, 0.9}})},
+    };
+    for (const std::vector<BiquadCascade>& shape : shapes) {
+        const int channels = 3;
+        std::vector<std::vector<BiquadCascade>> runner(channels, shape), reference(channels, shape);
+        std::vector<QList<float>> data, expected;
+        for (int c = 0; c < channels; ++c) {
+            data.push_back(testSignal(700, 250));
+            for (float& v : data.back())
+                v *= float(1 + c);
+            expected.push_back(data.back());
+            for (BiquadCascade& cascade : reference[size_t(c)]) {
+                for (float& v : expected.back())
+                    v = float(cascade.step(double(v)));
+            }
+        }
+        std::vector<BiquadCascade>* stages[] = {&runner[0], &runner[1], &runner[2]};
+        float* samples[] = {data[0].data(), data[1].data(), data[2].data()};
+        BiquadCascade::runStagesSideBySide(stages, samples, channels, 300);
+        for (float*& p : samples)
+            p += 300;
+        BiquadCascade::runStagesSideBySide(stages, samples, channels, 400);
+        for (int c = 0; c < channels; ++c)
+            QCOMPARE(data[size_t(c)], expected[size_t(c)]);
+    }
 }
 
 // One sample near the largest float used to fill the single-precision state with NaN for good;
