@@ -63,29 +63,32 @@ template <int Bytes>
 // with room to spare). Cutting toward zero and clipping to the digital range change their value only at whole
 // numbers, so where no whole number lies that close both give the same digital value; the few that lie closer
 // are worked out again by division, and so is every value of a signal whose step or its reciprocal is not a
-// normal number.
+// normal number or whose offset is very large.
+// Within a unit of the digital range that bound is below one slack per signal (result and offset bounded).
+// Further out both the product and the quotient lie beyond the range on the same side, whatever whole number is
+// near: a value there that looks close to one is worked out again all the same, which costs time only.
 constexpr double kSlack = 0x1p-50;
 constexpr double kTiny = 0x1p-1000;
+constexpr double kLargestOffset = 0x1p40;
+// Added and taken off again, it rounds any value below 2^51 to the nearest whole number.
+constexpr double kRound = 0x1.8p52;
 constexpr int kChunk = 256;
 
 // Digital values of in[0, n) into out; true where one of them needs the division.
 [[gnu::always_inline]] inline bool toDigitalByProduct(const double* __restrict in, int n, double reciprocal,
                                                       double offset, double lo, double hi, double notANumber,
-                                                      int* __restrict out)
+                                                      double slack, int* __restrict out)
 {
     int unsure = 0;
     for (int i = 0; i < n; i++) {
         const double m = in[i] * reciprocal;
         const double q = m - offset;
+        const double nearest = (q + kRound) - kRound;
+        // a NaN or an infinity fails the comparison: it is sure
+        unsure |= int(std::fabs(q - nearest) <= slack);
         double c = q >= hi ? hi : (q <= lo ? lo : q);
         c = c == c ? c : notANumber;
-        const int d = static_cast<int>(c);
-        const double f = std::fabs(c - static_cast<double>(d));
-        const double away = f < 1.0 - f ? f : 1.0 - f;
-        const double slack = kSlack * (std::fabs(m) + std::fabs(q)) + kTiny;
-        // a NaN fails every comparison: it is sure
-        unsure |= int(away <= slack) & int(q - slack < hi) & int(q + slack > lo);
-        out[i] = d;
+        out[i] = static_cast<int>(c);
     }
     return unsure != 0;
 }
@@ -94,14 +97,16 @@ template <int Bytes>
 [[gnu::always_inline]] inline void physicalToRaw(const edf_signal_block& s, const double* in, int n, char* out)
 {
     const double reciprocal = 1.0 / s.bitvalue;
-    const bool byProduct = std::isnormal(s.bitvalue) && std::isnormal(reciprocal) && std::isfinite(s.offset)
-                           && s.dig_min < s.dig_max;
+    const bool byProduct = std::isnormal(s.bitvalue) && std::isnormal(reciprocal)
+                           && std::fabs(s.offset) <= kLargestOffset && s.dig_min < s.dig_max;
     const double notANumber = s.dig_min < 0 && s.dig_max > 0 ? 0.0 : double(s.dig_min);
+    const double range = std::max(std::fabs(double(s.dig_min)), std::fabs(double(s.dig_max))) + 2.0;
+    const double slack = kSlack * (2.0 * range + 2.0 * std::fabs(s.offset)) + kTiny;
     int digital[kChunk];
     for (int at = 0; at < n; at += kChunk) {
         const int k = std::min(kChunk, n - at);
         if (!byProduct
-            || toDigitalByProduct(in + at, k, reciprocal, s.offset, s.dig_min, s.dig_max, notANumber, digital))
+            || toDigitalByProduct(in + at, k, reciprocal, s.offset, s.dig_min, s.dig_max, notANumber, slack, digital))
             for (int i = 0; i < k; i++)
                 digital[i] = physicalToDigital(s, in[at + i]);
         toRaw<Bytes>(digital, k, out + static_cast<size_t>(at) * Bytes);
