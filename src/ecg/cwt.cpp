@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -61,64 +62,166 @@ int parity(int kind)
     }
 }
 
-// Outputs per block of the convolution: the block and the kernel stay in the cache while every tap is added.
+// Outputs per block of the transform: a block's window of samples stays in the cache while its taps are added.
 constexpr int Block = 2048;
 
-// y[a] = sum over t of k[t] * x[a + t], t = -pad ... pad, for a in [from, to); with a fold for even (+1) and
-// odd (-1) kernels. Each output adds its taps in the same order whichever way it is computed.
-[[gnu::always_inline]] inline void convolveLoops(const double* __restrict x, const double* __restrict k, int pad,
-                                                 int sym, int from, int to, double* __restrict y)
+typedef double v4d __attribute__((vector_size(32)));
+
+// By reference: a wide vector passed by value would change the calling convention between the two variants.
+[[gnu::always_inline]] inline void load4(v4d& v, const double* p)
 {
-    const double* centre = k + pad;
+    std::memcpy(&v, p, sizeof v);
+}
+
+[[gnu::always_inline]] inline void store4(double* p, const v4d& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Twenty-four outputs, six registers of four, stay in registers while all their taps are added: a tap costs two
+// loads a register and no store.
+constexpr int GroupVectors = 6;
+constexpr int Group = 4 * GroupVectors;
+
+// y[a] = sum over t of k[t] * x[a + t], t = -pad ... pad, for V vectors of outputs from y; with a fold for even
+// (+1) and odd (-1) kernels. Each output adds its taps in the order of the plain loop: the centre tap first (or
+// 0 then every tap from -pad), then t = 1 ... pad.
+template <int V>
+[[gnu::always_inline]] inline void convolveGroup(const double* __restrict x, const double* __restrict centre, int pad,
+                                                 int sym, double* __restrict y)
+{
+    v4d s[V], v, w;
     if (sym != 0) {
         const double c0 = centre[0];
-        for (int a = from; a < to; ++a)
-            y[a] = c0 * x[a];
-        for (int t = 1; t <= pad; ++t) {
-            const double c = centre[t];
-            const double* __restrict ahead = x + t;
-            const double* __restrict behind = x - t;
-            if (sym > 0) {
-                for (int a = from; a < to; ++a)
-                    y[a] += c * (ahead[a] + behind[a]);
-            } else {
-                for (int a = from; a < to; ++a)
-                    y[a] += c * (ahead[a] - behind[a]);
+        for (int j = 0; j < V; ++j) {
+            load4(v, x + 4 * j);
+            s[j] = c0 * v;
+        }
+        if (sym > 0) {
+            for (int t = 1; t <= pad; ++t) {
+                const double c = centre[t];
+                for (int j = 0; j < V; ++j) {
+                    load4(v, x + 4 * j + t);
+                    load4(w, x + 4 * j - t);
+                    s[j] += c * (v + w);
+                }
+            }
+        } else {
+            for (int t = 1; t <= pad; ++t) {
+                const double c = centre[t];
+                for (int j = 0; j < V; ++j) {
+                    load4(v, x + 4 * j + t);
+                    load4(w, x + 4 * j - t);
+                    s[j] += c * (v - w);
+                }
             }
         }
-        return;
+    } else {
+        for (int j = 0; j < V; ++j)
+            s[j] = v4d{0.0, 0.0, 0.0, 0.0};
+        for (int t = -pad; t <= pad; ++t) {
+            const double c = centre[t];
+            for (int j = 0; j < V; ++j) {
+                load4(v, x + 4 * j + t);
+                s[j] += c * v;
+            }
+        }
     }
-    for (int a = from; a < to; ++a)
-        y[a] = 0.0;
-    for (int t = -pad; t <= pad; ++t) {
-        const double c = centre[t];
-        const double* __restrict shifted = x + t;
-        for (int a = from; a < to; ++a)
-            y[a] += c * shifted[a];
+    for (int j = 0; j < V; ++j)
+        store4(y + 4 * j, s[j]);
+}
+
+// The last outputs, fewer than a group, as that many vectors.
+template <int V>
+[[gnu::always_inline]] inline void convolveRest(int vectors, const double* x, const double* centre, int pad, int sym,
+                                                double* y)
+{
+    if (vectors == V)
+        convolveGroup<V>(x, centre, pad, sym, y);
+    else if constexpr (V > 1)
+        convolveRest<V - 1>(vectors, x, centre, pad, sym, y);
+}
+
+// The outputs 0 ... count - 1, rounded up to whole vectors: x must be readable from -pad to the rounded count
+// plus pad, y writable to the rounded count.
+[[gnu::always_inline]] inline void convolveLoops(const double* x, const double* k, int pad, int sym, int count,
+                                                 double* y)
+{
+    const double* centre = k + pad;
+    int a = 0;
+    for (; a + Group <= count; a += Group)
+        convolveGroup<GroupVectors>(x + a, centre, pad, sym, y + a);
+    if (a < count)
+        convolveRest<GroupVectors>((count - a + 3) / 4, x + a, centre, pad, sym, y + a);
+}
+
+// The transformed values from the real (and imaginary) sums: a division of each by the root of the scale, after
+// the wavelet's own factor.
+[[gnu::always_inline]] inline void finishLoops(int wavelet, const double* __restrict re, const double* __restrict im,
+                                               int count, double root, double* __restrict out)
+{
+    switch (wavelet) {
+    case CWT::MORL:
+        for (int a = 0; a < count; ++a)
+            out[a] = re[a] * 0.3990434422338111 / root;
+        break;
+    case CWT::MPOW:
+        for (int a = 0; a < count; ++a)
+            out[a] = std::sqrt(re[a] * re[a] + im[a] * im[a]) * 0.3990434422338111 / root;
+        break;
+    case CWT::MCOMP:
+        for (int a = 0; a < count; ++a)
+            out[a] = std::sqrt(re[a] * re[a] + im[a] * im[a]) * 0.7512207717995425 / root;
+        break;
+    default:
+        for (int a = 0; a < count; ++a)
+            out[a] = re[a] / root;
+        break;
     }
 }
 
-void convolvePlain(const double* x, const double* k, int pad, int sym, int from, int to, double* y)
+void convolvePlain(const double* x, const double* k, int pad, int sym, int count, double* y)
 {
-    convolveLoops(x, k, pad, sym, from, to, y);
+    convolveLoops(x, k, pad, sym, count, y);
+}
+
+void finishPlain(int wavelet, const double* re, const double* im, int count, double root, double* out)
+{
+    finishLoops(wavelet, re, im, count, root, out);
 }
 
 #if SIGMORA_WIDE_VARIANT
-SIGMORA_WIDE void convolveWide(const double* x, const double* k, int pad, int sym, int from, int to, double* y)
+SIGMORA_WIDE void convolveWide(const double* x, const double* k, int pad, int sym, int count, double* y)
 {
-    convolveLoops(x, k, pad, sym, from, to, y);
+    convolveLoops(x, k, pad, sym, count, y);
+}
+
+SIGMORA_WIDE void finishWide(int wavelet, const double* re, const double* im, int count, double root, double* out)
+{
+    finishLoops(wavelet, re, im, count, root, out);
 }
 #endif
 
-void convolve(const double* x, const double* k, int pad, int sym, int from, int to, double* y)
+void convolve(const double* x, const double* k, int pad, int sym, int count, double* y)
 {
 #if SIGMORA_WIDE_VARIANT
     if (WideVectors::available()) {
-        convolveWide(x, k, pad, sym, from, to, y);
+        convolveWide(x, k, pad, sym, count, y);
         return;
     }
 #endif
-    convolvePlain(x, k, pad, sym, from, to, y);
+    convolvePlain(x, k, pad, sym, count, y);
+}
+
+void finish(int wavelet, const double* re, const double* im, int count, double root, double* out)
+{
+#if SIGMORA_WIDE_VARIANT
+    if (WideVectors::available()) {
+        finishWide(wavelet, re, im, count, root, out);
+        return;
+    }
+#endif
+    finishPlain(wavelet, re, im, count, root, out);
 }
 
 } // namespace
@@ -149,6 +252,8 @@ void CWT::CloseCWT()
     std::vector<double>().swap(kernelRe);
     std::vector<double>().swap(kernelIm);
     std::vector<double>().swap(result);
+    for (std::vector<double>* buffer : {&head, &tail, &window, &carry, &sumRe, &sumIm})
+        std::vector<double>().swap(*buffer);
     length = 0;
     L = 0;
 }
@@ -337,47 +442,44 @@ void CWT::transform(const double* in, double* out, double frequency, bool mirror
     const double right = rightValue != 0.0 ? rightValue : last;
     const int headCount = std::min(n, pad + 1);
     const int tailFrom = std::max(0, n - 1 - pad);
-    const std::vector<double> head(in, in + headCount);
-    const std::vector<double> tail(in + tailFrom, in + n);
+    head.assign(in, in + headCount);
+    tail.assign(in + tailFrom, in + n);
     auto edge = [&](int p) {
         if (p < 0)
             return mirror ? head[size_t(std::min(-p, headCount - 1))] : left;
         return mirror ? tail[size_t(std::max(2 * n - 2 - p, tailFrom) - tailFrom)] : right;
     };
     const int block = std::min(Block, n);
-    std::vector<double> window(size_t(block + 2 * pad));
-    std::vector<double> carry(static_cast<size_t>(pad));
-    std::vector<double> re(static_cast<size_t>(block));
-    std::vector<double> im(complex ? size_t(block) : 0);
+    // The convolution works in whole vectors: the outputs past the block's end are computed from zeros and dropped.
+    const int rounded = (block + 3) / 4 * 4;
+    window.resize(size_t(rounded + 2 * pad));
+    carry.resize(size_t(pad));
+    sumRe.resize(size_t(rounded));
+    sumIm.resize(complex ? size_t(rounded) : 0);
+    double* w = window.data();
     const double root = std::sqrt(s);
     for (int b0 = 0; b0 < n; b0 += block) {
         const int b1 = std::min(n, b0 + block);
         const int count = b1 - b0;
-        for (int k = 0; k < count + 2 * pad; ++k) {
-            const int p = b0 - pad + k;
-            double v;
-            if (p < 0 || p >= n)
-                v = edge(p);
-            else if (p < b0)
-                v = carry[size_t(k)];
-            else
-                v = in[p];
-            window[size_t(k)] = v;
-        }
-        convolve(window.data() + pad, kernelRe.data(), pad, sym, 0, count, re.data());
+        // Sample b0 - pad + k at k: the edge before the record, the carried values before the block, the
+        // block and what follows it, the edge after the record.
+        const int end = count + 2 * pad;
+        const int before = std::clamp(pad - b0, 0, end);
+        const int inside = std::clamp(n - b0 + pad, pad, end);
+        int k = 0;
+        for (; k < before; ++k)
+            w[k] = edge(b0 - pad + k);
+        for (; k < pad; ++k)
+            w[k] = carry[size_t(k)];
+        for (; k < inside; ++k)
+            w[k] = in[b0 - pad + k];
+        for (; k < end; ++k)
+            w[k] = edge(b0 - pad + k);
+        std::fill(w + end, w + (count + 3) / 4 * 4 + 2 * pad, 0.0);
+        convolve(w + pad, kernelRe.data(), pad, sym, count, sumRe.data());
         if (complex)
-            convolve(window.data() + pad, kernelIm.data(), pad, 0, 0, count, im.data());
-        for (int k = 0; k < pad; ++k)
-            carry[size_t(k)] = window[size_t(count + k)];
-        for (int a = 0; a < count; ++a) {
-            double v = re[size_t(a)];
-            if (wavelet == MORL)
-                v *= 0.3990434422338111;
-            else if (wavelet == MPOW)
-                v = std::sqrt(v * v + im[size_t(a)] * im[size_t(a)]) * 0.3990434422338111;
-            else if (wavelet == MCOMP)
-                v = std::sqrt(v * v + im[size_t(a)] * im[size_t(a)]) * 0.7512207717995425;
-            out[b0 + a] = v / root;
-        }
+            convolve(w + pad, kernelIm.data(), pad, 0, count, sumIm.data());
+        std::copy(w + count, w + count + pad, carry.begin());
+        finish(wavelet, sumRe.data(), complex ? sumIm.data() : nullptr, count, root, out + b0);
     }
 }

@@ -65,6 +65,9 @@ private:
     std::vector<double> result;
     int L = 0;
     bool truncated = false;
+    // Working buffers of the transform, kept from call to call: the annotation transforms two short windows
+    // around every beat.
+    std::vector<double> head, tail, window, carry, sumRe, sumIm;
 
     // The wavelet's values at j / scale and -j / scale, kept for the next transform of the same wavelet and scale:
     // the annotation transforms a short window around every beat, and the values cost more than the transform.

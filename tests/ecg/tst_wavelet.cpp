@@ -86,6 +86,8 @@ private slots:
     void stepsAreTheirSums();
     void cwtScale();
     void cwtMatchesDirectConvolution();
+    void cwtIsItsSums_data();
+    void cwtIsItsSums();
     void denoiseExtension();
     void denoiseWithoutBank();
     void baselineRemoved();
@@ -602,6 +604,138 @@ void TestWavelet::cwtMatchesDirectConvolution()
         inPlace.CwtTransInPlace(z.data(), c.frequency, c.mirror, c.left, 0.0);
         for (int a = 0; a < n; ++a)
             QCOMPARE(z[size_t(a)], y[a]);
+    }
+}
+
+void TestWavelet::cwtIsItsSums_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("frequency");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("mirror");
+    QTest::addColumn<bool>("wide");
+    struct Kind
+    {
+        int kind;
+        double frequency;
+        const char* name;
+    };
+    // The annotation's three (the QRS, P- and T-wave filters at 500 Hz: kernels of about 50, 70 and 175 taps on
+    // a side), an even, a full real and a complex one.
+    const Kind kinds[] = {{CWT::GAUS1, 13.0, "qrs"},   {CWT::GAUS1, 9.0, "p"},   {CWT::GAUS1, 3.0, "t"},
+                          {CWT::GAUS, 3.0, "gauss"},  {CWT::MORL, 30.0, "morl"}, {CWT::MPOW, 40.0, "mpow"}};
+    // Windows as short as a beat's and shorter than the kernel, whole and broken groups of outputs, one block and
+    // a rest, several blocks.
+    for (const Kind& k : kinds) {
+        for (int n : {1, 3, 13, 37, 100, 203, 212, 2048, 2050, 4101}) {
+            for (bool mirror : {true, false}) {
+                for (bool wide : {true, false})
+                    QTest::newRow(qPrintable(QStringLiteral("%1 %2%3%4")
+                                                 .arg(k.name)
+                                                 .arg(n)
+                                                 .arg(mirror ? " mirrored" : " held")
+                                                 .arg(wide ? "" : " plain")))
+                        << k.kind << k.frequency << n << mirror << wide;
+            }
+        }
+    }
+}
+
+// Every value of the continuous transform is, to the last bit, the sum that defines it, its terms in one order:
+// the wavelet sampled at t / scale, cut after its sixteenth negligible value, applied to the signal extended by
+// its mirror or by held values; an even or odd wavelet adds the centre tap and then each pair of taps from the
+// centre out, any other one every tap from the first. Written over its input it gives the same.
+void TestWavelet::cwtIsItsSums()
+{
+    QFETCH(int, kind);
+    QFETCH(double, frequency);
+    QFETCH(int, n);
+    QFETCH(bool, mirror);
+    QFETCH(bool, wide);
+    const double rate = 500.0;
+    const double factor = kind == CWT::GAUS1 ? 0.16 : kind == CWT::GAUS ? 0.2 : 1.0;
+    const double s = rate * factor / frequency;
+    auto psi = [&](double t, double& re, double& im) {
+        const double g = std::exp(-t * t / 2.0);
+        im = 0.0;
+        if (kind == CWT::GAUS1)
+            re = -t * g;
+        else if (kind == CWT::GAUS)
+            re = g;
+        else if (kind == CWT::MORL)
+            re = (std::cos(6.28 * t) - std::sin(6.28 * t)) * g;
+        else {
+            re = std::cos(6.28 * t) * g;
+            im = std::sin(6.28 * t) * g;
+        }
+    };
+    int L = n;
+    for (int j = 0, small = 0; j < n; ++j) {
+        double re = 0.0, im = 0.0;
+        psi(double(j) / s, re, im);
+        if (std::fabs(re) < 1e-7 && ++small == 16) {
+            L = j;
+            break;
+        }
+    }
+    std::vector<double> kre(size_t(2 * L - 1)), kim(size_t(2 * L - 1)); // t = -(L - 1) ... L - 1
+    for (int t = 0; t < L; ++t) {
+        psi(double(t) / s, kre[size_t(L - 1 + t)], kim[size_t(L - 1 + t)]);
+        psi(-double(t) / s, kre[size_t(L - 1 - t)], kim[size_t(L - 1 - t)]);
+    }
+    std::vector<double> x = noise(n, 13);
+    for (int i = 0; i < n; ++i)
+        x[size_t(i)] += 3.0 * std::sin(i / 40.0);
+    const double left = mirror ? 0.0 : 2.5;
+    auto at = [&](int p) {
+        if (p < 0)
+            return mirror ? x[size_t(std::min(-p, n - 1))] : left;
+        if (p >= n)
+            return mirror ? x[size_t(std::max(2 * n - 2 - p, 0))] : x[size_t(n - 1)];
+        return x[size_t(p)];
+    };
+    const int pad = L - 1;
+    const int sym = kind == CWT::GAUS ? 1 : kind == CWT::GAUS1 ? -1 : 0;
+    std::vector<double> expected(static_cast<size_t>(n));
+    for (int a = 0; a < n; ++a) {
+        double re = 0.0, im = 0.0;
+        if (sym != 0) {
+            re = kre[size_t(pad)] * at(a);
+            for (int t = 1; t <= pad; ++t) {
+                const double pair = sym > 0 ? at(a + t) + at(a - t) : at(a + t) - at(a - t);
+                re += kre[size_t(pad + t)] * pair;
+            }
+        } else {
+            for (int t = -pad; t <= pad; ++t) {
+                re += kre[size_t(pad + t)] * at(a + t);
+                im += kim[size_t(pad + t)] * at(a + t);
+            }
+        }
+        double v = re;
+        if (kind == CWT::MORL)
+            v *= 0.3990434422338111;
+        else if (kind == CWT::MPOW)
+            v = std::sqrt(re * re + im * im) * 0.3990434422338111;
+        expected[size_t(a)] = v / std::sqrt(s);
+    }
+
+    WideVectors::allow(wide);
+    CWT cwt;
+    cwt.InitCWT(n, kind, 0.0, rate);
+    const double* y = cwt.CwtTrans(x.data(), frequency, mirror, left);
+    QCOMPARE(cwt.GetKernelHalfLength(), L);
+    for (int a = 0; a < n; ++a)
+        QVERIFY2(y[a] == expected[size_t(a)], qPrintable(QStringLiteral("%1: %2 for %3").arg(a).arg(y[a]).arg(expected[size_t(a)])));
+    // Again on the same transform (its kept values and buffers), then in place.
+    y = cwt.CwtTrans(x.data(), frequency, mirror, left);
+    std::vector<double> z = x;
+    CWT inPlace;
+    inPlace.InitCWT(n, kind, 0.0, rate);
+    inPlace.CwtTransInPlace(z.data(), frequency, mirror, left);
+    WideVectors::allow(true);
+    for (int a = 0; a < n; ++a) {
+        QVERIFY2(y[a] == expected[size_t(a)], qPrintable(QString::number(a)));
+        QVERIFY2(z[size_t(a)] == expected[size_t(a)], qPrintable(QString::number(a)));
     }
 }
 
