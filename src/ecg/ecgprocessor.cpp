@@ -35,16 +35,21 @@ void levelSteps(QList<float>& x, double rate)
     if (n < 8)
         return;
     const qsizetype m = n - 1;
+    float* v = x.data();
     std::vector<float> d(static_cast<size_t>(m));
     for (qsizetype i = 0; i < m; ++i)
-        d[size_t(i)] = std::fabs(x[i + 1] - x[i]);
+        d[size_t(i)] = std::fabs(v[i + 1] - v[i]);
     // The steepest slope around a sample: of the four quarter seconds on either side, and of its own quarter
-    // second but for the two samples on either side of it.
+    // second but for the two samples on either side of it. The loops go block by block: a division per sample
+    // cost more than the rest.
     const qsizetype block = std::max<qsizetype>(4, qsizetype(rate / 4.0));
     const qsizetype blocks = (m + block - 1) / block;
     std::vector<float> steepest(size_t(blocks), 0.0f);
-    for (qsizetype i = 0; i < m; ++i)
-        steepest[size_t(i / block)] = std::max(steepest[size_t(i / block)], d[size_t(i)]);
+    for (qsizetype k = 0; k < blocks; ++k) {
+        float& s = steepest[size_t(k)];
+        for (qsizetype i = k * block; i < std::min(m, (k + 1) * block); ++i)
+            s = std::max(s, d[size_t(i)]);
+    }
     std::vector<float> around(size_t(blocks), 0.0f);
     for (qsizetype k = 0; k < blocks; ++k) {
         for (qsizetype j = std::max<qsizetype>(0, k - 4); j <= std::min(blocks - 1, k + 4); ++j) {
@@ -54,25 +59,28 @@ void levelSteps(QList<float>& x, double rate)
     }
     const qsizetype span = std::max<qsizetype>(2, qsizetype(0.2 * rate));
     float offset = 0.0f;
-    for (qsizetype i = 0; i < m; ++i) {
-        if (offset != 0.0f)
-            x[i] -= offset;
-        const qsizetype k = i / block;
-        if (!(d[size_t(i)] > 10.0f * around[size_t(k)]))
-            continue;
-        float own = 0.0f;
-        for (qsizetype j = k * block; j < std::min(m, (k + 1) * block); ++j) {
-            if (std::abs(j - i) > 2)
-                own = std::max(own, d[size_t(j)]);
+    for (qsizetype k = 0; k < blocks; ++k) {
+        const qsizetype first = k * block;
+        const qsizetype last = std::min(m, (k + 1) * block);
+        for (qsizetype i = first; i < last; ++i) {
+            if (offset != 0.0f)
+                v[i] -= offset;
+            if (!(d[size_t(i)] > 10.0f * around[size_t(k)]))
+                continue;
+            float own = 0.0f;
+            for (qsizetype j = first; j < last; ++j) {
+                if (std::abs(j - i) > 2)
+                    own = std::max(own, d[size_t(j)]);
+            }
+            if (!(d[size_t(i)] > 10.0f * own))
+                continue;
+            const float jump = v[i + 1] - offset - v[i];
+            const float shift = levelAround(x, i + 1, i + 1 + span) - offset - levelAround(x, i + 1 - span, i + 1);
+            if (shift * jump > 0 && std::fabs(shift) > 0.5f * std::fabs(jump))
+                offset += jump;
         }
-        if (!(d[size_t(i)] > 10.0f * own))
-            continue;
-        const float jump = x[i + 1] - offset - x[i];
-        const float shift = levelAround(x, i + 1, i + 1 + span) - offset - levelAround(x, i + 1 - span, i + 1);
-        if (shift * jump > 0 && std::fabs(shift) > 0.5f * std::fabs(jump))
-            offset += jump;
     }
-    x[m] -= offset;
+    v[m] -= offset;
 }
 
 } // namespace
