@@ -17,3 +17,11 @@ QList<float> DataFilterTool::process(QList<float>& data, double fs, float lpf, f
     filters.process(&values, result.size());
     return result;
 }
+
+void DataFilterTool::processInPlace(float* data, qsizetype count, double fs, float lpf, float hpf, float bsf)
+{
+    DataFilterChannels filters(1, fs, lpf, hpf, bsf);
+    if (!filters.filters() || count <= 0)
+        return;
+    filters.process(&data, count);
+}

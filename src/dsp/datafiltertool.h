@@ -12,4 +12,6 @@ public:
 
     // A frequency of 0 or below leaves that filter out; data itself is not changed.
     static QList<float> process(QList<float>& data, double fs, float lpf, float hpf, float bsf);
+    // The same over the samples themselves.
+    static void processInPlace(float* data, qsizetype count, double fs, float lpf, float hpf, float bsf);
 };

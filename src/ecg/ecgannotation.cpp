@@ -1,7 +1,6 @@
 #include "ecg/ecgannotation.h"
 
 #include "ecg/cwt.h"
-#include "ecg/ecgdenoise.h"
 #include "ecg/fwt.h"
 
 #include <QFile>
@@ -113,13 +112,14 @@ bool EcgAnnotation::Filter30hz(double* samples, int n, double samplingRate, cons
     if (!samples || n <= 0)
         return false;
     std::vector<double> x(samples, samples + n);
-    if (!filterQrs(x, samplingRate, folder))
+    FWT fwt;
+    if (!filterQrs(x, samplingRate, folder, fwt))
         return false;
     std::copy(x.begin(), x.end(), samples);
     return true;
 }
 
-bool EcgAnnotation::filterQrs(std::vector<double>& x, double samplingRate, const wchar_t* folder) const
+bool EcgAnnotation::filterQrs(std::vector<double>& x, double samplingRate, const wchar_t* folder, FWT& fwt) const
 {
     const int n = int(x.size());
     if (n <= 0 || !folder)
@@ -140,7 +140,6 @@ bool EcgAnnotation::filterQrs(std::vector<double>& x, double samplingRate, const
     const int J = int(std::trunc(std::ceil(std::log2(samplingRate / 23.0)) - 2.0));
     if (J < 0)
         return false;
-    FWT fwt;
     if (!fwt.InitFWT(bank.c_str(), std::move(x)))
         return false;
     fwt.FwtTrans(J);
@@ -172,8 +171,9 @@ AnnRecord* EcgAnnotation::GetQRS(const double* samples, int n, double samplingRa
     noiseMarks.clear();
     if (!samples || n <= 0 || samplingRate <= 0)
         return nullptr;
-    std::vector<double> x(samples, samples + n);
-    if (folder && !filterQrs(x, samplingRate, folder))
+    std::vector<double>& x = qrsSignal;
+    x.assign(samples, samples + n);
+    if (folder && !filterQrs(x, samplingRate, folder, baseline))
         return nullptr;
 
     double gap = 60.0 / ahdr.maxHeartRate - ahdr.maxQrsWidth;
@@ -425,8 +425,7 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
     std::vector<int> onsetCodes(static_cast<size_t>(count));
     for (int b = 0; b < count; ++b)
         onsetCodes[size_t(b)] = qrs[2 * b].type;
-    EcgDenoise denoise;
-    const double* x = folder ? denoise.BaselineRemoved(folder, samples, n, sr) : nullptr;
+    const double* x = folder ? baseline.BaselineRemoved(folder, samples, n, sr) : nullptr;
     if (x) {
         const double minAmp = ahdr.minWaveAmplitude;
         auto firstEqual = [&](int first, int last, double v) {

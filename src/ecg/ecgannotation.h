@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ecg/ecgdenoise.h"
 #include "ecg/signal.h"
 
 #include <string>
@@ -71,7 +72,7 @@ public:
     bool SavePPseq(const wchar_t* name, const AnnRecord* annotations, int count, double samplingRate, int length);
 
 private:
-    bool filterQrs(std::vector<double>& x, double samplingRate, const wchar_t* folder) const;
+    bool filterQrs(std::vector<double>& x, double samplingRate, const wchar_t* folder, FWT& fwt) const;
     bool rateSequence(const AnnRecord* annotations, int count, double samplingRate, float sFactor, bool normalOnly,
                       std::vector<double>& rates, std::vector<int>& peaks) const;
     bool saveSequence(const std::wstring& name, const std::vector<double>& values, double samplingRate,
@@ -83,4 +84,9 @@ private:
     std::vector<AnnRecord> annList;
     int annotationCount = 0;
     std::vector<int> noiseMarks;
+    // Working buffers of the size of the signal, kept for the next signal: a long record is annotated block by
+    // block, and fresh pages for each block cost as much as the QRS filter. The QRS filter bank runs on the
+    // baseline remover's transform, whose buffers it needs before the baseline is removed.
+    std::vector<double> qrsSignal;
+    EcgDenoise baseline;
 };

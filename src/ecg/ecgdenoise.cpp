@@ -45,6 +45,7 @@ void EcgDenoise::extend(const wchar_t* folder, const double* samples, int n, dou
 
 void EcgDenoise::CloseDenoise()
 {
+    CloseFWT();
     std::vector<double>().swap(extended);
     signal = nullptr;
     count = 0;
@@ -71,7 +72,6 @@ bool EcgDenoise::removeBaseline(std::vector<double>& buffer)
     const int rebuilt = std::min(n, GetLoBandSize());
     buffer = TakeFwtSpectrum();
     std::fill(buffer.begin() + rebuilt, buffer.end(), 0.0);
-    CloseFWT();
     return true;
 }
 
@@ -97,7 +97,6 @@ bool EcgDenoise::removeNoise(std::vector<double>& buffer)
     }
     FwtSynth(levels);
     buffer = TakeFwtSpectrum();
-    CloseFWT();
     return true;
 }
 

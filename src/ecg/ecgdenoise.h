@@ -14,6 +14,7 @@ public:
 
     // The signal is extended by one second on each side, mirrored when asked and when it is long enough.
     void InitDenoise(const wchar_t* folder, double* samples, int n, double samplingRate, bool mirror = true);
+    // Lets go of the signal and of the transform's buffers, which a denoiser otherwise keeps for its next signal.
     void CloseDenoise();
 
     bool LFDenoise();

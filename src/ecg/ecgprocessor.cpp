@@ -28,15 +28,15 @@ float levelAround(const QList<float>& x, qsizetype from, qsizetype to)
 
 // Joins of recorded segments leave one-sample steps, far steeper than any slope of the ECG within a second of
 // them, after which the signal stays at its new level. The annotation's noise thresholds would take the seconds
-// around such a step for noise; each step is levelled out first.
-void levelSteps(QList<float>& x, double rate)
+// around such a step for noise; each step is levelled out first. d is room for the slopes.
+void levelSteps(QList<float>& x, double rate, std::vector<float>& d)
 {
     const qsizetype n = x.size();
     if (n < 8)
         return;
     const qsizetype m = n - 1;
     float* v = x.data();
-    std::vector<float> d(static_cast<size_t>(m));
+    d.resize(size_t(m));
     for (qsizetype i = 0; i < m; ++i)
         d[size_t(i)] = std::fabs(v[i + 1] - v[i]);
     // The steepest slope around a sample: of the four quarter seconds on either side, and of its own quarter
@@ -150,24 +150,38 @@ float ECGProcessor::processSource(bool wavelet, const SampleSource& source, floa
         std::vector<int> peaks;
     };
     std::vector<Block> results(static_cast<size_t>(blocks));
-    runBlocks(blocks, threads, [&](int b) {
+    // What a worker keeps from block to block: its blocks are all of a size, and fresh pages for the buffers of
+    // each cost more than the step levelling and the QRS filter together.
+    struct Worker
+    {
+        QList<float> chunk;
+        std::vector<float> slopes;
+        std::vector<double> data;
+        EcgAnnotation annotation;
+    };
+    std::vector<Worker> workers(static_cast<size_t>(blockWorkers(blocks, threads)));
+    runBlocks(blocks, threads, [&](int b, int worker) {
         const qint64 start = qint64(b) * core;
         const qint64 end = std::min(n, start + core);
         const qint64 from = std::max<qint64>(0, start - margin);
         const qint64 to = std::min(n, end + margin);
-        QList<float> chunk(to - from);
+        Worker& w = workers[size_t(worker)];
+        QList<float>& chunk = w.chunk;
+        chunk.resize(to - from);
         source.read(from, to, chunk.data());
         if (polarity != -1.0f)
             multiplyVectorInplace(chunk, -polarity);
-        levelSteps(chunk, double(samplingRate));
+        levelSteps(chunk, double(samplingRate), w.slopes);
         if (lowPassHz + highPassHz + notchHz > 0.0f)
-            chunk = DataFilterTool::process(chunk, rate, lowPassHz / rateDivisor, highPassHz / rateDivisor,
-                                            notchHz / rateDivisor);
-        std::vector<double> data(chunk.begin(), chunk.end());
-        chunk = QList<float>();
+            DataFilterTool::processInPlace(chunk.data(), chunk.size(), rate, lowPassHz / rateDivisor,
+                                           highPassHz / rateDivisor, notchHz / rateDivisor);
+        std::vector<double>& data = w.data;
+        data.assign(chunk.begin(), chunk.end());
         const int count = int(data.size());
 
-        EcgAnnotation annotation;
+        EcgAnnotation& annotation = w.annotation;
+        // The QRS search may have lowered the highest heart rate for the block before.
+        *annotation.GetAnnotationHeader() = _annhdr();
         AnnRecord* qrs = annotation.GetQRS(data.data(), count, rate, folder.c_str());
         if (!qrs)
             return;

@@ -14,12 +14,22 @@ SampleSource SampleSource::of(const QList<float>& samples)
     return source;
 }
 
+int blockWorkers(int count, int threads)
+{
+    return std::max(1, std::min(threads, count));
+}
+
 void runBlocks(int count, int threads, const std::function<void(int)>& job)
 {
-    const int workers = std::min(threads, count);
+    runBlocks(count, threads, [&job](int block, int) { job(block); });
+}
+
+void runBlocks(int count, int threads, const std::function<void(int, int)>& job)
+{
+    const int workers = blockWorkers(count, threads);
     if (workers <= 1) {
         for (int b = 0; b < count; ++b)
-            job(b);
+            job(b, 0);
         return;
     }
     // Each worker takes the next block as it becomes free: blocks near a noisy stretch cost more than others.
@@ -27,9 +37,9 @@ void runBlocks(int count, int threads, const std::function<void(int)>& job)
     pool.setMaxThreadCount(workers);
     std::atomic<int> next{0};
     for (int w = 0; w < workers; ++w) {
-        pool.start([&] {
+        pool.start([&, w] {
             for (int b = next++; b < count; b = next++)
-                job(b);
+                job(b, w);
         });
     }
     pool.waitForDone();

@@ -19,3 +19,7 @@ struct SampleSource
 // Runs job(0) ... job(count - 1) on up to `threads` threads and returns when all are done; with one thread, or
 // one job, everything runs on the caller's thread in order. Jobs must not depend on each other.
 void runBlocks(int count, int threads, const std::function<void(int)>& job);
+// The same, each job told which worker runs it, 0 ... blockWorkers(count, threads) - 1, so that a worker can keep
+// its buffers from one block to the next.
+void runBlocks(int count, int threads, const std::function<void(int block, int worker)>& job);
+int blockWorkers(int count, int threads);

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ private slots:
     void fastPairsHaveNoWaves();
     void smallSignalIsArtefact();
     void annotationOffset();
+    void reusedForAnotherSignal();
     void intervalFiles();
 };
 
@@ -323,6 +325,44 @@ void TestEcgAnnotation::smallSignalIsArtefact()
     std::vector<double> rates;
     std::vector<int> peaks;
     QVERIFY(!a.GetRRseq(list, a.GetEcgAnnotationSize(), 250.0, rates, peaks));
+}
+
+void TestEcgAnnotation::reusedForAnotherSignal()
+{
+    // One annotation for signals of different lengths one after the other, as a worker annotates the blocks of a
+    // long record: each gives what a fresh annotation gives, though the buffers it keeps hold the signal before.
+    const double fs = 500.0;
+    std::mt19937 rng(21);
+    std::normal_distribution<double> noise(0.0, 15.0);
+    auto ecg = [&](double seconds, double interval, double noisyFrom) {
+        std::vector<double> x(size_t(seconds * fs), 0.0);
+        for (double r = 0.6; r < seconds - 0.5; r += interval)
+            addBeat(x, fs, r);
+        for (size_t i = 0; i < x.size(); ++i) {
+            x[i] += noise(rng) + 200.0 * std::sin(i / fs);
+            if (i / fs >= noisyFrom && i / fs < noisyFrom + 3.0)
+                x[i] += 800.0 * std::sin(i * 0.19); // a stretch too busy for a complex
+        }
+        return x;
+    };
+    const std::vector<double> records[] = {ecg(40.0, 0.8, 12.0), ecg(13.0, 1.1, 100.0), ecg(61.0, 0.65, 30.0)};
+    EcgAnnotation reused;
+    for (const std::vector<double>& x : records) {
+        const int n = int(x.size());
+        EcgAnnotation fresh;
+        AnnRecord* qrs[2] = {reused.GetQRS(x.data(), n, fs, folder().c_str()), fresh.GetQRS(x.data(), n, fs, folder().c_str())};
+        QVERIFY(qrs[0] && qrs[1]);
+        QCOMPARE(reused.GetQrsNumber(), fresh.GetQrsNumber());
+        QVERIFY(reused.GetQrsNumber() > 10);
+        QCOMPARE(positions(qrs[0], 2 * reused.GetQrsNumber()), positions(qrs[1], 2 * fresh.GetQrsNumber()));
+        QCOMPARE(reused.GetNoiseMarks(), fresh.GetNoiseMarks());
+        QVERIFY(!reused.GetNoiseMarks().empty());
+        AnnRecord* list[2] = {reused.GetPTU(x.data(), n, fs, folder().c_str(), qrs[0], reused.GetQrsNumber()),
+                              fresh.GetPTU(x.data(), n, fs, folder().c_str(), qrs[1], fresh.GetQrsNumber())};
+        QVERIFY(list[0] && list[1]);
+        QCOMPARE(positions(list[0], reused.GetEcgAnnotationSize()), positions(list[1], fresh.GetEcgAnnotationSize()));
+        QCOMPARE(codes(list[0], reused.GetEcgAnnotationSize()), codes(list[1], fresh.GetEcgAnnotationSize()));
+    }
 }
 
 void TestEcgAnnotation::annotationOffset()
