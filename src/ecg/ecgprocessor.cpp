@@ -341,18 +341,27 @@ QList<int> ECGProcessor::filterRRs(QList<int>& values, float lowFactor, float hi
 {
     // Each interval is judged against the median of the intervals around it, not of the whole record: a day-long
     // record holds hours of sleep and of effort whose intervals lie far apart, and all of them are beats.
-    const qsizetype n = values.size();
+    // The window moves on by one interval at a time: its sorted values lose the one that leaves and take the one
+    // that enters, where a sort of every window took most of a recalculation.
+    const QList<int>& in = values;
+    const qsizetype n = in.size();
     QList<int> result;
     result.reserve(n);
-    QList<int> window;
+    std::vector<int> sorted;
+    sorted.reserve(2 * FilterReach + 1);
+    qsizetype from = 0;
+    qsizetype to = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const qsizetype from = std::max<qsizetype>(0, i - FilterReach);
-        const qsizetype to = std::min<qsizetype>(n, i + FilterReach + 1);
-        window = values.mid(from, to - from);
-        const int m = median(window);
+        for (; to < std::min<qsizetype>(n, i + FilterReach + 1); ++to)
+            sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), in[to]), in[to]);
+        for (; from < std::max<qsizetype>(0, i - FilterReach); ++from)
+            sorted.erase(std::lower_bound(sorted.begin(), sorted.end(), in[from]));
+        // As median() takes it: the middle value, or the truncated mean of the two in the middle.
+        const size_t k = sorted.size();
+        const int m = k % 2 == 1 ? sorted[k / 2] : int((sorted[k / 2 - 1] + sorted[k / 2]) * 0.5);
         const int low = int(std::trunc(lowFactor * m));
         const int high = int(std::trunc(m * highFactor));
-        const int v = values[i];
+        const int v = in[i];
         result.append(v >= low && v <= high ? v : -v);
     }
     return result;

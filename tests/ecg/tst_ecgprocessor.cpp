@@ -5,7 +5,9 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -49,6 +51,7 @@ private slots:
     void fewerThanTwoPeaks();
     void filterRRsTable_data();
     void filterRRsTable();
+    void filterRRsLongList();
     void windowOfOneSecond();
     void waveletPolarity();
     void waveletAnnotations();
@@ -129,6 +132,36 @@ void TestEcgProcessor::filterRRsTable()
     QFETCH(QList<int>, in);
     QFETCH(QList<int>, out);
     QCOMPARE(ECGProcessor::filterRRs(in, 0.7f, 1.3f), out);
+}
+
+void TestEcgProcessor::filterRRsLongList()
+{
+    // Thousands of intervals with repeated values, runs and outliers, against the median of each window sorted
+    // on its own: the reach before and after, fewer at the ends.
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> base(600, 1100), jitter(-30, 30), pick(0, 99);
+    QList<int> in;
+    int level = 800;
+    for (int i = 0; i < 5000; ++i) {
+        if (pick(rng) == 0)
+            level = base(rng);
+        const int p = pick(rng);
+        in.append(p < 3 ? 2 * level : p < 6 ? level / 2 : p < 40 ? level : level + jitter(rng));
+    }
+    const int reach = ECGProcessor::FilterReach;
+    QList<int> expected;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const qsizetype from = std::max<qsizetype>(0, i - reach);
+        const qsizetype to = std::min<qsizetype>(in.size(), i + reach + 1);
+        QList<int> w = in.mid(from, to - from);
+        std::sort(w.begin(), w.end());
+        const qsizetype k = w.size();
+        const int m = k % 2 ? w[k / 2] : int((w[k / 2 - 1] + w[k / 2]) * 0.5);
+        const int v = in[i];
+        expected.append(v >= int(std::trunc(0.8f * m)) && v <= int(std::trunc(m * 1.25f)) ? v : -v);
+    }
+    QCOMPARE(ECGProcessor::filterRRs(in, 0.8f, 1.25f), expected);
+    QVERIFY(expected.count(0) == 0 && std::count_if(expected.begin(), expected.end(), [](int v) { return v < 0; }) > 200);
 }
 
 void TestEcgProcessor::windowOfOneSecond()
