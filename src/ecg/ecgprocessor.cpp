@@ -203,6 +203,9 @@ float ECGProcessor::processSource(bool wavelet, const SampleSource& source, floa
             if (mine(from + list[i].pos))
                 out.annotations.push_back(AnnRecord{int(from + list[i].pos), list[i].type, list[i].aux});
         }
+        // By position, the last mark at a position kept, when the blocks are put together.
+        std::stable_sort(out.annotations.begin(), out.annotations.end(),
+                         [](const AnnRecord& x, const AnnRecord& y) { return x.pos < y.pos; });
         std::vector<double> rates;
         std::vector<int> peaks;
         annotation.GetRRseq(list, listCount, rate, rates, peaks);
@@ -212,13 +215,22 @@ float ECGProcessor::processSource(bool wavelet, const SampleSource& source, floa
         }
     });
 
+    // What the workers kept goes before the blocks are put together.
+    workers = std::vector<Worker>();
+
     bool annotated = false;
+    size_t markCount = 0;
+    qsizetype peakCount = 0;
+    for (const Block& block : results) {
+        markCount += block.annotations.size();
+        peakCount += qsizetype(block.peaks.size());
+    }
+    marks.reserve(markCount);
     QList<int> peaks;
+    peaks.reserve(peakCount);
     for (Block& block : results) {
         annotated = annotated || block.annotated;
-        // By position, the last mark at a position kept; the blocks follow one another.
-        std::stable_sort(block.annotations.begin(), block.annotations.end(),
-                         [](const AnnRecord& a, const AnnRecord& b) { return a.pos < b.pos; });
+        // The blocks follow one another, each sorted by position.
         for (size_t i = 0; i < block.annotations.size(); ++i) {
             const AnnRecord& a = block.annotations[i];
             if (i + 1 < block.annotations.size() && block.annotations[i + 1].pos == a.pos)
