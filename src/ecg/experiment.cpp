@@ -20,6 +20,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -157,12 +158,24 @@ void Experiment::onReloaded()
 QString Experiment::positionsText(const QList<double>& positions)
 {
     // Fixed point with as many decimals as the time needs to read back exactly: a day-long record keeps
-    // every millisecond, and a reopened record has the peaks it was saved with.
-    QStringList parts;
-    parts.reserve(positions.size());
-    for (double t : positions)
-        parts.append(QString::number(t, 'f', QLocale::FloatingPointShortest));
-    return parts.join(DATA_SEPARATOR);
+    // every millisecond, and a reopened record has the peaks it was saved with. A whole number of milliseconds
+    // below 2^53 (every peak of a record at 250, 500 or 1000 Hz) is that integer in either way of writing it,
+    // and the integer is written at a tenth of the cost.
+    QString text;
+    text.reserve(positions.size() * 10);
+    char digits[24];
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+        if (i > 0)
+            text += DATA_SEPARATOR;
+        const double t = positions[i];
+        if (t >= 0.0 && t < 9007199254740992.0 && t == std::trunc(t) && !std::signbit(t)) {
+            const auto end = std::to_chars(digits, digits + sizeof digits, qint64(t)).ptr;
+            text += QLatin1String(digits, end - digits);
+        } else {
+            text += QString::number(t, 'f', QLocale::FloatingPointShortest);
+        }
+    }
+    return text;
 }
 
 QString Experiment::segmentsText() const

@@ -102,6 +102,7 @@ private slots:
     void initTestCase();
     void settingsFileBesideTheRecord();
     void peakTimesReadBackExactly();
+    void peakTimesText();
     void segmentLines();
     void channelChoice();
     void otherWritersRecords_data();
@@ -206,6 +207,24 @@ void TestExperiment::peakTimesReadBackExactly()
     QCOMPARE(e.peaks(), times);
     e.calculateBasic(TarvelleCommon::MS);
     QCOMPARE(e.results().rrIntervals.last(), 397);
+}
+
+void TestExperiment::peakTimesText()
+{
+    // Each time as Qt writes it in fixed point with the shortest decimals that read back: whole milliseconds up to
+    // and past 2^53, fractions, a negative zero and negative times of a hand-written file.
+    QList<double> times = {0.0, 1.0, 2.0, 10.0, 1000.0, 86399998.0, 4503599627370497.0, 9007199254740991.0,
+                           9007199254740992.0, 9007199254740994.0, 1e22, 2.5, 2.7777777777777777, 0.1, -0.0, -4.0,
+                           -2.5, 1e-7};
+    std::mt19937_64 rng(3);
+    for (int i = 0; i < 2000; ++i)
+        times.append(double(rng() >> (i % 40)) * (i % 3 == 0 ? 0.001 : 1.0));
+    QStringList expected;
+    for (double t : times)
+        expected.append(QString::number(t, 'f', QLocale::FloatingPointShortest));
+    Experiment e(dir.filePath("texts.edf"), false);
+    e.setPeaks(times);
+    QCOMPARE(e.getRRData(), expected.join(Experiment::DATA_SEPARATOR));
 }
 
 void TestExperiment::segmentLines()
