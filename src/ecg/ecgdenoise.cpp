@@ -26,9 +26,12 @@ void EcgDenoise::extend(const wchar_t* folder, const double* samples, int n, dou
     Length = count;
     offset = int(std::trunc(samplingRate));
     const int total = std::max(count, int(std::trunc(2.0 * samplingRate + count)));
-    extended.assign(size_t(total), 0.0);
-    if (count == 0 || !samples)
+    if (count == 0 || !samples) {
+        extended.assign(size_t(total), 0.0);
         return;
+    }
+    // Every value is written below: only new room is filled first.
+    extended.resize(size_t(total));
     const int p = std::min(offset, total - count);
     offset = p;
     std::copy(samples, samples + count, extended.begin() + p);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -37,9 +38,9 @@ typedef double v4d __attribute__((vector_size(32)));
     std::memcpy(p, &v, sizeof v);
 }
 
-// One filter of a polyphase step: out[i] = sum over taps of f[t] * x[2i + t - offset]. Inside the band four
-// outputs are summed at a time from the even and the odd samples (x[2k] and x[2k + 1]), each output's taps in
-// the same order as one by one.
+// One filter of a polyphase step: out[i] = sum over taps of f[t] * x[2i + t - offset]. Inside the band eight
+// outputs, two registers of four, are summed at a time from the even and the odd samples (x[2k] and x[2k + 1]),
+// each output's taps in the same order as one by one.
 [[gnu::always_inline]] inline void analyseLoops(const FWT::Filter& f, const double* x, int N, const double* even,
                                                 const double* odd, double* out)
 {
@@ -63,28 +64,43 @@ typedef double v4d __attribute__((vector_size(32)));
         }
         out[i] = sum;
     };
+    // Where tap t of an output i lies: sample i + q of the even or the odd phase, for t - off = 2q + r.
+    std::vector<const double*> phase(static_cast<size_t>(len));
+    for (int t = 0; t < len; ++t) {
+        const int d = t - off;
+        const int q = d >= 0 ? d / 2 : -((1 - d) / 2);
+        phase[size_t(t)] = (d == 2 * q ? even : odd) + q;
+    }
+    const double* const* src = phase.data();
     int i = 0;
     for (; i < from; ++i)
         one(i);
-    for (; i + 4 <= to; i += 4) {
-        v4d sum{0.0, 0.0, 0.0, 0.0};
+    // Eight outputs at a time, then four: the filters have a few taps, and one register of sums left the
+    // processor waiting on its additions.
+    auto group = [&]<int V>(int at) {
+        v4d sum[V], v;
+        for (int k = 0; k < V; ++k)
+            sum[k] = v4d{0.0, 0.0, 0.0, 0.0};
         for (int t = 0; t < len; ++t) {
-            // x[2i + d] with d = 2q + r is sample i + q of phase r
-            const int d = t - off;
-            const int q = d >= 0 ? d / 2 : -((1 - d) / 2);
-            v4d v;
-            load4(v, (d == 2 * q ? even : odd) + i + q);
-            sum += taps[t] * v;
+            for (int k = 0; k < V; ++k) {
+                load4(v, src[t] + at + 4 * k);
+                sum[k] += taps[t] * v;
+            }
         }
-        store4(out + i, sum);
-    }
+        for (int k = 0; k < V; ++k)
+            store4(out + at + 4 * k, sum[k]);
+    };
+    for (; i + 8 <= to; i += 8)
+        group.template operator()<2>(i);
+    for (; i + 4 <= to; i += 4)
+        group.template operator()<1>(i);
     for (; i < half; ++i)
         one(i);
 }
 
 // Adds the even and odd outputs of one band: x[2i] += 2 * sum f[off + 2j] * band[i - j], x[2i + 1] likewise
 // with f[off + 2j + 1], for the j whose taps exist. The first band of a step writes the outputs instead. Inside
-// the band four outputs of each kind are summed at a time, each output's taps in the same order as one by one.
+// the band eight outputs of each kind are summed at a time, each output's taps in the same order as one by one.
 [[gnu::always_inline]] inline void synthesiseLoops(const FWT::Filter& f, const double* __restrict band, int N,
                                                    double* __restrict x, bool first)
 {
@@ -124,30 +140,46 @@ typedef double v4d __attribute__((vector_size(32)));
     int i = 0;
     for (; i < from; ++i)
         one(i);
-    for (; i + 4 <= to; i += 4) {
-        v4d even{0.0, 0.0, 0.0, 0.0}, odd{0.0, 0.0, 0.0, 0.0};
-        v4d v;
+    // Eight outputs of each kind at a time, then four: the filters have a few taps, and one register of sums
+    // left the processor waiting on its additions.
+    auto group = [&]<int V>(int at) {
+        v4d even[V], odd[V], v;
+        for (int k = 0; k < V; ++k)
+            even[k] = odd[k] = v4d{0.0, 0.0, 0.0, 0.0};
         for (int j = evenLo; j <= evenHi; ++j) {
-            load4(v, band + i - j);
-            even += taps[off + 2 * j] * v;
+            const double c = taps[off + 2 * j];
+            for (int k = 0; k < V; ++k) {
+                load4(v, band + at + 4 * k - j);
+                even[k] += c * v;
+            }
         }
         for (int j = oddLo; j <= oddHi; ++j) {
-            load4(v, band + i - j);
-            odd += taps[off + 2 * j + 1] * v;
+            const double c = taps[off + 2 * j + 1];
+            for (int k = 0; k < V; ++k) {
+                load4(v, band + at + 4 * k - j);
+                odd[k] += c * v;
+            }
         }
-        even *= 2.0;
-        odd *= 2.0;
-        v4d lo = __builtin_shufflevector(even, odd, 0, 4, 1, 5);
-        v4d hi = __builtin_shufflevector(even, odd, 2, 6, 3, 7);
-        if (!first) {
-            load4(v, x + 2 * i);
-            lo = v + lo;
-            load4(v, x + 2 * i + 4);
-            hi = v + hi;
+        for (int k = 0; k < V; ++k) {
+            even[k] *= 2.0;
+            odd[k] *= 2.0;
+            v4d lo = __builtin_shufflevector(even[k], odd[k], 0, 4, 1, 5);
+            v4d hi = __builtin_shufflevector(even[k], odd[k], 2, 6, 3, 7);
+            double* y = x + 2 * (at + 4 * k);
+            if (!first) {
+                load4(v, y);
+                lo = v + lo;
+                load4(v, y + 4);
+                hi = v + hi;
+            }
+            store4(y, lo);
+            store4(y + 4, hi);
         }
-        store4(x + 2 * i, lo);
-        store4(x + 2 * i + 4, hi);
-    }
+    };
+    for (; i + 8 <= to; i += 8)
+        group.template operator()<2>(i);
+    for (; i + 4 <= to; i += 4)
+        group.template operator()<1>(i);
     for (; i < N; ++i)
         one(i);
 }
@@ -303,7 +335,9 @@ void FWT::analysisStep()
     double* temp = tempBuffer.data();
     // The band's even and odd samples apart, for the vector loops of both filters.
     const int m = (N + 1) / 2;
-    phaseBuffer.resize(size_t(2 * m));
+    // Never shrunk: growing it again at the next signal's first level filled it with zeros.
+    if (phaseBuffer.size() < size_t(2 * m))
+        phaseBuffer.resize(size_t(2 * m));
     double* even = phaseBuffer.data();
     double* odd = even + m;
     for (int k = 0; k < half; ++k) {

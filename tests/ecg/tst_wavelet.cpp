@@ -439,9 +439,10 @@ void TestWavelet::stepsAreTheirSums_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("n");
     QTest::addColumn<bool>("wide");
-    // the banks the annotation runs and a long one; bands with a rest of vector lanes, odd, and shorter than a filter
+    // the banks the annotation runs and a long one; bands with a rest of vector lanes, with a group of eight outputs
+    // and one of four, odd, and shorter than a filter
     for (const char* name : {"bior13", "inter1", "daub2", "bior97", "coif5"}) {
-        for (int n : {1000, 1003, 37, 6}) {
+        for (int n : {1000, 1003, 1019, 45, 37, 6}) {
             for (bool wide : {true, false})
                 QTest::newRow(qPrintable(QStringLiteral("%1 %2%3").arg(name).arg(n).arg(wide ? "" : " plain")))
                     << QString(name) << n << wide;
