@@ -62,10 +62,19 @@ void levelSteps(QList<float>& x, double rate, std::vector<float>& d)
     for (qsizetype k = 0; k < blocks; ++k) {
         const qsizetype first = k * block;
         const qsizetype last = std::min(m, (k + 1) * block);
+        const float steep = 10.0f * around[size_t(k)];
+        // No slope of the block is steeper than that when its steepest is not: it is only levelled.
+        if (!(steepest[size_t(k)] > steep)) {
+            if (offset != 0.0f) {
+                for (qsizetype i = first; i < last; ++i)
+                    v[i] -= offset;
+            }
+            continue;
+        }
         for (qsizetype i = first; i < last; ++i) {
             if (offset != 0.0f)
                 v[i] -= offset;
-            if (!(d[size_t(i)] > 10.0f * around[size_t(k)]))
+            if (!(d[size_t(i)] > steep))
                 continue;
             float own = 0.0f;
             for (qsizetype j = first; j < last; ++j) {
