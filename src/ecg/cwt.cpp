@@ -240,8 +240,6 @@ void CWT::InitCWT(int n, int kind, double w0, double samplingRate)
     W0 = w0;
     if (samplingRate != 0.0)
         sr = samplingRate;
-    kernelRe.clear();
-    kernelIm.clear();
     result.clear();
     L = 0;
     truncated = false;
@@ -251,6 +249,7 @@ void CWT::CloseCWT()
 {
     std::vector<double>().swap(kernelRe);
     std::vector<double>().swap(kernelIm);
+    kernelL = -1;
     std::vector<double>().swap(result);
     for (std::vector<double>* buffer : {&head, &tail, &window, &carry, &sumRe, &sumIm})
         std::vector<double>().swap(*buffer);
@@ -372,11 +371,20 @@ void CWT::CwtTransInPlace(double* samples, double frequency, bool mirror, double
         transform(samples, samples, frequency, mirror, leftValue, rightValue);
 }
 
+void CWT::CwtTransTo(const double* samples, double* out, double frequency, bool mirror, double leftValue,
+                     double rightValue)
+{
+    if (length > 0 && samples && out)
+        transform(samples, out, frequency, mirror, leftValue, rightValue);
+}
+
 void CWT::buildKernel(double s)
 {
     const int n = length;
-    if (values.kind != wavelet || values.scale != s || values.w0 != W0)
+    if (values.kind != wavelet || values.scale != s || values.w0 != W0) {
         values = Values{wavelet, s, W0, {}, {}, {}, {}, -1};
+        kernelL = -1;
+    }
     auto positive = [&](int j) {
         while (int(values.re.size()) <= j) {
             double re = 0.0, im = 0.0;
@@ -410,7 +418,10 @@ void CWT::buildKernel(double s)
         values.negRe.push_back(re);
         values.negIm.push_back(im);
     }
-    // The whole kernel, t = -(L - 1) ... L - 1 at index t + L - 1.
+    // The whole kernel, t = -(L - 1) ... L - 1 at index t + L - 1, unless the transform before had it.
+    if (kernelL == L)
+        return;
+    kernelL = L;
     const int K = 2 * L - 1;
     kernelRe.assign(size_t(K), 0.0);
     kernelIm.assign(size_t(K), 0.0);
@@ -435,20 +446,21 @@ void CWT::transform(const double* in, double* out, double frequency, bool mirror
     const int pad = L - 1;
 
     // The output may be the input: every block is computed from a window of original values, those before
-    // the block kept from the window before, the edges from copies taken at the start.
+    // the block kept from the window before, the edges from copies taken at the start when they are one.
     const double first = in[0];
     const double last = in[n - 1];
     const double left = leftValue != 0.0 ? leftValue : first;
     const double right = rightValue != 0.0 ? rightValue : last;
     const int headCount = std::min(n, pad + 1);
     const int tailFrom = std::max(0, n - 1 - pad);
-    head.assign(in, in + headCount);
-    tail.assign(in + tailFrom, in + n);
-    auto edge = [&](int p) {
-        if (p < 0)
-            return mirror ? head[size_t(std::min(-p, headCount - 1))] : left;
-        return mirror ? tail[size_t(std::max(2 * n - 2 - p, tailFrom) - tailFrom)] : right;
-    };
+    const double* headValues = in;
+    const double* tailValues = in + tailFrom;
+    if (in == out) {
+        head.assign(in, in + headCount);
+        tail.assign(in + tailFrom, in + n);
+        headValues = head.data();
+        tailValues = tail.data();
+    }
     const int block = std::min(Block, n);
     // The convolution works in whole vectors: the outputs past the block's end are computed from zeros and dropped.
     const int rounded = (block + 3) / 4 * 4;
@@ -467,19 +479,30 @@ void CWT::transform(const double* in, double* out, double frequency, bool mirror
         const int before = std::clamp(pad - b0, 0, end);
         const int inside = std::clamp(n - b0 + pad, pad, end);
         int k = 0;
-        for (; k < before; ++k)
-            w[k] = edge(b0 - pad + k);
+        if (mirror) {
+            for (; k < before; ++k)
+                w[k] = headValues[std::min(pad - b0 - k, headCount - 1)];
+        } else {
+            for (; k < before; ++k)
+                w[k] = left;
+        }
         for (; k < pad; ++k)
             w[k] = carry[size_t(k)];
         for (; k < inside; ++k)
             w[k] = in[b0 - pad + k];
-        for (; k < end; ++k)
-            w[k] = edge(b0 - pad + k);
+        if (mirror) {
+            for (; k < end; ++k)
+                w[k] = tailValues[std::max(2 * n - 2 - (b0 - pad + k), tailFrom) - tailFrom];
+        } else {
+            for (; k < end; ++k)
+                w[k] = right;
+        }
         std::fill(w + end, w + (count + 3) / 4 * 4 + 2 * pad, 0.0);
         convolve(w + pad, kernelRe.data(), pad, sym, count, sumRe.data());
         if (complex)
             convolve(w + pad, kernelIm.data(), pad, 0, count, sumIm.data());
-        std::copy(w + count, w + count + pad, carry.begin());
+        if (b1 < n)
+            std::copy(w + count, w + count + pad, carry.begin());
         finish(wavelet, sumRe.data(), complex ? sumIm.data() : nullptr, count, root, out + b0);
     }
 }

@@ -40,6 +40,9 @@ public:
     // The same transform written over the samples themselves.
     void CwtTransInPlace(double* samples, double frequency, bool mirror = false, double leftValue = 0.0,
                          double rightValue = 0.0);
+    // The same transform written to out, n values, which may be the samples themselves.
+    void CwtTransTo(const double* samples, double* out, double frequency, bool mirror = false, double leftValue = 0.0,
+                    double rightValue = 0.0);
 
     static double HzToScale(double frequency, double samplingRate, int kind, double w0 = 0.0);
     static void ConvertName(std::wstring& name, int kind, double w0 = 0.0);
@@ -62,6 +65,7 @@ private:
     int wavelet = MHAT;
     std::vector<double> kernelRe; // t = -(L - 1) ... L - 1 around index L - 1
     std::vector<double> kernelIm;
+    int kernelL = -1; // the L the kernel was built for, of the wavelet and scale of the values below
     std::vector<double> result;
     int L = 0;
     bool truncated = false;

@@ -111,23 +111,24 @@ bool EcgAnnotation::Filter30hz(double* samples, int n, double samplingRate, cons
 {
     if (!samples || n <= 0)
         return false;
-    std::vector<double> x(samples, samples + n);
+    std::vector<double> x;
     FWT fwt;
-    if (!filterQrs(x, samplingRate, folder, fwt))
+    if (!filterQrs(samples, n, x, samplingRate, folder, fwt))
         return false;
     std::copy(x.begin(), x.end(), samples);
     return true;
 }
 
-bool EcgAnnotation::filterQrs(std::vector<double>& x, double samplingRate, const wchar_t* folder, FWT& fwt) const
+bool EcgAnnotation::filterQrs(const double* samples, int n, std::vector<double>& x, double samplingRate,
+                              const wchar_t* folder, FWT& fwt) const
 {
-    const int n = int(x.size());
     if (n <= 0 || !folder)
         return false;
+    x.resize(size_t(n));
     {
         CWT cwt;
         cwt.InitCWT(n, CWT::GAUS1, 0.0, samplingRate);
-        cwt.CwtTransInPlace(x.data(), ahdr.qrsFrequency, true);
+        cwt.CwtTransTo(samples, x.data(), ahdr.qrsFrequency, true);
     }
     std::wstring bank = std::wstring(folder) + L"/";
     if (ahdr.qrsSquaring == 1) {
@@ -172,8 +173,9 @@ AnnRecord* EcgAnnotation::GetQRS(const double* samples, int n, double samplingRa
     if (!samples || n <= 0 || samplingRate <= 0)
         return nullptr;
     std::vector<double>& x = qrsSignal;
-    x.assign(samples, samples + n);
-    if (folder && !filterQrs(x, samplingRate, folder, baseline))
+    if (!folder)
+        x.assign(samples, samples + n);
+    else if (!filterQrs(samples, n, x, samplingRate, folder, baseline))
         return nullptr;
 
     double gap = 60.0 / ahdr.maxHeartRate - ahdr.maxQrsWidth;

@@ -72,7 +72,9 @@ public:
     bool SavePPseq(const wchar_t* name, const AnnRecord* annotations, int count, double samplingRate, int length);
 
 private:
-    bool filterQrs(std::vector<double>& x, double samplingRate, const wchar_t* folder, FWT& fwt) const;
+    // The QRS filter of n samples into x.
+    bool filterQrs(const double* samples, int n, std::vector<double>& x, double samplingRate, const wchar_t* folder,
+                   FWT& fwt) const;
     bool rateSequence(const AnnRecord* annotations, int count, double samplingRate, float sFactor, bool normalOnly,
                       std::vector<double>& rates, std::vector<int>& peaks) const;
     bool saveSequence(const std::wstring& name, const std::vector<double>& values, double samplingRate,

@@ -727,15 +727,17 @@ void TestWavelet::cwtIsItsSums()
     QCOMPARE(cwt.GetKernelHalfLength(), L);
     for (int a = 0; a < n; ++a)
         QVERIFY2(y[a] == expected[size_t(a)], qPrintable(QStringLiteral("%1: %2 for %3").arg(a).arg(y[a]).arg(expected[size_t(a)])));
-    // Again on the same transform (its kept values and buffers), then in place.
-    y = cwt.CwtTrans(x.data(), frequency, mirror, left);
+    // Again on the same transform (its kept values and buffers) into a buffer of the caller's, then in place.
+    std::vector<double> to(static_cast<size_t>(n));
+    cwt.InitCWT(n, kind, 0.0, rate);
+    cwt.CwtTransTo(x.data(), to.data(), frequency, mirror, left);
     std::vector<double> z = x;
     CWT inPlace;
     inPlace.InitCWT(n, kind, 0.0, rate);
     inPlace.CwtTransInPlace(z.data(), frequency, mirror, left);
     WideVectors::allow(true);
     for (int a = 0; a < n; ++a) {
-        QVERIFY2(y[a] == expected[size_t(a)], qPrintable(QString::number(a)));
+        QVERIFY2(to[size_t(a)] == expected[size_t(a)], qPrintable(QString::number(a)));
         QVERIFY2(z[size_t(a)] == expected[size_t(a)], qPrintable(QString::number(a)));
     }
 }
