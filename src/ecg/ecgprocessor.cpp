@@ -15,6 +15,21 @@ namespace {
 
 constexpr float MaxHeartRate = 1000.0f;
 
+// The median as median() gives it, the middle value or the mean of the two in the middle, of finite values by a
+// partial sort: a day's intervals took 5 ms to sort.
+float middleOf(QList<float> values)
+{
+    const qsizetype n = values.size();
+    if (n == 0)
+        return 0.0f;
+    const auto middle = values.begin() + n / 2;
+    std::nth_element(values.begin(), middle, values.end());
+    if (n % 2 == 1)
+        return *middle;
+    const float below = *std::max_element(values.begin(), middle);
+    return (below + *middle) * 0.5f;
+}
+
 float levelAround(const QList<float>& x, qsizetype from, qsizetype to)
 {
     from = std::clamp<qsizetype>(from, 0, x.size());
@@ -155,7 +170,7 @@ float ECGProcessor::processSource(bool wavelet, const SampleSource& source, floa
     struct Block
     {
         bool annotated = false;
-        std::vector<AnnRecord> annotations;
+        std::vector<Mark> marks; // by position, one to a position
         std::vector<int> peaks;
     };
     std::vector<Block> results(static_cast<size_t>(blocks));
@@ -167,6 +182,7 @@ float ECGProcessor::processSource(bool wavelet, const SampleSource& source, floa
         std::vector<float> slopes;
         std::vector<double> data;
         EcgAnnotation annotation;
+        std::vector<AnnRecord> annotations;
     };
     std::vector<Worker> workers(static_cast<size_t>(blockWorkers(blocks, threads)));
     runBlocks(blocks, threads, [&](int b, int worker) {
@@ -208,13 +224,20 @@ float ECGProcessor::processSource(bool wavelet, const SampleSource& source, floa
         auto mine = [&](qint64 position) {
             return (b == 0 || position >= start) && (b == blocks - 1 || position < end);
         };
+        std::vector<AnnRecord>& annotations = w.annotations;
+        annotations.clear();
         for (int i = 0; i < listCount; ++i) {
             if (mine(from + list[i].pos))
-                out.annotations.push_back(AnnRecord{int(from + list[i].pos), list[i].type, list[i].aux});
+                annotations.push_back(AnnRecord{int(from + list[i].pos), list[i].type, list[i].aux});
         }
-        // By position, the last mark at a position kept, when the blocks are put together.
-        std::stable_sort(out.annotations.begin(), out.annotations.end(),
+        // By position, the last mark at a position kept.
+        std::stable_sort(annotations.begin(), annotations.end(),
                          [](const AnnRecord& x, const AnnRecord& y) { return x.pos < y.pos; });
+        for (size_t i = 0; i < annotations.size(); ++i) {
+            if (i + 1 < annotations.size() && annotations[i + 1].pos == annotations[i].pos)
+                continue;
+            out.marks.push_back(Mark{annotations[i].pos, annotations[i].type});
+        }
         std::vector<double> rates;
         std::vector<int> peaks;
         annotation.GetRRseq(list, listCount, rate, rates, peaks);
@@ -231,7 +254,7 @@ float ECGProcessor::processSource(bool wavelet, const SampleSource& source, floa
     size_t markCount = 0;
     qsizetype peakCount = 0;
     for (const Block& block : results) {
-        markCount += block.annotations.size();
+        markCount += block.marks.size();
         peakCount += qsizetype(block.peaks.size());
     }
     marks.reserve(markCount);
@@ -239,13 +262,8 @@ float ECGProcessor::processSource(bool wavelet, const SampleSource& source, floa
     peaks.reserve(peakCount);
     for (Block& block : results) {
         annotated = annotated || block.annotated;
-        // The blocks follow one another, each sorted by position.
-        for (size_t i = 0; i < block.annotations.size(); ++i) {
-            const AnnRecord& a = block.annotations[i];
-            if (i + 1 < block.annotations.size() && block.annotations[i + 1].pos == a.pos)
-                continue;
-            marks.push_back(Mark{a.pos, a.type});
-        }
+        // The blocks follow one another, and their marks lie apart.
+        marks.insert(marks.end(), block.marks.begin(), block.marks.end());
         for (int p : block.peaks)
             peaks.append(p);
         block = Block();
@@ -337,7 +355,7 @@ float ECGProcessor::filterRR(const QList<int>& peaks, float samplingRate)
     for (qsizetype i = 1; i < rrPositions.size(); ++i)
         rr.append(float(rrPositions[i] - rrPositions[i - 1]));
 
-    const float m = median(rr);
+    const float m = middleOf(rr);
     const double whole = std::trunc(double(m));
     const float low = float(0.6 * whole);
     const float high = float(whole * 1.4);

@@ -85,6 +85,12 @@ void TestEcgProcessor::filterRRStatistics()
     QCOMPARE(p.getMaxRR(), 810.0f);
     QCOMPARE(p.getMeanRR(), 800.0f);
 
+    // An odd count: 1000, 1001, 599, 1000 and 1401 ms have the median 1000 and the bounds 600 and 1400, so 599 and
+    // 1401 are rejected, just outside them.
+    ECGProcessor odd;
+    odd.filterRR({0, 1000, 2001, 2600, 3600, 5001}, 1000.0f);
+    QCOMPARE(odd.getRRraw(), QList<float>({1000, 1001, -599, 1000, -1401}));
+
     // Peak positions become milliseconds at the sampling rate, without losing whole milliseconds on a day-long
     // record (86 400 000 ms at 500 Hz).
     ECGProcessor q;
