@@ -821,7 +821,7 @@ private slots:
         serve(page);
         const char* script = "import asyncio, json, sys, websockets\n"
                              "async def main():\n"
-                             "    async with websockets.connect('ws://127.0.0.1:' + sys.argv[1] + '/') as ws:\n"
+                             "    async with websockets.connect('ws://127.0.0.1:' + sys.argv[1] + '/', ping_interval=None) as ws:\n"
                              "        for m in sys.argv[2:]:\n"
                              "            await ws.send(m)\n"
                              "            print(json.dumps(json.loads(await ws.recv())), flush=True)\n"

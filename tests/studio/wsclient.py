@@ -6,11 +6,16 @@ Prints one JSON object per line with what the server answered, each tagged with 
 exits 0 when the scenarios ran.
 """
 import asyncio
+import functools
 import json
 import socket
 import sys
 
 import websockets
+
+# No keep-alive pings: a busy machine may leave one unanswered for its 20 s, and the client would end a
+# connection whose answers the test is waiting for.
+connect = functools.partial(websockets.connect, ping_interval=None)
 
 
 CURRENT = {"scenario": ""}
@@ -21,7 +26,7 @@ def say(**fields):
 
 
 async def commands(port, _):
-    async with websockets.connect(f"ws://127.0.0.1:{port}/") as ws:
+    async with connect(f"ws://127.0.0.1:{port}/") as ws:
         # Sent back to back: they land in one queue tick and must come back in order.
         for text in ['{"command":"ListDevices"}', "foo", "listDevices?less=1", "{"]:
             await ws.send(text)
@@ -30,7 +35,7 @@ async def commands(port, _):
 
 
 async def binary(port, _):
-    async with websockets.connect(f"ws://127.0.0.1:{port}/") as ws:
+    async with connect(f"ws://127.0.0.1:{port}/") as ws:
         data = bytes(range(256)) * 4
         await ws.send(data)
         echoed = await ws.recv()
@@ -38,7 +43,7 @@ async def binary(port, _):
 
 
 async def big(port, _):
-    async with websockets.connect(f"ws://127.0.0.1:{port}/", max_size=None) as ws:
+    async with connect(f"ws://127.0.0.1:{port}/", max_size=None) as ws:
         size = 10 * 1024 * 1024
         await ws.send("q" * size)
         reply = json.loads(await ws.recv())
@@ -46,7 +51,7 @@ async def big(port, _):
         await ws.send('{"command":"listdevices","less":1}')
         say(reply=json.loads(await ws.recv()))
     # Past the message limit the server closes at once, gathering nothing, and serves the next client.
-    async with websockets.connect(f"ws://127.0.0.1:{port}/", max_size=None) as ws:
+    async with connect(f"ws://127.0.0.1:{port}/", max_size=None) as ws:
         try:
             await ws.send("q" * (17 * 1024 * 1024))
             await ws.recv()
@@ -57,10 +62,10 @@ async def big(port, _):
 
 async def leave(port, _):
     # A client that goes before the next tick gets nothing and harms nobody.
-    ws = await websockets.connect(f"ws://127.0.0.1:{port}/")
+    ws = await connect(f"ws://127.0.0.1:{port}/")
     await ws.send('{"command":"listdevices"}')
     ws.transport.abort()
-    async with websockets.connect(f"ws://127.0.0.1:{port}/") as other:
+    async with connect(f"ws://127.0.0.1:{port}/") as other:
         await other.send('{"command":"listdevices","less":1}')
         say(reply=json.loads(await other.recv()))
 
@@ -78,33 +83,33 @@ async def refused(ws_coro):
 
 
 async def origins(port, own):
-    say(**await refused(websockets.connect(f"ws://127.0.0.1:{port}/", origin="http://evil.example")))
-    say(**await refused(websockets.connect(f"ws://127.0.0.1:{port}/", origin=own)))
+    say(**await refused(connect(f"ws://127.0.0.1:{port}/", origin="http://evil.example")))
+    say(**await refused(connect(f"ws://127.0.0.1:{port}/", origin=own)))
     # A name that resolves here but is not ours: the browser of a rebinding page sends it.
     sock = socket.create_connection(("127.0.0.1", port))
-    say(**await refused(websockets.connect(f"ws://evil.example:{port}/", sock=sock)))
-    say(**await refused(websockets.connect(f"ws://localhost:{port}/")))
+    say(**await refused(connect(f"ws://evil.example:{port}/", sock=sock)))
+    say(**await refused(connect(f"ws://localhost:{port}/")))
 
 
 async def rebinding(port, hostname):
     # A server on every address: a foreign Host from this computer is still refused, its own name is not.
     for host in ("evil.example", hostname):
         sock = socket.create_connection(("127.0.0.1", port))
-        say(**await refused(websockets.connect(f"ws://{host}:{port}/", sock=sock)))
+        say(**await refused(connect(f"ws://{host}:{port}/", sock=sock)))
 
 
 async def token(port, value):
-    say(**await refused(websockets.connect(f"ws://127.0.0.1:{port}/")))
-    say(**await refused(websockets.connect(f"ws://127.0.0.1:{port}/?token=wrong")))
-    say(**await refused(websockets.connect(f"ws://127.0.0.1:{port}/?token={value}")))
-    say(**await refused(websockets.connect(f"ws://127.0.0.1:{port}/",
+    say(**await refused(connect(f"ws://127.0.0.1:{port}/")))
+    say(**await refused(connect(f"ws://127.0.0.1:{port}/?token=wrong")))
+    say(**await refused(connect(f"ws://127.0.0.1:{port}/?token={value}")))
+    say(**await refused(connect(f"ws://127.0.0.1:{port}/",
                                            extra_headers={"Authorization": f"Bearer {value}"})))
 
 
 async def flood(port, count):
     """Bench client: COUNT requests one after another; prints each round trip in microseconds."""
     import time
-    async with websockets.connect(f"ws://127.0.0.1:{port}/") as ws:
+    async with connect(f"ws://127.0.0.1:{port}/") as ws:
         times = []
         for _ in range(int(count)):
             start = time.perf_counter()

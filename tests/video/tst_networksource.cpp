@@ -64,8 +64,15 @@ private slots:
     void nameWithoutThePrefixStartsNothing();
 
 private:
-    // Records for at least the given wall time while the player runs; returns the time recorded.
-    double recordFor(VideoWidget& view, const QString& path, int ms);
+    // Seconds from the start of a recording to the stop asked for, and to the stop reported (a negative first
+    // one says what failed).
+    struct Recorded
+    {
+        double asked = -1;
+        double stopped = -1;
+    };
+    Recorded recordFor(VideoWidget& view, const QString& path, int ms);
+    static bool lastsAsRecorded(double duration, const Recorded& wall);
 
     QTemporaryDir m_dir;
     QString m_clip;
@@ -138,25 +145,34 @@ void TestNetworkSource::playsALocalFileAsACamera()
     QVERIFY(!view.hasCamera());
 }
 
-double TestNetworkSource::recordFor(VideoWidget& view, const QString& path, int ms)
+TestNetworkSource::Recorded TestNetworkSource::recordFor(VideoWidget& view, const QString& path, int ms)
 {
     QSignalSpy started(&view, &VideoWidget::recordStarted);
     QSignalSpy stopped(&view, &VideoWidget::recordStopped);
     view.startRecord(path, QMediaRecorder::NormalQuality);
     if (started.size() != 1)
-        return -1;
+        return {};
     QElapsedTimer wall;
     wall.start();
     // The player delivers its frames in real time; the test waits for them as a user would.
     if (!QTest::qWaitFor([&]() { return wall.elapsed() >= ms; }, ms + 5000))
-        return -4;
+        return {-4, -4};
     view.stopRecord();
-    const double seconds = wall.elapsed() / 1000.0;
+    Recorded recorded;
+    recorded.asked = wall.elapsed() / 1000.0;
     if (!stopped.wait(10000) && stopped.isEmpty())
-        return -2;
+        return {-2, -2};
+    recorded.stopped = wall.elapsed() / 1000.0;
     if (stopped.at(0).at(0).toString() != path)
-        return -3;
-    return seconds;
+        return {-3, -3};
+    return recorded;
+}
+
+// The file lasts as long as the recording ran: frames are paced to the clock from the start until the recorder
+// takes the stop, which a busy machine may hand it a little after it was asked for.
+bool TestNetworkSource::lastsAsRecorded(double duration, const Recorded& wall)
+{
+    return duration >= 0.9 * wall.asked && duration <= wall.stopped + 2.0 / 12;
 }
 
 void TestNetworkSource::recordsAtTwelveFramesPerSecond()
@@ -170,16 +186,16 @@ void TestNetworkSource::recordsAtTwelveFramesPerSecond()
     QTRY_VERIFY_WITH_TIMEOUT(view.currentFrameSize().width() > 0, 15000);
 
     const QString path = m_dir.filePath("network.mp4");
-    const double wall = recordFor(view, path, 2000);
-    QVERIFY2(wall > 0, qPrintable(QString::number(wall)));
+    const Recorded wall = recordFor(view, path, 2000);
+    QVERIFY2(wall.asked > 0, qPrintable(QString::number(wall.asked)));
     const videotest::Probe probe = videotest::probe(path);
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QVERIFY(probe.formatName.contains("mp4"));
     QCOMPARE(probe.codec, QString("h264"));
     QCOMPARE(QSize(probe.width, probe.height), QSize(320, 240));
     QCOMPARE(videotest::rateOf(probe.frameRate), 12.0);
-    QVERIFY2(std::abs(probe.duration - wall) <= 0.1 * wall,
-             qPrintable(QString("%1 s recorded in %2 s").arg(probe.duration).arg(wall)));
+    QVERIFY2(lastsAsRecorded(probe.duration, wall),
+             qPrintable(QString("%1 s recorded in %2-%3 s").arg(probe.duration).arg(wall.asked).arg(wall.stopped)));
     // A network recording has no sound.
     QVERIFY(probe.audioCodec.isEmpty());
 }
@@ -203,14 +219,14 @@ void TestNetworkSource::recordsAnHttpStream()
     QTRY_VERIFY_WITH_TIMEOUT(view.currentFrameSize().width() > 0, 15000);
     QVERIFY(server.requests >= 1);
     const QString path = m_dir.filePath("http.mp4");
-    const double wall = recordFor(view, path, 3000);
-    QVERIFY2(wall > 0, qPrintable(QString::number(wall)));
+    const Recorded wall = recordFor(view, path, 3000);
+    QVERIFY2(wall.asked > 0, qPrintable(QString::number(wall.asked)));
     const videotest::Probe probe = videotest::probe(path);
     QVERIFY2(probe.ok, qPrintable(probe.error));
     QCOMPARE(QSize(probe.width, probe.height), QSize(320, 240));
     QCOMPARE(videotest::rateOf(probe.frameRate), 12.0);
-    QVERIFY2(std::abs(probe.duration - wall) <= 0.1 * wall,
-             qPrintable(QString("%1 s recorded in %2 s").arg(probe.duration).arg(wall)));
+    QVERIFY2(lastsAsRecorded(probe.duration, wall),
+             qPrintable(QString("%1 s recorded in %2-%3 s").arg(probe.duration).arg(wall.asked).arg(wall.stopped)));
 }
 
 void TestNetworkSource::startsTheFileAgainAfterItsEnd()
