@@ -33,14 +33,6 @@ enum Code {
     S_WAVE = 50
 };
 
-struct Wave
-{
-    bool found = false;
-    int on = 0;
-    int peak = 0;
-    int end = 0;
-};
-
 inline int signOf(double v)
 {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
@@ -89,7 +81,201 @@ int crossing(const double* y, int n, int lo)
     return -1;
 }
 
+// First position in [first, last] that holds v; first when none does.
+int firstEqual(const double* x, int first, int last, double v)
+{
+    for (int k = first; k <= last; ++k) {
+        if (x[k] == v)
+            return k;
+    }
+    return first;
+}
+
+// The lowest (or highest) point strictly inside [first, last] on its side of zero and apart from the reference
+// sample; 0 when there is none.
+int minSearch(const double* x, int first, int last, int ref)
+{
+    if (last - first < 2)
+        return 0;
+    const double m = *std::min_element(x + first, x + last + 1);
+    if (m > 0 || m == x[first] || m == x[last] || std::fabs(m - x[ref]) < 0.05)
+        return 0;
+    return firstEqual(x, first, last, m);
+}
+
+int maxSearch(const double* x, int first, int last, int ref)
+{
+    if (last - first < 2)
+        return 0;
+    const double m = *std::max_element(x + first, x + last + 1);
+    if (m < 0 || m == x[first] || m == x[last] || std::fabs(m - x[ref]) < 0.05)
+        return 0;
+    return firstEqual(x, first, last, m);
+}
+
+// Whether the transform's two extremes enclose a zero crossing with lobes of comparable width (the shorter at
+// least 0.4 of the longer).
+bool balancedLobes(int lo, int zero, int hi, double least)
+{
+    const double a = hi - zero;
+    const double b = zero - lo;
+    return std::max(a, b) > 0 && std::min(a, b) / std::max(a, b) >= least;
+}
+
 } // namespace
+
+// The T wave in the tLength samples after a complex that starts at onset and ends at end.
+EcgAnnotation::Wave EcgAnnotation::findT(const double* samples, int onset, int end, int tLength, const _annhdr& ahdr, double sr, CWT& cwt)
+{
+    Wave t;
+    cwt.InitCWT(tLength, ahdr.biphasicT == 1 ? CWT::GAUS : CWT::GAUS1, 0.0, sr);
+    const double* y = cwt.CwtTrans(samples + end, ahdr.tFrequency, true);
+    int lo = 0, hi = 0;
+    extremes(y, tLength, lo, hi);
+    const int z = crossing(y, tLength, lo);
+    const int qt = end + hi - onset;
+    const bool ok = y[lo] * y[hi] < 0 && hi - lo >= 0.09 * sr && qt >= ahdr.minQtInterval * sr
+        && qt <= ahdr.maxQtInterval * sr && z > 0 && balancedLobes(lo, z, hi, 0.4);
+    if (!ok)
+        return t;
+    // The peak is the crossing, or the signal's extreme nearer the middle of the lobes when one is nearer.
+    int peak = z;
+    const int h = (hi - lo) / 2;
+    const double* ecg = samples + end;
+    int pmin = lo;
+    int pmax = lo;
+    for (int k = lo; k < hi; ++k) {
+        if (ecg[k] < ecg[pmin])
+            pmin = k;
+        if (ecg[k] > ecg[pmax])
+            pmax = k;
+    }
+    const int dmin = std::abs(pmin - lo - h);
+    const int dmax = std::abs(pmax - lo - h);
+    const int nearer = dmax <= dmin ? pmax : pmin;
+    if (std::min(dmin, dmax) < std::abs(z - lo - h))
+        peak = nearer;
+    t.found = true;
+    t.on = end + lo;
+    t.peak = end + peak;
+    t.end = end + hi;
+    return t;
+}
+
+// The P wave in the u samples before the complex that starts at nextOnset.
+EcgAnnotation::Wave EcgAnnotation::findP(const double* samples, int nextOnset, int u, const _annhdr& ahdr, double sr, CWT& cwt)
+{
+    Wave p;
+    const int from = nextOnset - u;
+    cwt.InitCWT(u, CWT::GAUS1, 0.0, sr);
+    const double* y = cwt.CwtTrans(samples + from, ahdr.pFrequency, true);
+    int lo = 0, hi = 0;
+    extremes(y, u, lo, hi);
+    const int d = crossing(y, u, lo);
+    const int pq = nextOnset - (from + lo);
+    const bool ok = y[lo] * y[hi] < 0 && hi - lo >= 0.03 * sr && hi - lo <= 0.15 * sr
+        && pq >= ahdr.minPqInterval * sr && pq <= ahdr.maxPqInterval * sr && d > 0
+        && balancedLobes(lo, d, hi, double(0.4f));
+    if (ok) {
+        p.found = true;
+        p.on = from + lo;
+        p.peak = from + d;
+        p.end = from + hi;
+    }
+    return p;
+}
+
+// The T wave after each complex and the P wave before the next one, kept clear of the T wave, for every pair of
+// complexes with no noise mark between them and a heart rate within the limits.
+void EcgAnnotation::findTandP(const double* samples, double sr, const Complexes& complexes, int count,
+                              const _annhdr& ahdr, const std::vector<int>& noiseMarks, std::vector<Wave>& T,
+                              std::vector<Wave>& P)
+{
+    // One transform for the T waves and one for the P waves: they keep their wavelet from beat to beat.
+    CWT tCwt;
+    CWT pCwt;
+    size_t noiseStart = 0;
+    for (int i = 0; i + 1 < count; ++i) {
+        const int on = complexes.on(i);
+        const int end = complexes.end(i);
+        const int next = complexes.on(i + 1);
+        bool noisy = false;
+        for (size_t k = noiseStart; k < noiseMarks.size(); ++k) {
+            if (noiseMarks[k] > end && noiseMarks[k] < next) {
+                noisy = true;
+                break;
+            }
+        }
+        if (noisy) {
+            ++noiseStart;
+            continue;
+        }
+        const int span = next - on;
+        if (span <= 0)
+            continue;
+        const double rate = 60.0 / (span / sr);
+        if (rate < ahdr.minHeartRate || rate > ahdr.maxHeartRate - 20)
+            continue;
+
+        Wave& t = T[size_t(i)];
+        const int tLength = std::min(int(std::trunc(ahdr.maxQtInterval * sr - (end - on))), next - end);
+        if (tLength >= 3)
+            t = findT(samples, on, end, tLength, ahdr, sr, tCwt);
+
+        const int forty = int(std::trunc(0.04 * sr));
+        int u = std::min(next - end, int(std::trunc(ahdr.maxPqInterval * sr)));
+        if (t.found && next - forty - u < t.end)
+            u = next - forty - t.end;
+        if (u <= 0.03 * sr || u < 3)
+            continue;
+        P[size_t(i)] = findP(samples, next, u, ahdr, sr, pCwt);
+    }
+}
+
+// The Q, R and S waves of the complex [a, z] on the signal without baseline; false when neither a positive nor a
+// negative wave stands out.
+bool EcgAnnotation::findQrsWaves(const double* x, int a, int z, double minAmp, QrsWaves& w)
+{
+    int r = 0;
+    int neg = 0;
+    if (z - a >= 2) {
+        const double mx = *std::max_element(x + a, x + z + 1);
+        const double mn = *std::min_element(x + a, x + z + 1);
+        if (mx >= 0 && mx >= minAmp && mx != x[a] && mx != x[z])
+            r = firstEqual(x, a, z, mx);
+        if (mn <= 0 && -mn >= minAmp && mn != x[a] && mn != x[z])
+            neg = firstEqual(x, a, z, mn);
+    }
+    if (r && !neg) {
+        w.r = r;
+        w.q = minSearch(x, a, r, a);
+        w.s = minSearch(x, r, z, z);
+    } else if (r && neg && r < neg) {
+        w.r = r;
+        w.q = minSearch(x, a, r, a);
+        w.s = neg;
+    } else if (r && neg && x[r] > -x[neg]) {
+        w.r = r;
+        w.q = neg;
+        w.s = minSearch(x, r, z, z);
+    } else if (r && neg) {
+        w.r = r;
+        w.s = neg;
+    } else if (neg) {
+        w.s = neg;
+        w.r = maxSearch(x, a, neg, a);
+    } else {
+        return false;
+    }
+    auto large = [&](int pos) { return std::fabs(x[pos]) > 0.5; };
+    if (w.q)
+        w.qCode = large(w.q) ? Q_WAVE : q_WAVE;
+    if (w.r)
+        w.rCode = large(w.r) ? R_WAVE : r_WAVE;
+    if (w.s)
+        w.sCode = large(w.s) ? S_WAVE : s_WAVE;
+    return true;
+}
 
 const char* const EcgAnnotation::anncodes[51] = {
     "notQRS", "N",     "LBBB",  "RBBB",     "ABERR",   "PVC",  "FUSION", "NPC",  "APC",   "SVPB",
@@ -316,206 +502,49 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
     annotationCount = 0;
     if (!samples || !qrs || count <= 0 || n <= 0)
         return nullptr;
-    const double sr = samplingRate;
-    auto on = [&](int i) { return std::clamp(qrs[2 * i].pos, 0, n - 1); };
-    auto end = [&](int i) { return std::clamp(qrs[2 * i + 1].pos, 0, n - 1); };
-
+    const Complexes complexes{qrs, n};
     std::vector<Wave> T(static_cast<size_t>(count));
     std::vector<Wave> P(static_cast<size_t>(count));
-    // One transform for the T waves and one for the P waves: they keep their wavelet from beat to beat.
-    CWT tCwt;
-    CWT pCwt;
-    size_t noiseStart = 0;
-    for (int i = 0; i + 1 < count; ++i) {
-        bool noisy = false;
-        for (size_t k = noiseStart; k < noiseMarks.size(); ++k) {
-            if (noiseMarks[k] > end(i) && noiseMarks[k] < on(i + 1)) {
-                noisy = true;
-                break;
-            }
-        }
-        if (noisy) {
-            ++noiseStart;
-            continue;
-        }
-        const int span = on(i + 1) - on(i);
-        if (span <= 0)
-            continue;
-        const double rate = 60.0 / (span / sr);
-        if (rate < ahdr.minHeartRate || rate > ahdr.maxHeartRate - 20)
-            continue;
+    findTandP(samples, samplingRate, complexes, count, ahdr, noiseMarks, T, P);
 
-        // T wave after the complex.
-        Wave& t = T[size_t(i)];
-        const int tLength = std::min(int(std::trunc(ahdr.maxQtInterval * sr - (end(i) - on(i)))), on(i + 1) - end(i));
-        if (tLength >= 3) {
-            tCwt.InitCWT(tLength, ahdr.biphasicT == 1 ? CWT::GAUS : CWT::GAUS1, 0.0, sr);
-            const double* y = tCwt.CwtTrans(samples + end(i), ahdr.tFrequency, true);
-            int lo = 0, hi = 0;
-            extremes(y, tLength, lo, hi);
-            const int z = crossing(y, tLength, lo);
-            const int qt = end(i) + hi - on(i);
-            bool ok = y[lo] * y[hi] < 0 && hi - lo >= 0.09 * sr && qt >= ahdr.minQtInterval * sr
-                && qt <= ahdr.maxQtInterval * sr && z > 0;
-            if (ok) {
-                const double a = hi - z;
-                const double b = z - lo;
-                ok = std::max(a, b) > 0 && std::min(a, b) / std::max(a, b) >= 0.4;
-            }
-            if (ok) {
-                int peak = z;
-                const int h = (hi - lo) / 2;
-                const double* ecg = samples + end(i);
-                int pmin = lo;
-                int pmax = lo;
-                for (int k = lo; k < hi; ++k) {
-                    if (ecg[k] < ecg[pmin])
-                        pmin = k;
-                    if (ecg[k] > ecg[pmax])
-                        pmax = k;
-                }
-                const int dmin = std::abs(pmin - lo - h);
-                const int dmax = std::abs(pmax - lo - h);
-                const int nearer = dmax <= dmin ? pmax : pmin;
-                if (std::min(dmin, dmax) < std::abs(z - lo - h))
-                    peak = nearer;
-                t.found = true;
-                t.on = end(i) + lo;
-                t.peak = end(i) + peak;
-                t.end = end(i) + hi;
-            }
-        }
-
-        // P wave before the next complex, kept clear of the T wave.
-        const int forty = int(std::trunc(0.04 * sr));
-        int u = std::min(on(i + 1) - end(i), int(std::trunc(ahdr.maxPqInterval * sr)));
-        if (t.found && on(i + 1) - forty - u < t.end)
-            u = on(i + 1) - forty - t.end;
-        if (u <= 0.03 * sr || u < 3)
-            continue;
-        const int from = on(i + 1) - u;
-        pCwt.InitCWT(u, CWT::GAUS1, 0.0, sr);
-        const double* y = pCwt.CwtTrans(samples + from, ahdr.pFrequency, true);
-        int lo = 0, hi = 0;
-        extremes(y, u, lo, hi);
-        const int d = crossing(y, u, lo);
-        const int pq = on(i + 1) - (from + lo);
-        bool ok = y[lo] * y[hi] < 0 && hi - lo >= 0.03 * sr && hi - lo <= 0.15 * sr && pq >= ahdr.minPqInterval * sr
-            && pq <= ahdr.maxPqInterval * sr && d > 0;
-        if (ok) {
-            const double a = hi - d;
-            const double b = d - lo;
-            ok = std::max(a, b) > 0 && std::min(a, b) / std::max(a, b) >= double(0.4f);
-        }
-        if (ok) {
-            Wave& p = P[size_t(i)];
-            p.found = true;
-            p.on = from + lo;
-            p.peak = from + d;
-            p.end = from + hi;
-        }
-    }
-
-    // Q, R and S waves inside each complex, on a copy without baseline.
-    struct Qrs
-    {
-        int q = 0, qCode = 0;
-        int r = 0, rCode = 0;
-        int s = 0, sCode = 0;
-    };
-    std::vector<Qrs> waves(static_cast<size_t>(count));
+    std::vector<QrsWaves> waves(static_cast<size_t>(count));
     std::vector<int> onsetCodes(static_cast<size_t>(count));
     for (int b = 0; b < count; ++b)
         onsetCodes[size_t(b)] = qrs[2 * b].type;
-    const double* x = folder ? baseline.BaselineRemoved(folder, samples, n, sr) : nullptr;
-    if (x) {
-        const double minAmp = ahdr.minWaveAmplitude;
-        auto firstEqual = [&](int first, int last, double v) {
-            for (int k = first; k <= last; ++k) {
-                if (x[k] == v)
-                    return k;
-            }
-            return first;
-        };
-        auto minSearch = [&](int first, int last, int ref) {
-            if (last - first < 2)
-                return 0;
-            const double m = *std::min_element(x + first, x + last + 1);
-            if (m > 0 || m == x[first] || m == x[last] || std::fabs(m - x[ref]) < 0.05)
-                return 0;
-            return firstEqual(first, last, m);
-        };
-        auto maxSearch = [&](int first, int last, int ref) {
-            if (last - first < 2)
-                return 0;
-            const double m = *std::max_element(x + first, x + last + 1);
-            if (m < 0 || m == x[first] || m == x[last] || std::fabs(m - x[ref]) < 0.05)
-                return 0;
-            return firstEqual(first, last, m);
-        };
+    if (const double* x = folder ? baseline.BaselineRemoved(folder, samples, n, samplingRate) : nullptr) {
         for (int b = 0; b < count; ++b) {
-            const int a = on(b);
-            const int z = end(b);
-            int r = 0;
-            int neg = 0;
-            if (z - a >= 2) {
-                const double mx = *std::max_element(x + a, x + z + 1);
-                const double mn = *std::min_element(x + a, x + z + 1);
-                if (mx >= 0 && mx >= minAmp && mx != x[a] && mx != x[z])
-                    r = firstEqual(a, z, mx);
-                if (mn <= 0 && -mn >= minAmp && mn != x[a] && mn != x[z])
-                    neg = firstEqual(a, z, mn);
-            }
-            Qrs& w = waves[size_t(b)];
-            if (r && !neg) {
-                w.r = r;
-                w.q = minSearch(a, r, a);
-                w.s = minSearch(r, z, z);
-            } else if (r && neg && r < neg) {
-                w.r = r;
-                w.q = minSearch(a, r, a);
-                w.s = neg;
-            } else if (r && neg && x[r] > -x[neg]) {
-                w.r = r;
-                w.q = neg;
-                w.s = minSearch(r, z, z);
-            } else if (r && neg) {
-                w.r = r;
-                w.s = neg;
-            } else if (neg) {
-                w.s = neg;
-                w.r = maxSearch(a, neg, a);
-            } else {
-                onsetCodes[size_t(b)] = ARFCT;
-                if (b >= 1)
-                    P[size_t(b - 1)] = Wave();
-                T[size_t(b)] = Wave();
+            if (findQrsWaves(x, complexes.on(b), complexes.end(b), ahdr.minWaveAmplitude, waves[size_t(b)]))
                 continue;
-            }
-            auto large = [&](int pos) { return std::fabs(x[pos]) > 0.5; };
-            if (w.q)
-                w.qCode = large(w.q) ? Q_WAVE : q_WAVE;
-            if (w.r)
-                w.rCode = large(w.r) ? R_WAVE : r_WAVE;
-            if (w.s)
-                w.sCode = large(w.s) ? S_WAVE : s_WAVE;
+            // No wave stands out: the complex is an artefact and the waves beside it go with it.
+            onsetCodes[size_t(b)] = ARFCT;
+            if (b >= 1)
+                P[size_t(b - 1)] = Wave();
+            T[size_t(b)] = Wave();
         }
     }
+    appendMarks(complexes, count, onsetCodes, waves, T, P);
+    annotationCount = int(annList.size());
+    return annList.data();
+}
 
+void EcgAnnotation::appendMarks(const Complexes& complexes, int count, const std::vector<int>& onsetCodes,
+                                const std::vector<QrsWaves>& waves, const std::vector<Wave>& T,
+                                const std::vector<Wave>& P)
+{
     auto add = [&](int pos, int code) { annList.push_back(AnnRecord{pos, code, -1}); };
     size_t noiseIndex = 0;
     for (int b = 0; b < count; ++b) {
-        add(qrs[2 * b].pos, onsetCodes[size_t(b)]);
-        const Qrs& w = waves[size_t(b)];
+        add(complexes.qrs[2 * b].pos, onsetCodes[size_t(b)]);
+        const QrsWaves& w = waves[size_t(b)];
         if (w.q)
             add(w.q, w.qCode);
         if (w.r)
             add(w.r, w.rCode);
         if (w.s)
             add(w.s, w.sCode);
-        add(qrs[2 * b + 1].pos, QRS_END);
+        add(complexes.qrs[2 * b + 1].pos, QRS_END);
         if (b + 1 == count) {
-            if (noiseIndex < noiseMarks.size() && noiseMarks[noiseIndex] > end(b))
+            if (noiseIndex < noiseMarks.size() && noiseMarks[noiseIndex] > complexes.end(b))
                 add(noiseMarks[noiseIndex], NOISE);
             break;
         }
@@ -533,9 +562,9 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
         }
         if (!t.found && !p.found) {
             for (size_t k = noiseIndex; k < noiseMarks.size(); ++k) {
-                if (noiseMarks[k] >= on(b + 1))
+                if (noiseMarks[k] >= complexes.on(b + 1))
                     break;
-                if (noiseMarks[k] > end(b)) {
+                if (noiseMarks[k] > complexes.end(b)) {
                     add(noiseMarks[k], NOISE);
                     noiseIndex = k + 1;
                     break;
@@ -543,8 +572,6 @@ AnnRecord* EcgAnnotation::GetPTU(const double* samples, int n, double samplingRa
             }
         }
     }
-    annotationCount = int(annList.size());
-    return annList.data();
 }
 
 bool EcgAnnotation::rateSequence(const AnnRecord* ann, int count, double samplingRate, float sFactor,

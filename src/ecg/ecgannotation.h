@@ -3,8 +3,11 @@
 #include "ecg/ecgdenoise.h"
 #include "ecg/signal.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+class CWT;
 
 // Parameters of the annotation; the defaults suit a human ECG.
 struct _annhdr
@@ -72,6 +75,39 @@ public:
     bool SavePPseq(const wchar_t* name, const AnnRecord* annotations, int count, double samplingRate, int length);
 
 private:
+    // A wave's onset, peak and end positions.
+    struct Wave
+    {
+        bool found = false;
+        int on = 0;
+        int peak = 0;
+        int end = 0;
+    };
+    // The Q, R and S positions of a complex (0 for none) and their codes.
+    struct QrsWaves
+    {
+        int q = 0, qCode = 0;
+        int r = 0, rCode = 0;
+        int s = 0, sCode = 0;
+    };
+    // The complexes' onset and end marks, within the signal's n samples.
+    struct Complexes
+    {
+        const AnnRecord* qrs;
+        int n;
+        int on(int i) const { return std::clamp(qrs[2 * i].pos, 0, n - 1); }
+        int end(int i) const { return std::clamp(qrs[2 * i + 1].pos, 0, n - 1); }
+    };
+    static void findTandP(const double* samples, double sr, const Complexes& complexes, int count,
+                          const _annhdr& ahdr, const std::vector<int>& noiseMarks, std::vector<Wave>& T,
+                          std::vector<Wave>& P);
+    static Wave findT(const double* samples, int onset, int end, int tLength, const _annhdr& ahdr, double sr,
+                      CWT& cwt);
+    static Wave findP(const double* samples, int nextOnset, int u, const _annhdr& ahdr, double sr, CWT& cwt);
+    static bool findQrsWaves(const double* x, int a, int z, double minAmp, QrsWaves& w);
+    void appendMarks(const Complexes& complexes, int count, const std::vector<int>& onsetCodes,
+                     const std::vector<QrsWaves>& waves, const std::vector<Wave>& T, const std::vector<Wave>& P);
+
     // The QRS filter of n samples into x.
     bool filterQrs(const double* samples, int n, std::vector<double>& x, double samplingRate, const wchar_t* folder,
                    FWT& fwt) const;
