@@ -304,6 +304,14 @@ private:
     MontageChannel defaultChannel(int index, const QString& name) const;
     void releaseChains();
     BrantelDataResult processBlock(const QList<QList<float>>& block);
+    bool acceptsBlock(const QList<QList<float>>& block) const;
+    void keepRawBlock(const QList<QList<float>>& block);
+    QList<QList<float>> montageBlock(const QList<QList<float>>& block);
+    void keepFilteredBlock(const QList<QList<float>>& filtered, const QList<QList<float>>& unfiltered);
+    bool analyseSpectra(const QList<QList<float>>& filtered, qint64 now, qint64 tick, BrantelDataResult& result,
+                        QList<StandardRhythmSample>& rhythms);
+    void recordBlock(const QList<QList<float>>& filtered, const QList<QList<float>>& unfiltered,
+                     const QList<StandardRhythmSample>& rhythms, qint64 now);
     void feedMetaIndexes(qint64 now, qint64 tick);
     void writeIndexRow(const QList<StandardRhythmSample>& rhythms, qint64 now);
     void logStart(qint64 now);

@@ -55,28 +55,84 @@ BrantelDataResult BrantelCore::addData(QList<float> samples)
 BrantelDataResult BrantelCore::processBlock(const QList<QList<float>>& block)
 {
     BrantelDataResult result;
-    if (deviceChannelCount == 0)
+    if (!acceptsBlock(block))
         return result;
+    keepRawBlock(block);
+    const QList<QList<float>> unfiltered = montageBlock(block);
+    QList<QList<float>> filtered = unfiltered;
+    if (qsizetype(m_chains.size()) == filtered.size())
+        BlockStages::filter(m_chains, filtered);
+    keepFilteredBlock(filtered, unfiltered);
+    for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms)) {
+        if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Data)
+            m_userResults.insert(algorithm->name(), algorithm->processData(filtered, {}));
+    }
+
+    const qint64 now = m_clock->wallMs();
+    QList<StandardRhythmSample> rhythms;
+    bool spectrumProduced = false;
+    if (!m_analyzers.isEmpty() && m_analyzers.size() == filtered.size())
+        spectrumProduced = analyseSpectra(filtered, now, m_clock->monotonicMs(), result, rhythms);
+
+    result.signalQuality = m_signalQuality;
+    for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms)) {
+        if (algorithm->dataType() == CustomBCIAlgorithm::DataType_None)
+            m_userResults.insert(algorithm->name(), algorithm->result());
+    }
+    result.data = filtered;
+    if (!result.spectrum.isEmpty() && !result.spectrum.first().isEmpty()) {
+        result.hasSpectrum = result.hasRhythms = true;
+        for (const SpectrumAnalyzer* analyzer : std::as_const(m_analyzers))
+            result.rhythms << analyzer->getLastRhythms();
+        result.hasMeditation = result.hasConcentration = true;
+        result.meditation = m_metaIndexes[Meditation]->last;
+        result.concentration = m_metaIndexes[Concentration]->last;
+    }
+
+    recordBlock(filtered, unfiltered, rhythms, now);
+    if (spectrumProduced)
+        emit newBrantelDataResult(result);
+    emit newDataByChannel(filtered);
+    emit newRawDataByChannel(unfiltered);
+    if (!m_processors.isEmpty()) {
+        QList<QList<float>> raw = block;
+        for (BrantelBCIProcessing* processor : std::as_const(m_processors))
+            processor->processSamples(raw, m_signalQuality);
+    }
+    return result;
+}
+
+// A block is taken when a device is open and it has a list of samples for every montage channel.
+bool BrantelCore::acceptsBlock(const QList<QList<float>>& block) const
+{
+    if (deviceChannelCount == 0)
+        return false;
     if (block.size() != currentMontage.size()) {
         GlobalConsole::writeLine(QStringLiteral("Montage %1 vs %2").arg(currentMontage.size()).arg(block.size()),
                                  m_clock->now());
-        return result;
+        return false;
     }
-    const qsizetype n = block.first().size();
-    if (n == 0)
-        return result;
-    const int S = storageSamples();
+    return !block.isEmpty() && !block.first().isEmpty();
+}
 
+void BrantelCore::keepRawBlock(const QList<QList<float>>& block)
+{
+    const int S = storageSamples();
     for (int j = 0; j < deviceChannelCount && j < block.size() && j < m_rawDeviceBuffers.size(); ++j) {
         QList<float> samples = block[j];
         appendAndCropDataVector(m_rawDeviceBuffers[j], samples, S);
     }
+}
 
+// Each montage channel of the block: its electrode less its reference, scaled and offset, as long as the first
+// channel; zeros for a channel whose electrode the device lacks. The montage buffers keep them.
+QList<QList<float>> BrantelCore::montageBlock(const QList<QList<float>>& block)
+{
+    const qsizetype n = block.first().size();
+    const int S = storageSamples();
     const qsizetype channels = currentMontage.size();
-    QList<QList<float>> unfiltered;
-    QList<QList<float>> filtered;
-    unfiltered.reserve(channels);
-    filtered.reserve(channels);
+    QList<QList<float>> montaged;
+    montaged.reserve(channels);
     for (qsizetype u = 0; u < channels; ++u) {
         const MontageChannel& m = currentMontage[u];
         QList<float> v(n, 0.0f);
@@ -100,98 +156,87 @@ BrantelDataResult BrantelCore::processBlock(const QList<QList<float>>& block)
         }
         if (u < m_montageBuffers.size())
             appendAndCropDataVector(m_montageBuffers[u], v, S);
-        unfiltered << v;
-        filtered << v;
+        montaged << v;
     }
-    if (qsizetype(m_chains.size()) == channels)
-        BlockStages::filter(m_chains, filtered);
-    for (qsizetype u = 0; u < channels; ++u) {
+    return montaged;
+}
+
+void BrantelCore::keepFilteredBlock(const QList<QList<float>>& filtered, const QList<QList<float>>& unfiltered)
+{
+    const int S = storageSamples();
+    for (qsizetype u = 0; u < filtered.size(); ++u) {
         if (u < m_filteredBuffers.size())
-            appendAndCropDataVector(m_filteredBuffers[u], filtered[u], S);
+            BlockStages::appendAndCrop(m_filteredBuffers[u], filtered[u], S);
         if (m_dataGrabMode) {
             if (u < m_grabbedFiltered.size())
-                appendAndCropDataVector(m_grabbedFiltered[u], filtered[u], S);
+                BlockStages::appendAndCrop(m_grabbedFiltered[u], filtered[u], S);
             if (u < m_grabbedUnfiltered.size())
-                appendAndCropDataVector(m_grabbedUnfiltered[u], unfiltered[u], S);
+                BlockStages::appendAndCrop(m_grabbedUnfiltered[u], unfiltered[u], S);
         }
     }
+}
 
-    for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms)) {
-        if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Data)
-            m_userResults.insert(algorithm->name(), algorithm->processData(filtered, {}));
-    }
-
-    const qint64 now = m_clock->wallMs();
-    const qint64 tick = m_clock->monotonicMs();
-    QList<StandardRhythmSample> rhythms;
+// The spectra of the filtered block, their rhythms, the channels' quality and the indices that follow them;
+// whether any channel's spectrum came out.
+bool BrantelCore::analyseSpectra(const QList<QList<float>>& filtered, qint64 now, qint64 tick,
+                                 BrantelDataResult& result, QList<StandardRhythmSample>& rhythms)
+{
     bool spectrumProduced = false;
-    if (!m_analyzers.isEmpty() && m_analyzers.size() == filtered.size()) {
-        const BlockStages::MetaFeed feed{
-            metaIndex(Meditation), metaIndex(Concentration),
-            {m_customMeditation, float(m_meditationFrom), float(m_meditationTo)},
-            {m_customConcentration, float(m_concentrationFrom), float(m_concentrationTo)}};
-        for (qsizetype u = 0; u < channels; ++u) {
-            SpectrumAnalyzer* analyzer = m_analyzers[u];
-            const QList<float> spectrum = analyzer->addDataSample(filtered[u]);
-            result.spectrum << spectrum;
-            if (!spectrum.isEmpty()) {
-                const StandardRhythmSample sample = analyzer->lastStandardRhythms(now);
-                rhythms << sample;
-                BlockStages::rateChannel(int(u), sample, *analyzer, BlockStages::facadeSignalQuality, feed,
-                                         m_signalQuality);
-                spectrumProduced = true;
-            }
-            emit newSignalQuality(m_signalQuality);
+    const BlockStages::MetaFeed feed{
+        metaIndex(Meditation), metaIndex(Concentration),
+        {m_customMeditation, float(m_meditationFrom), float(m_meditationTo)},
+        {m_customConcentration, float(m_concentrationFrom), float(m_concentrationTo)}};
+    for (qsizetype u = 0; u < filtered.size(); ++u) {
+        SpectrumAnalyzer* analyzer = m_analyzers[u];
+        const QList<float> spectrum = analyzer->addDataSample(filtered[u]);
+        result.spectrum << spectrum;
+        if (!spectrum.isEmpty()) {
+            const StandardRhythmSample sample = analyzer->lastStandardRhythms(now);
+            rhythms << sample;
+            BlockStages::rateChannel(int(u), sample, *analyzer, BlockStages::facadeSignalQuality, feed,
+                                     m_signalQuality);
+            spectrumProduced = true;
         }
-        if (spectrumProduced)
-            feedMetaIndexes(now, tick);
-        if (m_dataGrabMode && !rhythms.isEmpty()) {
-            m_rhythmHistory << rhythms;
-            if (m_rhythmHistory.size() > kRhythmHistoryLimit)
-                m_rhythmHistory.remove(0, m_rhythmHistory.size() - kRhythmHistoryLimit);
-        }
-        if (!rhythms.isEmpty()) {
-            for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms)) {
-                if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Rhythms)
-                    m_userResults.insert(algorithm->name(), algorithm->processRhythms(rhythms, m_signalQuality));
-                else if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Spectrum)
-                    m_userResults.insert(algorithm->name(),
-                                         algorithm->processSpectrumData(result.spectrum,
-                                                                        m_analyzers.first()->getFrequencyStep(),
-                                                                        m_signalQuality));
-            }
-        }
-        if (m_dataGrabMode && spectrumProduced) {
-            const qint64 keep = qint64(m_storageSeconds * 1000);
-            while (!m_spectrumHistory.isEmpty() && now - m_spectrumHistory.first().timestamp > keep)
-                m_spectrumHistory.removeFirst();
-            TimestampedData entry;
-            entry.timestamp = now;
-            for (const SpectrumAnalyzer* analyzer : std::as_const(m_analyzers))
-                entry.data << analyzer->getLastSpectrum();
-            m_spectrumHistory << entry;
-        }
+        emit newSignalQuality(m_signalQuality);
+    }
+    if (spectrumProduced)
+        feedMetaIndexes(now, tick);
+    if (m_dataGrabMode && !rhythms.isEmpty()) {
+        m_rhythmHistory << rhythms;
+        if (m_rhythmHistory.size() > kRhythmHistoryLimit)
+            m_rhythmHistory.remove(0, m_rhythmHistory.size() - kRhythmHistoryLimit);
+    }
+    if (!rhythms.isEmpty()) {
         for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms)) {
-            if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Results)
-                m_userResults.insert(algorithm->name(), algorithm->processResults(m_userResults));
+            if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Rhythms)
+                m_userResults.insert(algorithm->name(), algorithm->processRhythms(rhythms, m_signalQuality));
+            else if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Spectrum)
+                m_userResults.insert(algorithm->name(),
+                                     algorithm->processSpectrumData(result.spectrum,
+                                                                    m_analyzers.first()->getFrequencyStep(),
+                                                                    m_signalQuality));
         }
     }
-
-    result.signalQuality = m_signalQuality;
-    for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms)) {
-        if (algorithm->dataType() == CustomBCIAlgorithm::DataType_None)
-            m_userResults.insert(algorithm->name(), algorithm->result());
-    }
-    result.data = filtered;
-    if (!result.spectrum.isEmpty() && !result.spectrum.first().isEmpty()) {
-        result.hasSpectrum = result.hasRhythms = true;
+    if (m_dataGrabMode && spectrumProduced) {
+        const qint64 keep = qint64(m_storageSeconds * 1000);
+        while (!m_spectrumHistory.isEmpty() && now - m_spectrumHistory.first().timestamp > keep)
+            m_spectrumHistory.removeFirst();
+        TimestampedData entry;
+        entry.timestamp = now;
         for (const SpectrumAnalyzer* analyzer : std::as_const(m_analyzers))
-            result.rhythms << analyzer->getLastRhythms();
-        result.hasMeditation = result.hasConcentration = true;
-        result.meditation = m_metaIndexes[Meditation]->last;
-        result.concentration = m_metaIndexes[Concentration]->last;
+            entry.data << analyzer->getLastSpectrum();
+        m_spectrumHistory << entry;
     }
+    for (CustomBCIAlgorithm* algorithm : std::as_const(m_algorithms)) {
+        if (algorithm->dataType() == CustomBCIAlgorithm::DataType_Results)
+            m_userResults.insert(algorithm->name(), algorithm->processResults(m_userResults));
+    }
+    return spectrumProduced;
+}
 
+void BrantelCore::recordBlock(const QList<QList<float>>& filtered, const QList<QList<float>>& unfiltered,
+                              const QList<StandardRhythmSample>& rhythms, qint64 now)
+{
     if (!m_paused) {
         if (m_filteredWriter) {
             m_filteredWriter->writeData(filtered);
@@ -208,16 +253,6 @@ BrantelDataResult BrantelCore::processBlock(const QList<QList<float>>& block)
         if (m_ardWriter && !m_paused)
             writeIndexRow(rhythms, now);
     }
-    if (spectrumProduced)
-        emit newBrantelDataResult(result);
-    emit newDataByChannel(filtered);
-    emit newRawDataByChannel(unfiltered);
-    if (!m_processors.isEmpty()) {
-        QList<QList<float>> raw = block;
-        for (BrantelBCIProcessing* processor : std::as_const(m_processors))
-            processor->processSamples(raw, m_signalQuality);
-    }
-    return result;
 }
 
 void BrantelCore::feedMetaIndexes(qint64 now, qint64 tick)
