@@ -1981,4 +1981,15 @@ the right mouse button</translation>
         <translation>the disk has less than %1 MB free, which the record files keep</translation>
     </message>
 </context>
+<context>
+    <name>UIHelper</name>
+    <message>
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 already exists. Replace it?</translation>
+    </message>
+</context>
 </TS>

@@ -2057,4 +2057,15 @@ Please close all other apps using these ports.</source>
         <translation>на диске свободно меньше %1 МБ, которые оставлены файлам записи</translation>
     </message>
 </context>
+<context>
+    <name>UIHelper</name>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>%1 already exists. Replace it?</source>
+        <translation>%1 уже существует. Заменить его?</translation>
+    </message>
+</context>
 </TS>

@@ -302,6 +302,40 @@ QString FileUtilities::replaceFileSuffix(QString path, QString newSuffix)
     return path.chopped(suffix.size()) + newSuffix;
 }
 
+QString FileUtilities::withFilterSuffix(const QString& path, const QString& filter, const QString& selectedFilter)
+{
+    if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        return path;
+    QString chosen = selectedFilter.trimmed();
+    if (chosen.isEmpty())
+        chosen = filter.section(QStringLiteral(";;"), 0, 0).trimmed();
+    // "Name (*.a *.b)" or a bare "*.a": the first pattern that names one extension.
+    const qsizetype open = chosen.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = chosen.lastIndexOf(QLatin1Char(')'));
+    const QString patterns = open >= 0 && close > open ? chosen.mid(open + 1, close - open - 1) : chosen;
+    static const QRegularExpression plain(QStringLiteral("^\\*\\.([A-Za-z0-9_]+)$"));
+    QString extension;
+    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = plain.match(pattern);
+        if (m.hasMatch()) {
+            extension = m.captured(1);
+            break;
+        }
+    }
+    if (extension.isEmpty())
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    // An extension is letters and digits after the last dot, one letter at least: "00-RR" or "00" is part of
+    // a name, "xlsx", "mp4" or "7z" is not.
+    static const QRegularExpression suffix(QStringLiteral("\\.[A-Za-z0-9]*[A-Za-z][A-Za-z0-9]*$"));
+    if (suffix.match(name).hasMatch())
+        return path;
+    QString base = path;
+    while (base.endsWith(QLatin1Char('.')))
+        base.chop(1);
+    return base + QLatin1Char('.') + extension;
+}
+
 bool FileUtilities::acceptableFileName(QString name)
 {
     static const QRegularExpression refused(QStringLiteral("[/\\\\:*?<>\"]"));

@@ -83,8 +83,11 @@ QString MultiECGViewer::chooseTarget(const QStringList& filters, const QString& 
             }
         }
     }
+    // Proposed with the extension, which the dialog then changes with its filter.
+    const QString filter = filters.join(QStringLiteral(";;"));
     const StudioPrompts::SaveTarget target = StudioPrompts::instance()->saveFileName(
-        nullptr, tr("Save RR-intervals"), proposedExportName(suffix), filters.join(QStringLiteral(";;")), selected);
+        nullptr, tr("Save RR-intervals"), FileUtilities::withFilterSuffix(proposedExportName(suffix), filter, selected),
+        filter, selected);
     emit updateLastExportFormat(target.filter.isEmpty() ? selected : target.filter);
     return target.path;
 }

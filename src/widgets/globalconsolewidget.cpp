@@ -5,6 +5,7 @@
 #include "core/globalconsole.h"
 #include "core/texthelper.h"
 #include "widgets/stylehelper.h"
+#include "widgets/uihelper.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,7 +13,6 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QFile>
-#include <QFileDialog>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -197,8 +197,8 @@ void GlobalConsoleWidget::showMenu(const QPoint&)
     menu->addAction(QCoreApplication::translate("Generic", "Clear"), this, [this]() { clearAll(); });
     menu->addSeparator();
     menu->addAction(QCoreApplication::translate("Generic", "Save to file"), this, [this]() {
-        const QString path = QFileDialog::getSaveFileName(this, QCoreApplication::translate("Generic", "Save to file"),
-                                                          standardSaveFilePath(), QStringLiteral("*.txt"));
+        const QString path = UIHelper::saveFileName(this, QCoreApplication::translate("Generic", "Save to file"),
+                                                    standardSaveFilePath(), QStringLiteral("*.txt"));
         if (!path.isEmpty())
             saveToFile(path);
     });

@@ -1,12 +1,16 @@
 #include "widgets/uihelper.h"
 
+#include "core/fileutilities.h"
+#include "widgets/confirmdialog.h"
 #include "widgets/cursorhelper.h"
 #include "widgets/mediahelper.h"
 #include "widgets/npushbutton.h"
 #include "widgets/stylehelper.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -318,4 +322,27 @@ void UIHelper::Delete(QWidget* widget)
         return;
     ClearLayout(widget->layout(), true);
     delete widget;
+}
+
+QString UIHelper::saveFileName(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
+                               QString* selectedFilter)
+{
+    QString chosen = selectedFilter ? *selectedFilter : QString();
+    const QString path = QFileDialog::getSaveFileName(parent, caption, proposed, filter, &chosen);
+    if (path.isEmpty())
+        return path;
+    if (selectedFilter)
+        *selectedFilter = chosen;
+    const QString target = FileUtilities::withFilterSuffix(path, filter, chosen);
+    if (target == path || !QFileInfo::exists(target))
+        return target;
+    // Asked here, as the closed dialog leaves no active window for a question of its own; Enter keeps the file.
+    ConfirmDialog question(parent, QCoreApplication::translate("UIHelper", "Replace"));
+    question.setText(
+        QCoreApplication::translate("UIHelper", "%1 already exists. Replace it?").arg(QFileInfo(target).fileName()));
+    question.setAcceptEnabled(true);
+    question.acceptButton()->setObjectName(QStringLiteral("negative"));
+    question.setWindowTitle(question.acceptButton()->text());
+    question.makeCancelTheDefault();
+    return question.exec() != 0 ? target : QString();
 }

@@ -59,6 +59,10 @@ public:
     static void ChangeBorders(QFrame* frame, int lineWidth, QColor color);
     static void InsertToWidget(QWidget* container, QWidget* child, int margin = 0,
                                Qt::Alignment alignment = Qt::Alignment());
+    // The system's save dialog; a name without an extension gets its chosen filter's, and a file of that
+    // name, which the dialog did not ask about, is replaced only when the user agrees.
+    static QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                const QString& filter, QString* selectedFilter = nullptr);
     static void SetGridMargins(QGridLayout* layout, int margin, int verticalSpacing, int horizontalSpacing);
     static void ClearLayout(QLayout* layout, bool deleteLayout = true);
     static void Delete(QLayoutItem* item);

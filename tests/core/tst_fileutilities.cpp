@@ -214,6 +214,40 @@ private slots:
         QCOMPARE(FileUtilities::replaceFileSuffix(path, suffix), expected);
     }
 
+    // A name accepted in a save dialog gets the extension of the filter it was chosen with, unless it has one.
+    void withFilterSuffix_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("expected");
+        const QString sheets = "Spreadsheet (*.xlsx);;CSV (*.csv)";
+        QTest::newRow("first filter") << "/d/108-RR" << sheets << "" << "/d/108-RR.xlsx";
+        QTest::newRow("chosen filter") << "/d/108-RR" << sheets << "CSV (*.csv)" << "/d/108-RR.csv";
+        QTest::newRow("date-time name") << "/d/2024.05.01-10.00.00-RR-ALL" << "Spreadsheet (*.xlsx)" << ""
+                                        << "/d/2024.05.01-10.00.00-RR-ALL.xlsx";
+        QTest::newRow("date-time only") << "/d/2024.05.01-10.00.00" << "*.pdf" << "" << "/d/2024.05.01-10.00.00.pdf";
+        QTest::newRow("has it") << "/d/rec.xlsx" << sheets << "" << "/d/rec.xlsx";
+        QTest::newRow("has it in capitals") << "/d/rec.XLSX" << sheets << "" << "/d/rec.XLSX";
+        QTest::newRow("has another") << "/d/rec.csv" << sheets << "" << "/d/rec.csv";
+        QTest::newRow("digits and letters") << "/d/pack.7z" << "Zip-archive (*.zip)" << "" << "/d/pack.7z";
+        QTest::newRow("dotted folder") << "/d/x.edf/report" << "XLSX (*.xlsx)" << "" << "/d/x.edf/report.xlsx";
+        QTest::newRow("trailing dot") << "/d/out." << "*.pdf" << "" << "/d/out.pdf";
+        QTest::newRow("first of patterns") << "/d/pic" << "Images (*.png *.jpg)" << "" << "/d/pic.png";
+        QTest::newRow("any file") << "/d/any" << "All files (*)" << "" << "/d/any";
+        QTest::newRow("any suffix") << "/d/any" << "*.*" << "" << "/d/any";
+        QTest::newRow("no filter") << "/d/any" << "" << "" << "/d/any";
+        QTest::newRow("cancelled") << "" << sheets << "" << "";
+    }
+    void withFilterSuffix()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, filter);
+        QFETCH(QString, selected);
+        QFETCH(QString, expected);
+        QCOMPARE(FileUtilities::withFilterSuffix(path, filter, selected), expected);
+    }
+
     void acceptableFileName_data()
     {
         QTest::addColumn<QString>("name");

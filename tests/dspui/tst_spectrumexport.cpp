@@ -102,6 +102,13 @@ void TestSpectrumExport::twoChannelsOfThreeHundredBins()
         QCOMPARE(row[2].toDouble(), k < 250 ? 3.0 : 0.0);
     }
     QVERIFY(qAbs(rows[300].toArray()[0].toDouble() - 59.8) < 1e-4);
+
+    // A name typed without an extension is the workbook the filter shows, not a file of no kind.
+    BaseSpectrumViewerWidget::saveFileAsker = [&](const QString&, const QString&) { return dir.filePath("typed"); };
+    w.exportFile(QString(), false);
+    BaseSpectrumViewerWidget::saveFileAsker = nullptr;
+    QVERIFY(!QFileInfo::exists(dir.filePath("typed")));
+    QVERIFY2(!readWorkbook(dir.filePath("typed.xlsx"), &error).isEmpty(), qPrintable(error));
 }
 
 void TestSpectrumExport::squaredValuesAreExported()

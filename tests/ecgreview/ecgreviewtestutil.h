@@ -131,8 +131,8 @@ public:
         openFolder = folder;
         return openAnswer;
     }
-    SaveTarget saveFileName(QWidget*, const QString& caption, const QString& proposed, const QString& filter,
-                            const QString& selected) override
+    SaveTarget askSaveFileName(QWidget*, const QString& caption, const QString& proposed, const QString& filter,
+                               const QString& selected) override
     {
         ++saves;
         lastCaption = caption;

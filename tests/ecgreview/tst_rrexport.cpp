@@ -111,7 +111,7 @@ private slots:
         const QString path = m_dir.filePath("one.csv");
         m_prompts->saveAnswer = {path, "CSV (*.csv)"};
         multi.exportRR();
-        QCOMPARE(m_prompts->lastProposed, m_dir.filePath("rec-RR"));
+        QCOMPARE(m_prompts->lastProposed, m_dir.filePath("rec-RR.xlsx"));
         QCOMPARE(m_prompts->lastCaption, QString("Save RR-intervals"));
         QCOMPARE(m_opened.files, QStringList{path});
         const QByteArray bytes = readAll(path);
@@ -198,7 +198,7 @@ private slots:
         const QString all = m_dir.filePath("all.xlsx");
         m_prompts->saveAnswer = {all, "Spreadsheet (*.xlsx)"};
         multi.exportAllRR();
-        QCOMPARE(m_prompts->lastProposed, m_dir.filePath("book1-RR-ALL"));
+        QCOMPARE(m_prompts->lastProposed, m_dir.filePath("book1-RR-ALL.xlsx"));
         book = readWorkbook(all, {"Data!A1", "Data!B1", "Data!A2", "Data!B2", "Data!C2"});
         QCOMPARE(book.value("sheets").toArray(), QJsonArray({"Data"}));
         const QJsonObject d = book.value("cells").toObject();
@@ -246,6 +246,33 @@ private slots:
         multi.exportRR();
         QCOMPARE(m_prompts->warnings.size(), 2);
         QVERIFY(m_opened.files.isEmpty());
+    }
+
+    // A name without an extension, as the dialog gives back one typed so, is written as the file its filter
+    // shows: a workbook openpyxl opens, or the CSV text.
+    void namesWithoutExtensionGetTheFilters()
+    {
+        if (!pythonAvailable() || python("import openpyxl; print('ok')") != "ok")
+            SIGMORA_SKIP_MISSING("no python3 with openpyxl: the workbooks were not read from outside");
+        MultiECGViewer multi;
+        Experiment* e = experiment("2024.05.01-10.00.00.edf", 1);
+        multi.setExperiments({e}, {});
+        const QString bare = m_dir.filePath("2024.05.01-10.00.00-RR");
+        m_prompts->saveAnswer = {bare, "Spreadsheet (*.xlsx)"};
+        multi.exportRR();
+        QCOMPARE(m_opened.files, QStringList{bare + ".xlsx"});
+        QVERIFY(!QFileInfo::exists(bare));
+        QCOMPARE(readWorkbook(bare + ".xlsx", {}).value("sheets").toArray().last().toString(), QString("Definitions"));
+
+        m_prompts->saveAnswer = {bare + "-ALL", "Spreadsheet (*.xlsx)"};
+        multi.exportAllRR();
+        QCOMPARE(m_opened.files.last(), bare + "-ALL.xlsx");
+        QCOMPARE(readWorkbook(bare + "-ALL.xlsx", {}).value("sheets").toArray(), QJsonArray({"Data"}));
+
+        m_prompts->saveAnswer = {bare, "CSV (*.csv)"};
+        multi.exportRR();
+        QCOMPARE(m_opened.files.last(), bare + ".csv");
+        QVERIFY(readAll(bare + ".csv").startsWith("\xEF\xBB\xBF"));
     }
 
     void recordsWithoutDataAreNamed()

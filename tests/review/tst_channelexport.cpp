@@ -33,7 +33,7 @@ public:
         questions << text;
         return answer;
     }
-    SaveTarget saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
+    SaveTarget askSaveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override
     {
         return target;
     }

@@ -88,8 +88,8 @@ class Prompts : public StudioPrompts
 public:
     QString target;
     QStringList warnings;
-    SaveTarget saveFileName(QWidget*, const QString&, const QString& proposed, const QString& filter,
-                            const QString&) override
+    SaveTarget askSaveFileName(QWidget*, const QString&, const QString& proposed, const QString& filter,
+                               const QString&) override
     {
         proposedPath = proposed;
         proposedFilter = filter;

@@ -38,7 +38,8 @@ public:
         return onDialog ? onDialog(dialog) : 0;
     }
     QString openFileName(QWidget*, const QString&, const QString&) override { return openAnswer; }
-    SaveTarget saveFileName(QWidget*, const QString&, const QString& proposed, const QString&, const QString&) override
+    SaveTarget askSaveFileName(QWidget*, const QString&, const QString& proposed, const QString&,
+                               const QString&) override
     {
         lastProposed = proposed;
         return saveAnswer;

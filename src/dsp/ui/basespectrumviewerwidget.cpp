@@ -4,15 +4,16 @@
 
 #include "core/apphelper.h"
 #include "core/clock.h"
+#include "core/fileutilities.h"
 #include "core/texthelper.h"
 #include "core/xlsxhelper.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/uihelper.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -509,8 +510,9 @@ void BaseSpectrumViewerWidget::exportFile(QString, bool open)
         folder = QDir::homePath();
     const QString proposed =
         folder + QLatin1Char('/') + TextHelper::DateTimeFileString(Clock::system()->now(), true) + ".xlsx";
-    const QString path = saveFileAsker ? saveFileAsker(title, proposed)
-                                       : QFileDialog::getSaveFileName(nullptr, title, proposed);
+    const QString filter = QStringLiteral("XLSX (*.xlsx)");
+    const QString path = saveFileAsker ? FileUtilities::withFilterSuffix(saveFileAsker(title, proposed), filter)
+                                       : UIHelper::saveFileName(nullptr, title, proposed, filter);
     if (path.isEmpty())
         return;
     if (!writeExport(path)) {

@@ -1,7 +1,9 @@
 #include "shell/ui/studioprompts.h"
 
 #include "core/apphelper.h"
+#include "core/fileutilities.h"
 #include "widgets/confirmdialog.h"
+#include "widgets/uihelper.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -53,8 +55,17 @@ QString StudioPrompts::openFileNameIn(QWidget* parent, const QString& caption, c
 StudioPrompts::SaveTarget StudioPrompts::saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                                                      const QString& filter, const QString& selectedFilter)
 {
+    SaveTarget target = askSaveFileName(parent, caption, proposed, filter, selectedFilter);
+    target.path = FileUtilities::withFilterSuffix(target.path, filter, target.filter);
+    return target;
+}
+
+StudioPrompts::SaveTarget StudioPrompts::askSaveFileName(QWidget* parent, const QString& caption,
+                                                        const QString& proposed, const QString& filter,
+                                                        const QString& selectedFilter)
+{
     QString chosen = selectedFilter;
-    const QString path = QFileDialog::getSaveFileName(parent, caption, proposed, filter, &chosen);
+    const QString path = UIHelper::saveFileName(parent, caption, proposed, filter, &chosen);
     return {path, path.isEmpty() ? QString() : chosen};
 }
 

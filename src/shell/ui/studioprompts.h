@@ -29,12 +29,18 @@ public:
         QString path;
         QString filter;
     };
-    virtual SaveTarget saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
-                                    const QString& filter, const QString& selectedFilter = QString());
+    // Every save dialog of the studio: a name without an extension gets the chosen filter's.
+    SaveTarget saveFileName(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
+                            const QString& selectedFilter = QString());
     // A line of text; nothing when the user cancelled.
     virtual std::optional<QString> text(QWidget* parent, const QString& title, const QString& proposed);
 
     static StudioPrompts* instance();
     // Takes ownership; null goes back to the real dialogs.
     static void setInstance(StudioPrompts* prompts);
+
+protected:
+    // The dialog itself, and what the user answered in it.
+    virtual SaveTarget askSaveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                       const QString& filter, const QString& selectedFilter);
 };

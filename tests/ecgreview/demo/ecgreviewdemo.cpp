@@ -29,7 +29,7 @@ class OutputPrompts : public StudioPrompts
 {
 public:
     QString target;
-    SaveTarget saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString& filter) override
+    SaveTarget askSaveFileName(QWidget*, const QString&, const QString&, const QString&, const QString& filter) override
     {
         return {target, filter};
     }

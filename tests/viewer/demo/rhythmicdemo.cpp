@@ -60,7 +60,7 @@ class DemoPrompts : public StudioPrompts
 {
 public:
     QString target;
-    SaveTarget saveFileName(QWidget*, const QString&, const QString&, const QString& filter, const QString&) override
+    SaveTarget askSaveFileName(QWidget*, const QString&, const QString&, const QString& filter, const QString&) override
     {
         return {target, filter};
     }
