@@ -460,6 +460,10 @@ void Experiment::recalc(TarvelleCommon::DimensionRR unit)
     calculateDeviations(unit);
     calculateVisualizedRR();
     calculateStats();
+    // The ranges beside the record follow the peaks: a detector switch or an edit would otherwise leave the
+    // chart and the report on the peaks of before. A file not made yet is made when the chart first asks.
+    if (QFile::exists(pulseRangeFilePath()))
+        writePulseRange(unit, false);
     emit recalculated();
 }
 
@@ -744,40 +748,56 @@ QString Experiment::pulseRangeFilePath() const
     return record.contains(u'/') ? folder + u'/' + name : name;
 }
 
-void Experiment::recalcPulseRange()
+QByteArray Experiment::pulseRangeText(TarvelleCommon::DimensionRR unit) const
 {
     PulseRangeCalculator calculator;
+    QByteArray out;
+    auto line = [&out](int total, const PulseRange& r) {
+        out += QByteArray::number(total / 1000) + ';' + QByteArray::number(r.high) + ';' + QByteArray::number(r.low)
+            + "\r\n";
+    };
+    int elapsed = 0;
+    int total = 0;
+    for (float v : m_results.rrVisualized) {
+        const float ms = TarvelleCommon::convert(v, unit, TarvelleCommon::MS);
+        if (ms < 0)
+            continue;
+        calculator.addRR(ms);
+        elapsed = int(std::trunc(float(elapsed) + ms));
+        total = int(std::trunc(float(total) + ms));
+        if (elapsed > 60000) {
+            line(total, calculator.calc());
+            calculator.clear();
+            elapsed = 0;
+        }
+    }
+    if (elapsed > 0)
+        line(total, calculator.calc());
+    return out;
+}
+
+void Experiment::writePulseRange(TarvelleCommon::DimensionRR unit, bool always)
+{
     const QString path = pulseRangeFilePath();
+    const QByteArray text = pulseRangeText(unit);
+    if (!always) {
+        QFile old(path);
+        if (old.open(QIODevice::ReadOnly) && old.readAll() == text)
+            return;
+    }
     if (QFile::exists(path))
         QFile::remove(path);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
-        QByteArray out;
-        auto line = [&out](int total, const PulseRange& r) {
-            out += QByteArray::number(total / 1000) + ';' + QByteArray::number(r.high) + ';' + QByteArray::number(r.low)
-                + "\r\n";
-        };
-        int elapsed = 0;
-        int total = 0;
-        for (float v : m_results.rrVisualized) {
-            const float ms = TarvelleCommon::convert(v, DATA_DIMENSION, TarvelleCommon::MS);
-            if (ms < 0)
-                continue;
-            calculator.addRR(ms);
-            elapsed = int(std::trunc(float(elapsed) + ms));
-            total = int(std::trunc(float(total) + ms));
-            if (elapsed > 60000) {
-                line(total, calculator.calc());
-                calculator.clear();
-                elapsed = 0;
-            }
-        }
-        if (elapsed > 0)
-            line(total, calculator.calc());
-        file.write(out);
+        file.write(text);
         file.close();
     }
     emit pulseRangeCalculated();
+}
+
+void Experiment::recalcPulseRange()
+{
+    writePulseRange(DATA_DIMENSION, true);
 }
 
 QList<PulseRange> Experiment::pulseRange()

@@ -6,6 +6,7 @@
 #include "ecg/pulserangecalculator.h"
 #include "ecg/stat.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -270,6 +271,10 @@ private:
     int peakAt(qint64 markerSample, float rate) const;
     void storeEditedPeaks();
     QString segmentsText() const;
+    // The lines of the pulse-range file for the rhythmogram series, whose values are in `unit`.
+    QByteArray pulseRangeText(TarvelleCommon::DimensionRR unit) const;
+    // Rewrites the file and says so; unless `always`, only when it would hold other ranges.
+    void writePulseRange(TarvelleCommon::DimensionRR unit, bool always);
     QString recordName() const;
     QString segmentSuffix() const;
     QString sheetName(TarvelleCommon::ExportListNameFormat nameFormat) const;

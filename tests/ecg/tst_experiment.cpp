@@ -127,6 +127,7 @@ private slots:
     void pulseRangeFileName_data();
     void pulseRangeFileName();
     void pulseRangeFile();
+    void pulseRangesFollowThePeaks();
     void noiseShareOfTheAnnotation();
 
 private:
@@ -860,6 +861,47 @@ void TestExperiment::pulseRangeFile()
     QFile::remove(e.pulseRangeFilePath());
     ExperimentTestAccess::results(e).rrVisualized = QList<float>(10, 800.0f);
     QCOMPARE(e.pulseRange().size(), 1);
+}
+
+// The ranges beside the record are those of its peaks now: every recalculation after an edit or a new
+// detection rewrites them, with no "Recalc" of the chart.
+void TestExperiment::pulseRangesFollowThePeaks()
+{
+    Experiment::DATA_DIMENSION = TarvelleCommon::BPM;
+    Experiment e(dir.filePath("follow.edf"), false);
+    // 76 intervals of 800 ms (75 bpm) close the first minute at 60.8 s; 30 of 1000 ms (60 bpm) end at 90.8 s.
+    QList<double> peaks{1000.0};
+    for (int i = 0; i < 76; ++i)
+        peaks.append(peaks.last() + 800);
+    for (int i = 0; i < 30; ++i)
+        peaks.append(peaks.last() + 1000);
+    e.setPeaks(peaks);
+    e.recalc(TarvelleCommon::BPM);
+    QList<PulseRange> ranges = e.pulseRange();
+    QCOMPARE(ranges.size(), 2);
+    QCOMPARE(QList<int>({ranges[0].high, ranges[0].low, ranges[1].high, ranges[1].low}), QList<int>({75, 75, 60, 60}));
+    QCOMPARE(readText(e.pulseRangeFilePath()), QString("60;75;75\r\n90;60;60\r\n"));
+
+    // Cut to the first 40 peaks: 39 intervals of 800 ms, 31.2 s in one range.
+    QSignalSpy done(&e, &Experiment::pulseRangeCalculated);
+    e.setPeaks(peaks.mid(0, 40));
+    e.recalc(TarvelleCommon::BPM);
+    QCOMPARE(readText(e.pulseRangeFilePath()), QString("31;75;75\r\n"));
+    QCOMPARE(done.size(), 1);
+    ranges = e.pulseRange();
+    QCOMPARE(ranges.size(), 1);
+    QCOMPARE(ranges[0].high, 75);
+
+    // A peak taken out in the trace: the interval of 1600 ms is left out by the RR filter and adds no time.
+    e.removePeak(Experiment::peakSample(peaks[20], 250), 250);
+    e.recalc(TarvelleCommon::BPM);
+    QCOMPARE(readText(e.pulseRangeFilePath()), QString("29;75;75\r\n"));
+
+    // Shown in milliseconds, the same ranges; a recalculation that changes nothing leaves the file alone.
+    e.recalc(TarvelleCommon::MS);
+    QCOMPARE(readText(e.pulseRangeFilePath()), QString("29;75;75\r\n"));
+    QCOMPARE(done.size(), 2);
+    Experiment::DATA_DIMENSION = TarvelleCommon::MS;
 }
 
 // A record whose second half is noise around every beat: the wavelet annotation gives intervals only in the

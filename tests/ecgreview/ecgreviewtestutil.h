@@ -23,8 +23,9 @@
 namespace ecgreviewtest {
 
 // Beats at the given R times (seconds): R and T waves in microvolts, with a second channel of small noise
-// unless `channels` is 1.
-inline bool writeEcg(const QString& path, double fs, const QList<double>& rTimes, double seconds, int channels = 2)
+// unless `channels` is 1. From `noisyFrom` seconds on every beat sits in half a second of 15 Hz muscle-like noise.
+inline bool writeEcg(const QString& path, double fs, const QList<double>& rTimes, double seconds, int channels = 2,
+                     double noisyFrom = -1)
 {
     const qsizetype n = qsizetype(fs * seconds);
     QList<float> ecg(n, 0.0f);
@@ -36,6 +37,8 @@ inline bool writeEcg(const QString& path, double fs, const QList<double>& rTimes
             const double t = double(i) / fs - r;
             ecg[i] += float(1000 * std::exp(-0.5 * std::pow(t / 0.01, 2))
                             + 250 * std::exp(-0.5 * std::pow((t - 0.3) / 0.04, 2)));
+            if (noisyFrom >= 0 && r >= noisyFrom && std::abs(t) < 0.25)
+                ecg[i] += float(400 * std::sin(2 * M_PI * 15 * t));
         }
     }
     for (float& v : other)

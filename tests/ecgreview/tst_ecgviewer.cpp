@@ -3,6 +3,7 @@
 #include "ecgreview/ecggraphic.h"
 #include "ecgreview/ecgviewer.h"
 #include "ecgreview/poincareplot.h"
+#include "ecgreview/pulserangestatsviewer.h"
 #include "ecgreview/rhythmogrammwidget.h"
 #include "ecgreview/rrstattable.h"
 #include "ecgreviewtestutil.h"
@@ -270,6 +271,39 @@ private slots:
         QVERIFY(!e->peaks().isEmpty());
         viewer.setExperiment(nullptr);
         QVERIFY(!viewer.noiseLabel()->isVisibleTo(&viewer));
+    }
+
+    // After the switch the noise note recommends, the pulse-range chart shows the ranges of the new peaks, the
+    // ones the same peaks give afresh in another experiment, with no "Recalc".
+    void pulseRangesFollowADetectorSwitch()
+    {
+        const QString path = m_dir.filePath("switch.edf");
+        QVERIFY(writeEcg(path, 250, beats(0.5, 0.8, 300), 241, 2, 120.0));
+        auto e = std::make_unique<Experiment>(path, true);
+        e->reload();
+        ECGViewer viewer;
+        viewer.setExperiment(e.get());
+        viewer.recalc();
+        QVERIFY(!e->noiseNote().isEmpty());
+        auto rates = [](const QList<PulseRange>& ranges) {
+            QList<int> out;
+            for (const PulseRange& r : ranges)
+                out << r.high << r.low;
+            return out;
+        };
+        const QList<int> before = rates(viewer.pulseRange()->ranges());
+        e->setRRDetector(Experiment::PeakDetector);
+        QCoreApplication::processEvents(); // the viewer's recalculation
+        const QList<int> after = rates(viewer.pulseRange()->ranges());
+        QVERIFY(after != before);
+
+        Experiment fresh(path, false);
+        fresh.reload();
+        QCOMPARE(fresh.peaks(), e->peaks());
+        QFile::remove(fresh.pulseRangeFilePath());
+        fresh.recalc(TarvelleCommon::BPM);
+        QCOMPARE(after, rates(fresh.pulseRange()));
+        viewer.setExperiment(nullptr);
     }
 
     // Deleting every peak leaves a list that stays empty: in the views, in the settings file and when the
