@@ -90,8 +90,17 @@ void BaseDataSequenceWidget::setMainWidget(QWidget* widget, Qt::Alignment alignm
     m_grid->addWidget(widget, 1, 0, 1, 1, alignment);
 }
 
-void BaseDataSequenceWidget::paintForPrinter(QPainter& painter)
+QSize BaseDataSequenceWidget::printPage(const QPainter& painter) const
 {
+    if (m_printPage.isValid())
+        return m_printPage;
+    const QPaintDevice* device = painter.device();
+    return device ? QSize(device->width(), device->height()) : QSize();
+}
+
+void BaseDataSequenceWidget::paintForPrinter(QPainter& painter, QSize page)
+{
+    m_printPage = page;
     QFont printed = font();
     printed.setPixelSize(std::max(1, printed.pointSize()));
     painter.setFont(printed);
@@ -116,6 +125,7 @@ void BaseDataSequenceWidget::paintForPrinter(QPainter& painter)
     textPen.setColor(text);
     subTextPen.setColor(subText);
     backgroundBrush = background;
+    m_printPage = QSize();
 }
 
 void BaseDataSequenceWidget::printTitle(QPainter& painter, QRect rect, QTextOption option)

@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QPen>
 #include <QPointer>
+#include <QSize>
 
 class Experiment;
 class QGridLayout;
@@ -38,7 +39,9 @@ public:
     void setMainWidget(QWidget* widget, Qt::Alignment alignment = Qt::Alignment());
     QLabel* titleLabel() const { return m_title; }
 
-    void paintForPrinter(QPainter& painter);
+    // Paints the view in its place on a report page of that size, from the top of the painter's device (the
+    // whole device when empty): the report keeps the rest below the views for its notes.
+    void paintForPrinter(QPainter& painter, QSize page = QSize());
     void printTitle(QPainter& painter, QRect rect, QTextOption option);
 
     virtual QString getTitle() = 0;
@@ -57,6 +60,9 @@ protected:
     virtual void onSetExperiment() = 0;
     virtual void internalPaintForPrinter(QPainter& painter) = 0;
 
+    // The page the views share while they print.
+    QSize printPage(const QPainter& painter) const;
+
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -71,6 +77,7 @@ private:
     void applyTheme();
     void updateDimensionText();
 
+    QSize m_printPage;
     QColor m_paperBackground = Qt::white;
     QColor m_paperSubText = Qt::black;
     QColor m_paperText = Qt::black;

@@ -522,7 +522,14 @@ void ECGViewer::exportReportPDF()
     font.setPixelSize(int(FontableWidget::GlobalFontSize));
     painter.setFont(font);
     const int P = BaseDataSequenceWidget::printOffset;
-    const QRect header(P, P, painter.device()->width() - 2 * P, 30);
+    const int W = painter.device()->width();
+    const int H = painter.device()->height();
+    // What the numbers rest on goes whole into the page's foot, under the views, which share what is above it.
+    const QString note = m_experiment->noiseNote();
+    const int noteFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const QRect noteNeeds = note.isEmpty() ? QRect() : painter.boundingRect(QRect(P, 0, W - 2 * P, H), noteFlags, note);
+    const QSize page(W, note.isEmpty() ? H : H - noteNeeds.height() - P);
+    const QRect header(P, P, W - 2 * P, 30);
     painter.drawText(header, Qt::AlignLeft | Qt::AlignTop, QFileInfo(edf).fileName());
     QStringList subject;
     if (!m_experiment->getPatientName().isEmpty())
@@ -536,16 +543,13 @@ void ECGViewer::exportReportPDF()
     for (BaseDataSequenceWidget* view : std::as_const(m_views)) {
         if (view->isVisible()) {
             painter.save();
-            view->paintForPrinter(painter);
+            view->paintForPrinter(painter, page);
             painter.restore();
         }
     }
-    // In the page's foot, under the views: what the numbers above rest on.
-    if (const QString note = m_experiment->noiseNote(); !note.isEmpty()) {
+    if (!note.isEmpty()) {
         painter.setPen(QColor(0xB0, 0x50, 0x00));
-        const int h = painter.device()->height();
-        painter.drawText(QRect(P, h - 2 * P, painter.device()->width() - 2 * P, 2 * P),
-                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, note);
+        painter.drawText(QRect(P, page.height(), W - 2 * P, noteNeeds.height()), noteFlags, note);
     }
     if (!painter.end()) {
         StudioPrompts::instance()->warning(cannotSave(target), QString());

@@ -261,8 +261,9 @@ void PoincarePlot::paintWithPainter(QPainter& painter, QRect rect)
 
 void PoincarePlot::internalPaintForPrinter(QPainter& painter)
 {
-    const int W = painter.device()->width();
-    const int H = painter.device()->height();
+    const QSize page = printPage(painter);
+    const int W = page.width();
+    const int H = page.height();
     const int p = printOffset;
     painter.setWorldTransform(QTransform::fromTranslate(W / 3 + p, H / 4.0 + p));
     const QRect area(0, 0, W / 3 - 2 * p, int(H / 4.0 - p));

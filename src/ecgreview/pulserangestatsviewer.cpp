@@ -222,8 +222,9 @@ void PulseRangeStatsViewer::paintWithPainter(QPainter& painter, QRect rect)
 
 void PulseRangeStatsViewer::internalPaintForPrinter(QPainter& painter)
 {
-    const int W = painter.device()->width();
-    const int H = painter.device()->height();
+    const QSize page = printPage(painter);
+    const int W = page.width();
+    const int H = page.height();
     const int p = printOffset;
     painter.setWorldTransform(QTransform::fromTranslate(2 * (W / 3) + p, H / 4.0 + 1.5 * p));
     const QRect area(0, 0, W / 3 - 2 * p, int(0.23 * H - p));

@@ -325,8 +325,9 @@ void RhythmogrammWidget::followWindow(int offset)
 
 void RhythmogrammWidget::internalPaintForPrinter(QPainter& painter)
 {
-    const int W = painter.device()->width();
-    const int H = painter.device()->height();
+    const QSize page = printPage(painter);
+    const int W = page.width();
+    const int H = page.height();
     const int p = printOffset;
     painter.setWorldTransform(QTransform::fromTranslate(p, p));
     const QRect area(p, 0, W - 2 * p, int(H / 4.0 - p));

@@ -180,8 +180,9 @@ void RRSpectrumWidget::paintWithPainter(QPainter& painter, QRect rect)
 
 void RRSpectrumWidget::internalPaintForPrinter(QPainter& painter)
 {
-    const int W = painter.device()->width();
-    const int H = painter.device()->height();
+    const QSize page = printPage(painter);
+    const int W = page.width();
+    const int H = page.height();
     const int p = printOffset;
     painter.setWorldTransform(QTransform::fromTranslate(W / 3 + p, 0.75 * H));
     const QRect area(0, 0, 2 * (W / 3) - 2 * p, int(H / 4.0 - p));

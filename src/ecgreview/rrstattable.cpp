@@ -77,8 +77,9 @@ void RRStatTable::onSetExperiment()
 
 void RRStatTable::internalPaintForPrinter(QPainter& painter)
 {
-    const int W = painter.device()->width();
-    const int H = painter.device()->height();
+    const QSize page = printPage(painter);
+    const int W = page.width();
+    const int H = page.height();
     const int p = printOffset;
     painter.setWorldTransform(QTransform::fromTranslate(2 * p, H / 4.0 + p));
     painter.setPen(QColor(Qt::gray));

@@ -421,14 +421,48 @@ private slots:
                 marks += qGray(page.pixel(x, y)) < 200;
         QVERIFY(marks > 200);
 
-        // A record the annotation left mostly without beats says so in the page's foot.
+        // A record the annotation left mostly without beats says so in the page's foot: every word of the
+        // note, as pdftotext finds the words, below everything else and within the page.
         e->setNoiseShare(0.6f);
         const QString noisy = m_dir.filePath("report-noisy.pdf");
         m_prompts->saveAnswer = {noisy, "*.pdf"};
         viewer.exportReportPDF();
-        const QString noted = tool("pdftotext", {noisy, "-"}, &code);
-        if (code == 0)
-            QVERIFY2(QString(noted).simplified().contains("no usable beats in 60% of the record"), qPrintable(noted));
+        const QString boxes = tool("pdftotext", {"-bbox", noisy, "-"}, &code);
+        QCOMPARE(code, 0);
+        struct Word
+        {
+            QString text;
+            double top, bottom;
+        };
+        QList<Word> words;
+        QString joined;
+        QList<int> owner; // the word of each character of `joined`
+        static const QRegularExpression word("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" "
+                                             "yMax=\"([\\d.]+)\">([^<]*)</word>");
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            QString text = m.captured(3);
+            for (const auto& [entity, character] : {std::pair{"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"},
+                                                    {"&gt;", ">"}, {"&amp;", "&"}})
+                text.replace(entity, character);
+            words.append({text, m.captured(1).toDouble(), m.captured(2).toDouble()});
+            joined += text;
+            owner += QList<int>(text.size(), int(words.size()) - 1);
+        }
+        const QString note = QString(e->noiseNote()).remove(' ');
+        const qsizetype at = joined.indexOf(note);
+        QVERIFY2(at >= 0, qPrintable(joined));
+        const int first = owner[at];
+        const int last = owner[at + note.size() - 1];
+        double noteTop = 1e9;
+        for (int i = first; i <= last; ++i) {
+            noteTop = std::min(noteTop, words[i].top);
+            QVERIFY2(words[i].bottom <= 841.89, qPrintable(words[i].text));
+        }
+        for (int i = 0; i < words.size(); ++i) {
+            if (i < first || i > last)
+                QVERIFY2(words[i].bottom <= noteTop, qPrintable(words[i].text));
+        }
         viewer.setExperiment(nullptr);
     }
 
