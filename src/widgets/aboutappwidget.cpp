@@ -15,12 +15,15 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QNetworkInterface>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -45,18 +48,33 @@ QString& changeLogHtml()
 
 QString AboutAppWidget::findManual(const QString& folder, const QString& languageCode)
 {
+    // Only what lies below the program's folder names a manual: the folders above it ("/home/ruslan/",
+    // "/opt/Guides/") say nothing of the file's language or kind.
+    const QString base = QDir(folder).absolutePath();
+    auto below = [&base](const QString& path) {
+        const QString absolute = QFileInfo(path).absoluteFilePath();
+        return absolute.startsWith(base + u'/') ? absolute.mid(base.size() + 1) : QFileInfo(path).fileName();
+    };
     const QString code = languageCode.section('_', 0, 0).toLower();
     const QList<QString> own = FileUtilities::getFilesOfType(folder, "pdf", false, true);
     if (!own.isEmpty()) {
+        // The code as a word of the name ("Sigmora-en.pdf") before the code anywhere in it.
+        static const QRegularExpression nonLetters(QStringLiteral("[^\\p{L}]+"));
+        for (const QString& path : own) {
+            const QString name = QFileInfo(path).completeBaseName().toLower();
+            if (name.split(nonLetters, Qt::SkipEmptyParts).contains(code))
+                return path;
+        }
         for (const QString& path : own)
-            if (path.toLower().contains(code))
+            if (QFileInfo(path).fileName().toLower().contains(code))
                 return path;
         return own.first();
     }
     const QList<QString> all = FileUtilities::getFilesOfType(folder, "pdf", true, true);
     for (const QString& path : all) {
-        if (path.contains("Manual", Qt::CaseInsensitive) || path.contains("Guide", Qt::CaseInsensitive)
-            || path.contains(QString::fromUtf8("Руководство")))
+        const QString inside = below(path);
+        if (inside.contains("Manual", Qt::CaseInsensitive) || inside.contains("Guide", Qt::CaseInsensitive)
+            || inside.contains(QString::fromUtf8("Руководство")))
             return path;
     }
     return QString();

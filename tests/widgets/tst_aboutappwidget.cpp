@@ -103,6 +103,23 @@ void TestAboutAppWidget::manualChoice()
 
     QTemporaryDir empty;
     QVERIFY(AboutAppWidget::findManual(empty.path(), "en").isEmpty());
+
+    // A program installed where the folders' names hold the codes and the kinds: only the files' names count.
+    QTemporaryDir home;
+    const QString installed = home.filePath("ruslan-green/Manuals/sigmora");
+    touch(installed + "/Sigmora-en.pdf");
+    touch(installed + "/Sigmora-ru.pdf");
+    QCOMPARE(QFileInfo(AboutAppWidget::findManual(installed, "ru_RU")).fileName(), QString("Sigmora-ru.pdf"));
+    QCOMPARE(QFileInfo(AboutAppWidget::findManual(installed, "en_US")).fileName(), QString("Sigmora-en.pdf"));
+    // The code as a word of the name: "Guide-green-ru" is Russian, though "green" holds "en".
+    const QString worded = home.filePath("worded");
+    touch(worded + "/Guide-green-ru.pdf");
+    touch(worded + "/Guide-plain-en.pdf");
+    QCOMPARE(QFileInfo(AboutAppWidget::findManual(worded, "en_US")).fileName(), QString("Guide-plain-en.pdf"));
+    const QString nestedInstall = home.filePath("ruslan-green/Manuals/nested");
+    touch(nestedInstall + "/docs/notes.pdf");
+    touch(nestedInstall + "/docs/User Guide.pdf");
+    QCOMPARE(QFileInfo(AboutAppWidget::findManual(nestedInstall, "en")).fileName(), QString("User Guide.pdf"));
 }
 
 void TestAboutAppWidget::versionAndButtons()
