@@ -115,7 +115,7 @@ def describe(name, w):
     return {'file': name, 'labels': [s['label'] for s in ordinary], 'rates': rates, 'physical': physical,
             'record_onsets': w.record_onsets, 'record_duration': w.duration,
             'annotations': [a for a in w.expected_annotations if a[2]],
-            'axis': axis(w, physical, rates, w.record_onsets)}
+            'axis': axis(w, physical, rates, w.record_onsets) if rates else None}
 
 
 def mixed(folder):
@@ -213,7 +213,18 @@ def heart_gaps(folder):
     return 'heart_gaps.edf', w
 
 
-CASES = {'mixed': mixed, 'gaps': gaps, 'stamps': stamps, 'heart_rates': heart_rates, 'heart_gaps': heart_gaps}
+def hypnogram(folder):
+    # a sleep scorer's file: an annotation signal and nothing else, four 30 s epochs with their stages
+    w = TimedWriter(duration=30.0)
+    w.annotation_signal(nbytes=120)
+    stages = ['Sleep stage W', 'Sleep stage 1', 'Sleep stage 2', 'Sleep stage W']
+    for r, stage in enumerate(stages):
+        w.timed_record(30.0 * r, [], [(30.0 * r, 30.0, stage)])
+    return 'hypnogram.edf', w
+
+
+CASES = {'mixed': mixed, 'gaps': gaps, 'stamps': stamps, 'heart_rates': heart_rates, 'heart_gaps': heart_gaps,
+         'hypnogram': hypnogram}
 
 
 def main(folder, names):

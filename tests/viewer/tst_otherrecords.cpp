@@ -72,7 +72,7 @@ private slots:
         m_prompts = new ViewerPrompts();
         StudioPrompts::setInstance(m_prompts);
         QString error;
-        m_cases = othercases::write(m_dir.path(), {"mixed", "gaps", "stamps"}, &error);
+        m_cases = othercases::write(m_dir.path(), {"mixed", "gaps", "stamps", "hypnogram"}, &error);
         QVERIFY2(!m_cases.isEmpty(), qPrintable(error));
     }
     void cleanupTestCase()
@@ -144,6 +144,24 @@ private slots:
         QCOMPARE(view->path(), m_dir.filePath("CLINIC.EDF"));
         QCOMPARE(view->viewedData().size(), 25);
         QVERIFY(!std::isnan(view->viewedData().at(0).value(0, std::numeric_limits<float>::quiet_NaN())));
+    }
+
+    // A sleep scorer's file of stages alone: its view says it holds no signals, where an empty plot said
+    // nothing, and the stages are listed; a view of signals says no such thing.
+    void annotationsWithoutSignals()
+    {
+        PageViewRecord* page = open("hypnogram");
+        OfflineSignalGraphic* view = page->signalViews().first();
+        QVERIFY(view->channelNames().isEmpty());
+        QVERIFY(view->noticeLabel()->isVisibleTo(view));
+        QCOMPARE(view->noticeLabel()->text(), QString("The file holds no signals, only annotations."));
+        QStringList stages;
+        for (const QJsonValue& a : m_cases["hypnogram"].toObject()["annotations"].toArray())
+            stages << a.toArray()[2].toString();
+        QCOMPARE(page->annotations().values(), stages);
+
+        view = open("mixed")->signalViews().first();
+        QVERIFY(!view->noticeLabel()->isVisibleTo(view));
     }
 
     // Eight annotations at three onsets, and a time stamp in every record's second annotation signal.

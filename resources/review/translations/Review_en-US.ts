@@ -51,6 +51,11 @@
     <message><source>Sampling rate</source><translation>Sampling rate</translation></message>
 </context>
 <context>
+    <name>OfflineSignalGraphic</name>
+    <message><source>The file holds no signals.</source><translation>The file holds no signals.</translation></message>
+    <message><source>The file holds no signals, only annotations.</source><translation>The file holds no signals, only annotations.</translation></message>
+</context>
+<context>
     <name>RecordSpectralExportDialog</name>
     <message><source>Периодов</source><translation>Periods</translation></message>
     <message><source>Current settings for current file&lt;br&gt;give no periods for analysis</source><translation>Current settings for current file&lt;br&gt;give no periods for analysis</translation></message>

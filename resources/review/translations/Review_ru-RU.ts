@@ -51,6 +51,11 @@
     <message><source>Sampling rate</source><translation>Частота дискретизации</translation></message>
 </context>
 <context>
+    <name>OfflineSignalGraphic</name>
+    <message><source>The file holds no signals.</source><translation>В файле нет сигналов.</translation></message>
+    <message><source>The file holds no signals, only annotations.</source><translation>В файле нет сигналов, только аннотации.</translation></message>
+</context>
+<context>
     <name>RecordSpectralExportDialog</name>
     <message><source>Периодов</source><translation>Периодов</translation></message>
     <message><source>Current settings for current file&lt;br&gt;give no periods for analysis</source><translation>Текущие настройки для текущего файла&lt;br&gt;не дают периодов для анализа</translation></message>

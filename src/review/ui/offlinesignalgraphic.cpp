@@ -75,6 +75,14 @@ OfflineSignalGraphic::OfflineSignalGraphic(bool withScroll, QWidget* parent)
     m_layout->addWidget(m_graphic, 0, 0);
     m_layout->addLayout(m_topRight, 0, 0, Qt::AlignRight | Qt::AlignTop);
     m_layout->addWidget(m_firstTitle, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("subtext"));
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    // Over the whole plot, which still takes the clicks and the wheel.
+    m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_notice->hide();
+    m_layout->addWidget(m_notice, 0, 0);
     if (m_scroll)
         m_layout->addWidget(m_scroll, 1, 0);
     m_layout->setRowStretch(0, 100);
@@ -138,6 +146,7 @@ void OfflineSignalGraphic::openFile(QString path, QString owner)
         m_graphic->clear();
         m_path.clear();
     };
+    m_notice->hide();
     // The file shown before lets go of its reader, whatever becomes of this one; its motion file goes
     // with it, so no other record's motion is drawn over this one.
     releaseReader();
@@ -177,6 +186,12 @@ void OfflineSignalGraphic::openFile(QString path, QString owner)
     m_annotations = m_reader->getAnnotations();
     m_annotationTimes = m_annotations.keys();
     m_graphic->addAnnotationsOffline(AnnotationThinning::withoutSyncMarks(m_annotations));
+    // A hypnogram or an event list is an EDF+ of annotations alone: an empty plot must not look like a fault.
+    if (m_names.isEmpty()) {
+        m_notice->setText(m_annotations.isEmpty() ? tr("The file holds no signals.")
+                                                  : tr("The file holds no signals, only annotations."));
+        m_notice->show();
+    }
     rebuildScroll();
     startRedrawData();
     emit durationChanged(m_duration);
@@ -231,6 +246,7 @@ void OfflineSignalGraphic::openData(QList<QString> names, double samplingRate, Q
     m_annotations.clear();
     m_memory.clear();
     m_hasMemory = false;
+    m_notice->hide();
     if (names.isEmpty() || names.size() != channels.size())
         return;
     m_hasMemory = true;

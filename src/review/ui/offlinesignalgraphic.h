@@ -40,6 +40,8 @@ public:
     QString title() const { return m_title; }
     QLabel* firstTitleLabel() const { return m_firstTitle; }
     QLabel* titleLabel() const { return m_titleLabel; }
+    // Over the plot of a file that opened without a signal to draw: why it stays empty. Hidden otherwise.
+    QLabel* noticeLabel() const { return m_notice; }
     VisualMontageSelectorButton* montageButton() const { return m_montage; }
     QList<QString> channelNames() const { return m_names; }
     QMap<qint64, QString> annotations() const { return m_annotations; }
@@ -120,6 +122,7 @@ private:
     QHBoxLayout* m_topRight = nullptr;
     QLabel* m_titleLabel = nullptr;
     QLabel* m_firstTitle = nullptr;
+    QLabel* m_notice = nullptr;
     VisualMontageSelectorButton* m_montage = nullptr;
     bool m_antialiasing = false;
     bool m_emgFilled = true;
