@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -41,6 +42,16 @@ struct Source
     // Signals at several rates, or records with gaps between them: every channel is read on the record's time
     // axis at the table's rate, and the rows of a gap get empty cells.
     bool timed = false;
+};
+
+// Annotation onsets are kept in the file's 100 ns units.
+constexpr qint64 kUnitsPerMs = EDFLIB_TIME_DIMENSION / 1000;
+
+// The annotations that fall into one row, in time order.
+struct Mark
+{
+    QList<qint64> onsets;
+    QStringList texts;
 };
 
 } // namespace
@@ -83,7 +94,46 @@ void appendInteger(QByteArray& out, qint64 value)
     out.append(';');
 }
 
+// An onset in ms as the file holds it: whole, or with the fraction of a ms it has.
+void appendOnset(QByteArray& out, qint64 onset)
+{
+    if (onset < 0) {
+        out.append('-');
+        onset = -onset;
+    }
+    out.append(QByteArray::number(onset / kUnitsPerMs));
+    const qint64 fraction = onset % kUnitsPerMs;
+    if (fraction == 0)
+        return;
+    QByteArray digits = QByteArray::number(fraction).rightJustified(4, '0');
+    while (digits.endsWith('0'))
+        digits.chop(1);
+    out.append(TextHelper::numDecimalSeparator().toUtf8());
+    out.append(digits);
+}
+
+// One onset when the row's annotations share it, else one per text, joined as the texts are.
+void appendMark(QByteArray& out, const Mark& mark)
+{
+    static const QByteArray separator = ChannelExport::markSeparator().toUtf8();
+    const bool shared = std::all_of(mark.onsets.cbegin(), mark.onsets.cend(),
+                                    [&mark](qint64 onset) { return onset == mark.onsets.first(); });
+    for (qsizetype i = 0; i < (shared ? 1 : mark.onsets.size()); ++i) {
+        if (i > 0)
+            out.append(separator);
+        appendOnset(out, mark.onsets.at(i));
+    }
+    out.append(';');
+    out.append(mark.texts.join(ChannelExport::markSeparator()).toUtf8());
+    out.append(';');
+}
+
 } // namespace
+
+QString ChannelExport::markSeparator()
+{
+    return QStringLiteral(" | ");
+}
 
 QByteArray ChannelExport::numberText(double value)
 {
@@ -141,19 +191,26 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
         sources.append(source);
     }
 
-    // The first file's annotations, each in the row before the first one that reaches its time.
-    QMap<qint64, std::pair<qint64, QString>> marks;
+    // The first file's annotations at the onsets it holds, each in the row before the first one that reaches
+    // its onset; the annotations of one row are all written in it, in time order.
+    QMap<qint64, Mark> marks;
     if (sources.first().reader) {
-        const QMap<long long, QString> annotations = sources.first().reader->getAnnotations();
+        QList<const edf_annotation_struct*> annotations;
+        for (const edf_annotation_struct& a : std::as_const(sources.first().reader->annotations))
+            annotations.append(&a);
+        std::stable_sort(annotations.begin(), annotations.end(),
+                         [](const edf_annotation_struct* a, const edf_annotation_struct* b) { return a->onset < b->onset; });
         qint64 from = 0;
-        for (auto it = annotations.cbegin(); it != annotations.cend(); ++it) {
+        for (const edf_annotation_struct* a : std::as_const(annotations)) {
             qint64 r = from;
-            while (r < rows && rowTime(r, rate) < it.key())
+            while (r < rows && rowTime(r, rate) * kUnitsPerMs < a->onset)
                 ++r;
             if (r >= rows)
                 continue;
             const qint64 row = r == 0 ? 0 : r - 1;
-            marks.insert(row, {it.key(), cellText(it.value())});
+            Mark& mark = marks[row];
+            mark.onsets.append(a->onset);
+            mark.texts.append(cellText(QString::fromUtf8(a->text)));
             from = row;
         }
     }
@@ -230,9 +287,8 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
             }
             const auto mark = marks.constFind(row);
             if (mark != marks.cend()) {
-                appendInteger(text, mark->first);
-                text += mark->second.toUtf8();
-                text += ";\n";
+                appendMark(text, *mark);
+                text += '\n';
             } else {
                 text += ";;\n";
             }

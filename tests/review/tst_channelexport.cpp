@@ -5,6 +5,7 @@
 #include "review/ui/dataexportwidget.h"
 #include "reviewtestutil.h"
 #include "shell/ui/studioprompts.h"
+#include "skips.h"
 #include "studio/abstractstudiosettings.h"
 #include "studio/sigmoramodel.h"
 
@@ -56,6 +57,20 @@ QList<qint64> column0(const QJsonObject& table, int count)
     for (int i = 0; i < count && i < rows.size(); ++i)
         times << rows.at(i).toArray().at(0).toString().toLongLong();
     return times;
+}
+
+// The file as MNE-Python reads it; empty when MNE is not installed.
+QJsonObject mneRead(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral(SIGMORA_PYTHON), {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/mnecheck.py"), path});
+    p.waitForFinished(120000);
+    if (p.exitCode() == 3)
+        return {};
+    const QJsonObject all = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    if (!all.contains(path))
+        qWarning().noquote() << p.readAllStandardError();
+    return all.value(path).toObject();
 }
 
 ChannelExport::File file(const QString& path, const QStringList& channels, double duration)
@@ -233,11 +248,61 @@ private slots:
         const QJsonArray rows = readCsv(target).value("rows").toArray();
         QCOMPARE(rows.at(0).toArray().at(3).toString(), QStringLiteral("zero"));
         QCOMPARE(rows.at(1).toArray().at(3).toString(), QStringLiteral("eight"));
-        // 10 and 11 ms fall in the row of 8 ms: the later one stays.
-        QCOMPARE(rows.at(2).toArray().at(2).toString(), QStringLiteral("11"));
-        QCOMPARE(rows.at(2).toArray().at(3).toString(), QStringLiteral("eleven"));
+        // 10 and 11 ms fall in the row of 8 ms: both stay, each with its onset.
+        QCOMPARE(rows.at(2).toArray().at(2).toString(), QStringLiteral("10 | 11"));
+        QCOMPARE(rows.at(2).toArray().at(3).toString(), QStringLiteral("ten | eleven"));
         for (const QJsonValue& row : rows)
             QVERIFY(row.toArray().at(3).toString() != QLatin1String("late"));
+    }
+
+    // Annotations that share an onset or a row, as sleep scorers write them: every one of the file's reaches the
+    // table at the onset the file holds, as MNE reads it, those of one row together in its cells, and the rows'
+    // times and samples stay those of the rate.
+    void everyAnnotationAtItsOwnOnset()
+    {
+        const QString a = path("collide.edf");
+        QVERIFY(reviewtest::writePythonRecord(a, {"C3"}, 250, 3, 1.0,
+                                              "0:Lights off|0:Eyes closed|0:Sleep stage W|0:Montage A|1:Arousal|"
+                                              "1:Snore|2:Lights on|2:Sleep stage N1|2.0005:Spindle|2.001:K complex"));
+        const QJsonObject mne = mneRead(a);
+        if (mne.isEmpty())
+            SIGMORA_SKIP_MISSING("MNE-Python is not installed: the file's annotations cannot be read");
+        const QString target = path("collide.csv");
+        QVERIFY(ChannelExport::write({file(a, {"C3"}, 3)}, 250, ChannelExport::Bicubic, target).written);
+        const QJsonArray rows = readCsv(target).value("rows").toArray();
+        QCOMPARE(rows.size(), 750);
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows.at(i).toArray().at(0).toString().toLongLong(), qint64(i) * 4);
+        const QJsonArray c3 = reviewtest::readPython(a).value("signals").toObject().value("C3").toArray();
+        for (int i = 0; i < rows.size(); i += 37)
+            QVERIFY(std::abs(rows.at(i).toArray().at(1).toString().toDouble() + c3.at(i).toDouble()) < 0.01);
+
+        // each row before the first one that reaches the onset
+        const QString point = TextHelper::numDecimalSeparator();
+        QStringList cells;
+        QList<std::pair<double, QString>> got;
+        for (const QJsonValue& value : rows) {
+            const QJsonArray row = value.toArray();
+            if (row.at(3).toString().isEmpty())
+                continue;
+            cells << row.at(0).toString() + "=" + row.at(2).toString() + ":" + row.at(3).toString();
+            const QStringList texts = row.at(3).toString().split(ChannelExport::markSeparator());
+            QStringList onsets = row.at(2).toString().split(ChannelExport::markSeparator());
+            while (onsets.size() < texts.size())
+                onsets << onsets.first();
+            for (int k = 0; k < texts.size(); ++k)
+                got.append({QString(onsets.at(k)).replace(point, ".").toDouble(), texts.at(k)});
+        }
+        QCOMPARE(cells, (QStringList{"0=0:Lights off | Eyes closed | Sleep stage W | Montage A",
+                                     "996=1000:Arousal | Snore", "1996=2000:Lights on | Sleep stage N1",
+                                     "2000=2000" + point + "5 | 2001:Spindle | K complex"}));
+        const QJsonArray annotations = mne.value("annotations").toArray();
+        QCOMPARE(got.size(), annotations.size());
+        for (int k = 0; k < got.size(); ++k) {
+            const QJsonArray want = annotations.at(k).toArray();
+            QCOMPARE(got.at(k).second, want.at(2).toString());
+            QVERIFY2(std::abs(got.at(k).first - want.at(0).toDouble() * 1000) < 1e-6, qPrintable(got.at(k).second));
+        }
     }
 
     // A target that cannot be written is reported, and nothing is left half-written.
