@@ -438,6 +438,24 @@ QList<std::pair<double, double>> EDFReader::gaps() const
     return list;
 }
 
+bool EDFReader::timelineHoldsData(long long start, long long count, double rate) const
+{
+    if (rate <= 0)
+        rate = m_timelineRate;
+    if (count <= 0 || !(rate > 0) || !opened)
+        return false;
+    // the runs as getTimelineTemplate lays them on the axis
+    long long previousEnd = 0;
+    for (const Run& run : m_runs) {
+        const long long first = qMax(axisSample(run.onset, rate), previousEnd);
+        const long long end = first + axisSample(run.records * header->datarecord_duration, rate);
+        previousEnd = end;
+        if (qMax(start, first) < qMin(start + count, end))
+            return true;
+    }
+    return false;
+}
+
 template <typename T>
 QList<T> EDFReader::getTimelineTemplate(unsigned int channel, long long start, long long count, double rate,
                                         SignalInterpolation::Kind kind, T gap)

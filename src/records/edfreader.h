@@ -90,6 +90,9 @@ public:
     qint64 timelineSamplesAt(double rate) const;
     // The stretches no data record covers, in seconds from the start, in time order.
     QList<std::pair<double, double>> gaps() const;
+    // Whether a data record covers any of axis samples `start` .. `start + count` at `rate` (0: timelineRate),
+    // so that getTimelineData gives more than gaps there.
+    bool timelineHoldsData(long long start, long long count, double rate = 0) const;
 
     QString infoShort() const;
     QString infoFull() const;

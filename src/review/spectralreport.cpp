@@ -439,9 +439,10 @@ QList<QVariant> SpectralReport::spectralCells(int record, const JPeriod& period,
         else if (artifact)
             artifact->append(channels.value(c));
     }
-    // The reader pads a stretch past the record's end with zeros; a period wholly past it holds nothing.
+    // The reader fills a gap between records, and a stretch past the last one, with zeros: a period that no
+    // record reaches into holds nothing.
     if (empty)
-        *empty = count <= 0 || first >= reader->samplesPerChannel;
+        *empty = !reader->timelineHoldsData(first, count);
 
     QList<QVariant> cells;
     for (const QList<std::array<JRange, 5>>& group : std::as_const(groups)) {

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointF>
 #include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
@@ -632,6 +633,51 @@ private slots:
         QVERIFY(clean.compute());
         QVERIFY(clean.notes().isEmpty());
         QCOMPARE(clean.sheets().size(), 2);
+    }
+
+    // A period holds no samples exactly when no data record of the file reaches into it, whatever the rates of
+    // its signals: by the record onsets the independent writer put into the file. Only those periods are noted.
+    void notesNameThePeriodsWithoutSamples_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<QPointF>>("periods");
+        // 1, 8, 256 and 512 Hz in ten records of 1 s
+        QTest::newRow("mixed rates") << "mixed" << QList<QPointF>{{1, 3}, {3, 5.5}, {9.5, 11}, {10, 12}};
+        // records at 0..9, 15..24 and 31..39 s
+        QTest::newRow("EDF+D") << "gaps"
+                               << QList<QPointF>{{10.5, 13}, {30, 32.5}, {9.5, 10.5}, {25, 31}, {24.5, 25.5}, {40, 41}};
+    }
+    void notesNameThePeriodsWithoutSamples()
+    {
+        QFETCH(QString, name);
+        QFETCH(QList<QPointF>, periods);
+        QString error;
+        const QJsonObject c = othercases::write(m_dir.path(), {name}, &error)[name].toObject();
+        QVERIFY2(!c.isEmpty(), qPrintable(error));
+        const QString rec = path(c["file"].toString());
+        const double duration = c["record_duration"].toDouble();
+        QList<JPeriod> list;
+        QStringList empty;
+        for (const QPointF& p : periods) {
+            list.append({p.x(), p.y(), {}});
+            bool held = false;
+            for (const QJsonValue& onset : c["record_onsets"].toArray())
+                held = held || (onset.toDouble() < p.y() && onset.toDouble() + duration > p.x());
+            if (!held)
+                empty << SpectralReport::periodText(list.last(), int(list.size() - 1));
+        }
+        QVERIFY(!empty.isEmpty() && empty.size() < periods.size());
+        SpectralReportOptions o = plain();
+        o.rhythms = {true, false, false, false, false};
+        o.indexes = {true, false, false, false, false, false, false, false, false};
+        SpectralReport report({{rec, open(rec), "EEG"}}, list, false, o);
+        QVERIFY(report.compute());
+        QStringList noted;
+        for (const SpectralReportNote& n : report.notes())
+            noted << n.record + " | " + n.periods + " | " + n.reason;
+        QCOMPARE(noted, QStringList{c["file"].toString() + " | " + empty.join(", ")
+                                    + " | The period holds no samples of the record, so its cells are 0"});
+        EDFReaderDepo::Instance()->close(rec, QStringLiteral("test"));
     }
 
     // With joined channels a channel that was artifact all through the period is left out of its group's mean
