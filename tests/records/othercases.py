@@ -152,6 +152,24 @@ def gaps(folder):
     return 'gaps.edf', w
 
 
+def half_gaps(folder):
+    # an EDF+D of 42 signals whose records of 1 s resume half a second into a second: 0..2 s, then 4.5..7.5 s
+    labels = ['EEG %s-REF' % e for e in ('Fp1', 'Fp2', 'F7', 'F3', 'Fz', 'F4', 'F8', 'T3', 'C3', 'Cz', 'C4', 'T4',
+                                          'T5', 'P3', 'Pz', 'P4', 'T6', 'O1', 'Oz', 'O2', 'A1', 'A2', 'FT9', 'FT10',
+                                          'TP9', 'TP10', 'F9', 'F10', 'P9', 'P10', 'AF7', 'AF8', 'PO7', 'PO8')]
+    labels += ['EOG Left', 'EOG Right', 'EMG Chin', 'EMG Left Leg', 'EMG Right Leg', 'ECG II', 'Resp Thorax',
+               'SpO2 Finger']
+    w = TimedWriter(discontinuous=True)
+    for label in labels:
+        w.signal(label, pmin=-3200.0, pmax=3200.0, samples=64)
+    w.annotation_signal(nbytes=80)
+    functions = [(lambda c: lambda t: 80.0 * math.sin(2 * math.pi * (c % 7 + 1) * t))(c) for c in range(len(labels))]
+    notes = {2: [(4.75, None, 'resumed')]}
+    for r, onset in enumerate([0.0, 1.0, 4.5, 5.5, 6.5]):
+        w.timed_record(onset, functions, notes.get(r, ()))
+    return 'half_gaps.edf', w
+
+
 def stamps(folder):
     # eight annotations at three onsets, and a second annotation signal holding only empty time stamps
     w = TimedWriter()
@@ -223,7 +241,7 @@ def hypnogram(folder):
     return 'hypnogram.edf', w
 
 
-CASES = {'mixed': mixed, 'gaps': gaps, 'stamps': stamps, 'heart_rates': heart_rates, 'heart_gaps': heart_gaps,
+CASES = {'mixed': mixed, 'gaps': gaps, 'half_gaps': half_gaps, 'stamps': stamps, 'heart_rates': heart_rates, 'heart_gaps': heart_gaps,
          'hypnogram': hypnogram}
 
 

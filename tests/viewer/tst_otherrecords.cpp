@@ -11,6 +11,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -72,7 +75,7 @@ private slots:
         m_prompts = new ViewerPrompts();
         StudioPrompts::setInstance(m_prompts);
         QString error;
-        m_cases = othercases::write(m_dir.path(), {"mixed", "gaps", "stamps", "hypnogram"}, &error);
+        m_cases = othercases::write(m_dir.path(), {"mixed", "gaps", "half_gaps", "stamps", "hypnogram"}, &error);
         QVERIFY2(!m_cases.isEmpty(), qPrintable(error));
     }
     void cleanupTestCase()
@@ -162,6 +165,52 @@ private slots:
 
         view = open("mixed")->signalViews().first();
         QVERIFY(!view->noticeLabel()->isVisibleTo(view));
+    }
+
+    // 42 signals in records of 1 s at 0, 1, 4.5, 5.5 and 6.5 s: the info gives the duration to the last record's
+    // end and the gap as precisely as the onsets, and every one of its rows is within reach at the size the
+    // dialog opens.
+    void fileInfoOfRecordsOnHalfSeconds()
+    {
+        const QJsonObject c = m_cases["half_gaps"].toObject();
+        QCOMPARE(c["labels"].toArray().size(), 42);
+        QCOMPARE(c["record_onsets"].toArray().toVariantList(), (QVariantList{0.0, 1.0, 4.5, 5.5, 6.5}));
+        QCOMPARE(c["record_duration"].toDouble(), 1.0);
+        PageViewRecord* page = open("half_gaps");
+        QString text;
+        QStringList unreachable;
+        m_prompts->onDialog = [&](QDialog* dialog) {
+            dialog->show();
+            if (!QTest::qWaitForWindowExposed(dialog))
+                unreachable << "not shown";
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                if (!label->text().startsWith("<table>"))
+                    continue;
+                text = label->text();
+                // as tall as all its rows at its width, and the window within the screen
+                if (label->height() < label->heightForWidth(label->width()))
+                    unreachable << QString("label %1 of %2 px").arg(label->height()).arg(label->heightForWidth(label->width()));
+                if (dialog->frameGeometry().height() > dialog->screen()->availableGeometry().height())
+                    unreachable << "taller than the screen";
+                // what the dialog cannot show, a scroll bar reaches
+                QScrollArea* area = nullptr;
+                for (QWidget* w = label->parentWidget(); w && !area; w = w->parentWidget())
+                    area = qobject_cast<QScrollArea*>(w);
+                const int bottom = label->mapTo(area ? area->widget() : dialog, QPoint(0, label->height())).y();
+                const int reach = area ? area->viewport()->height() + area->verticalScrollBar()->maximum() : dialog->height();
+                if (bottom > reach)
+                    unreachable << QString("rows to %1 px, reached to %2 px").arg(bottom).arg(reach);
+                if (area && area->viewport()->mapTo(dialog, QPoint(0, area->viewport()->height())).y() > dialog->height())
+                    unreachable << "scroll area below the dialog";
+            }
+            return 0;
+        };
+        page->showFileInfo(file("half_gaps"));
+        m_prompts->onDialog = {};
+        QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join("; ")));
+        QVERIFY2(text.contains(">Duration</td><td>00:07.500 (7.5 s)<"), qPrintable(text));
+        QVERIFY2(text.contains(">Gaps</td><td>1: 00:02.0–00:04.5<"), qPrintable(text));
+        QVERIFY(text.contains(">Location</td><td>" + file("half_gaps") + "<"));
     }
 
     // Eight annotations at three onsets, and a time stamp in every record's second annotation signal.

@@ -21,6 +21,7 @@
 #include "viewer/ui/pageviewrecord_p.h"
 #include "viewer/viewerlog.h"
 #include "widgets/nscrollviewer.h"
+#include "widgets/nstackpanel.h"
 #include "widgets/stylehelper.h"
 
 #include <QCoreApplication>
@@ -32,11 +33,15 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace viewrecord;
 
@@ -52,6 +57,44 @@ void afterExport(const QString& path)
 {
     AbstractStudioSettings* settings = studioSettings();
     AppHelper::fileSaved(path, settings ? settings->savedThen() : AppHelper::SavedThen::Say);
+}
+
+// The width of the info table, which wraps its long rows (the channels) within it.
+constexpr int kInfoWidth = 500;
+
+// Record times are kept in 100 ns units.
+constexpr qint64 kUnitsPerSecond = EDFLIB_TIME_DIMENSION;
+
+// The decimals of a second that every one of the times needs, 0 to 7.
+int decimalsOf(const QList<qint64>& times)
+{
+    int decimals = 0;
+    qint64 step = kUnitsPerSecond;
+    while (decimals < 7 && std::any_of(times.cbegin(), times.cend(), [step](qint64 t) { return t % step != 0; })) {
+        ++decimals;
+        step /= 10;
+    }
+    return decimals;
+}
+
+QString fraction(qint64 units, int decimals)
+{
+    return QString::number(units % kUnitsPerSecond).rightJustified(7, QLatin1Char('0')).left(decimals);
+}
+
+// "mm:ss" (hours in front from one hour on) with the decimals asked for, cut from the whole units.
+QString timeText(qint64 units, int decimals)
+{
+    units = qMax<qint64>(0, units);
+    const QString whole = TextHelper::TimeToText(double(units / kUnitsPerSecond), false);
+    return decimals > 0 ? whole + QLatin1Char('.') + fraction(units, decimals) : whole;
+}
+
+QString secondsText(qint64 units, int decimals)
+{
+    units = qMax<qint64>(0, units);
+    const QString whole = QString::number(units / kUnitsPerSecond);
+    return decimals > 0 ? whole + QLatin1Char('.') + fraction(units, decimals) : whole;
 }
 
 void cannotSave(const QString& path)
@@ -214,15 +257,24 @@ void PageViewRecord::showFileInfo(const QString& source)
     }
     row(generic("Channel amount"), QString::number(reader->channelCount));
     row(generic("Channels"), names.join(QStringLiteral(", ")));
-    const double seconds = double(qint64(reader->timelineSeconds()));
-    row(generic("Duration"), TextHelper::TimeToText(seconds, true) + QStringLiteral(" (") + QString::number(seconds, 'g', 6)
+    // To the end of the last record, and the gaps between records, as precisely as the records' times are given.
+    const edf_hdr_struct header = reader->edfHeader();
+    const qint64 end = header.datarecord_count > 0
+                           ? qMax<qint64>(0, reader->recordOnset(header.datarecord_count - 1)) + header.datarecord_duration
+                           : 0;
+    const QList<std::pair<double, double>> gaps = reader->gaps();
+    QList<qint64> times{end};
+    for (const auto& gap : gaps)
+        times << std::llround(gap.first * kUnitsPerSecond) << std::llround(gap.second * kUnitsPerSecond);
+    const int decimals = decimalsOf(times);
+    row(generic("Duration"), timeText(end, qMax(3, decimals)) + QStringLiteral(" (") + secondsText(end, decimals)
                                  + QLatin1Char(' ') + generic("s") + QLatin1Char(')'));
     // The stretches between a discontinuous file's records, where the traces stop.
-    const QList<std::pair<double, double>> gaps = reader->gaps();
     if (!gaps.isEmpty()) {
         QStringList spans;
         for (const auto& gap : gaps.mid(0, 10))
-            spans << TextHelper::TimeToText(gap.first, false) + QStringLiteral("–") + TextHelper::TimeToText(gap.second, false);
+            spans << timeText(std::llround(gap.first * kUnitsPerSecond), decimals) + QStringLiteral("–")
+                         + timeText(std::llround(gap.second * kUnitsPerSecond), decimals);
         if (gaps.size() > 10)
             spans << QStringLiteral("…");
         row(local("Gaps"), QString::number(gaps.size()) + QStringLiteral(": ") + spans.join(QStringLiteral(", ")));
@@ -234,12 +286,18 @@ void PageViewRecord::showFileInfo(const QString& source)
     auto* dialog = new QDialog(this);
     auto* layout = new QHBoxLayout(dialog);
     auto* column = new QVBoxLayout();
-    auto* label = new QLabel(table, dialog);
-    label->setMaximumWidth(500);
+    // A file of many channels holds more rows than a screen: they scroll, every one within reach.
+    auto* info = new NScrollViewer(Qt::Vertical, dialog);
+    info->setTransparentBackground();
+    info->getScrollArea()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* label = new QLabel(table);
+    label->setFixedWidth(kInfoWidth);
     label->setWordWrap(true);
     label->setOpenExternalLinks(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(label);
+    info->addWidget(label);
+    info->setMinimumWidth(kInfoWidth + info->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    column->addWidget(info);
     auto* list = new NScrollViewer(Qt::Vertical, dialog);
     // on the dialog's own ground: the platform's light one would hide the texts of the dark theme
     list->setTransparentBackground();
@@ -253,9 +311,12 @@ void PageViewRecord::showFileInfo(const QString& source)
         button->setStyleSheet(QStringLiteral("text-align: left"));
         auto* inner = new QHBoxLayout(button);
         inner->setContentsMargins(0, 0, 0, 0);
-        inner->addWidget(new QLabel(QStringLiteral("<span style=\"color: #0CF\">") + TextHelper::TimeToText(at, true)
-                                        + QStringLiteral("</span> ") + text.toHtmlEscaped(),
-                                    button));
+        auto* mark = new QLabel(QStringLiteral("<span style=\"color: #0CF\">") + TextHelper::TimeToText(at, true)
+                                    + QStringLiteral("</span> ") + text.toHtmlEscaped(),
+                                button);
+        inner->addWidget(mark);
+        // a button's own size knows nothing of the label in it
+        button->setMinimumSize(mark->sizeHint());
         QPointer<QDialog> guarded(dialog);
         connect(button, &QPushButton::clicked, this, [this, at, guarded]() {
             setPos(at, true);
@@ -265,13 +326,27 @@ void PageViewRecord::showFileInfo(const QString& source)
         list->addWidget(button);
         ++buttons;
     }
+    int height = label->heightForWidth(kInfoWidth);
+    int width = info->minimumWidth();
     if (buttons > 0) {
         layout->addLayout(column, 50);
         layout->addWidget(list, 50);
+        const QSize annotations = list->getStackPanel()->sizeHint();
+        height = qMax(height, annotations.height());
+        width += layout->spacing() + annotations.width() + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
     } else {
         layout->addLayout(column, 100);
         delete list;
     }
+    // Tall enough for all of it where the screen allows, else as tall as the screen allows.
+    const QMargins margins = layout->contentsMargins();
+    height += margins.top() + margins.bottom() + 8;
+    width = qMax(width + margins.left() + margins.right(), dialog->sizeHint().width());
+    if (const QScreen* screen = this->screen()) {
+        height = qMin(height, screen->availableGeometry().height() * 9 / 10);
+        width = qMin(width, screen->availableGeometry().width() * 9 / 10);
+    }
+    dialog->resize(width, height);
     dialog->setWindowTitle(generic("File info") + QStringLiteral(": ") + QFileInfo(source).fileName());
     StudioPrompts::instance()->run(dialog);
     delete dialog;
