@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 RecordPlayback::RecordPlayback(QObject* parent)
     : QObject(parent)
@@ -26,11 +27,27 @@ void RecordPlayback::setDurationSeconds(double seconds)
     setPos(0, true);
 }
 
+qint64 RecordPlayback::wholeMs(double seconds)
+{
+    if (!std::isfinite(seconds))
+        return seconds > 0 ? std::numeric_limits<int>::max() : 0;
+    // seconds * 1000 may fall just short of the whole ms that ms / 1000.0 came from: the nearest whole ms,
+    // one back when it lies past the seconds
+    qint64 ms = std::llround(std::clamp(seconds * 1000, -1e15, 1e15));
+    if (double(ms) / 1000.0 > seconds)
+        --ms;
+    return ms;
+}
+
 void RecordPlayback::setPos(double seconds, bool mediaToo)
 {
-    seconds = std::clamp(seconds, 0.0, m_duration);
-    m_positionMs = int(seconds * 1000);
-    emit positionChanged(seconds, mediaToo);
+    setPosMs(wholeMs(seconds), mediaToo);
+}
+
+void RecordPlayback::setPosMs(qint64 ms, bool mediaToo)
+{
+    m_positionMs = int(std::clamp<qint64>(ms, 0, qint64(m_duration) * 1000));
+    emit positionChanged(positionSeconds(), mediaToo);
 }
 
 void RecordPlayback::followSlider(int ms)
@@ -42,7 +59,7 @@ void RecordPlayback::advance(double seconds)
 {
     if (seconds == 0)
         return;
-    setPos(std::clamp(positionSeconds() + seconds, 0.0, m_duration), true);
+    setPosMs(m_positionMs + wholeMs(seconds), true);
 }
 
 void RecordPlayback::setPlaying(bool on)
@@ -100,7 +117,7 @@ void RecordPlayback::sliderJumped(int ms)
     m_wasPlaying = m_playing;
     m_dragging = true;
     setPlaying(false);
-    setPos(ms / 1000.0, true);
+    setPosMs(ms, true);
     if (m_wasPlaying)
         setPlaying(true);
 }
@@ -108,7 +125,7 @@ void RecordPlayback::sliderJumped(int ms)
 void RecordPlayback::sliderMoved(int ms)
 {
     if (m_dragging)
-        setPos(ms / 1000.0, true);
+        setPosMs(ms, true);
 }
 
 void RecordPlayback::tick()
@@ -116,9 +133,9 @@ void RecordPlayback::tick()
     if (!m_playing)
         return;
     const qint64 now = m_clock->monotonicMs();
-    const double position = (m_positionMs + now - m_lastTick) / 1000.0;
-    setPos(position, true);
-    if (position >= m_duration)
+    const qint64 position = m_positionMs + now - m_lastTick;
+    setPosMs(position, true);
+    if (position >= qint64(m_duration) * 1000)
         setPlaying(false);
     m_lastTick = now;
 }

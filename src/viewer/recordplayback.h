@@ -6,9 +6,9 @@ class Clock;
 class QTimer;
 
 // The record viewer's one time axis: its length in whole seconds, the position in whole milliseconds and
-// whether it plays. Without a driver a 40 ms timer advances the position by the clock; with one (the first
-// video) the driver reports the position and the timer stays still. The page shows what this reports and
-// moves its views, videos and slider with it.
+// whether it plays. Without a driver a 40 ms timer advances the position by the clock, in whole milliseconds so
+// that an hour of ticks is an hour; with one (the first video) the driver reports the position and the timer
+// stays still. The page shows what this reports and moves its views, videos and slider with it.
 class RecordPlayback : public QObject
 {
     Q_OBJECT
@@ -28,6 +28,10 @@ public:
     double positionSeconds() const { return m_positionMs / 1000.0; }
     // Clamps to the axis and reports it; mediaToo moves the videos as well (the driver's own reports do not).
     void setPos(double seconds, bool mediaToo = true);
+    void setPosMs(qint64 ms, bool mediaToo = true);
+    // The whole ms the seconds have reached, so that ms / 1000.0 comes back as ms, whatever the rounding of
+    // seconds * 1000 (1.001 * 1000 is 1000.9999999999999).
+    static qint64 wholeMs(double seconds);
     // Takes a position the slider moved to by itself (keys, a shorter axis) without reporting it back.
     void followSlider(int ms);
     // Seconds forward (negative: back) from the position, clamped; 0 does nothing.

@@ -123,6 +123,45 @@ private slots:
         QVERIFY(!playback.isPlayRequested());
     }
 
+    // An hour of 40 ms ticks is the hour the clock went on, tick by tick; and every position of an hour's
+    // slider, jumped to, dragged to or reported by a video as ms / 1000 s, is that whole ms, also where
+    // seconds * 1000 falls short of it (1.001 s is 1000.9999999999999 ms).
+    void thePositionKeepsToTheClockAndTheSlider()
+    {
+        RecordPlayback playback;
+        playback.setClock(&m_clock);
+        playback.setDurationSeconds(3600);
+        playback.requestPlay();
+        const qint64 start = m_clock.monotonicMs();
+        int behind = 0;
+        for (int i = 0; i < 90000; ++i) {
+            m_clock.advanceMs(40);
+            playback.tick();
+            behind += playback.positionMs() != m_clock.monotonicMs() - start;
+        }
+        QCOMPARE(behind, 0);
+        QCOMPARE(playback.positionMs(), 3600000);
+        QCOMPARE(playback.positionSeconds(), 3600.0);
+        QVERIFY(!playback.isPlaying());
+
+        double reported = -1;
+        connect(&playback, &RecordPlayback::positionChanged, this, [&reported](double seconds) { reported = seconds; });
+        int jumped = 0, dragged = 0, driven = 0;
+        for (int ms = 0; ms <= 3600000; ++ms) {
+            playback.sliderJumped(ms);
+            jumped += playback.positionMs() != ms || reported != ms / 1000.0;
+            playback.setPos(0, true);
+            playback.sliderMoved(ms);
+            dragged += playback.positionMs() != ms || reported != ms / 1000.0;
+            playback.setPos(0, true);
+            playback.setPos(ms / 1000.0, false);
+            driven += playback.positionMs() != ms || reported != ms / 1000.0;
+        }
+        QCOMPARE(jumped, 0);
+        QCOMPARE(dragged, 0);
+        QCOMPARE(driven, 0);
+    }
+
     void stepsAndPositionsStayOnTheAxis()
     {
         RecordPlayback playback;
