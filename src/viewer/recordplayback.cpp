@@ -52,7 +52,8 @@ void RecordPlayback::setPosMs(qint64 ms, bool mediaToo)
 
 void RecordPlayback::followSlider(int ms)
 {
-    m_positionMs = ms;
+    if (ms != m_positionMs)
+        setPosMs(ms, true);
 }
 
 void RecordPlayback::advance(double seconds)

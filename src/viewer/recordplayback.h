@@ -32,7 +32,7 @@ public:
     // The whole ms the seconds have reached, so that ms / 1000.0 comes back as ms, whatever the rounding of
     // seconds * 1000 (1.001 * 1000 is 1000.9999999999999).
     static qint64 wholeMs(double seconds);
-    // Takes a position the slider moved to by itself (keys, a shorter axis) without reporting it back.
+    // A value the slider took by itself (keys, a drag, a shorter axis): the position, and the views, go there.
     void followSlider(int ms);
     // Seconds forward (negative: back) from the position, clamped; 0 does nothing.
     void advance(double seconds);

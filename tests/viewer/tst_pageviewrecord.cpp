@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/globalconsole.h"
+#include "core/texthelper.h"
 #include "pipeline/ui/gridviewwidget.h"
 #include "plots/signalgraphic.h"
 #include "records/edfreaderdepo.h"
@@ -26,13 +27,17 @@
 #include "widgets/npushbutton.h"
 #include "widgets/nscrollviewer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -257,6 +262,70 @@ private slots:
         QCOMPARE(page->positionSeconds(), 0.0);
         QVERIFY(!page->setPath(path("nothing.edf"), true));
         QVERIFY(!page->setPath(QString(), true));
+    }
+
+    // The hand on the slider: a press on the handle and a drag carry the traces along with the readout, playing
+    // pauses while the hand holds the handle and goes on when it lets go, and keys move the traces as well.
+    void theTracesFollowTheSlider()
+    {
+        const QString file = path("ten-minutes.edf");
+        QVERIFY(reviewtest::writeRecord(file, {"C3"}, 10, 600));
+        PageViewRecord* page = open(file);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        DirectJumpSlider* slider = page->slider();
+        OfflineSignalGraphic* view = page->signalViews().first();
+        auto send = [slider](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, slider->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              buttons, Qt::NoModifier);
+            QApplication::sendEvent(slider, &event);
+        };
+        auto handle = [slider]() {
+            QStyleOptionSlider option;
+            option.initFrom(slider);
+            option.orientation = slider->orientation();
+            option.minimum = slider->minimum();
+            option.maximum = slider->maximum();
+            option.sliderPosition = slider->sliderPosition();
+            option.sliderValue = slider->value();
+            option.subControls = QStyle::SC_All;
+            return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        };
+        auto followed = [&]() {
+            return view->cursorPositionSeconds() == slider->value() / 1000.0
+                   && page->positionLabel()->text() == TextHelper::TimeToText(slider->value() / 1000.0, true);
+        };
+
+        page->setPos(3);
+        page->playButton()->click();
+        QVERIFY(page->isPlaying());
+        const QPoint grab = handle().center();
+        send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        QVERIFY(slider->isSliderDown());
+        QVERIFY(!page->isPlaying());
+        QVERIFY(followed());
+        int last = slider->value();
+        for (int dx : {150, 400, 250}) {
+            send(QEvent::MouseMove, grab + QPoint(dx, 0), Qt::LeftButton);
+            QVERIFY(slider->value() != last);
+            last = slider->value();
+            QVERIFY2(followed(), qPrintable(QString("%1 ms on the slider, the traces at %2 s")
+                                                .arg(slider->value()).arg(view->cursorPositionSeconds())));
+            QVERIFY(!page->isPlaying());
+        }
+        send(QEvent::MouseButtonRelease, grab + QPoint(250, 0), Qt::NoButton);
+        QVERIFY(!slider->isSliderDown());
+        QVERIFY(page->isPlaying());
+        QVERIFY(followed());
+
+        page->pauseButton()->click();
+        slider->setFocus();
+        for (int key : {Qt::Key_PageUp, Qt::Key_Right, Qt::Key_End}) {
+            last = slider->value();
+            QTest::keyClick(slider, Qt::Key(key));
+            QVERIFY(slider->value() != last);
+            QVERIFY(followed());
+        }
     }
 
     void singleFilesOpenOnTheirOwn()

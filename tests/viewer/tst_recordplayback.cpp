@@ -188,7 +188,9 @@ private slots:
         playback.setPos(1.2349);
         QCOMPARE(playback.positionMs(), 1234);
 
-        // A position the slider took by itself is where the next tick starts.
+        // A position the slider took by itself moves the views there, and the next tick starts from it.
+        playback.followSlider(7000);
+        QCOMPARE(positions.last(), (QList<QVariant>{7.0, true}));
         const qsizetype reported = positions.size();
         playback.followSlider(7000);
         QCOMPARE(positions.size(), reported);

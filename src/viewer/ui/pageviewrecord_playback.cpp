@@ -55,8 +55,18 @@ void PageViewRecord::connectPlayback()
         m_positionLabel->setText(TextHelper::TimeToText(ms / 1000.0, true));
     });
     m_loadBag << connect(m_slider, &QSlider::sliderPressed, m_playback, &RecordPlayback::sliderPressed);
-    m_loadBag << connect(m_slider, &QSlider::sliderReleased, m_playback, &RecordPlayback::sliderReleased);
-    m_loadBag << connect(m_slider, &DirectJumpSlider::sliderJump, m_playback, &RecordPlayback::sliderJumped);
+    // A press on the handle jumps and tells of a release at once, but the hand still holds the handle: it drags
+    // on, and lets go only when the slider says it is no longer down.
+    m_loadBag << connect(m_slider, &QSlider::sliderReleased, this, [this]() {
+        if (!m_slider->isSliderDown())
+            m_playback->sliderReleased();
+    });
+    m_loadBag << connect(m_slider, &DirectJumpSlider::sliderJump, this, [this](int ms) {
+        if (m_slider->isSliderDown())
+            m_playback->sliderMoved(ms);
+        else
+            m_playback->sliderJumped(ms);
+    });
     m_loadBag << connect(m_slider, &QSlider::sliderMoved, m_playback, &RecordPlayback::sliderMoved);
     connect(m_playButton, &QPushButton::clicked, m_playback, &RecordPlayback::requestPlay);
     connect(m_pauseButton, &QPushButton::clicked, m_playback, &RecordPlayback::requestPause);
