@@ -262,12 +262,20 @@ QString TextHelper::TimeToText(double seconds, bool withMilliseconds)
     // Converting a non-finite or absurdly large value to an integer is undefined; such a duration reads as zero.
     if (!(std::abs(seconds) < 1e15))
         seconds = 0;
-    const qint64 whole = qint64(seconds);
-    const qint64 m = qint64(seconds / 60);
+    // The whole milliseconds the time has reached, cut towards zero: the seconds of ms / 1000 read as those ms,
+    // where (seconds - whole) * 1000 fell short of them (2.3 s read 00:02.299).
+    const double magnitude = std::abs(seconds);
+    qint64 ms = std::llround(magnitude * 1000);
+    if (double(ms) / 1000 > magnitude)
+        --ms;
+    if (seconds < 0)
+        ms = -ms;
+    const qint64 whole = ms / 1000;
+    const qint64 m = ms / 60000;
     const qint64 s = whole % 60;
     QString text = zeroPad(QString::number(m % 60), 2) + ":" + zeroPad(QString::number(s), 2);
     if (withMilliseconds)
-        text += "." + zeroPad(QString::number(qint64((seconds - double(whole)) * 1000)), 3);
+        text += "." + zeroPad(QString::number(ms % 1000), 3);
     if (m >= 60)
         text = zeroPad(QString::number(m / 60), 2) + ":" + text;
     return text;

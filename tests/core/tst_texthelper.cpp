@@ -348,7 +348,13 @@ private slots:
         QTest::newRow("under a minute") << 59.9 << false << "00:59";
         QTest::newRow("hours with ms") << 3725.5 << true << "01:02:05.500";
         QTest::newRow("hours unwrapped") << 360000.0 << false << "100:00:00";
-        QTest::newRow("fraction cut") << 2.3 << true << "00:02.299";
+        QTest::newRow("fraction cut") << 2.3456 << true << "00:02.345";
+        // the thousandths a time of whole ms holds, also where seconds * 1000 falls short of them
+        QTest::newRow("2.3 s") << 2.3 << true << "00:02.300";
+        QTest::newRow("1.001 s") << 1.001 << true << "00:01.001";
+        QTest::newRow("4.35 s") << 4.35 << true << "00:04.350";
+        QTest::newRow("59.999 s") << 59.999 << true << "00:59.999";
+        QTest::newRow("an hour's last ms") << 3599.999 << true << "59:59.999";
         QTest::newRow("zero") << 0.0 << false << "00:00";
         QTest::newRow("zero with ms") << 0.0 << true << "00:00.000";
         QTest::newRow("one hour") << 3600.0 << false << "01:00:00";
@@ -361,6 +367,21 @@ private slots:
         QFETCH(bool, withMs);
         QFETCH(QString, expected);
         QCOMPARE(TextHelper::TimeToText(seconds, withMs), expected);
+    }
+
+    // Every whole millisecond of an hour, as a position readout shows it: its own minutes, seconds and thousandths.
+    void timeToTextOfEveryMillisecondOfAnHour()
+    {
+        int wrong = 0;
+        QString first;
+        for (qint64 ms = 0; ms < 3600000; ++ms) {
+            const QString want = QString::asprintf("%02lld:%02lld.%03lld", ms / 60000, ms / 1000 % 60, ms % 1000);
+            if (TextHelper::TimeToText(ms / 1000.0, true) != want) {
+                if (wrong++ == 0)
+                    first = want;
+            }
+        }
+        QVERIFY2(wrong == 0, qPrintable(QString("%1 wrong, the first %2").arg(wrong).arg(first)));
     }
 
     void dateTimeFileString()
