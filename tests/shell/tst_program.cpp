@@ -2,13 +2,16 @@
 #include "skips.h"
 #include "studio/sigmoramodel.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,6 +19,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <unistd.h>
 
 // The studio program itself, started as a user starts it: its command line, a busy port, no
 // display, and a session that comes back after the program was told to end.
@@ -58,19 +62,66 @@ private:
         QString out;
         QString err;
     };
-    // A WebSocket port whose HTTP twin (a thousand above) is free as well, inside the settings' range.
+    // A WebSocket port whose HTTP twin (a thousand above) is free as well, inside the settings' range and below
+    // the ports the system hands out for port 0: the test programs running beside this one take those for their
+    // own servers, and one of them could take ours while the studio is still starting (or ours one of theirs).
     static int freePortPair()
     {
+        int handedOut = 32768;
+        QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+        if (range.open(QIODevice::ReadOnly))
+            handedOut = range.readAll().simplified().split(' ').value(0).toInt();
+        const int top = qMin(47151, handedOut - 1001);
+        const int bottom = qMax(1024, top - 20000);
         for (int attempt = 0; attempt < 50; ++attempt) {
             QTcpServer first;
-            if (!first.listen(QHostAddress::LocalHost, 0))
+            QTcpServer second;
+            const int pick = top > bottom ? bottom + int(QRandomGenerator::global()->bounded(top - bottom)) : 0;
+            if (!first.listen(QHostAddress::LocalHost, quint16(pick)))
                 continue;
             const int port = first.serverPort();
-            QTcpServer second;
             if (port >= 1024 && port <= 47151 && second.listen(QHostAddress::LocalHost, quint16(port + 1000)))
                 return port;
         }
         return 0;
+    }
+    enum class Listener { None, Ours, Other };
+    // Who listens on the loopback port: the process, another one, or nobody. An answer on a port tells only
+    // that someone listens there; this tells whose answer it was.
+    static Listener listenerOf(qint64 pid, int port)
+    {
+        QSet<QByteArray> sockets;
+        const QByteArray hexPort = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+        for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+            QFile file(QString::fromLatin1(table));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            // local address, remote address, state (0A: listening) ... inode
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const QList<QByteArray> fields = line.simplified().split(' ');
+                if (fields.size() > 9 && fields.at(3) == "0A" && fields.at(1).endsWith(hexPort))
+                    sockets.insert("socket:[" + fields.at(9) + ']');
+            }
+        }
+        if (sockets.isEmpty())
+            return Listener::None;
+        const QString fds = QStringLiteral("/proc/%1/fd/").arg(pid);
+        for (const QString& fd : QDir(fds).entryList(QDir::System)) {
+            char target[64];
+            const ssize_t length = ::readlink(QFile::encodeName(fds + fd).constData(), target, sizeof target);
+            if (length > 0 && sockets.contains(QByteArray(target, int(length))))
+                return Listener::Ours;
+        }
+        return Listener::Other;
+    }
+    // The settings' command server port, in place of the one they name.
+    bool setServerPort(const QString& settings, int port)
+    {
+        static const QRegularExpression named(QStringLiteral("<ServerPort>\\d*</ServerPort>"));
+        const QByteArray text =
+            QString(settings).replace(named, QStringLiteral("<ServerPort>%1</ServerPort>").arg(port)).toUtf8();
+        QFile file(appFolder() + QStringLiteral("Settings.xml"));
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
     }
     // Asks the running studio's HTTP side for one command and answers its JSON, or nothing.
     static QJsonObject ask(int httpPort, const QString& command)
@@ -86,20 +137,36 @@ private:
         const qsizetype body = reply.indexOf("\r\n\r\n");
         return body < 0 ? QJsonObject() : QJsonDocument::fromJson(reply.mid(body + 4)).object();
     }
-    // Starts the studio and waits until its command server answers "version"; the caller ends it.
-    bool startServed(QProcess& process, const QStringList& arguments, int port,
-                     const QProcessEnvironment& env, QJsonObject* version)
+    // Starts the studio and waits until its own command server answers "version"; the caller ends it. Ports that
+    // another program took while the studio was starting end it as busy: it starts again, from the settings it
+    // was given, on a fresh pair.
+    bool startServed(QProcess& process, const QStringList& arguments, int& port, const QProcessEnvironment& env,
+                     QJsonObject* version)
     {
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral(SIGMORA_APP), arguments);
-        if (!process.waitForStarted())
-            return false;
-        for (int i = 0; i < 150 && process.state() == QProcess::Running; ++i) {
-            *version = ask(port + 1000, QStringLiteral("version"));
-            if (!version->isEmpty())
-                return true;
-            process.waitForFinished(100);
+        const QString settings = settingsText();
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            process.setProcessEnvironment(env);
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.start(QStringLiteral(SIGMORA_APP), arguments);
+            if (!process.waitForStarted())
+                return false;
+            QDeadlineTimer deadline(60000);
+            while (process.state() == QProcess::Running && !deadline.hasExpired()) {
+                if (listenerOf(process.processId(), port + 1000) == Listener::Ours) {
+                    *version = ask(port + 1000, QStringLiteral("version"));
+                    if (!version->isEmpty())
+                        return true;
+                }
+                process.waitForFinished(50);
+            }
+            if (process.state() == QProcess::Running || process.exitStatus() != QProcess::NormalExit
+                || process.exitCode() != SigmoraModel::ServerPortsBusyExitCode)
+                return false;
+            qWarning("The ports %d and %d were taken while the studio started; it starts again on others", port,
+                     port + 1000);
+            port = freePortPair();
+            if (!port || !setServerPort(settings, port))
+                return false;
         }
         return false;
     }
@@ -192,7 +259,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, shown);
         QFETCH(QString, stored);
-        const int port = freePortPair();
+        int port = freePortPair();
         if (!port)
             SIGMORA_SKIP_HERE("No free pair of ports for the command server");
         QDir(appFolder()).removeRecursively();
@@ -214,7 +281,7 @@ private slots:
     // "--virtual-devices" shows the generator's signal on a fresh home and leaves the switch in the settings off.
     void aStartOnTheVirtualDevicesShowsASignal()
     {
-        const int port = freePortPair();
+        int port = freePortPair();
         if (!port)
             SIGMORA_SKIP_HERE("No free pair of ports for the command server");
         QDir(appFolder()).removeRecursively();
@@ -242,7 +309,7 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
             SIGMORA_SKIP_MISSING("xvfb-run is missing");
-        const int port = freePortPair();
+        int port = freePortPair();
         if (!port)
             SIGMORA_SKIP_HERE("No free pair of ports for the command server");
         QDir(appFolder()).removeRecursively();
@@ -337,7 +404,7 @@ private slots:
             || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty())
             SIGMORA_SKIP_MISSING("xvfb-run, xdotool or curl is missing");
-        const int port = freePortPair();
+        int port = freePortPair();
         if (!port)
             SIGMORA_SKIP_HERE("No free pair of ports for the command server");
         QDir(appFolder()).removeRecursively();
@@ -465,7 +532,7 @@ private slots:
     // close button does. The window used to close under the prompt and come up again once the page had loaded.
     void sigtermEndsTheStudioWhileAPageAsks()
     {
-        const int port = freePortPair();
+        int port = freePortPair();
         if (!port)
             SIGMORA_SKIP_HERE("No free pair of ports for the command server");
         QDir(appFolder()).removeRecursively();
