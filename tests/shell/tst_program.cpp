@@ -204,6 +204,32 @@ private:
         ::kill(pid_t(process.processId()), SIGTERM);
         process.waitForFinished(30000);
     }
+    // A script under an X server of its own, in a process group of its own: the server, the window manager and
+    // the studio the script started end with it on every path, a failed check or a time-out as well.
+    struct XSession
+    {
+        QProcess process;
+        qint64 group = 0;
+
+        XSession(const QProcessEnvironment& env, const QString& script)
+        {
+            process.setProcessEnvironment(env);
+            process.setChildProcessModifier([] { ::setsid(); });
+            process.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
+                                                       QStringLiteral("-screen 0 1280x800x24"), QStringLiteral("sh"),
+                                                       QStringLiteral("-c"), script});
+            if (process.waitForStarted())
+                group = process.processId();
+        }
+        ~XSession()
+        {
+            if (group <= 0)
+                return;
+            ::kill(-pid_t(group), SIGTERM);
+            process.waitForFinished(10000);
+            ::kill(-pid_t(group), SIGKILL);
+        }
+    };
 
     Run run(const QStringList& arguments, bool display = true)
     {
@@ -223,6 +249,9 @@ private:
     }
 
 private slots:
+    // Every path below lies in the home: without it they would name the working folder.
+    void initTestCase() { QVERIFY2(home.isValid(), qPrintable(home.errorString())); }
+
     void helpAndVersion()
     {
         const Run help = run({QStringLiteral("--help")});
@@ -331,12 +360,9 @@ private slots:
             "sleep 0.3\n"
             "echo $$ > \"$PIDFILE\"\n"
             "exec \"$STUDIO\" --virtual-devices >/dev/null 2>\"$ERRORS\"\n");
-        QProcess session;
-        session.setProcessEnvironment(env);
-        session.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
-                                                   QStringLiteral("-screen 0 1280x800x24"), QStringLiteral("sh"),
-                                                   QStringLiteral("-c"), script});
-        QVERIFY(session.waitForStarted());
+        XSession x(env, script);
+        QVERIFY(x.group > 0);
+        QProcess& session = x.process;
         QJsonArray devices;
         for (int i = 0; i < 300 && devices.isEmpty() && session.state() == QProcess::Running; ++i) {
             devices = ask(port + 1000, QStringLiteral("listdevices")).value(QStringLiteral("devices")).toArray();
@@ -384,13 +410,9 @@ private slots:
             "  echo $found\n"
             "  kill -TERM $pid; wait $pid\n"
             "done\n");
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
-                                                   QStringLiteral("-screen 0 1280x800x24"), QStringLiteral("sh"),
-                                                   QStringLiteral("-c"), script});
-        QVERIFY(process.waitForFinished(150000));
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        XSession session(env, script);
+        QVERIFY(session.process.waitForFinished(150000));
+        const QString out = QString::fromUtf8(session.process.readAllStandardOutput());
         QCOMPARE(out.count(QStringLiteral("up")), 6);
     }
 
@@ -479,15 +501,11 @@ private slots:
             "    && { echo new-found; kill -TERM ${p#/proc/}; }\n"
             "done\n"
             "sleep 2\n");
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
-                                                   QStringLiteral("-screen 0 1280x800x24"), QStringLiteral("sh"),
-                                                   QStringLiteral("-c"), script});
-        const bool finished = process.waitForFinished(150000);
+        XSession session(env, script);
+        const bool finished = session.process.waitForFinished(150000);
         endProcessesOfThisHome();
         QVERIFY(finished);
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString out = QString::fromUtf8(session.process.readAllStandardOutput());
         // Held too late, the old one may have ended already: the new one must answer all the same.
         QVERIFY2(out.contains(QStringLiteral("old-held")) || out.contains(QStringLiteral("old-gone")), qPrintable(out));
         if (out.contains(QStringLiteral("old-gone")))
