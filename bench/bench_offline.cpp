@@ -1,8 +1,10 @@
-// Offline record tools: refiltering one hour of 8 channels at 250 Hz (time and the peak memory it
-// adds), writing and reading one hour as a TDF text table, refusing a small table that could not fit its
-// file, and the EDF converter's throughput.
+// Offline record tools: refiltering one hour of 8 channels at 250 Hz (time and the peak memory it adds,
+// beside its filters alone and a plain copy of the record), writing and reading one hour as a TDF text table,
+// refusing a small table that could not fit its file, and the EDF converter's throughput.
 
 #include "benchmemory.h"
+#include "dsp/datafilterchannels.h"
+#include "plaincopy.h"
 #include "records/edfconverter.h"
 #include "records/edfdataprovider.h"
 #include "records/edfwriter.h"
@@ -15,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -68,25 +72,62 @@ const QString& hourRecord()
 
 double megabytes(const QString& path) { return double(QFileInfo(path).size()) / 1e6; }
 
+// Refiltering the hour (0.5 to 40 Hz and the 50 Hz notch) beside its filters alone over the same samples in
+// memory and a plain copy of the record, in the same iteration: of_budget is twice the filters plus the copy over
+// ours (1 or more: within it). In memory (/dev/shm where there is one), as the disk's write-back would set the
+// copies' figures, and unevenly.
 void BM_ApplyFilters(benchmark::State& state)
 {
-    const QString& path = hourRecord();
+    static QTemporaryDir inMemory("/dev/shm/bench-offline-XXXXXX");
+    const QTemporaryDir& where = inMemory.isValid() ? inMemory : dir();
+    const QString path = where.filePath("refilter.edf");
+    if (!QFileInfo::exists(path))
+        QFile::copy(hourRecord(), path);
+    const QByteArray copy = QFile::encodeName(where.filePath("copied.edf"));
     EDFDataProvider provider(path);
+    const qsizetype n = qsizetype(rate) * seconds;
+    std::vector<float> original(size_t(channels * n)), work(original.size());
+    for (int c = 0; c < channels; c++) {
+        const QList<float> samples = provider.getSingleChannelDataSamples(unsigned(c), 0, -1);
+        std::copy(samples.cbegin(), samples.cend(), original.begin() + c * n);
+    }
+    float* lanes[channels];
+    for (int c = 0; c < channels; c++)
+        lanes[c] = work.data() + c * n;
+    std::vector<char> buffer;
     long added = 0;
+    double ours = 0, filtered = 0, copied = 0;
     for (auto _ : state) {
         resetPeak();
         const long before = statusKb("VmRSS");
+        const auto start = std::chrono::steady_clock::now();
         const bool ok = provider.applyFilters(0.5, 40, 50, 1);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         added = std::max(added, statusKb("VmHWM") - before);
         if (!ok)
             state.SkipWithError("applyFilters failed");
         provider.applyFilters(0, 0, 0, 1);
+        ours += seconds;
+        state.SetIterationTime(seconds);
+
+        std::copy(original.cbegin(), original.cend(), work.begin());
+        const auto filtering = std::chrono::steady_clock::now();
+        DataFilterChannels filters(channels, rate, 40, 0.5f, 50);
+        filters.process(lanes, n);
+        filtered += std::chrono::duration<double>(std::chrono::steady_clock::now() - filtering).count();
+        benchmark::DoNotOptimize(work.data());
+        copied += plaincopy::seconds(QFile::encodeName(path), copy, buffer);
     }
+    QFile::remove(QString::fromLocal8Bit(copy));
+    const double iterations = double(state.iterations());
     state.counters["samples/s"] = benchmark::Counter(double(channels) * rate * seconds, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["peak_added_MB"] = double(added) / 1024.0;
     state.counters["record_MB"] = megabytes(path);
+    state.counters["filters_ms"] = 1000.0 * filtered / iterations;
+    state.counters["copy_ms"] = 1000.0 * copied / iterations;
+    state.counters["of_budget"] = (2 * filtered + copied) / ours;
 }
-BENCHMARK(BM_ApplyFilters)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_ApplyFilters)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 const QString& hourTdf()
 {

@@ -8,6 +8,7 @@
 // file's bytes, and writing them beside a plain copy of the written file; the peak memory of reading a 1 GB
 // file (read per record).
 
+#include "plaincopy.h"
 #include "records/annotationjournal.h"
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
@@ -411,24 +412,6 @@ void BM_ReadWidePhysicalChannels(benchmark::State& state)
     benchmark::DoNotOptimize(sink);
 }
 
-// The time `dd bs=1M` takes to copy a file.
-double plainCopySeconds(const QByteArray& from, const QByteArray& to, std::vector<char>& buffer)
-{
-    buffer.resize(1 << 20);
-    const auto start = std::chrono::steady_clock::now();
-    const int in = ::open(from.constData(), O_RDONLY);
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    bool ok = in >= 0 && out >= 0;
-    ssize_t got;
-    while (ok && (got = ::read(in, buffer.data(), buffer.size())) > 0)
-        ok = ::write(out, buffer.data(), size_t(got)) == got;
-    if (in >= 0)
-        ::close(in);
-    if (out >= 0)
-        ::close(out);
-    return ok ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1;
-}
-
 // Ten minutes of 64 channels at 1000 Hz written as a device delivers them, blocks of a tenth of a second, beside
 // a plain copy of the written file in the same iteration: of_copy is the copy's time over ours.
 // Both into memory (/dev/shm where there is one): the disk's write-back would set both figures, and unevenly.
@@ -464,7 +447,7 @@ void BM_WriteWide(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ours += seconds;
         state.SetIterationTime(seconds);
-        copied += plainCopySeconds(QFile::encodeName(path), copy, buffer);
+        copied += plaincopy::seconds(QFile::encodeName(path), copy, buffer);
     }
     const double fileMb = double(QFileInfo(path).size()) / 1e6;
     state.counters["MB/s"] = benchmark::Counter(sampleMegabytes(bdf, 1), benchmark::Counter::kIsIterationInvariantRate);

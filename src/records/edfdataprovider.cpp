@@ -6,7 +6,6 @@
 #include "records/edfreaderdepo.h"
 #include "records/edfwriter.h"
 #include "records/fileswap.h"
-#include "records/recordcheck.h"
 #include "records/recordslog.h"
 
 #include "dsp/datafilterchannels.h"
@@ -14,8 +13,8 @@
 #include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -37,6 +36,33 @@ std::pair<double, double> copyRange(double sourceMin, double sourceMax, double g
     if (!(lo < hi))
         return {sourceMin, sourceMax};
     return {lo, hi};
+}
+
+// Widens lo..hi to n values as std::min and std::max taken one value after the other do, to the bit: eight
+// lanes at a time, and where the new bound is a zero, the first zero with its sign.
+void widenRange(const float* v, qint64 n, float& lo, float& hi)
+{
+    constexpr int lanes = 8;
+    float low[lanes], high[lanes];
+    std::fill(low, low + lanes, std::numeric_limits<float>::max());
+    std::fill(high, high + lanes, std::numeric_limits<float>::lowest());
+    qint64 j = 0;
+    for (; j + lanes <= n; j += lanes)
+        for (int k = 0; k < lanes; k++) {
+            low[k] = v[j + k] < low[k] ? v[j + k] : low[k];
+            high[k] = high[k] < v[j + k] ? v[j + k] : high[k];
+        }
+    float least = *std::min_element(low, low + lanes);
+    float greatest = *std::max_element(high, high + lanes);
+    for (; j < n; j++) {
+        least = std::min(least, v[j]);
+        greatest = std::max(greatest, v[j]);
+    }
+    auto firstZero = [&]() { return *std::find(v, v + n, 0.0f); };
+    if (least < lo)
+        lo = least == 0.0f ? firstZero() : least;
+    if (hi < greatest)
+        hi = greatest == 0.0f ? firstZero() : greatest;
 }
 
 QString annotationText(const edf_annotation_struct& a)
@@ -233,64 +259,59 @@ bool EDFDataProvider::writeCopy()
     const int K = int(fs);
     const QList<QString> names = r.getChannelNames();
 
-    // Up to four channels at a time are filtered side by side, a block at a time, and kept in a spool file until
-    // every signal's range is known.
-    QTemporaryFile spool;
-    if (total > 0 && !spool.open()) {
-        qCDebug(lcRecords) << "EDFDataProvider: no temporary space to refilter" << QFileInfo(m_path).fileName();
-        return false;
+    // The copy's ranges follow from the filtered values, so the record is filtered twice, a stretch of every
+    // channel at a time: once for the ranges and once more to write them. Filtering costs less than keeping the
+    // values aside, and the filters give the same values both times.
+    const qint64 perRecord = qMax(1, header->signalparam[0].samples_per_record);
+    // the source is read a record of every channel at a time, which the library serves from whole spans
+    const qint64 stretch = qMin(qMax(perRecord, (qint64(1) << 20) / channels / perRecord * perRecord),
+                                qMax<qint64>(total, 1));
+    std::vector<float> values(size_t(channels * stretch));
+    std::vector<double> record(static_cast<size_t>(perRecord));
+    std::vector<float*> lanes(static_cast<size_t>(channels));
+    const double gain = m_gain;
+    auto filteredStretch = [&](DataFilterChannels& filters, qint64 pos, qint64 n) {
+        for (int c = 0; c < channels; c++)
+            lanes[size_t(c)] = values.data() + qsizetype(c) * n;
+        for (qint64 at = 0; at < n; at += perRecord) {
+            const qint64 m = qMin(perRecord, n - at);
+            for (int c = 0; c < channels; c++) {
+                if (r.getChannelBuffData(unsigned(c), pos + at, m, record.data()) != 0) {
+                    qCDebug(lcRecords) << "EDFDataProvider: cannot read" << QFileInfo(m_path).fileName() << "channel" << c;
+                    return false;
+                }
+                float* out = lanes[size_t(c)] + at;
+                for (qint64 j = 0; j < m; j++)
+                    out[j] = float(record[size_t(j)] * gain);
+            }
+        }
+        filters.process(lanes.data(), n);
+        for (float* lane : lanes)
+            for (qint64 j = 0; j < n; j++)
+                lane[j] = std::isfinite(lane[j]) ? lane[j] : 0.0f; // not storable in a record
+        return true;
+    };
+
+    std::vector<float> smallest(size_t(channels), std::numeric_limits<float>::max());
+    std::vector<float> largest(size_t(channels), std::numeric_limits<float>::lowest());
+    {
+        DataFilterChannels filters(channels, fs, float(m_lowPass), float(m_highPass), float(m_notch));
+        for (qint64 pos = 0; pos < total; pos += stretch) {
+            const qint64 n = qMin(stretch, total - pos);
+            if (!filteredStretch(filters, pos, n))
+                return false;
+            for (int c = 0; c < channels; c++)
+                widenRange(lanes[size_t(c)], n, smallest[size_t(c)], largest[size_t(c)]);
+        }
     }
     QList<ChannelDim> dims;
-    const qint64 chunk = 1 << 16;
-    const qint64 span = qMin(chunk, qMax<qint64>(total, 1));
-    std::vector<double> buffer(static_cast<size_t>(span));
-    constexpr int group = 4;
-    std::vector<float> blocks(size_t(group * span));
-    for (int c0 = 0; c0 < channels; c0 += group) {
-        const int width = qMin(group, channels - c0);
-        DataFilterChannels filters(width, fs, float(m_lowPass), float(m_highPass), float(m_notch));
-        std::vector<float> smallest(size_t(width), std::numeric_limits<float>::max());
-        std::vector<float> largest(size_t(width), std::numeric_limits<float>::lowest());
-        float* samples[group];
-        for (int g = 0; g < width; g++)
-            samples[g] = blocks.data() + g * span;
-        for (qint64 pos = 0; pos < total; pos += chunk) {
-            const qint64 n = qMin(chunk, total - pos);
-            for (int g = 0; g < width; g++) {
-                if (r.getChannelBuffData(unsigned(c0 + g), pos, n, buffer.data()) != 0) {
-                    qCDebug(lcRecords) << "EDFDataProvider: cannot read" << QFileInfo(m_path).fileName() << "channel" << c0 + g;
-                    return false;
-                }
-                for (qint64 j = 0; j < n; j++)
-                    samples[g][j] = float(buffer[size_t(j)] * m_gain);
-            }
-            filters.process(samples, n);
-            for (int g = 0; g < width; g++) {
-                float* out = samples[g];
-                for (qint64 j = 0; j < n; j++) {
-                    float& v = out[j];
-                    if (!std::isfinite(v))
-                        v = 0.0f; // not storable in a record
-                    smallest[size_t(g)] = std::min(smallest[size_t(g)], v);
-                    largest[size_t(g)] = std::max(largest[size_t(g)], v);
-                }
-                const qint64 bytes = n * qint64(sizeof(float));
-                if (!spool.seek((qint64(c0 + g) * total + pos) * qint64(sizeof(float)))
-                    || spool.write(reinterpret_cast<const char*>(out), bytes) != bytes) {
-                    qCDebug(lcRecords) << "EDFDataProvider: no temporary space to refilter" << QFileInfo(m_path).fileName();
-                    return false;
-                }
-            }
-        }
-        for (int g = 0; g < width; g++) {
-            const int c = c0 + g;
-            const edf_signal_info& s = header->signalparam[c];
-            ChannelDim dim(names.value(c), prefilter, QString::fromUtf8(s.physical_dimension).trimmed());
-            const auto range = copyRange(s.physical_minimum, s.physical_maximum, m_gain, smallest[size_t(g)], largest[size_t(g)]);
-            dim.physicalMinimum = range.first;
-            dim.physicalMaximum = range.second;
-            dims << dim;
-        }
+    for (int c = 0; c < channels; c++) {
+        const edf_signal_info& s = header->signalparam[c];
+        ChannelDim dim(names.value(c), prefilter, QString::fromUtf8(s.physical_dimension).trimmed());
+        const auto range = copyRange(s.physical_minimum, s.physical_maximum, m_gain, smallest[size_t(c)], largest[size_t(c)]);
+        dim.physicalMinimum = range.first;
+        dim.physicalMaximum = range.second;
+        dims << dim;
     }
 
     bool ok = true;
@@ -302,22 +323,12 @@ bool EDFDataProvider::writeCopy()
         }
         PatientInfo patient = r.patientInfo();
         writer.setPatientInfo(patient);
-        QList<float> row;
-        for (qint64 pos = 0; pos < total && ok; pos += K) {
-            const qint64 n = qMin<qint64>(K, total - pos);
-            QList<QList<float>> block;
-            for (int c = 0; c < channels; c++) {
-                row.resize(n);
-                const qint64 bytes = n * qint64(sizeof(float));
-                if (!spool.seek((qint64(c) * total + pos) * qint64(sizeof(float)))
-                    || spool.read(reinterpret_cast<char*>(row.data()), bytes) != bytes) {
-                    ok = false;
-                    break;
-                }
-                block << row;
-            }
+        DataFilterChannels filters(channels, fs, float(m_lowPass), float(m_highPass), float(m_notch));
+        for (qint64 pos = 0; pos < total && ok; pos += stretch) {
+            const qint64 n = qMin(stretch, total - pos);
+            ok = filteredStretch(filters, pos, n);
             if (ok)
-                writer.writeData(block);
+                writer.writeData(int(n), values.data());
         }
         for (const edf_annotation_struct& a : std::as_const(r.annotations)) {
             if (!ok || a.onset < 0)
@@ -332,13 +343,20 @@ bool EDFDataProvider::writeCopy()
         }
         ok = writer.close(true) && ok;
     }
-    if (!ok || !RecordCheck::holds(m_tempPath, (total + K - 1) / K)) {
+    if (!ok) {
         qCDebug(lcRecords) << "EDFDataProvider: cannot write" << m_tempPath;
         return false;
     }
+    // the reader that shows the copy checks it as well: finished, with every record written
     m_filtered = depo()->reader(m_tempPath, ownerTag);
     if (!m_filtered->open()) {
         qCDebug(lcRecords) << "EDFDataProvider: cannot read back" << m_tempPath;
+        return false;
+    }
+    const auto written = std::make_unique<edf_hdr_struct>(m_filtered->edfHeader());
+    if (written->unfinished || written->datarecord_count != (total + K - 1) / K) {
+        qCDebug(lcRecords) << "EDFDataProvider:" << m_tempPath << "holds" << written->datarecord_count << "records of"
+                           << (total + K - 1) / K;
         return false;
     }
     return true;
