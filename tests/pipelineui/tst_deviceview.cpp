@@ -243,6 +243,50 @@ private slots:
         }
     }
 
+    // The header floats over the right end of the panels: the spectrum or rhythm panel under it draws its
+    // first row below it, and a panel the header does not reach keeps its whole height.
+    void panelsUnderTheHeaderStartBelowIt_data()
+    {
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("under");
+        QTest::addColumn<QString>("clear");
+        QTest::newRow("rhythms last") << QStringList{"Signals", "Spectrum", "Rhythms"} << "Rhythms" << "Spectrum";
+        QTest::newRow("spectrum last") << QStringList{"Signals", "Spectrum"} << "Spectrum" << "";
+        QTest::newRow("head map last") << QStringList{"Signals", "Spectrum", "Rhythms", "Quality"} << ""
+                                       << "Rhythms";
+    }
+
+    void panelsUnderTheHeaderStartBelowIt()
+    {
+        QFETCH(QStringList, shown);
+        QFETCH(QString, under);
+        QFETCH(QString, clear);
+        FakeDevice device("GeneratorDevice", EEG4);
+        DeviceProcessor processor(&device, m_folder);
+        QWidget window;
+        window.resize(1300, 500);
+        auto* view = new DeviceView(&processor, &window);
+        view->resize(1300, 500);
+        view->setShownViews(shown);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        SigmoraModel::Instance()->sets()->setValue("ShowLostPackets", false);
+        view->rateLabel()->setText("126 Hz");
+        QCoreApplication::processEvents();
+        const int headerBottom = view->deviceMenu()->mapTo(view, QPoint(0, view->deviceMenu()->height())).y();
+        auto top = [view](const QString& name) {
+            QWidget* panel = view->panel(name);
+            if (auto* spectrum = qobject_cast<BaseSpectrumViewerWidget*>(panel))
+                return spectrum->topMargin;
+            return qobject_cast<BaseRhythmsViewer*>(panel)->topMargin;
+        };
+        if (!under.isEmpty())
+            QVERIFY2(top(under) >= headerBottom, qPrintable(QString("%1 starts at %2, the header ends at %3")
+                                                                 .arg(under).arg(top(under)).arg(headerBottom)));
+        if (!clear.isEmpty())
+            QCOMPARE(top(clear), 0);
+    }
+
     void aViewWithoutParentStaysInvisible()
     {
         FakeDevice device("D1", EEG4);

@@ -62,8 +62,9 @@ void BaseRhythmsViewer::paintEvent(QPaintEvent*)
         return;
     const int W = width();
     const int H = height();
-    painter.translate(0, topMargin);
+    // the strip above the drawing, under whatever floats over the panel, is the panel's too
     painter.fillRect(QRect(0, 0, W, H), backgroundColor);
+    painter.translate(0, topMargin);
     // with no row chosen there is no row height to share out: only the background
     if (m_channels.isEmpty() || m_data.size() != m_channels.size() || m_filtered.isEmpty())
         return;

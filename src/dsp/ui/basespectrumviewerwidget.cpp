@@ -285,11 +285,13 @@ void BaseSpectrumViewerWidget::computeLayout()
 void BaseSpectrumViewerWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.translate(0, topMargin);
+    // the strip above the drawing, under whatever floats over the panel, is the panel's too
     painter.fillRect(rect(), backgroundColor);
+    painter.translate(0, topMargin);
     if (m_filtered.isEmpty() || m_data.size() != m_channels.size() || !(m_step > 0))
         return;
-    if (m_stale) {
+    // the offset is a plain field: a new one lays the strips out again
+    if (m_stale || m_layout.height != height() - topMargin) {
         computeLayout();
         m_stale = false;
     }

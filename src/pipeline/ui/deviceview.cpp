@@ -91,6 +91,7 @@ DeviceView::DeviceView(DeviceProcessor* processor, QWidget* parent)
 
     auto* tools = new QWidget();
     tools->setContentsMargins(0, 0, 0, 0);
+    m_headerToolsWidget = tools;
     m_headerTools = new QHBoxLayout(tools);
     m_headerTools->setContentsMargins(0, 0, 0, 0);
 
@@ -147,6 +148,8 @@ DeviceView::DeviceView(DeviceProcessor* processor, QWidget* parent)
     grid->addLayout(m_headerRow, 0, 0, 1, 1, Qt::AlignTop);
     grid->setRowStretch(1, 100);
     placeLabelsBelowHeader();
+    tools->installEventFilter(this);
+    m_headerLabel->installEventFilter(this);
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(5000);
@@ -235,6 +238,53 @@ void DeviceView::resizeEvent(QResizeEvent* event)
     placeLabelsBelowHeader();
 }
 
+bool DeviceView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        keepPanelsClearOfHeader();
+        break;
+    default:
+        break;
+    }
+    return AbstractDeviceView::eventFilter(watched, event);
+}
+
+void DeviceView::keepPanelsClearOfHeader()
+{
+    // The header floats over the panels' tops as well: a spectrum or rhythm panel that lies under one of its
+    // widgets starts its drawing below it, where its first row of values would otherwise be hidden.
+    if (!m_headerRow)
+        return;
+    QRect header;
+    auto cover = [&header](QWidget* widget) {
+        if (widget && widget->isVisible() && !widget->size().isEmpty())
+            header |= widget->geometry();
+    };
+    cover(m_headerToolsWidget);
+    if (!m_headerLabel->text().isEmpty())
+        cover(m_headerLabel);
+    for (int i = 0; i < m_beforeLabel->count(); ++i)
+        cover(m_beforeLabel->itemAt(i)->widget());
+    for (QWidget* panel : {m_panels.value(Spectrum), m_panels.value(Rhythms)}) {
+        // a panel on its way out has left the splitter, which fills the view from its corner
+        if (!panel || panel->parentWidget() != m_splitter)
+            continue;
+        const bool under = header.isValid() && panel->x() <= header.right() && panel->geometry().right() >= header.left();
+        const int top = under ? header.bottom() + 2 : 0;
+        if (auto* spectrum = qobject_cast<BaseSpectrumViewerWidget*>(panel); spectrum && spectrum->topMargin != top) {
+            spectrum->topMargin = top;
+            spectrum->update();
+        } else if (auto* rhythms = qobject_cast<BaseRhythmsViewer*>(panel); rhythms && rhythms->topMargin != top) {
+            rhythms->topMargin = top;
+            rhythms->update();
+        }
+    }
+}
+
 void DeviceView::placeLabelsBelowHeader()
 {
     // The header floats over the plot's top: annotation labels start under it, not over the rate text.
@@ -255,6 +305,7 @@ void DeviceView::recreateView()
             return;
         m_panels.insert(name, widget);
         m_splitter->addWidget(widget);
+        widget->installEventFilter(this);
         weights.append(weight);
         m_weights.insert(widget, weight);
     };

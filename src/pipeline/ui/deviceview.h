@@ -104,6 +104,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* createGraphic();
@@ -116,6 +117,7 @@ private:
     void applyVerticalScale();
     void updateMenuText();
     void placeLabelsBelowHeader();
+    void keepPanelsClearOfHeader();
 
     bool m_emgView = false;
     QTimer* m_refreshTimer = nullptr;
@@ -137,6 +139,7 @@ private:
     QPointer<SignalGraphic> m_accGraphic;
     QHBoxLayout* m_headerRow = nullptr;
     QHBoxLayout* m_headerTools = nullptr;
+    QWidget* m_headerToolsWidget = nullptr;
     SignalScaleWidget* m_yScale = nullptr;
     QLabel* m_headerLabel = nullptr;
     QHBoxLayout* m_beforeLabel = nullptr;
