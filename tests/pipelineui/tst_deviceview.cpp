@@ -1,7 +1,9 @@
 #include "dsp/ui/baserhythmsviewer.h"
 #include "dsp/ui/basespectrumviewerwidget.h"
 #include "dsp/ui/batterywidget.h"
+#include "core/clock.h"
 #include "devicefakes.h"
+#include "devices/datacounter.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/devicesettings.h"
 #include "pipeline/ui/deviceview.h"
@@ -192,9 +194,24 @@ private slots:
 
         SigmoraModel::Instance()->sets()->setValue("ShowLostPackets", false);
         device.dataCounter()->lostPackets = 3;
+        // No block has come yet: no rate is known, and none is shown.
+        SteppedClock clock;
+        device.dataCounter()->setClock(&clock);
+        QMetaObject::invokeMethod(view->refreshTimer(), "timeout");
+        QCOMPARE(view->rateLabel()->text(), QString());
+        QCOMPARE(view->battery()->batteryLevel(), 64);
+        // 11 blocks of 50 frames 200 ms apart: 550 frames over the 2000 ms since the first.
+        for (int i = 0; i <= 10; ++i) {
+            if (i > 0)
+                clock.advanceMs(200);
+            device.emitSample(sine(4, 50, 250, 10, 20));
+        }
+        QMetaObject::invokeMethod(view->refreshTimer(), "timeout");
+        QCOMPARE(view->rateLabel()->text(), QStringLiteral("<span style=\"color: #0CF\">275 Hz</span>"));
+        // A device that had a rate and went silent reads 0.
+        clock.advanceMs(4000);
         QMetaObject::invokeMethod(view->refreshTimer(), "timeout");
         QCOMPARE(view->rateLabel()->text(), QStringLiteral("<span style=\"color: #0CF\">0 Hz</span>"));
-        QCOMPARE(view->battery()->batteryLevel(), 64);
 
         SigmoraModel::Instance()->sets()->setValue("ShowLostPackets", true);
         QMetaObject::invokeMethod(view->refreshTimer(), "timeout");

@@ -436,7 +436,15 @@ void DeviceView::refreshConnection()
         qCDebug(lcPipeline) << "NO DEVICE";
         return;
     }
-    QString text = QStringLiteral("<span style=\"color: #0CF\">") + TextHelper::numToStr(device->dataRate(), 0)
+    m_battery->setBatteryLevel(device->batteryLevel());
+    // A counter that has read no rate yet (no block, or the first ones of a start) says nothing: "0 Hz" would
+    // tell of a silent device. Once a rate was read, 0 is what the device sends.
+    const float rate = device->dataRate();
+    if (rate > 0)
+        m_rateRead = true;
+    if (!m_rateRead)
+        return;
+    QString text = QStringLiteral("<span style=\"color: #0CF\">") + TextHelper::numToStr(rate, 0)
                    + hzText() + QStringLiteral("</span>");
     AbstractStudioModel* model = AbstractStudioModel::Instance();
     AbstractSettings* settings = model ? model->settings() : nullptr;
@@ -450,7 +458,6 @@ void DeviceView::refreshConnection()
                     + QStringLiteral("m</span>");
     }
     m_rateLabel->setText(text);
-    m_battery->setBatteryLevel(device->batteryLevel());
 }
 
 void DeviceView::setSelfHostedVerticalScale(bool on)

@@ -153,5 +153,6 @@ private:
     QHash<QWidget*, int> m_weights;
     bool m_plotThemeLinked = false;
     bool m_headerBuilt = false;
+    bool m_rateRead = false;
     QMetaObject::Connection m_lifeLink;
 };
