@@ -10,7 +10,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   libbenchmark-dev xvfb xauth
   python3-numpy python3-scipy python3-openpyxl python3-mne biosig-tools zip unzip openssl poppler-utils
-  curl python3-websockets wrk python3-pil libxml2-utils xdotool openbox
+  curl python3-websockets wrk python3-pil libxml2-utils xdotool openbox x11-utils
   clang libclang-rt-14-dev
 )
 missing=()

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -57,7 +58,7 @@ ECGGraphic::ECGGraphic(QWidget* parent)
     m_graph = new GeneralDataGraphic(nullptr);
     m_graph->setDisplayCentimeterGrid(true);
     m_graph->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_graph->setMinimumHeight(160);
+    m_graph->setMinimumHeight(MinimumHeight);
     m_graph->installEventFilter(this);
     StyleHelper::Link(this, [this]() { applyTheme(); }, true);
     applyTheme();
@@ -65,9 +66,17 @@ ECGGraphic::ECGGraphic(QWidget* parent)
     connect(m_graph, &GeneralDataGraphic::markerSelected, this, &ECGGraphic::markerSelected, Qt::DirectConnection);
     connect(m_graph, &GeneralDataGraphic::onMousePressEvent, this, &ECGGraphic::onClick, Qt::DirectConnection);
     connect(m_graph, &QWidget::customContextMenuRequested, this, &ECGGraphic::onContextMenu, Qt::DirectConnection);
+    // The leads scroll when the page is lower than they need: their room never raises the window above the
+    // screen.
+    m_area = new QScrollArea(this);
+    m_area->setFrameShape(QFrame::NoFrame);
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_area->setWidgetResizable(true);
+    m_area->setWidget(m_graph);
+    m_area->setMinimumHeight(MinimumHeight);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_graph, 1);
+    layout->addWidget(m_area, 1);
 }
 
 void ECGGraphic::applyTheme()
@@ -88,7 +97,12 @@ void ECGGraphic::setData(Experiment* experiment)
     m_graph->setProvider(m_provider);
     // Every lead gets room for its name and its trace: twelve leads in 160 px ran over their own names.
     const int leads = m_provider ? m_provider->getChannelCount() : 0;
-    m_graph->setMinimumHeight(std::max(160, leads * leadHeight() + m_graph->scrollBar()->sizeHint().height()));
+    m_graph->setMinimumHeight(std::max(MinimumHeight, leads * leadHeight() + m_graph->scrollBar()->sizeHint().height()));
+}
+
+int ECGGraphic::neededHeight() const
+{
+    return m_graph->minimumHeight();
 }
 
 int ECGGraphic::leadHeight() const

@@ -13,6 +13,7 @@ class Experiment;
 class GeneralDataGraphic;
 class QMouseEvent;
 class QPainter;
+class QScrollArea;
 
 // The ECG trace of an experiment with one marker per R peak. Peaks are added, moved and deleted with the
 // mouse and the right-click menu; the experiment makes each edit to its R-peak list.
@@ -39,6 +40,9 @@ public:
     void setPendingMove(int sample) { m_pendingMove = sample; }
     // The height one lead needs to be read: its name and a trace around it.
     int leadHeight() const;
+    // The height that shows every lead without scrolling.
+    int neededHeight() const;
+    static constexpr int MinimumHeight = 160;
 
     // Runs the right-click menu; the studio shows it at the cursor, tests answer it.
     static std::function<void(QMenu*)> runMenu;
@@ -59,6 +63,7 @@ private:
     void drawHover(QPainter& painter, int x, int y);
 
     GeneralDataGraphic* m_graph = nullptr;
+    QScrollArea* m_area = nullptr;
     QPointer<EDFDataProvider> m_provider;
     QPointer<Experiment> m_experiment;
     int m_pendingMove = -1;

@@ -254,7 +254,15 @@ void ECGViewer::manageSplitterSizes()
 {
     const int h = height();
     const int w = std::max(1, width());
-    const QList<int> vertical = proport(h, m_verticalWeights);
+    QList<int> vertical = proport(h, m_verticalWeights);
+    // The trace shows all its leads where the views below keep their least height; else its leads scroll.
+    for (int i = 1; i < vertical.size() && vertical[0] < m_trace->neededHeight(); ++i) {
+        QWidget* view = m_vertical->widget(i);
+        const int spare = vertical[i] - std::max(view->minimumHeight(), view->minimumSizeHint().height());
+        const int taken = std::clamp(m_trace->neededHeight() - vertical[0], 0, std::max(0, spare));
+        vertical[0] += taken;
+        vertical[i] -= taken;
+    }
     m_vertical->setSizes(vertical);
     const double poincare = double(vertical.last()) / w;
     m_horizontal->setSizes(proport(w, {m_horizontalWeights[0], poincare, m_horizontalWeights[1],
@@ -265,7 +273,7 @@ void ECGViewer::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Made before it had a size of its own, the viewer shares its height again on the turn after it is
-    // shown, when the layout has given it one; the trace keeps the room its leads need.
+    // shown, when the layout has given it one.
     if (!m_proportioned) {
         m_proportioned = true;
         QMetaObject::invokeMethod(this, &ECGViewer::manageSplitterSizes, Qt::QueuedConnection);

@@ -1,3 +1,4 @@
+#include "fixtures.h"
 #include "shell/tabidlist.h"
 #include "skips.h"
 #include "studio/sigmoramodel.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 // The studio program itself, started as a user starts it: its command line, a busy port, no
@@ -185,6 +187,49 @@ private:
         record = record.leftJustified(60, '\0');
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(header + record) == header.size() + record.size();
+    }
+    // A plain BDF of ten seconds at 250 Hz with this many leads, each a beat every 0.8 s.
+    static bool writeLeadsRecord(const QString& path, int leads)
+    {
+        auto field = [](const QByteArray& text, int width) { return text.leftJustified(width, ' ', true); };
+        auto each = [&](const QByteArray& text, int width) { return field(text, width).repeated(leads); };
+        const int rate = 250;
+        const int seconds = 10;
+        QByteArray header = "\xff" + field("BIOSEMI", 7) + field("X X X X", 80) + field("Startdate 01-JAN-2024 X X X", 80)
+                            + field("01.01.24", 8) + field("10.00.00", 8) + field(QByteArray::number(256 * (leads + 1)), 8)
+                            + field("24BIT", 44) + field(QByteArray::number(seconds), 8) + field("1", 8)
+                            + field(QByteArray::number(leads), 4);
+        QByteArray labels;
+        for (int i = 0; i < leads; ++i)
+            labels += field("ECG " + QByteArray::number(i + 1), 16);
+        header += labels + each("", 80) + each("uV", 8) + each("-8388608", 8) + each("8388607", 8) + each("-8388608", 8)
+                  + each("8388607", 8) + each("", 80) + each(QByteArray::number(rate), 8) + each("", 32);
+        QByteArray data;
+        for (int second = 0; second < seconds; ++second) {
+            for (int lead = 0; lead < leads; ++lead) {
+                for (int n = second * rate; n < (second + 1) * rate; ++n) {
+                    const int phase = n % 200;
+                    const int value = phase < 10 ? 1500 - 300 * std::abs(phase - 5) : 0;
+                    data.append(char(value & 0xff)).append(char((value >> 8) & 0xff)).append(char((value >> 16) & 0xff));
+                }
+            }
+        }
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(header + data) == header.size() + data.size();
+    }
+    // A session under Xvfb and openbox at the given screen size: the script runs with the studio's path in $STUDIO
+    // and ends the session when it ends.
+    static void startSession(QProcess& session, const QString& screen, const QProcessEnvironment& env,
+                             const QString& script)
+    {
+        QProcessEnvironment withStudio = env;
+        withStudio.insert(QStringLiteral("STUDIO"), QStringLiteral(SIGMORA_APP));
+        session.setProcessEnvironment(withStudio);
+        session.start(QStringLiteral("xvfb-run"),
+                      {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 %1x24").arg(screen),
+                       QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & }\nsleep 0.3\n")
+                           + script});
     }
     // A studio of this test's home left running, a restarted one say, is killed: no other process is touched.
     void endProcessesOfThisHome() const
@@ -381,6 +426,86 @@ private slots:
         QVERIFY(errors.open(QIODevice::ReadOnly));
         const QString err = QString::fromUtf8(errors.readAll());
         QVERIFY2(err.isEmpty(), qPrintable(err));
+    }
+
+    // The ECG page shown with twelve leads on 1280x800 and with nineteen on 1920x1080: the window's least size
+    // stays within the screen, so the pages' bars stay on it (it was 1280x886 and 1920x1211). Needs Xvfb, xdotool
+    // and xprop.
+    void theWindowStaysWithinTheScreenAfterTheEcgPage_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("leads");
+        QTest::newRow("12 leads, 1280x800") << "1280x800" << 12;
+        QTest::newRow("19 leads, 1920x1080") << "1920x1080" << 19;
+    }
+    void theWindowStaysWithinTheScreenAfterTheEcgPage()
+    {
+        QFETCH(QString, screen);
+        QFETCH(int, leads);
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+            SIGMORA_SKIP_MISSING("xvfb-run, xdotool or xprop is missing");
+        const int port = freePortPair();
+        if (!port)
+            SIGMORA_SKIP_HERE("No free pair of ports for the command server");
+        QDir(appFolder()).removeRecursively();
+        QString record = home.filePath(QStringLiteral("leads%1.bdf").arg(leads));
+        // The twelve leads of a real ECG where the other writers' files are at hand.
+        const QString fixtures = sigmoratest::fixturesDir();
+        if (leads == 12 && !fixtures.isEmpty()) {
+            record = home.filePath(QStringLiteral("ptb_s0010_re.edf"));
+            QFile::remove(record);
+            QVERIFY(QFile::copy(fixtures + QStringLiteral("/records/ptb_s0010_re.edf"), record));
+            QFile::setPermissions(record, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        } else {
+            QVERIFY(writeLeadsRecord(record, leads));
+        }
+        const QString ecg = QStringLiteral("PageECG(%1)").arg(record);
+        writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>true</ShowMaximized>\n"
+                                     "    <StartupBehaviorAction>Startup_ShowPreviousSession</StartupBehaviorAction>\n"
+                                     "    <Tabs>PageRizeRiD;%2</Tabs>\n    <LastTab>%2</LastTab>")
+                          .arg(port)
+                          .arg(ecg));
+        QProcessEnvironment env = environment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        const QString shown = home.filePath(QStringLiteral("shown"));
+        const QString asked = home.filePath(QStringLiteral("asked"));
+        const QString hints = home.filePath(QStringLiteral("hints.txt"));
+        for (const QString& path : {shown, asked, hints})
+            QFile::remove(path);
+        env.insert(QStringLiteral("SHOWN"), shown);
+        env.insert(QStringLiteral("ASKED"), asked);
+        env.insert(QStringLiteral("HINTS"), hints);
+        // xdotool gives up when a window it walks past goes meanwhile, so its search is begun again.
+        QProcess session;
+        startSession(session, screen, env, QStringLiteral(
+            "\"$STUDIO\" >/dev/null 2>&1 & studio=$!\n"
+            "for try in $(seq 300); do w=$(xdotool search --onlyvisible --name '^Sigmora' 2>/dev/null) && [ -n \"$w\" ] && break; sleep 0.1; done\n"
+            "touch \"$SHOWN\"\n"
+            "while [ ! -e \"$ASKED\" ] && kill -0 $studio 2>/dev/null; do sleep 0.1; done\n"
+            "for id in $w; do xprop -id $id WM_NORMAL_HINTS; done > \"$HINTS\"\n"
+            "kill -TERM $studio; wait $studio\n"));
+        QVERIFY(session.waitForStarted());
+        while (!QFileInfo::exists(shown) && session.state() == QProcess::Running)
+            session.waitForFinished(100);
+        // The restored live page answers on the window's thread, once the page shown has been laid out.
+        QVERIFY(!ask(port + 1000, QStringLiteral("listdevices")).isEmpty());
+        QFile(asked).open(QIODevice::WriteOnly);
+        QVERIFY(session.waitForFinished(60000));
+        QFile file(hints);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        const QStringList size = screen.split(QLatin1Char('x'));
+        int windows = 0;
+        QRegularExpressionMatchIterator least =
+            QRegularExpression(QStringLiteral("minimum size: (\\d+) by (\\d+)")).globalMatch(text);
+        for (; least.hasNext(); ++windows) {
+            const QRegularExpressionMatch match = least.next();
+            QVERIFY2(match.captured(1).toInt() <= size.at(0).toInt() && match.captured(2).toInt() <= size.at(1).toInt(),
+                     qPrintable(text));
+        }
+        QVERIFY2(windows > 0, qPrintable(text));
     }
 
     // Started again and again as a user starts it, the studio maps its main window every time (once in a few
