@@ -1785,6 +1785,14 @@ the right mouse button</translation>
         <translation>the file holds no second of signal</translation>
     </message>
     <message>
+        <source>%1 was deleted while recording</source>
+        <translation>%1 was deleted while recording</translation>
+    </message>
+    <message>
+        <source>the annotation journal of %1 was deleted while recording</source>
+        <translation>the annotation journal of %1 was deleted while recording</translation>
+    </message>
+    <message>
         <source>finishing %1 failed: %2</source>
         <translation>finishing %1 failed: %2</translation>
     </message>

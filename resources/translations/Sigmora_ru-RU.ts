@@ -1859,6 +1859,14 @@ Please close all other apps using these ports.</source>
         <translation>в файле нет ни одной секунды сигнала</translation>
     </message>
     <message>
+        <source>%1 was deleted while recording</source>
+        <translation>файл %1 удалён во время записи</translation>
+    </message>
+    <message>
+        <source>the annotation journal of %1 was deleted while recording</source>
+        <translation>журнал аннотаций %1 удалён во время записи</translation>
+    </message>
+    <message>
         <source>finishing %1 failed: %2</source>
         <translation>не удалось завершить %1: %2</translation>
     </message>

@@ -32,6 +32,8 @@ public:
     bool append(const Entry& entry);
     QString errorString() const { return m_error; }
     QString path() const { return m_path; }
+    // The open file, or -1 before the first line.
+    int descriptor() const { return m_fd; }
 
     // The entries of a journal in their order; a line a kill or a full disk cut short, or one that does not
     // parse, is left out and counted in *damaged.

@@ -15,6 +15,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 // Room for a text of EDFWriter::MaxAnnotationBytes in one annotation signal beside the time-keeping TAL.
 constexpr int kAnnotationSignalBytes = EDFWriter::MaxAnnotationBytes + 80;
@@ -46,6 +50,13 @@ char cp1252(char16_t c)
         if (table[i] && table[i] == c)
             return char(0x80 + i);
     return '.';
+}
+
+// A file whose every name has gone (its folder deleted) takes writes that no one will ever read.
+bool unlinked(int fd)
+{
+    struct stat st;
+    return fd >= 0 && ::fstat(fd, &st) == 0 && st.st_nlink == 0;
 }
 
 // The first max bytes of a UTF-8 text, never splitting a character.
@@ -210,6 +221,8 @@ bool EDFWriter::open()
         m_handle = -1;
         return false;
     }
+    // the file's own descriptor, to see that it is still there
+    m_recordFd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
     initCurrentFile();
     // a date out of the format's range leaves the library's own
     const QDateTime start = m_clock->now();
@@ -219,6 +232,7 @@ bool EDFWriter::open()
     if (!writeHeader()) {
         edfclose_file(m_handle);
         m_handle = -1;
+        closeRecordFd();
         return false;
     }
     m_fileOpen = true;
@@ -381,6 +395,25 @@ void EDFWriter::writeRecord()
             return;
         }
     }
+    const QString lost = lostFile();
+    if (!lost.isEmpty())
+        fail(lost);
+}
+
+QString EDFWriter::lostFile() const
+{
+    if (unlinked(m_recordFd))
+        return tr("%1 was deleted while recording").arg(m_path);
+    if (m_journal && unlinked(m_journal->descriptor()))
+        return tr("the annotation journal of %1 was deleted while recording").arg(m_path);
+    return QString();
+}
+
+void EDFWriter::closeRecordFd()
+{
+    if (m_recordFd >= 0)
+        ::close(m_recordFd);
+    m_recordFd = -1;
 }
 
 void EDFWriter::fail(const QString& reason)
@@ -388,12 +421,13 @@ void EDFWriter::fail(const QString& reason)
     m_lastError = reason;
     qCDebug(lcRecords).noquote() << "EDFWriter:" << reason;
     if (m_fileOpen) {
-        // what is on disk is finished as far as it goes: the whole records and their count; the journal
-        // keeps the annotations for the next start
+        // what is on disk is finished as far as it goes: the whole records and their count; the journal, where
+        // it is still there, keeps every annotation answered for the next start
         m_fileOpen = false;
         m_journal.reset();
         edfclose_file(m_handle);
         m_handle = -1;
+        closeRecordFd();
         m_fill = 0;
         emit recordFailed(m_path, reason);
         emit recordStopped(m_path);
@@ -433,8 +467,15 @@ bool EDFWriter::queueAnnotation(const QString& text, qint64 onsetMs, qint64 dura
     // on disk before it is answered: a kill before the close loses none
     if (!m_journal)
         m_journal = std::make_unique<AnnotationJournal>(m_path);
+    // a journal that takes no more lines cannot keep what a kill would cut off: the recording ends as on a
+    // full disk
     if (!m_journal->append({onsetUs, durationUs, bytes})) {
-        m_lastError = tr("the annotation \"%1\" was not stored: %2").arg(text, m_journal->errorString());
+        fail(m_path + QStringLiteral(": ") + m_journal->errorString());
+        return false;
+    }
+    const QString lost = lostFile();
+    if (!lost.isEmpty()) {
+        fail(lost);
         return false;
     }
     if (edfwrite_annotation_utf8_hr(m_handle, onsetUs, durationUs, bytes.constData()) != 0) {
@@ -492,6 +533,12 @@ bool EDFWriter::close(bool flush)
         m_handle = -1;
         return false;
     }
+    // nothing of a deleted file is left to finish, nor a journal to keep for it
+    const QString lost = lostFile();
+    if (!lost.isEmpty()) {
+        fail(lost);
+        return false;
+    }
     // only a record that holds samples is written: a flat second of zeros is not signal
     if (flush && m_fill > 0)
         completeRecord();
@@ -507,6 +554,7 @@ bool EDFWriter::close(bool flush)
     const int error = errno;
     m_handle = -1;
     m_journal.reset();
+    closeRecordFd();
     if (waiting > 0 && storeError) {
         m_lastError = tr("%n annotation(s) could not be stored in %1 yet: %2; its journal keeps them for the next start",
                          nullptr, waiting)

@@ -116,12 +116,16 @@ private:
     bool queueAnnotation(const QString& text, qint64 onsetMs, qint64 duration01ms);
     void fail(const QString& reason);
     bool writeHeader();
+    // Why the record or its journal can no longer be read back (deleted while recording); empty while both are.
+    QString lostFile() const;
+    void closeRecordFd();
 
     bool m_fileOpen = false;
     QString m_path;
     PatientInfo m_patient;
     QList<QString> m_labels;
     int m_handle = -1;
+    int m_recordFd = -1;
     int m_samplesPerRecord = 0;
     int m_fill = 0;
     int m_channelCount = 0;

@@ -805,6 +805,51 @@ private slots:
         page.finish();
     }
 
+    // The records folder deleted while recording: the next annotation is answered false with the reason, the
+    // recording ends as a stop ends it, and no message says that anything was saved or kept there.
+    void aDeletedFolderEndsTheRecordingAndSaysSo()
+    {
+        QDir(model->recordsFolder()).removeRecursively();
+        QDir().mkpath(model->recordsFolder());
+        model->databasedSettings()->setSelectedSubject(QString());
+        AnsweringPrompt prompt;
+        SteppedClock clock;
+        ProbePage page;
+        page.setClock(&clock);
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice cap("Cap", {"O1"}, 250);
+        fake.add(&cap);
+        settle();
+        serve(page);
+        QCOMPARE(ask("startrecord").value("result").toBool(), true);
+        const QString folder = model->recordsFolder()
+                               + QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0) + "/";
+        QCOMPARE(ask("addedfannotation", {{"text", "Kept"}}).value("result").toBool(), true);
+        cap.emitSample(block(1, 250, 5.0f));
+        settle();
+        GlobalConsole::ClearText();
+
+        QVERIFY(QDir(folder).removeRecursively());
+        const QJsonObject reply = ask("addedfannotation", {{"text", "Lost"}});
+        QCOMPARE(reply.value("result").toBool(), false);
+        const QString error = reply.value("error").toString();
+        QVERIFY2(error.startsWith("The recording stopped: ") && error.contains("Cap.edf was deleted while recording"),
+                 qPrintable(error));
+        settle();
+        QVERIFY(!page.isRecording());
+        QCOMPARE(ask("addedfannotation", {{"text", "Later"}}).value("error").toString(), error);
+        QCOMPARE(prompt.messages.size(), 1);
+        QVERIFY2(prompt.messages.first().contains("was deleted while recording"), qPrintable(prompt.messages.first()));
+        const QString console = GlobalConsole::currentText();
+        QVERIFY2(console.contains("no longer exists") && !console.contains("Recording saved to")
+                     && !console.contains("journal keeps"),
+                 qPrintable(console));
+        QVERIFY(!QFileInfo::exists(folder));
+        page.finish();
+    }
+
     void aWebSocketClientGetsTheSameAnswers()
     {
         if (QProcess::execute(SIGMORA_PYTHON, {"-c", "import websockets"}) != 0)

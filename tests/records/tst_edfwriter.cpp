@@ -8,6 +8,7 @@
 #include "skips.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -577,6 +578,72 @@ private slots:
         EDFWriter none(path("no-room.edf"), labels(2), 100);
         QVERIFY(!none.isFileOpen());
         QVERIFY2(none.lastError().contains(QString::fromLocal8Bit(strerror(EFBIG))), qPrintable(none.lastError()));
+    }
+
+    // The records folder deleted while recording: the next annotation, second or stop ends the recording at
+    // once, as a full disk does, and no message speaks of a journal that went with the folder.
+    void aDeletedFolderEndsTheRecording_data()
+    {
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<bool>("annotatedBefore");
+        for (const char* next : {"annotation", "second", "stop"})
+            QTest::newRow(next) << QString(next) << true;
+        QTest::newRow("annotation, no journal yet") << QString("annotation") << false;
+    }
+    void aDeletedFolderEndsTheRecording()
+    {
+        QFETCH(QString, next);
+        QFETCH(bool, annotatedBefore);
+        const QString folder = path("gone-" + QString(QTest::currentDataTag()).replace(' ', '_').remove(',') + "/");
+        const QString p = folder + "rec.edf";
+        EDFWriter w(p, labels(2), 100);
+        QVERIFY(w.isFileOpen());
+        QSignalSpy failed(&w, &EDFWriter::recordFailed);
+        QSignalSpy stopped(&w, &EDFWriter::recordStopped);
+        if (annotatedBefore)
+            QCOMPARE(w.addAnnotation("before", 500), 500);
+        w.writeData(block(2, 0, 100));
+        QVERIFY(QDir(folder).removeRecursively());
+
+        if (next == "annotation")
+            QCOMPARE(w.addAnnotation("after", 1500), -1);
+        else if (next == "second")
+            w.writeData(block(2, 100, 100));
+        else
+            QVERIFY(!w.close(true));
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(stopped.count(), 1);
+        QVERIFY(!w.isFileOpen());
+        const QString reason = failed[0][1].toString();
+        const bool said = annotatedBefore ? reason.contains(p + " was deleted while recording")
+                                          : reason.contains(QString::fromLocal8Bit(strerror(ENOENT)));
+        QVERIFY2(said && !reason.contains("journal keeps"), qPrintable(reason));
+        QCOMPARE(w.addAnnotation("later", 2500), -1);
+        QVERIFY(!w.close(true));
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // A journal that takes no line (here a folder stands in its place) ends the recording at once; the record
+    // keeps its seconds.
+    void aJournalThatFailsEndsTheRecording()
+    {
+        const QString p = path("no-journal.edf");
+        EDFWriter w(p, labels(2), 100);
+        QSignalSpy failed(&w, &EDFWriter::recordFailed);
+        QSignalSpy stopped(&w, &EDFWriter::recordStopped);
+        QVERIFY(QDir().mkpath(AnnotationJournal::pathFor(p)));
+        w.writeData(block(2, 0, 100));
+        QCOMPARE(w.addAnnotation("refused", 1500), -1);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(stopped.count(), 1);
+        QVERIFY(!w.isFileOpen());
+        const QString reason = failed[0][1].toString();
+        QVERIFY2(reason.contains(p) && reason.contains(QString::fromLocal8Bit(strerror(EISDIR))), qPrintable(reason));
+        w.writeData(block(2, 100, 100));
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(records(info), 1);
+        QCOMPARE(info["size_remainder"].toInt(), 0);
     }
 
     void destructorFinishesAnOpenFile()

@@ -64,6 +64,10 @@
         <translation>Запись сохранена в %1</translation>
     </message>
     <message>
+        <source>The folder of the recording, %1, no longer exists</source>
+        <translation>Папки записи %1 больше нет</translation>
+    </message>
+    <message>
         <source>Saved to</source>
         <translation>Сохранено в</translation>
     </message>

@@ -161,7 +161,8 @@ void PageExG::createCommands()
             return false;
         }
         const bool ok = addAnnotation(it.value(), true, -1, -1);
-        if (!ok)
+        // the recording may have ended on this very annotation
+        if (!ok && !refused(result))
             result.insert(kError, QStringLiteral("The annotation was not written into every record file"));
         return ok;
     });

@@ -261,6 +261,14 @@ void PageExG::announceSaved(const QString& folder)
 {
     // The stop says where the experiment went: in the console and under the recording button.
     const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    // deleted, or moved away, while recording: nothing was saved there
+    if (!QFileInfo(folder).isDir()) {
+        GlobalConsole::writeItem(tr("The folder of the recording, %1, no longer exists").arg(shown),
+                                 QStringLiteral("RECORD"));
+        if (m_savedLabel)
+            m_savedLabel->hide();
+        return;
+    }
     GlobalConsole::writeItem(tr("Recording saved to %1").arg(shown), QStringLiteral("RECORD"));
     if (!m_savedLabel)
         return;
