@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include <limits>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -160,14 +162,18 @@ qint64 HTWSGuard::nowNs() const
     return m_clock->monotonicNs();
 }
 
-int HTWSGuard::connectionCap() const
+int HTWSGuard::descriptorRoom() const
 {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return m_limits.maxConnections;
+        return std::numeric_limits<int>::max();
     // the rest is the studio's own: record files, devices, libraries
-    const qint64 room = qint64(limit.rlim_cur) * 3 / 4;
-    return int(qBound(qint64(1), room, qint64(m_limits.maxConnections)));
+    return int(qBound(qint64(1), qint64(limit.rlim_cur) * 3 / 4, qint64(std::numeric_limits<int>::max())));
+}
+
+int HTWSGuard::connectionCap() const
+{
+    return qMax(1, qMin(descriptorRoom(), m_limits.maxConnections));
 }
 
 QTcpServer* HTWSGuard::createListener(Kind kind, QObject* parent)
@@ -202,7 +208,7 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
         ::close(int(descriptor));
         return;
     }
-    if (connectionCount() >= connectionCap()) {
+    if (connectionCount() >= connectionCap() || descriptorsHeld() >= descriptorRoom()) {
         // told at once, not left waiting in a queue; its descriptor goes back at once as well
         socket->write(refusalBytes(503, QStringLiteral("Too many connections")));
         socket->flush();
@@ -225,6 +231,7 @@ void HTWSGuard::forget(QTcpSocket* socket)
     if (!c)
         return;
     holdUnfinished(*c, false);
+    endStream(*c);
     delete c;
 }
 
@@ -318,8 +325,17 @@ void HTWSGuard::received(QTcpSocket* socket)
         return;
     // A body that did not come whole with its head goes to the command's stream from here on; the
     // HTTP library keeps what it read with the head, and never sees the request complete.
-    if (c->streamable && c->framing.inBody() && !heads.isEmpty() && m_openStream)
+    if (c->streamable && c->framing.inBody() && !heads.isEmpty() && m_openStream) {
+        // its file takes a descriptor too, and other clients keep their room
+        if (descriptorsHeld() + reservedRoom() >= descriptorRoom()) {
+            c->bodyWithHead.clear();
+            refuse(*c, 503, QStringLiteral("Too many unfinished requests"));
+            return;
+        }
         c->stream = m_openStream(heads.constLast(), socket);
+        if (c->stream)
+            ++m_openStreams;
+    }
     if (c->stream) {
         c->stream->write(c->bodyWithHead.constData(), c->bodyWithHead.size());
         c->framing.setStopAtBodyEnd(true);
@@ -327,6 +343,14 @@ void HTWSGuard::received(QTcpSocket* socket)
     }
     c->bodyWithHead.clear();
     c->streamable = false;
+}
+
+void HTWSGuard::endStream(Connection& c)
+{
+    if (c.stream) {
+        c.stream.reset();
+        --m_openStreams;
+    }
 }
 
 void HTWSGuard::streamBody(Connection& c)
@@ -343,7 +367,7 @@ void HTWSGuard::streamBody(Connection& c)
         if (!c.framing.inBody()) {
             // what the client sent after the body goes unread: the connection ends with this reply
             const QByteArray reply = c.stream->finish();
-            c.stream.reset();
+            endStream(c);
             socket->write(reply);
             linger(c);
             return;
@@ -365,7 +389,7 @@ void HTWSGuard::linger(Connection& connection)
         return;
     }
     connection.closingSinceNs = nowNs();
-    connection.stream.reset();
+    endStream(connection);
     holdUnfinished(connection, false);
     // Only the sending side is shut once the reply is out: a client still sending would be reset by a
     // close with its bytes unread, and might then never read the reply.
@@ -383,7 +407,7 @@ void HTWSGuard::linger(Connection& connection)
 void HTWSGuard::closeNow(Connection& connection, bool graceful)
 {
     connection.closingSinceNs = nowNs();
-    connection.stream.reset();
+    endStream(connection);
     holdUnfinished(connection, false);
     if (connection.webSocket) {
         connection.webSocket->abort();

@@ -82,6 +82,10 @@ public:
     // The cap in force: the setting, held below the descriptor limit.
     int connectionCap() const;
     int connectionCount() const { return int(m_connections.size()); }
+    // Descriptors the server may hold, three quarters of the process's limit, and those it holds: its
+    // connections and the files that streamed bodies are written to.
+    int descriptorRoom() const;
+    int descriptorsHeld() const { return connectionCount() + m_openStreams; }
     // Connections in the middle of a request head or body; they may take all of the cap but this room.
     int unfinishedCount() const { return m_unfinished; }
     int reservedRoom() const;
@@ -131,6 +135,7 @@ private:
     void received(QTcpSocket* socket);
     void streamBody(Connection& connection);
     bool judged(Connection& connection, HTWSFraming::Fault fault);
+    void endStream(Connection& connection);
     // Counts the connection among the unfinished ones, or refuses it when they have taken their share.
     bool holdUnfinished(Connection& connection, bool unfinished);
     void forget(QTcpSocket* socket);
@@ -149,6 +154,7 @@ private:
     std::function<bool(const QString&)> m_streams;
     StreamOpener m_openStream;
     int m_unfinished = 0;
+    int m_openStreams = 0;
     QHash<QTcpSocket*, Connection*> m_connections;
     QList<QPointer<QTcpServer>> m_listeners;
     QTimer* m_timer = nullptr;

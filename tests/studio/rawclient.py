@@ -5,7 +5,7 @@ usage: rawclient.py closing PORT
        rawclient.py crowd PORT COUNT
        rawclient.py flood WS_PORT COUNT
        rawclient.py idle HTTP_PORT WS_PORT      (then reads "report" and "quit" lines on stdin)
-       rawclient.py slow HTTP_PORT COUNT        (then reads "tick" and "quit" lines on stdin)
+       rawclient.py slow HTTP_PORT COUNT [TARGET]   (then reads "tick" and "quit" lines on stdin)
        rawclient.py upload HTTP_PORT            (then reads the lines of upload() on stdin)
 Prints one JSON object per line; every wait is bounded.
 """
@@ -219,11 +219,11 @@ def flood(port, count):
     say(handshake=handshake, dropped=dropped, sent=sent)
 
 
-def slow(port, count):
+def slow(port, count, target="/setsettings"):
     """Uploads that send 64 bytes of their body each time they are told to, as a careless peer's do."""
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
-    head = b"POST /setsettings HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n"
+    head = f"POST {target} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n".encode()
     waiting = []
     for _ in range(count):
         sock = connect(port)
@@ -407,7 +407,7 @@ if __name__ == "__main__":
     elif scenario == "flood":
         flood(port, int(sys.argv[3]))
     elif scenario == "slow":
-        slow(port, int(sys.argv[3]))
+        slow(port, int(sys.argv[3]), *sys.argv[4:5])
     elif scenario == "upload":
         upload(port)
     elif scenario == "idle":

@@ -3,12 +3,16 @@
 
 #include "core/clock.h"
 #include "core/globalconsole.h"
+#include "studio/exchangefiles.h"
 #include "studio/htwsserver.h"
 #include "studio/studiocommands.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDir>
 #include <QJsonObject>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -27,6 +31,11 @@ QList<QJsonObject> lines(const QByteArray& out)
             list.append(QJsonDocument::fromJson(line).object());
     }
     return list;
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
 }
 
 QStringList names(const QJsonValue& value)
@@ -264,6 +273,46 @@ private slots:
         slow.finish();
         QTRY_COMPARE_WITH_TIMEOUT(server->guard()->connectionCount(), 0, 10000);
         QCOMPARE(server->guard()->unfinishedCount(), 0);
+    }
+
+    // Slow uploads of files each hold a file beside their connection: together they stay within the server's
+    // share of the descriptors, and a command still gets a connection.
+    void slowFileUploadsLeaveDescriptors()
+    {
+        QTemporaryDir folder;
+        ExchangeFiles files(folder.path(), [] { return 4 * kMB; });
+        ExistingFiles uploads;
+        files.attach(&uploads);
+        server->commands = {&version, &setSettings, &uploads, &listDevices};
+        server->updateCommandReference();
+        const auto restore = qScopeGuard([this] {
+            server->commands = {&version, &setSettings, &existingFiles, &listDevices};
+            server->updateCommandReference();
+        });
+        HTWSGuard* guard = server->guard();
+        const int count = guard->connectionCap();
+        Talk slow;
+        QVERIFY(slow.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "slow",
+                            QString::number(port + 1000), QString::number(count),
+                            "/existingfiles?writeFile&filename=slow.bin"}));
+        const QJsonObject report = slow.next(60000);
+        const int held = report.value("open").toInt();
+        QVERIFY2(held > 0, qPrintable(QString::number(held)));
+        QCOMPARE(report.value("statuses").toObject(), (QJsonObject{{"503", count - held}}));
+        QCOMPARE(guard->descriptorsHeld(), 2 * held);
+        QVERIFY2(guard->descriptorsHeld() + guard->reservedRoom() <= guard->descriptorRoom(),
+                 qPrintable(QString::number(guard->descriptorsHeld())));
+        rlimit limit{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
+        QVERIFY2(openDescriptors() < int(limit.rlim_cur) - 32, qPrintable(QString::number(openDescriptors())));
+        const serverfixture::Run other = serverfixture::run(
+            serverfixture::curl(), {"-s", "--max-time", "10", QStringLiteral("http://127.0.0.1:%1/version?less").arg(port + 1000)});
+        QCOMPARE(other.out, QByteArray("{\"result\":true}"));
+        slow.say("quit");
+        slow.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(guard->connectionCount(), 0, 10000);
+        QCOMPARE(guard->descriptorsHeld(), 0);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 
