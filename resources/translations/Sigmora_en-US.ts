@@ -1593,6 +1593,10 @@ the right mouse button</translation>
             <numerusform>%n annotations kept in the journal of %1 of %2 were placed in it</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 of %2 lacked the second it was killed in: it was added without signal, for the annotations made in it</source>
+        <translation>%1 of %2 lacked the second it was killed in: it was added without signal, for the annotations made in it</translation>
+    </message>
 </context>
 <context>
     <name>InterruptedRecord</name>
@@ -1640,11 +1644,15 @@ the right mouse button</translation>
         <translation>the file could not be written</translation>
     </message>
     <message numerus="yes">
-        <source>%n annotation(s) of its journal have no second of signal to go into</source>
+        <source>%n annotation(s) of its journal have no second of signal to go into (%1); the journal keeps them</source>
         <translation>
-            <numerusform>%n annotation of its journal has no second of signal to go into</numerusform>
-            <numerusform>%n annotations of its journal have no second of signal to go into</numerusform>
+            <numerusform>%n annotation of its journal has no second of signal to go into (%1); the journal keeps it</numerusform>
+            <numerusform>%n annotations of its journal have no second of signal to go into (%1); the journal keeps them</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>code %1</source>
+        <translation>code %1</translation>
     </message>
 </context>
 <context>

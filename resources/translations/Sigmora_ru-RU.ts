@@ -1665,6 +1665,10 @@ Please close all other apps using these ports.</source>
             <numerusform>%n аннотаций из журнала файла %1 эксперимента %2 помещены в файл</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 of %2 lacked the second it was killed in: it was added without signal, for the annotations made in it</source>
+        <translation>В файле %1 эксперимента %2 не было секунды, на которой работа студии оборвалась: она добавлена без сигнала ради сделанных в ней аннотаций</translation>
+    </message>
 </context>
 <context>
     <name>InterruptedRecord</name>
@@ -1713,12 +1717,16 @@ Please close all other apps using these ports.</source>
         <translation>файл не удалось записать</translation>
     </message>
     <message numerus="yes">
-        <source>%n annotation(s) of its journal have no second of signal to go into</source>
+        <source>%n annotation(s) of its journal have no second of signal to go into (%1); the journal keeps them</source>
         <translation>
-            <numerusform>%n аннотацию из журнала некуда поместить: в файле нет ни одной секунды сигнала</numerusform>
-            <numerusform>%n аннотации из журнала некуда поместить: в файле нет ни одной секунды сигнала</numerusform>
-            <numerusform>%n аннотаций из журнала некуда поместить: в файле нет ни одной секунды сигнала</numerusform>
+            <numerusform>%n аннотацию из журнала некуда поместить: в файле нет ни одной секунды сигнала (%1); журнал хранит её</numerusform>
+            <numerusform>%n аннотации из журнала некуда поместить: в файле нет ни одной секунды сигнала (%1); журнал хранит их</numerusform>
+            <numerusform>%n аннотаций из журнала некуда поместить: в файле нет ни одной секунды сигнала (%1); журнал хранит их</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>code %1</source>
+        <translation>код %1</translation>
     </message>
 </context>
 <context>

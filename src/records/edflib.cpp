@@ -1,4 +1,5 @@
 #include "records/edflib_p.h"
+#include "records/edfsampleconversion_p.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -519,6 +520,58 @@ int edfopen_file_for_annotations(const char* path)
     write_annotationslist[handle] = queue;
     edf_files_open++;
     return handle;
+}
+
+int edf_append_silent_record(const char* path)
+{
+    if (!path)
+        return EDFLIB_NO_SUCH_FILE_OR_DIRECTORY;
+    if (pathOpen(path))
+        return EDFLIB_FILE_ALREADY_OPENED;
+    FILE* f = fopen(path, "r+b");
+    if (!f)
+        return EDFLIB_NO_SUCH_FILE_OR_DIRECTORY;
+    auto* hdr = new (std::nothrow) edfhdrblock;
+    const auto done = [&](int code) {
+        const int error = errno;
+        fclose(f);
+        delete hdr;
+        errno = error;
+        return code;
+    };
+    if (!hdr)
+        return done(EDFLIB_MALLOC_ERROR);
+    if (const int err = check_edf_file(f, hdr, EDFLIB_ACCEPT_UNFINISHED))
+        return done(err);
+    if (!hdr->unfinished || !(hdr->edfplus || hdr->bdfplus) || hdr->discontinuous || !hdr->nr_annot_chns)
+        return done(EDFLIB_FILETYPE_ERROR);
+    const int bytes = hdr->edf ? 2 : 3;
+    const edf_signal_block& keeper = hdr->edfparam[static_cast<size_t>(hdr->annot_ch[0])];
+    if (keeper.smp_per_record * bytes < 40)
+        return done(EDFLIB_FILETYPE_ERROR);
+    std::vector<char> record;
+    try {
+        // the sub-second start, from the first record's time-keeping TAL
+        std::vector<edf_annotation_struct> none;
+        if (readAnnotationList(f, hdr, EDFLIB_DO_NOT_READ_ANNOTATIONS, none))
+            return done(EDFLIB_FILE_CONTAINS_FORMAT_ERRORS);
+        record.assign(static_cast<size_t>(hdr->recordsize), 0);
+    } catch (...) {
+        return done(EDFLIB_MALLOC_ERROR);
+    }
+    for (const edf_signal_block& s : hdr->edfparam) {
+        if (s.annotation)
+            continue;
+        const int zero = physicalToDigital(s, 0.0);
+        samplesFromDigital(bytes, s.smp_per_record, [zero](int) { return zero; }, record.data() + s.buf_offset);
+    }
+    timekeepingTal(hdr, hdr->datarecords, record.data() + keeper.buf_offset);
+    // behind the last whole record: one left half written goes
+    const long long at = hdr->hdrsize + hdr->datarecords * static_cast<long long>(hdr->recordsize);
+    if (ftruncate(fileno(f), static_cast<off_t>(at)) || !writeAt(f, at, record.data(), record.size())
+        || fsync(fileno(f)))
+        return done(-1);
+    return done(0);
 }
 
 int edf_set_samplefrequency(int handle, int edfsignal, int samplefrequency)

@@ -180,6 +180,13 @@ int edf_store_pending_annotations(int handle);
 // error code: EDFLIB_FILETYPE_ERROR for a file whose annotation signals are not one group of one width.
 int edfopen_file_for_annotations(const char* path);
 
+// Appends to an EDF+ or BDF+ recording that was never closed (its record count still -1 or 0) one data
+// record behind its last whole one, every sample 0 and the annotation signals empty but for the time-keeping
+// TAL, as a close completes a record begun; a record left half written goes. A kill leaves no samples of the
+// second it cut short: this gives that second's annotations a record to go into. 0, -1 for a failed write
+// (errno set), or an error code.
+int edf_append_silent_record(const char* path);
+
 int edf_set_samplefrequency(int handle, int edfsignal, int samplefrequency);
 int edf_set_physical_maximum(int handle, int edfsignal, double phys_max);
 int edf_set_physical_minimum(int handle, int edfsignal, double phys_min);

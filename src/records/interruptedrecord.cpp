@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QHash>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -183,9 +185,10 @@ InterruptedRecord::Result InterruptedRecord::inspect(const QString& path)
         return result;
     const qint64 body = qMax<qint64>(0, file.size() - layout.headerBytes);
     result.records = body / layout.recordBytes;
+    result.recordSeconds = layout.recordSeconds;
     result.seconds = double(result.records) * layout.recordSeconds;
-    result.interrupted = layout.recordsField.trimmed() == "-1" || QFile::exists(copyPath(path))
-                         || QFile::exists(AnnotationJournal::pathFor(path));
+    result.recording = layout.recordsField.trimmed() == "-1";
+    result.interrupted = result.recording || QFile::exists(copyPath(path)) || QFile::exists(AnnotationJournal::pathFor(path));
     return result;
 }
 
@@ -206,18 +209,37 @@ InterruptedRecord::Result InterruptedRecord::finish(const QString& path)
         if (!result.error.isEmpty())
             return result;
     }
+    const QString journal = AnnotationJournal::pathFor(path);
+    const QList<AnnotationJournal::Entry> entries = AnnotationJournal::read(journal);
+    // Killed while it recorded, the file lacks the second it was in; annotations made in it get that second,
+    // without signal, as a stop completes the second it ends in. A file without a whole second has no other
+    // place for them.
+    const qint64 wholeUs = qRound64(double(result.records) * result.recordSeconds * 1e6);
+    const bool afterTheLast = std::any_of(entries.cbegin(), entries.cend(),
+                                          [wholeUs](const AnnotationJournal::Entry& e) { return e.onsetUs >= wholeUs; });
+    if (!entries.isEmpty() && (result.records == 0 || (result.recording && afterTheLast))) {
+        const int appended = edf_append_silent_record(QFile::encodeName(path).constData());
+        if (appended == 0) {
+            result.secondAdded = true;
+            result.records += 1;
+            result.seconds = double(result.records) * result.recordSeconds;
+        } else if (result.records == 0) {
+            // no record will hold them: they stay in the journal for a later start
+            result.unplaced = int(entries.size());
+            result.error = tr("%n annotation(s) of its journal have no second of signal to go into (%1); the journal "
+                              "keeps them",
+                              nullptr, result.unplaced)
+                               .arg(appended == -1 ? QString::fromLocal8Bit(strerror(errno))
+                                                   : tr("code %1").arg(appended));
+            return result;
+        }
+    }
     if (!writeCount(path, result.records, result.error))
         return result;
-    const QString journal = AnnotationJournal::pathFor(path);
-    if (result.records > 0 && QFile::exists(journal)) {
+    if (result.records > 0 && QFile::exists(journal))
         placeJournal(path, result);
-    } else if (QFile::exists(journal)) {
-        // killed before its first whole second: no record will ever hold them, which is said once
-        result.unplaced = int(AnnotationJournal::read(journal).size());
-        if (result.unplaced > 0)
-            result.error = tr("%n annotation(s) of its journal have no second of signal to go into", nullptr, result.unplaced);
+    else
         QFile::remove(journal);
-    }
     result.finished = result.error.isEmpty();
     return result;
 }

@@ -7,6 +7,8 @@
 // annotation (its journal lies beside it). Finishing it takes the close's copy when that is whole, writes the
 // count its whole records on disk make and cuts a record left half written, and places every annotation of the
 // journal that the file lacks, so that every reader opens it with all the seconds and annotations it holds.
+// Annotations made after the last whole second of a recording get that second, without signal, as a stop
+// completes the second it ends in.
 class InterruptedRecord
 {
 public:
@@ -14,8 +16,13 @@ public:
     {
         bool interrupted = false;
         bool finished = false;
+        // the header still said -1 records: killed while it recorded
+        bool recording = false;
         qint64 records = 0;
+        double recordSeconds = 0;
         double seconds = 0;
+        // a second without signal was added for the annotations made after the last whole one
+        bool secondAdded = false;
         // the close's copy was whole and took the file's place
         bool copyUsed = false;
         // the close's copy was cut short and removed

@@ -84,6 +84,11 @@ bool InterruptedExperiments::finish(ExperimentInfo* card)
         if (result.copyDropped)
             GlobalConsole::writeItem(tr("The copy of %1 of %2 that its close had not finished was removed").arg(file, name),
                                      QStringLiteral("Records"));
+        if (result.secondAdded)
+            GlobalConsole::writeItem(tr("%1 of %2 lacked the second it was killed in: it was added without signal, "
+                                        "for the annotations made in it")
+                                         .arg(file, name),
+                                     QStringLiteral("Records"));
         if (result.placed > 0)
             GlobalConsole::writeItem(tr("%n annotation(s) kept in the journal of %1 of %2 were placed in it", nullptr,
                                         result.placed)

@@ -1,4 +1,6 @@
 #include "records/annotationjournal.h"
+#include "records/edflib.h"
+#include "records/edfreader.h"
 #include "records/edfwriter.h"
 #include "records/interruptedrecord.h"
 #include "recordtestutil.h"
@@ -8,6 +10,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
+#include <memory>
 
 using namespace recordtest;
 
@@ -149,6 +154,118 @@ private slots:
         QCOMPARE(bytesOf(path), finished);
         if (missing)
             SIGMORA_SKIP_MISSING("MNE-Python is not installed");
+    }
+
+    // Killed before the first whole second, or in the middle of a later one: the samples of that second are
+    // lost, but the next start gives it back without signal, as a stop completes the second it ends in, so
+    // that every annotation made in it is in the file at its onset for every reader, MNE too. A kill during
+    // that finishing (after the second was added, whole or half) leaves what it finishes the same way.
+    void killedWithinASecondKeepsItsAnnotations_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<QList<int>>("onsetsMs");
+        QTest::newRow("EDF+, at 0.37 s") << ".edf" << 37 << QList<int>{0, 50, 120, 369};
+        QTest::newRow("BDF+, at 0.91 s") << ".bdf" << 91 << QList<int>{10, 900};
+        QTest::newRow("EDF+, at 2.45 s") << ".edf" << 245 << QList<int>{500, 1999, 2000, 2100, 2449};
+    }
+    void killedWithinASecondKeepsItsAnnotations()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, samples);
+        QFETCH(QList<int>, onsetsMs);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).section(' ', -2, -2);
+        const QString path = dir.filePath("within-" + tag + suffix);
+        const QString journal = AnnotationJournal::pathFor(path);
+        EDFWriter writer(path, QList<QString>{"C3", "C4"}, 100);
+        // each annotation as its moment comes, a sample every 10 ms
+        const QList<float> one(2, 7.5f);
+        int next = 0;
+        for (int k = 0; k <= samples; ++k) {
+            for (; next < onsetsMs.size() && onsetsMs[next] < (k + 1) * 10; ++next)
+                QVERIFY(writer.addAnnotation(QString("mark %1").arg(next), onsetsMs[next]) >= 0);
+            if (k < samples)
+                writer.writeData(1, one.constData());
+        }
+        QCOMPARE(next, onsetsMs.size());
+        // what the kill leaves: the records gone out and the journal
+        const QByteArray killed = bytesOf(path);
+        const QByteArray journalled = bytesOf(journal);
+        writer.close();
+        const int whole = samples / 100;
+        QVERIFY(writeFile(path, killed));
+        QVERIFY(writeFile(journal, journalled));
+
+        const InterruptedRecord::Result result = InterruptedRecord::finish(path);
+        QVERIFY2(result.finished, qPrintable(result.error));
+        QVERIFY(result.secondAdded);
+        QCOMPARE(result.records, qint64(whole + 1));
+        QCOMPARE(result.unplaced, 0);
+        QVERIFY(!QFile::exists(journal));
+        const QByteArray finished = bytesOf(path);
+
+        QList<QPair<qint64, QString>> made;
+        for (int i = 0; i < onsetsMs.size(); ++i)
+            made.append({onsetsMs[i] * 1000LL, QString("mark %1").arg(i)});
+        const QJsonObject record = independentRead(path);
+        QCOMPARE(record.value("records_field").toString().trimmed().toInt(), whole + 1);
+        QCOMPARE(record.value("records_in_size").toInt(), whole + 1);
+        QCOMPARE(record.value("size_remainder").toInt(), 0);
+        // the whole seconds as they were recorded, the added one without signal
+        const QJsonArray first = record["physical"].toObject()["0"].toArray();
+        QCOMPARE(first.size(), (whole + 1) * 100);
+        for (int k = 0; k < first.size(); k += 13)
+            QVERIFY(std::fabs(first[k].toDouble() - (k < whole * 100 ? -7.5 : 0.0)) < 2.1);
+        QList<QPair<qint64, QString>> theirs;
+        for (const auto& rec : record["tals"].toArray())
+            for (const auto& sig : rec.toArray())
+                for (const auto& tal : sig.toArray())
+                    for (const auto& t : tal.toObject()["texts"].toArray())
+                        if (!t.toString().isEmpty())
+                            theirs.append({std::llround(tal.toObject()["onset"].toString().toDouble() * 1e6), t.toString()});
+        std::sort(theirs.begin(), theirs.end());
+        QCOMPARE(theirs, made);
+        {
+            const auto header = std::make_unique<edf_hdr_struct>();
+            QCOMPARE(edfopen_file_readonly(QFile::encodeName(path).constData(), header.get(), EDFLIB_READ_ALL_ANNOTATIONS), 0);
+            QCOMPARE(header->annotation_count, qint64(onsetsMs.size()));
+            edfclose_file(header->handle);
+        }
+        EDFReader reader(path);
+        QVERIFY2(reader.open(), qPrintable(reader.lastError()));
+        QCOMPARE(reader.durationSeconds, double(whole + 1));
+        QList<QPair<qint64, QString>> ours;
+        for (const edf_annotation_struct& a : reader.annotations)
+            ours.append({a.onset / 10, QString::fromUtf8(a.text)});
+        std::sort(ours.begin(), ours.end());
+        QCOMPARE(ours, made);
+        reader.close();
+
+        // killed while finishing: after the second was added, whole or half written
+        for (const bool half : {false, true}) {
+            QVERIFY(writeFile(path, killed));
+            QVERIFY(writeFile(journal, journalled));
+            QCOMPARE(edf_append_silent_record(QFile::encodeName(path).constData()), 0);
+            if (half)
+                QVERIFY(QFile::resize(path, QFileInfo(path).size() - 100));
+            const InterruptedRecord::Result again = InterruptedRecord::finish(path);
+            QVERIFY2(again.finished, qPrintable(again.error));
+            QCOMPARE(bytesOf(path), finished);
+            QVERIFY(!QFile::exists(journal));
+        }
+
+        bool missing = false;
+        QString error;
+        const QJsonObject mne = runScript("mnecheck.py", {path}, &missing, &error)[path].toObject();
+        if (missing)
+            SIGMORA_SKIP_MISSING("MNE-Python is not installed");
+        QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(error + mne["error"].toString()));
+        QCOMPARE(mne["data"].toArray()[0].toArray().size(), (whole + 1) * 100);
+        QList<QPair<qint64, QString>> seen;
+        for (const QJsonValue& a : mne["annotations"].toArray())
+            seen.append({std::llround(a.toArray()[0].toDouble() * 1e6), a.toArray()[2].toString()});
+        std::sort(seen.begin(), seen.end());
+        QCOMPARE(seen, made);
     }
 
     void aHeaderCutShortIsLeftAlone()

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -195,13 +196,18 @@ private slots:
         r.close();
 
         // finished as the next start does it: every annotation the child was told was kept, at its onset,
-        // those after the last whole second too
+        // those after the last whole second in that second, added without signal
+        const QList<AnnotationJournal::Entry> journal = AnnotationJournal::read(AnnotationJournal::pathFor(p));
+        const bool tail = std::any_of(journal.cbegin(), journal.cend(),
+                                      [&](const AnnotationJournal::Entry& e) { return e.onsetUs >= whole * 1000000LL; });
         const InterruptedRecord::Result result = InterruptedRecord::finish(p);
         QVERIFY2(result.finished, qPrintable(result.error));
-        QCOMPARE(result.records, qint64(whole));
+        QCOMPARE(result.secondAdded, tail);
+        const int kept = whole + (tail ? 1 : 0);
+        QCOMPARE(result.records, qint64(kept));
         QVERIFY(!QFile::exists(AnnotationJournal::pathFor(p)));
         const QJsonObject finished = independentRead(p);
-        QCOMPARE(finished["records_field"].toString().trimmed().toInt(), whole);
+        QCOMPARE(finished["records_field"].toString().trimmed().toInt(), kept);
         QCOMPARE(finished["size_remainder"].toInt(), 0);
         const QMap<QString, qint64> notes = independentNotes(finished);
         for (int n = 0; n < k.made; n++)
@@ -219,12 +225,11 @@ private slots:
         if (missing)
             SIGMORA_SKIP_MISSING("MNE-Python is not installed");
         QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(error + mne["error"].toString()));
-        QCOMPARE(mne["data"].toArray()[0].toArray().size(), whole * kRate);
-        // MNE keeps the annotations within the data: every one of the whole seconds
+        QCOMPARE(mne["data"].toArray()[0].toArray().size(), kept * kRate);
         QMap<QString, qint64> seen;
         for (const QJsonValue& a : mne["annotations"].toArray())
             seen.insert(a.toArray()[2].toString(), std::llround(a.toArray()[0].toDouble() * 1e6));
-        for (int n = 0; n < k.made && pace.onsetMs(n) < whole * 1000; n++)
+        for (int n = 0; n < k.made; n++)
             QVERIFY2(seen.value(note(n), -1) == pace.onsetMs(n) * 1000, qPrintable(note(n)));
     }
 };
