@@ -1822,6 +1822,10 @@ the right mouse button</translation>
             <numerusform>%n annotations could not be stored in %1: %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the annotation was not stored: it is empty or only blanks</source>
+        <translation>the annotation was not stored: it is empty or only blanks</translation>
+    </message>
 </context>
 <context>
     <name>BasePropertyView</name>

@@ -1898,6 +1898,10 @@ Please close all other apps using these ports.</source>
             <numerusform>%n аннотаций не удалось сохранить в %1: %2</numerusform>
         </translation>
     </message>
+    <message>
+        <source>the annotation was not stored: it is empty or only blanks</source>
+        <translation>аннотация не сохранена: она пуста или состоит только из пробелов</translation>
+    </message>
 </context>
 <context>
     <name>BasePropertyView</name>

@@ -1,5 +1,7 @@
 #include "records/annotationjournal.h"
 
+#include "records/edflib.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -42,9 +44,7 @@ AnnotationJournal::~AnnotationJournal()
 QByteArray AnnotationJournal::storedText(const QByteArray& utf8)
 {
     QByteArray text = utf8;
-    for (char& c : text)
-        if (c >= 1 && c <= 31)
-            c = '.';
+    edflib_clean_annotation_text(text.data(), int(text.size()));
     return text;
 }
 
@@ -107,7 +107,8 @@ QList<AnnotationJournal::Entry> AnnotationJournal::read(const QString& journalPa
             if (second > 0) {
                 e.onsetUs = line.left(first).toLongLong(&onsetOk);
                 e.durationUs = line.mid(first + 1, second - first - 1).toLongLong(&durationOk);
-                e.text = line.mid(second + 1);
+                // a damaged line, or one of an older studio, may hold what no reader takes
+                e.text = storedText(line.mid(second + 1));
             }
             if (!onsetOk || !durationOk || e.onsetUs < 0) {
                 ++bad;

@@ -16,7 +16,7 @@ public:
         qint64 onsetUs = 0;
         // negative: the annotation has no duration
         qint64 durationUs = -1;
-        // UTF-8, control bytes as "." as the record keeps them
+        // as the record keeps it (storedText)
         QByteArray text;
     };
 
@@ -38,7 +38,8 @@ public:
     // The entries of a journal in their order; a line a kill or a full disk cut short, or one that does not
     // parse, is left out and counted in *damaged.
     static QList<Entry> read(const QString& journalPath, int* damaged = nullptr);
-    // The text as the journal and the record keep it.
+    // The text as the journal and the record keep it: control bytes, DEL and broken UTF-8 as ".", which every
+    // reader takes.
     static QByteArray storedText(const QByteArray& utf8);
 
 private:

@@ -66,9 +66,12 @@ struct TalError
 };
 
 // Parses the TALs of one annotation signal of one record into list; the first TAL of the first signal is
-// the time-keeping one and gives no annotation. Annotations before a damaged TAL stay in the list.
+// the time-keeping one and gives no annotation. Annotations before a damaged TAL stay in the list. With
+// `skipped` (a tolerant open) a damaged TAL is noted there and the parse goes on with the next one, and a
+// control byte in a text is taken as ".", as the writers store it.
 TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len, bool first, int mode,
-                               std::vector<edf_annotation_struct>& list, bool& outOfMemory)
+                               std::vector<edf_annotation_struct>& list, bool& outOfMemory,
+                               std::vector<TalError>* skipped)
 {
     std::string collected;
     std::string onsetText;
@@ -76,11 +79,29 @@ TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len,
     int zeros = 0;
     bool onsetSeen = false, durationStarted = false, durationSeen = false;
     int inTal = 0, inSignal = 0;
+    // the damage noted, and k set to the zero that ends its TAL; false where the parse must stop
+    const auto skipTal = [&](const TalError& e, int& k) {
+        if (!skipped)
+            return false;
+        skipped->push_back(e);
+        while (k < len && sig[k] != 0)
+            k++;
+        collected.clear();
+        onsetText.clear();
+        durationText.clear();
+        onsetSeen = durationStarted = durationSeen = false;
+        inTal = 0;
+        zeros = 1;
+        return true;
+    };
     for (int k = 0; k < len; k++) {
         const char b = sig[k];
         if (b == 0) {
-            if (zeros == 0 && k > 0 && sig[k - 1] != 20)
-                return {"TAL not ended by byte 20", k};
+            if (zeros == 0 && k > 0 && sig[k - 1] != 20) {
+                if (!skipped)
+                    return {"TAL not ended by byte 20", k};
+                skipped->push_back({"TAL not ended by byte 20", k});
+            }
             collected.clear();
             onsetText.clear();
             durationText.clear();
@@ -102,17 +123,24 @@ TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len,
         }
         zeros = 0;
         if (b == 21) {
-            if (durationSeen || durationStarted || onsetSeen || inTal)
-                return {"misplaced duration mark (byte 21)", k};
-            if (!is_onset_number(collected))
-                return {"onset is not a signed number", k};
+            const char* damage = durationSeen || durationStarted || onsetSeen || inTal ? "misplaced duration mark (byte 21)"
+                                 : !is_onset_number(collected)                       ? "onset is not a signed number"
+                                                                                     : nullptr;
+            if (damage) {
+                if (skipTal({damage, k}, k))
+                    continue;
+                return {damage, k};
+            }
             onsetText = collected;
             collected.clear();
             durationStarted = true;
         } else if (b == 20) {
             if (durationStarted) {
-                if (!is_duration_number(collected))
+                if (!is_duration_number(collected)) {
+                    if (skipTal({"duration is not a number", k}, k))
+                        continue;
                     return {"duration is not a number", k};
+                }
                 durationText = collected;
                 durationStarted = false;
                 durationSeen = true;
@@ -122,9 +150,13 @@ TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len,
                 inTal++;
                 inSignal++;
                 if (!timekeeping) {
-                    for (unsigned char c : collected)
-                        if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127)
-                            return {"control byte in the annotation text", k};
+                    for (char& c : collected) {
+                        if ((c >= 0 && c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127) {
+                            if (!skipped)
+                                return {"control byte in the annotation text", k};
+                            c = '.';
+                        }
+                    }
                     edf_annotation_struct an;
                     memset(&an, 0, sizeof(an));
                     const int n = utf8CutLength(collected.data(), static_cast<int>(collected.size()),
@@ -153,8 +185,11 @@ TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len,
                         return {};
                 }
             } else {
-                if (!is_onset_number(collected))
+                if (!is_onset_number(collected)) {
+                    if (skipTal({"onset is not a signed number", k}, k))
+                        continue;
                     return {"onset is not a signed number", k};
+                }
                 onsetText = collected;
                 onsetSeen = true;
             }
@@ -269,6 +304,7 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
         return 0;
     };
     long long previous = 0;
+    std::vector<TalError> skipped;
     for (long long r = 0; r < records; r++) {
         const long long recordAt = hdr->hdrsize + r * hdr->recordsize;
         bool whole = true;
@@ -335,12 +371,16 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
             if (skip)
                 continue;
             bool outOfMemory = false;
-            const TalError e = parseAnnotationSignal(hdr, sig, len, a == 0, mode, list, outOfMemory);
+            skipped.clear();
+            const TalError e =
+                parseAnnotationSignal(hdr, sig, len, a == 0, mode, list, outOfMemory, tolerant ? &skipped : nullptr);
             if (outOfMemory)
                 return EDFLIB_MALLOC_ERROR;
-            if (e.reason) {
-                const int from = e.at > 16 ? e.at - 16 : 0;
-                if (const int err = damaged(r, a, sigAt + e.at, sig + from, e.at - from + 1, e.reason))
+            if (e.reason)
+                skipped.push_back(e);
+            for (const TalError& d : skipped) {
+                const int from = d.at > 16 ? d.at - 16 : 0;
+                if (const int err = damaged(r, a, sigAt + d.at, sig + from, d.at - from + 1, d.reason))
                     return err;
             }
         }
@@ -437,9 +477,7 @@ int queueAnnotation(int handle, long long onset, long long duration, const char*
                                   annotationTextLimit(hdrlist[handle]));
     try {
         a.text.assign(text ? text : "", static_cast<size_t>(len));
-        for (char& c : a.text)
-            if (c >= 1 && c <= 31)
-                c = '.';
+        edflib_clean_annotation_text(a.text.data(), len);
         queue->push_back(std::move(a));
     } catch (...) {
         return -1;

@@ -53,7 +53,8 @@
 #define EDFLIB_ACCEPT_TRUNCATED 2
 // EDF+D and BDF+D: samples in record order, each record's onset from its time-keeping TAL.
 #define EDFLIB_ACCEPT_DISCONTINUOUS 4
-// Damaged TALs are skipped with a debug line; annotation signals may carry transducer and prefilter text;
+// Damaged TALs are skipped with a debug line, each alone, and a control byte in a text is read as ".";
+// annotation signals may carry transducer and prefilter text;
 // EDF+ patient and recording fields that do not follow the subfield rules are kept as plain text; and, as
 // MNE opens them: non-printable bytes in labels, transducers, dimensions and prefilters (kept as read), a BDF
 // version field whose "BIOSEMI" is damaged, a negative record count (the count follows from the file size)
@@ -242,6 +243,11 @@ int edflib_snprint_number_nonlocalized(char* dest, double val, int sz);
 void edflib_remove_padding_trailing_spaces(char* str);
 int edflib_strlcpy(char* dst, const char* src, int sz);
 int edflib_strlcat(char* dst, const char* src, int sz);
+// Makes the first len bytes of an annotation text what every reader takes as it stands: a control byte
+// (0..31) or DEL becomes ".", and so does each byte that starts no whole UTF-8 character (a lone continuation
+// byte, an overlong form, a surrogate, a code past U+10FFFF, a character cut short). The length stays the
+// same; returns how many bytes changed.
+int edflib_clean_annotation_text(char* text, int len);
 // Cuts a UTF-8 text to at most max_bytes without splitting a character; returns the new length.
 int edflib_utf8_cut(char* str, int max_bytes);
 

@@ -296,6 +296,48 @@ int edflib_strlcat(char* dst, const char* src, int sz)
     return dlen + edflib_strlcpy(dst + dlen, src, sz - dlen);
 }
 
+int edflib_clean_annotation_text(char* text, int len)
+{
+    if (!text)
+        return 0;
+    const auto* u = reinterpret_cast<const unsigned char*>(text);
+    // bytes of the whole character at i, 0 for none; after E0, ED, F0 and F4 the next byte has a narrower
+    // range, which leaves out overlong forms, surrogates and codes past U+10FFFF
+    const auto wholeCharacter = [&](int i) {
+        const unsigned char lead = u[i];
+        int n = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            n = 2;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            n = 3, lo = lead == 0xE0 ? 0xA0 : 0x80, hi = lead == 0xED ? 0x9F : 0xBF;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            n = 4, lo = lead == 0xF0 ? 0x90 : 0x80, hi = lead == 0xF4 ? 0x8F : 0xBF;
+        if (!n || i + n > len || u[i + 1] < lo || u[i + 1] > hi)
+            return 0;
+        for (int k = 2; k < n; k++)
+            if (u[i + k] < 0x80 || u[i + k] > 0xBF)
+                return 0;
+        return n;
+    };
+    int changed = 0;
+    for (int i = 0; i < len;) {
+        if (u[i] >= 0x80) {
+            const int n = wholeCharacter(i);
+            if (n) {
+                i += n;
+                continue;
+            }
+        } else if (u[i] >= 32 && u[i] != 127) {
+            i++;
+            continue;
+        }
+        text[i++] = '.';
+        changed++;
+    }
+    return changed;
+}
+
 int edflib_utf8_cut(char* str, int max_bytes)
 {
     if (!str)

@@ -489,7 +489,11 @@ QString EDFWriter::annotationProblem(const QString& text)
 {
     if (text.contains(QChar(0)))
         return tr("the annotation was not stored: it holds a NUL character");
-    const qsizetype bytes = text.toUtf8().size();
+    const QByteArray utf8 = text.toUtf8();
+    // the readers take such a text for a record's time stamp and show none
+    if (AnnotationJournal::storedText(utf8).trimmed().isEmpty())
+        return tr("the annotation was not stored: it is empty or only blanks");
+    const qsizetype bytes = utf8.size();
     if (bytes > MaxAnnotationBytes)
         return tr("the annotation of %1 bytes was not stored: at most %2 bytes fit").arg(bytes).arg(MaxAnnotationBytes);
     return QString();

@@ -51,8 +51,9 @@ class EDFWriter : public QObject
 public:
     // Longest annotation text in bytes of UTF-8; a longer one is refused, never cut.
     static constexpr int MaxAnnotationBytes = 256;
-    // Why the text cannot be stored whole as one annotation (longer than MaxAnnotationBytes, or holding a
-    // NUL, which would end it early in the file); empty when it can.
+    // Why the text cannot be stored whole as one annotation that readers show (holding a NUL, which would
+    // end it early in the file, empty or only blanks, or longer than MaxAnnotationBytes); empty when it can.
+    // Control bytes, DEL and broken UTF-8 are stored as "." (AnnotationJournal::storedText).
     static QString annotationProblem(const QString& text);
 
     EDFWriter();

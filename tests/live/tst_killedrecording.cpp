@@ -4,6 +4,10 @@
 // than the records carry them or the kill came while the stop closed the files. A studio told to end with
 // SIGTERM finishes it as a stop does.
 
+#include "records/edflib.h"
+#include "records/edfreader.h"
+#include "studio/serverfixture.h"
+
 #include <QCoreApplication>
 #include "skips.h"
 #include "testfolders.h"
@@ -15,8 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <memory>
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -121,6 +127,25 @@ struct Helper
         process.start();
         return process.waitForStarted(10000);
     }
+    // Reads its lines until one starts with the prefix (naming its folder on the way); that line, or a null
+    // text when it stopped talking.
+    QString lineStarting(const QString& prefix)
+    {
+        for (;;) {
+            while (pending.contains('\n')) {
+                const int end = int(pending.indexOf('\n'));
+                const QString line = QString::fromUtf8(pending.left(end));
+                pending.remove(0, end + 1);
+                if (line.startsWith("folder "))
+                    folder = line.mid(7);
+                if (line.startsWith(prefix))
+                    return line;
+            }
+            if (!process.waitForReadyRead(30000))
+                return QString();
+            pending += process.readAllStandardOutput();
+        }
+    }
     // Reads its lines until it has finished the given second (and named its folder).
     bool waitFor(int second)
     {
@@ -161,6 +186,83 @@ bool waitForCreation(int watch, const QString& name, int timeoutMs)
     return false;
 }
 
+// One text the byte table sent and what the studio answered.
+struct Sent
+{
+    qint64 onsetUs = 0;
+    QString stored; // as the record keeps it; null where only the tag is known
+    QString tag;
+    bool result = false;
+};
+
+// Sends the byte table to the helper's server; what it sent, each at the onset given.
+QList<Sent> sendTable(int port, const QString& tag, qint64 onsetUs, QString* error)
+{
+    QProcess client;
+    client.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/annotationtable.py"), QString::number(port), tag});
+    client.waitForFinished(180000);
+    *error = QString::fromUtf8(client.readAllStandardError());
+    QList<Sent> sent;
+    for (const QByteArray& line : client.readAllStandardOutput().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (!o.isEmpty())
+            sent.append({onsetUs, o.value("stored").isNull() ? QString() : o.value("stored").toString(),
+                         o.value("tag").toString(), o.value("result").toBool()});
+    }
+    return sent;
+}
+
+using Found = QList<QPair<qint64, QString>>;
+
+// What each reader gives: onset in microseconds and text, the page's own "Sync" marks left out, sorted.
+Found sortedWithoutSync(Found found)
+{
+    found.erase(std::remove_if(found.begin(), found.end(), [](const auto& a) { return a.second.startsWith("Sync"); }),
+                found.end());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+Found byEdfReader(const QString& path, QString* error)
+{
+    EDFReader reader(path);
+    if (!reader.open()) {
+        *error = reader.lastError();
+        return {};
+    }
+    Found found;
+    for (const edf_annotation_struct& a : reader.annotations)
+        found.append({a.onset / 10, QString::fromUtf8(a.text)});
+    return sortedWithoutSync(found);
+}
+
+Found byStrictOpen(const QString& path, QString* error)
+{
+    const auto header = std::make_unique<edf_hdr_struct>();
+    if (edfopen_file_readonly(QFile::encodeName(path).constData(), header.get(), EDFLIB_READ_ALL_ANNOTATIONS) != 0) {
+        *error = QString::fromUtf8(header->error_text);
+        return {};
+    }
+    Found found;
+    edf_annotation_struct a;
+    for (int n = 0; edf_get_annotation(header->handle, n, &a) == 0; ++n)
+        found.append({a.onset / 10, QString::fromUtf8(a.text)});
+    edfclose_file(header->handle);
+    return sortedWithoutSync(found);
+}
+
+Found byStructReader(const QJsonObject& record)
+{
+    Found found;
+    for (const QJsonValue& perRecord : record.value("tals").toArray())
+        for (const QJsonValue& perSignal : perRecord.toArray())
+            for (const QJsonValue& tal : perSignal.toArray())
+                for (const QJsonValue& text : tal.toObject().value("texts").toArray())
+                    if (!text.toString().isEmpty())
+                        found.append({std::llround(tal.toObject().value("onset").toString().toDouble() * 1e6), text.toString()});
+    return sortedWithoutSync(found);
+}
+
 } // namespace
 
 class TestKilledRecording : public QObject
@@ -168,6 +270,118 @@ class TestKilledRecording : public QObject
     Q_OBJECT
 
 private slots:
+    // Every text the command API answers true is read back at its onset by EDFReader, the strict open, the
+    // struct reader and MNE, after a stop and after a kill, one before the first whole second too: each
+    // character U+0000..U+00FF alone and between others, the longest texts, broken UTF-8 over HTTP.
+    void everyTextAnsweredTrueIsReadBack_data()
+    {
+        QTest::addColumn<bool>("kill");
+        QTest::addColumn<int>("laterBlocks");
+        QTest::newRow("stopped at 0.3 s") << false << 0;
+        QTest::newRow("killed at 0.3 s") << true << 0;
+        QTest::newRow("stopped at 2.5 s") << false << 22;
+        QTest::newRow("killed at 2.5 s") << true << 22;
+    }
+    void everyTextAnsweredTrueIsReadBack()
+    {
+        QFETCH(bool, kill);
+        QFETCH(int, laterBlocks);
+        if (QProcess::execute(SIGMORA_PYTHON, {"-c", "import websockets"}) != 0)
+            SIGMORA_SKIP_MISSING("Python's websockets is not installed (make deps installs it)");
+        const int port = serverfixture::freePortPair();
+        QVERIFY(port > 0);
+        QTemporaryDir home;
+        Helper helper;
+        QVERIFY(helper.start(home.path(), {"serve", QString::number(port)}));
+        QVERIFY2(!helper.lineStarting("serving").isNull(), "the helper does not serve");
+        const QString folder = helper.folder;
+        QVERIFY(!folder.isEmpty());
+
+        QList<Sent> sent;
+        QString error;
+        helper.process.write("blocks 3\n");
+        QCOMPARE(helper.lineStarting("at "), QString("at 300"));
+        sent += sendTable(port, "ha", 300000, &error);
+        QVERIFY2(sent.size() > 500, qPrintable(error));
+        if (laterBlocks > 0) {
+            helper.process.write(QByteArray("blocks ") + QByteArray::number(laterBlocks) + "\n");
+            QCOMPARE(helper.lineStarting("at "), QString("at %1").arg((3 + laterBlocks) * 100));
+            sent += sendTable(port, "hb", (3 + laterBlocks) * 100000LL, &error);
+        }
+        if (kill) {
+            helper.process.kill();
+            QVERIFY(helper.process.waitForFinished(10000));
+            Helper next;
+            QVERIFY(next.start(home.path(), {"start"}));
+            QVERIFY(next.process.waitForFinished(60000));
+            QCOMPARE(next.process.exitCode(), 0);
+            const QString console = QString::fromUtf8(next.process.readAllStandardOutput());
+            QVERIFY2(console.contains(QString("The experiment %1 was interrupted").arg(QDir(folder).dirName())),
+                     qPrintable(console));
+            QVERIFY2(console.contains("Cap 7.edf of " + QDir(folder).dirName() + " lacked the second it was killed in"),
+                     qPrintable(console));
+        } else {
+            helper.process.write("stop\n");
+            QCOMPARE(helper.lineStarting("stopped"), QString("stopped 1"));
+            helper.process.closeWriteChannel();
+            QVERIFY(helper.process.waitForFinished(30000));
+        }
+
+        // answered true exactly where the rules keep the text: a NUL, a blank and a text past 256 bytes are
+        // refused
+        Found expected;
+        QList<Sent> tagged;
+        for (const Sent& s : std::as_const(sent)) {
+            if (!s.tag.isEmpty())
+                tagged.append(s);
+            else if (s.result && !s.stored.isNull())
+                expected.append({s.onsetUs, s.stored});
+            else
+                QVERIFY2(!s.result && s.stored.isNull(), qPrintable(QString("answered %1: %2").arg(s.result).arg(s.stored)));
+        }
+        std::sort(expected.begin(), expected.end());
+
+        const QString record = folder + "Cap 7.edf";
+        const Found ours = byEdfReader(record, &error);
+        QVERIFY2(!ours.isEmpty(), qPrintable(error));
+        const Found strict = byStrictOpen(record, &error);
+        QVERIFY2(!strict.isEmpty(), qPrintable(error));
+        const QJsonObject info = edfCheck(record);
+        QVERIFY(!info.isEmpty());
+        QCOMPARE(info.value("records_field").toString().trimmed().toInt(), laterBlocks > 0 ? 3 : 1);
+        const Found theirs = byStructReader(info);
+        QCOMPARE(strict, ours);
+        QCOMPARE(theirs, ours);
+        bool missing = false;
+        const QJsonObject mne = mneRead(record, &missing);
+        Found seen;
+        if (missing) {
+            SIGMORA_NOTE_MISSING("MNE-Python is not installed: the record is not read with it");
+        } else {
+            QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(mne.value("error").toString()));
+            for (const QJsonValue& a : mne.value("annotations").toArray())
+                seen.append({std::llround(a.toArray()[0].toDouble() * 1e6), a.toArray()[2].toString()});
+            seen = sortedWithoutSync(seen);
+            QCOMPARE(seen, ours);
+        }
+
+        // the texts whose bytes are known as the file keeps them; each tagged one answered true once, with
+        // nothing the rules refuse, and none answered false
+        Found known;
+        for (const auto& a : ours) {
+            const bool isTagged = std::any_of(tagged.cbegin(), tagged.cend(), [&](const Sent& s) { return a.second.startsWith(s.tag); });
+            if (!isTagged)
+                known.append(a);
+        }
+        QCOMPARE(known, expected);
+        for (const Sent& s : std::as_const(tagged)) {
+            const qsizetype n = std::count_if(ours.cbegin(), ours.cend(), [&](const auto& a) {
+                return a.first == s.onsetUs && a.second.startsWith(s.tag);
+            });
+            QVERIFY2(n == (s.result ? 1 : 0), qPrintable(s.tag));
+        }
+    }
+
     void everyWholeSecondSurvivesAKill()
     {
         QTemporaryDir home;

@@ -1,4 +1,6 @@
 #include "records/edflib.h"
+#include "records/edfreader.h"
+#include "skips.h"
 #include "recordtestutil.h"
 
 #include "dsp/widevectors.h"
@@ -557,6 +559,117 @@ private slots:
         QCOMPARE(edf_get_annotation(o.hdr->handle, 1, &a), 0);
         QCOMPARE(QByteArray(a.text), QByteArray("tab.here."));
         QCOMPARE(a.duration_time, -EDFLIB_TIME_DIMENSION);
+    }
+
+    // What an annotation writer takes, every reader takes back: each character U+0001..U+00FF in a text, a
+    // control byte or DEL stored as "." as the EDF+ rules ask, each byte of broken UTF-8 as "." (Python's
+    // decoder and so MNE refuse the whole file for one), whole characters as they are, a character at the
+    // length limit left out whole. Read by the strict open, EDFReader, the struct reader and MNE.
+    void annotationTextsAreWhatEveryReaderTakes()
+    {
+        QList<QPair<QByteArray, QByteArray>> cases; // given, stored
+        for (int c = 1; c < 256; c++) {
+            const QByteArray ch = QString(QChar(c)).toUtf8();
+            cases.append({"<" + ch + ">", "<" + (c < 32 || c == 127 ? QByteArray(".") : ch) + ">"});
+        }
+        const QList<QPair<QByteArray, QByteArray>> bytes{
+            {"\x80", "."}, {"\xbf", "."}, {"\xc0\xaf", ".."}, {"\xc1\xbf", ".."}, {"\xe0\x80\xaf", "..."},
+            {"\xe0\x9f\xbf", "..."}, {"\xf0\x80\x80\xaf", "...."}, {"\xf0\x8f\xbf\xbf", "...."},
+            {"\xed\xa0\x80", "..."}, {"\xed\xbf\xbf", "..."}, {"\xf4\x90\x80\x80", "...."}, {"\xf5\x80\x80\x80", "...."},
+            {"\xfe", "."}, {"\xff", "."}, {"\xe2\x82", ".."}, {"\xe2\x82z", "..z"}, {"\xf0\x9f\x98", "..."},
+            {"\xc3", "."}, {"\xc3\xc3\xa9", ".\xc3\xa9"}, {"\xa9\xc3\xa9", ".\xc3\xa9"},
+            // whole characters at the edges of the ranges
+            {"\xc2\x80", "\xc2\x80"}, {"\xdf\xbf", "\xdf\xbf"}, {"\xe0\xa0\x80", "\xe0\xa0\x80"},
+            {"\xed\x9f\xbf", "\xed\x9f\xbf"}, {"\xee\x80\x80", "\xee\x80\x80"}, {"\xef\xbf\xbf", "\xef\xbf\xbf"},
+            {"\xf0\x90\x80\x80", "\xf0\x90\x80\x80"}, {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"}};
+        for (const auto& [given, stored] : bytes)
+            cases.append({"<" + given + ">", "<" + stored + ">"});
+        // 256 bytes fit: a character that would pass them is left out whole
+        cases.append({QByteArray(255, 'a') + "\xc3\xa9", QByteArray(255, 'a')});
+        cases.append({QByteArray(253, 'b') + "\xf0\x9f\x98\x80", QByteArray(253, 'b')});
+        cases.append({QByteArray(252, 'c') + "\xf0\x9f\x98\x80", QByteArray(252, 'c') + "\xf0\x9f\x98\x80"});
+
+        const QString p = path("text-bytes.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit().constData(), EDFLIB_FILETYPE_EDFPLUS, 1);
+        QVERIFY(h >= 0);
+        QCOMPARE(edf_set_number_of_annotation_signals(h, 2), 0);
+        QCOMPARE(edf_set_annotation_signal_size(h, 336), 0);
+        QCOMPARE(edf_set_samplefrequency(h, 0, 10), 0);
+        QCOMPARE(edf_set_physical_maximum(h, 0, 100), 0);
+        QCOMPARE(edf_set_physical_minimum(h, 0, -100), 0);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 32767), 0);
+        QCOMPARE(edf_set_digital_minimum(h, 0, -32768), 0);
+        QList<std::tuple<long long, long long, QString>> expected;
+        for (int i = 0; i < cases.size(); i++) {
+            const long long onsetUs = i * 10000LL;
+            QCOMPARE(edfwrite_annotation_utf8_hr(h, onsetUs, 0, cases[i].first.constData()), 0);
+            expected.append({onsetUs * 10, 0, QString::fromUtf8(cases[i].second)});
+        }
+        QList<double> second(10, 1.0);
+        for (int r = 0; r < 4; r++)
+            QCOMPARE(edfwrite_physical_samples(h, second.data()), 0);
+        QCOMPARE(edfclose_file(h), 0);
+
+        const auto sorted = [](QList<std::tuple<long long, long long, QString>> list) {
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+        {
+            Opened strict(p);
+            QVERIFY2(strict.code() == 0, strict.hdr->error_text);
+            QCOMPARE(sorted(annotationsOf(strict)), expected);
+        }
+        EDFReader reader(p);
+        QVERIFY2(reader.open(), qPrintable(reader.lastError()));
+        QList<std::tuple<long long, long long, QString>> tolerant;
+        for (const edf_annotation_struct& a : reader.annotations)
+            tolerant.append({a.onset, a.duration_time, QString::fromUtf8(a.text)});
+        QCOMPARE(sorted(tolerant), expected);
+        reader.close();
+        QString error;
+        const QJsonObject info = independentRead(p, &error);
+        QVERIFY2(!info.isEmpty(), qPrintable(error));
+        QCOMPARE(sorted(outsideAnnotations(info)), expected);
+
+        bool missing = false;
+        const QJsonObject mne = runScript("mnecheck.py", {p}, &missing, &error)[p].toObject();
+        if (missing)
+            SIGMORA_SKIP_MISSING("MNE-Python is not installed");
+        QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(error + mne["error"].toString()));
+        QList<std::tuple<long long, long long, QString>> seen;
+        for (const QJsonValue& a : mne["annotations"].toArray())
+            seen.append({std::llround(a.toArray()[0].toDouble() * 1e7), std::llround(a.toArray()[1].toDouble() * 1e7),
+                         a.toArray()[2].toString()});
+        QCOMPARE(sorted(seen), expected);
+    }
+
+    // A TAL a reader cannot take costs only itself: the tolerant open gives every other annotation of its
+    // signal, those with a control byte with "." for it; the strict open refuses the file.
+    void aDamagedTalCostsOnlyItself()
+    {
+        QList<QByteArray> extra(3);
+        extra[1] = lit("+1.1\x14one\x14\0+1.2\x14" "del\x7f\x14\0+1.3\x14" "bell\x07\x14\0+x\x14" "bad\x14\0"
+                       "+1.4\x14two\x14\0+1.5\x14" "three\x14" "four\x14\0");
+        const RawFile f = plusFile(3, extra);
+        const QString p = path("damaged-tal.edf");
+        QVERIFY(writeFile(p, f.bytes()));
+        {
+            Opened strict(p);
+            QCOMPARE(strict.code(), EDFLIB_FILE_CONTAINS_FORMAT_ERRORS);
+        }
+        const QStringList texts{"one", "del.", "bell.", "two", "three", "four"};
+        {
+            Opened tolerant(p, EDFLIB_READ_ALL_ANNOTATIONS, EDFLIB_TOLERANT);
+            QCOMPARE(tolerant.code(), 0);
+            QCOMPARE(tolerant.hdr->damaged_tals, 1);
+            QStringList read;
+            for (const auto& a : annotationsOf(tolerant))
+                read << std::get<2>(a);
+            QCOMPARE(read, texts);
+        }
+        EDFReader reader(p);
+        QVERIFY(reader.open());
+        QCOMPARE(QStringList(reader.getAnnotations().values()), texts);
     }
 
     void partialRecordIsCompletedAtClose()

@@ -11,6 +11,11 @@
 //   live_recordhelper <home folder> stop N   as fast, on a device of 8 channels at 500 Hz (whose file takes
 //                                            its close a while to copy), for N seconds once a line comes on
 //                                            its input, then stops the recording
+//   live_recordhelper <home folder> serve P  the page alone on a stepped clock behind the command server on
+//                                            loopback (WebSocket on port P, HTTP on P + 1000): it records, and
+//                                            for a line "blocks N" on its input gives N tenths of a second of
+//                                            samples, the clock going with them, and says "at <ms>"; "stop"
+//                                            stops the recording and says "stopped"
 
 #include "devices/abstractdevice.h"
 #include "live/ui/pagerizerid.h"
@@ -24,13 +29,18 @@
 #include "studio/experimentinfo.h"
 #include "studio/sigmoramodel.h"
 
+#include "studio/htwsserver.h"
+
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace {
 
@@ -47,11 +57,12 @@ public:
         m_samplingRate = rate;
         setConnectedState(CONNECTED);
     }
-    void second()
+    void second() { samples(int(m_samplingRate)); }
+    void samples(int count)
     {
         const int rate = int(m_samplingRate);
-        QList<QList<float>> block(m_channelCount, QList<float>(rate));
-        for (int j = 0; j < rate; ++j, ++m_t)
+        QList<QList<float>> block(m_channelCount, QList<float>(count));
+        for (int j = 0; j < count; ++j, ++m_t)
             for (int c = 0; c < m_channelCount; ++c)
                 block[c][j] = float(30 * std::sin(2 * M_PI * 10 * m_t / double(rate) + c));
         emitSample(block);
@@ -110,7 +121,7 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    const bool stepped = mode == "fast" || mode == "stop";
+    const bool stepped = mode == "fast" || mode == "stop" || mode == "serve";
     const int stopAfter = mode == "stop" && argc > 3 ? std::atoi(argv[3]) : -1;
     HelperReceiver receiver;
     HelperDevice device(stopAfter > 0 ? 8 : 4, stopAfter > 0 ? 500 : 250);
@@ -145,6 +156,53 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     int seconds = 0;
+    if (mode == "serve") {
+        const int port = argc > 3 ? std::atoi(argv[3]) : 0;
+        HTWSServer server(port + 1000, port, model->httpFolder(), QStringLiteral("test"));
+        server.commands = page->commands();
+        server.updateCommandReference();
+        if (!server.start())
+            return 7;
+        qint64 atMs = 0;
+        const auto obey = [&](const QByteArray& command) {
+            if (command.startsWith("blocks ")) {
+                for (int n = command.mid(7).toInt(); n > 0; --n) {
+                    device.samples(int(device.samplingRate()) / 10);
+                    QCoreApplication::sendPostedEvents();
+                    clock.advanceMs(100);
+                    atMs += 100;
+                }
+                std::printf("at %lld\n", static_cast<long long>(atMs));
+            } else if (command == "stop") {
+                std::printf("stopped %d\n", int(page->stopRecord()));
+            }
+            std::fflush(stdout);
+        };
+        QByteArray pending;
+        QSocketNotifier input(0, QSocketNotifier::Read);
+        QObject::connect(&input, &QSocketNotifier::activated, page, [&] {
+            char buffer[256];
+            const ssize_t n = ::read(0, buffer, sizeof(buffer));
+            if (n <= 0) {
+                input.setEnabled(false);
+                app.quit();
+                return;
+            }
+            pending.append(buffer, n);
+            for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+                obey(pending.left(end).trimmed());
+                pending.remove(0, end + 1);
+            }
+        });
+        std::printf("serving\n");
+        std::fflush(stdout);
+        const int code = app.exec();
+        server.stop();
+        page->finish();
+        delete page;
+        delete model;
+        return code;
+    }
     if (stepped) {
         if (stopAfter > 0) {
             char line[16];
