@@ -1597,6 +1597,13 @@ the right mouse button</translation>
         <source>%1 of %2 lacked the second it was killed in: it was added without signal, for the annotations made in it</source>
         <translation>%1 of %2 lacked the second it was killed in: it was added without signal, for the annotations made in it</translation>
     </message>
+    <message numerus="yes">
+        <source>%n more line(s) of the journal of %1 of %2 were changed or left out</source>
+        <translation>
+            <numerusform>%n more line of the journal of %1 of %2 was changed or left out</numerusform>
+            <numerusform>%n more lines of the journal of %1 of %2 were changed or left out</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>InterruptedRecord</name>
@@ -1653,6 +1660,22 @@ the right mouse button</translation>
     <message>
         <source>code %1</source>
         <translation>code %1</translation>
+    </message>
+    <message>
+        <source>line %1 of its journal could not be read and was left out</source>
+        <translation>line %1 of its journal could not be read and was left out</translation>
+    </message>
+    <message>
+        <source>line %1 of its journal put an annotation before the record's start; it was placed at its start</source>
+        <translation>line %1 of its journal put an annotation before the record's start; it was placed at its start</translation>
+    </message>
+    <message>
+        <source>line %1 of its journal put an annotation after the record's end; it was placed at its end, %2 s</source>
+        <translation>line %1 of its journal put an annotation after the record's end; it was placed at its end, %2 s</translation>
+    </message>
+    <message>
+        <source>line %1 of its journal gave an annotation a duration past the record's end; it now ends there</source>
+        <translation>line %1 of its journal gave an annotation a duration past the record's end; it now ends there</translation>
     </message>
 </context>
 <context>

@@ -1669,6 +1669,14 @@ Please close all other apps using these ports.</source>
         <source>%1 of %2 lacked the second it was killed in: it was added without signal, for the annotations made in it</source>
         <translation>В файле %1 эксперимента %2 не было секунды, на которой работа студии оборвалась: она добавлена без сигнала ради сделанных в ней аннотаций</translation>
     </message>
+    <message numerus="yes">
+        <source>%n more line(s) of the journal of %1 of %2 were changed or left out</source>
+        <translation>
+            <numerusform>ещё %n строка журнала файла %1 эксперимента %2 изменена или пропущена</numerusform>
+            <numerusform>ещё %n строки журнала файла %1 эксперимента %2 изменены или пропущены</numerusform>
+            <numerusform>ещё %n строк журнала файла %1 эксперимента %2 изменены или пропущены</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>InterruptedRecord</name>
@@ -1727,6 +1735,22 @@ Please close all other apps using these ports.</source>
     <message>
         <source>code %1</source>
         <translation>код %1</translation>
+    </message>
+    <message>
+        <source>line %1 of its journal could not be read and was left out</source>
+        <translation>строку %1 журнала не удалось прочитать, она пропущена</translation>
+    </message>
+    <message>
+        <source>line %1 of its journal put an annotation before the record's start; it was placed at its start</source>
+        <translation>строка %1 журнала ставила аннотацию до начала записи; она помещена в начало записи</translation>
+    </message>
+    <message>
+        <source>line %1 of its journal put an annotation after the record's end; it was placed at its end, %2 s</source>
+        <translation>строка %1 журнала ставила аннотацию после конца записи; она помещена в её конец, на %2 с</translation>
+    </message>
+    <message>
+        <source>line %1 of its journal gave an annotation a duration past the record's end; it now ends there</source>
+        <translation>строка %1 журнала давала аннотации длительность за конец записи; теперь аннотация кончается там</translation>
     </message>
 </context>
 <context>

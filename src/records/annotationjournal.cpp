@@ -84,18 +84,18 @@ bool AnnotationJournal::append(const Entry& entry)
     return true;
 }
 
-QList<AnnotationJournal::Entry> AnnotationJournal::read(const QString& journalPath, int* damaged)
+QList<AnnotationJournal::Entry> AnnotationJournal::read(const QString& journalPath, QList<int>* damagedLines)
 {
     QList<Entry> entries;
-    int bad = 0;
+    QList<int> bad;
     QFile file(journalPath);
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray all = file.readAll();
         qsizetype from = 0;
-        while (from < all.size()) {
+        for (int number = 1; from < all.size(); ++number) {
             const qsizetype end = all.indexOf('\n', from);
             if (end < 0) {
-                ++bad;
+                bad.append(number);
                 break;
             }
             const QByteArray line = all.mid(from, end - from);
@@ -104,20 +104,21 @@ QList<AnnotationJournal::Entry> AnnotationJournal::read(const QString& journalPa
             const qsizetype second = first < 0 ? -1 : line.indexOf(' ', first + 1);
             bool onsetOk = false, durationOk = false;
             Entry e;
+            e.line = number;
             if (second > 0) {
                 e.onsetUs = line.left(first).toLongLong(&onsetOk);
                 e.durationUs = line.mid(first + 1, second - first - 1).toLongLong(&durationOk);
                 // a damaged line, or one of an older studio, may hold what no reader takes
                 e.text = storedText(line.mid(second + 1));
             }
-            if (!onsetOk || !durationOk || e.onsetUs < 0) {
-                ++bad;
+            if (!onsetOk || !durationOk) {
+                bad.append(number);
                 continue;
             }
             entries.append(e);
         }
     }
-    if (damaged)
-        *damaged = bad;
+    if (damagedLines)
+        *damagedLines = bad;
     return entries;
 }

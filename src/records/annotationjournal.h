@@ -18,6 +18,8 @@ public:
         qint64 durationUs = -1;
         // as the record keeps it (storedText)
         QByteArray text;
+        // of the journal, from 1
+        int line = 0;
     };
 
     static QString pathFor(const QString& recordPath);
@@ -36,8 +38,8 @@ public:
     int descriptor() const { return m_fd; }
 
     // The entries of a journal in their order; a line a kill or a full disk cut short, or one that does not
-    // parse, is left out and counted in *damaged.
-    static QList<Entry> read(const QString& journalPath, int* damaged = nullptr);
+    // parse, is left out and its number added to *damagedLines.
+    static QList<Entry> read(const QString& journalPath, QList<int>* damagedLines = nullptr);
     // The text as the journal and the record keep it: control bytes, DEL and broken UTF-8 as ".", which every
     // reader takes.
     static QByteArray storedText(const QByteArray& utf8);

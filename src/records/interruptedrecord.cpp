@@ -126,15 +126,56 @@ bool annotationsOf(const QString& path, QHash<QPair<qint64, QByteArray>, int>& f
     return true;
 }
 
+// Lines of a journal named in the console at most; the rest are counted.
+constexpr int kNamedLines = 20;
+
+void note(InterruptedRecord::Result& result, const QString& text)
+{
+    if (result.notes.size() < kNamedLines)
+        result.notes.append(text);
+    else
+        ++result.notesLeftOut;
+}
+
+// Keeps each annotation within what the file states, so that every reader gives it back: an onset within the
+// record or at its end, a duration that ends there at the latest.
+void fitToRecord(QList<AnnotationJournal::Entry>& entries, qint64 spanUs, InterruptedRecord::Result& result)
+{
+    for (AnnotationJournal::Entry& e : entries) {
+        if (e.onsetUs < 0) {
+            e.onsetUs = 0;
+            note(result, tr("line %1 of its journal put an annotation before the record's start; it was placed at "
+                            "its start")
+                             .arg(e.line));
+        } else if (e.onsetUs > spanUs) {
+            e.onsetUs = spanUs;
+            note(result, tr("line %1 of its journal put an annotation after the record's end; it was placed at its "
+                            "end, %2 s")
+                             .arg(e.line)
+                             .arg(double(spanUs) / 1e6));
+        }
+        if (e.durationUs < 0) {
+            e.durationUs = -1;
+        } else if (e.durationUs > spanUs - e.onsetUs) {
+            e.durationUs = spanUs - e.onsetUs;
+            note(result, tr("line %1 of its journal gave an annotation a duration past the record's end; it now ends "
+                            "there")
+                             .arg(e.line));
+        }
+    }
+}
+
 // Puts into the file every annotation of the journal it lacks; removes the journal once it holds them all.
-void placeJournal(const QString& path, InterruptedRecord::Result& result)
+void placeJournal(const QString& path, QList<AnnotationJournal::Entry> entries, qint64 spanUs,
+                  InterruptedRecord::Result& result)
 {
     const QString journal = AnnotationJournal::pathFor(path);
     QHash<QPair<qint64, QByteArray>, int> found;
     if (!annotationsOf(path, found, result.error))
         return;
+    fitToRecord(entries, spanUs, result);
     QList<AnnotationJournal::Entry> missing;
-    for (const AnnotationJournal::Entry& e : AnnotationJournal::read(journal)) {
+    for (const AnnotationJournal::Entry& e : std::as_const(entries)) {
         int& n = found[{e.onsetUs, e.text}];
         if (n > 0)
             --n;
@@ -210,11 +251,15 @@ InterruptedRecord::Result InterruptedRecord::finish(const QString& path)
             return result;
     }
     const QString journal = AnnotationJournal::pathFor(path);
-    const QList<AnnotationJournal::Entry> entries = AnnotationJournal::read(journal);
+    QList<int> damaged;
+    const QList<AnnotationJournal::Entry> entries = AnnotationJournal::read(journal, &damaged);
+    for (int line : std::as_const(damaged))
+        note(result, tr("line %1 of its journal could not be read and was left out").arg(line));
+    const auto spanUs = [&result] { return qRound64(double(result.records) * result.recordSeconds * 1e6); };
     // Killed while it recorded, the file lacks the second it was in; annotations made in it get that second,
     // without signal, as a stop completes the second it ends in. A file without a whole second has no other
     // place for them.
-    const qint64 wholeUs = qRound64(double(result.records) * result.recordSeconds * 1e6);
+    const qint64 wholeUs = spanUs();
     const bool afterTheLast = std::any_of(entries.cbegin(), entries.cend(),
                                           [wholeUs](const AnnotationJournal::Entry& e) { return e.onsetUs >= wholeUs; });
     if (!entries.isEmpty() && (result.records == 0 || (result.recording && afterTheLast))) {
@@ -237,7 +282,7 @@ InterruptedRecord::Result InterruptedRecord::finish(const QString& path)
     if (!writeCount(path, result.records, result.error))
         return result;
     if (result.records > 0 && QFile::exists(journal))
-        placeJournal(path, result);
+        placeJournal(path, entries, spanUs(), result);
     else
         QFile::remove(journal);
     result.finished = result.error.isEmpty();

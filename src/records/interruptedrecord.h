@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // A record file whose writer never finished it: the studio was killed while it recorded (the header still
 // says -1 records) or while it closed (a copy "<file>.tmp" lies beside it), or the close could not store every
@@ -8,7 +9,7 @@
 // count its whole records on disk make and cuts a record left half written, and places every annotation of the
 // journal that the file lacks, so that every reader opens it with all the seconds and annotations it holds.
 // Annotations made after the last whole second of a recording get that second, without signal, as a stop
-// completes the second it ends in.
+// completes the second it ends in; the journal's onsets and durations are kept within the record.
 class InterruptedRecord
 {
 public:
@@ -31,6 +32,10 @@ public:
         int placed = 0;
         // annotations of the journal still missing from the file (error says why)
         int unplaced = 0;
+        // lines of the journal that were changed to fit the file or left out, each with why; those past the
+        // first twenty are only counted
+        QStringList notes;
+        int notesLeftOut = 0;
         QString error;
     };
 

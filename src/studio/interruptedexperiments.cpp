@@ -94,6 +94,13 @@ bool InterruptedExperiments::finish(ExperimentInfo* card)
                                         result.placed)
                                          .arg(file, name),
                                      QStringLiteral("Records"));
+        for (const QString& line : result.notes)
+            GlobalConsole::writeItem(QStringLiteral("%1 (%2): %3").arg(file, name, line), QStringLiteral("Records"));
+        if (result.notesLeftOut > 0)
+            GlobalConsole::writeItem(tr("%n more line(s) of the journal of %1 of %2 were changed or left out", nullptr,
+                                        result.notesLeftOut)
+                                         .arg(file, name),
+                                     QStringLiteral("Records"));
         if (!result.finished)
             problems.append(file + QStringLiteral(": ") + result.error);
     }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 using namespace recordtest;
 
@@ -201,6 +202,7 @@ private slots:
         QVERIFY(result.secondAdded);
         QCOMPARE(result.records, qint64(whole + 1));
         QCOMPARE(result.unplaced, 0);
+        QVERIFY(result.notes.isEmpty());
         QVERIFY(!QFile::exists(journal));
         const QByteArray finished = bytesOf(path);
 
@@ -266,6 +268,92 @@ private slots:
             seen.append({std::llround(a.toArray()[0].toDouble() * 1e6), a.toArray()[2].toString()});
         std::sort(seen.begin(), seen.end());
         QCOMPARE(seen, made);
+    }
+
+    // A journal whose lines the file cannot state as they stand (onsets far past its end or before its start,
+    // a duration past its end, a line that does not parse, bytes no reader takes): each annotation is placed
+    // within the record, each line changed or left out is named, and MNE reads the file.
+    void journalLinesAreKeptWithinTheRecord()
+    {
+        const QString path = dir.filePath("lines.edf");
+        const QString journal = AnnotationJournal::pathFor(path);
+        {
+            EDFWriter writer(path, QList<QString>{"C3"}, 100);
+            const QList<float> second(100, 1.5f);
+            for (int s = 0; s < 3; ++s)
+                writer.writeData(100, second.constData());
+            QVERIFY(writer.close());
+        }
+        // as a close that could not store them leaves it
+        QVERIFY(writeFile(journal, QByteArray("500000 -1 fine\n"
+                                              "9223372036854775807 -1 huge onset\n"
+                                              "1000000000000000000 -1 far onset\n"
+                                              "-1000 -1 negative onset\n"
+                                              "1000000 9223372036854775807 huge duration\n"
+                                              "2000000 -5 negative duration\n"
+                                              "1e18 -1 not a number\n"
+                                              "1500000 100000 del\x7f and \xc0\xaf\n")));
+        const InterruptedRecord::Result result = InterruptedRecord::finish(path);
+        QVERIFY2(result.finished, qPrintable(result.error));
+        QVERIFY(!result.secondAdded);
+        QCOMPARE(result.records, 3);
+        QCOMPARE(result.placed, 7);
+        QVERIFY(!QFile::exists(journal));
+        QStringList named;
+        for (const QString& n : result.notes)
+            named << n.section(' ', 0, 1);
+        std::sort(named.begin(), named.end());
+        QCOMPARE(named, QStringList({"line 2", "line 3", "line 4", "line 5", "line 7"}));
+
+        // onset, duration (-1: none) in microseconds, text
+        QList<std::tuple<qint64, qint64, QString>> expected{{0, -1, "negative onset"},
+                                                            {500000, -1, "fine"},
+                                                            {1000000, 2000000, "huge duration"},
+                                                            {1500000, 100000, "del. and .."},
+                                                            {2000000, -1, "negative duration"},
+                                                            {3000000, -1, "far onset"},
+                                                            {3000000, -1, "huge onset"}};
+        const QJsonObject record = independentRead(path);
+        QVERIFY(!record.isEmpty());
+        QList<std::tuple<qint64, qint64, QString>> theirs;
+        for (const auto& rec : record["tals"].toArray())
+            for (const auto& sig : rec.toArray())
+                for (const auto& tal : sig.toArray())
+                    for (const auto& t : tal.toObject()["texts"].toArray())
+                        if (!t.toString().isEmpty()) {
+                            const QJsonValue d = tal.toObject()["duration"];
+                            theirs.append({std::llround(tal.toObject()["onset"].toString().toDouble() * 1e6),
+                                           d.isNull() ? -1 : std::llround(d.toString().toDouble() * 1e6), t.toString()});
+                        }
+        std::sort(theirs.begin(), theirs.end());
+        QCOMPARE(theirs, expected);
+        {
+            const auto header = std::make_unique<edf_hdr_struct>();
+            QCOMPARE(edfopen_file_readonly(QFile::encodeName(path).constData(), header.get(), EDFLIB_READ_ALL_ANNOTATIONS), 0);
+            QCOMPARE(header->annotation_count, qint64(expected.size()));
+            edfclose_file(header->handle);
+        }
+        EDFReader reader(path);
+        QVERIFY2(reader.open(), qPrintable(reader.lastError()));
+        QCOMPARE(reader.annotations.size(), expected.size());
+        reader.close();
+
+        bool missing = false;
+        QString error;
+        const QJsonObject mne = runScript("mnecheck.py", {path}, &missing, &error)[path].toObject();
+        if (missing)
+            SIGMORA_SKIP_MISSING("MNE-Python is not installed");
+        QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(error + mne["error"].toString()));
+        QList<std::tuple<qint64, qint64, QString>> seen;
+        for (const QJsonValue& a : mne["annotations"].toArray()) {
+            const QJsonArray v = a.toArray();
+            seen.append({std::llround(v[0].toDouble() * 1e6), std::llround(v[1].toDouble() * 1e6), v[2].toString()});
+        }
+        std::sort(seen.begin(), seen.end());
+        // MNE gives no duration as 0
+        for (auto& [onset, duration, text] : expected)
+            duration = qMax<qint64>(duration, 0);
+        QCOMPARE(seen, expected);
     }
 
     void aHeaderCutShortIsLeftAlone()
