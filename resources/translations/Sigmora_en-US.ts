@@ -1824,6 +1824,10 @@ the right mouse button</translation>
         <translation>the annotation journal of %1 was deleted while recording</translation>
     </message>
     <message>
+        <source>%1 could not be written to the disk: %2</source>
+        <translation>%1 could not be written to the disk: %2</translation>
+    </message>
+    <message>
         <source>finishing %1 failed: %2</source>
         <translation>finishing %1 failed: %2</translation>
     </message>

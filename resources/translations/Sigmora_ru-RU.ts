@@ -1899,6 +1899,10 @@ Please close all other apps using these ports.</source>
         <translation>журнал аннотаций %1 удалён во время записи</translation>
     </message>
     <message>
+        <source>%1 could not be written to the disk: %2</source>
+        <translation>файл %1 не удалось записать на диск: %2</translation>
+    </message>
+    <message>
         <source>finishing %1 failed: %2</source>
         <translation>не удалось завершить %1: %2</translation>
     </message>

@@ -221,8 +221,9 @@ bool EDFWriter::open()
         m_handle = -1;
         return false;
     }
-    // the file's own descriptor, to see that it is still there
+    // the file's own descriptor, to see that it is still there and to sync it
     m_recordFd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+    m_recordSync = m_sync->add(m_recordFd, m_path);
     initCurrentFile();
     // a date out of the format's range leaves the library's own
     const QDateTime start = m_clock->now();
@@ -232,6 +233,8 @@ bool EDFWriter::open()
     if (!writeHeader()) {
         edfclose_file(m_handle);
         m_handle = -1;
+        m_sync->finish(m_recordSync, false);
+        m_recordSync.reset();
         closeRecordFd();
         return false;
     }
@@ -243,6 +246,7 @@ bool EDFWriter::open()
 bool EDFWriter::writeHeader()
 {
     const int result = edfwrite_header(m_handle);
+    FileSync::written(m_recordSync);
     if (result == 0)
         return true;
     m_lastError = result == -1 ? tr("%1: the header could not be written: %2").arg(m_path, QString::fromLocal8Bit(strerror(errno)))
@@ -395,9 +399,49 @@ void EDFWriter::writeRecord()
             return;
         }
     }
-    const QString lost = lostFile();
+    FileSync::written(m_recordSync);
+    QString lost = lostFile();
+    if (lost.isEmpty())
+        lost = syncError();
     if (!lost.isEmpty())
         fail(lost);
+}
+
+void EDFWriter::setFileSync(FileSync* sync)
+{
+    sync = sync ? sync : FileSync::instance();
+    if (sync == m_sync)
+        return;
+    m_sync->finish(m_recordSync, false);
+    m_sync->finish(m_journalSync, false);
+    m_sync = sync;
+    if (m_recordSync)
+        m_recordSync = m_sync->add(m_recordFd, m_path);
+    if (m_journalSync)
+        m_journalSync = m_sync->add(m_journal->descriptor(), m_journal->path());
+}
+
+QString EDFWriter::syncError() const
+{
+    for (const FileSync::Handle& file : {m_recordSync, m_journalSync}) {
+        if (const int error = FileSync::error(file))
+            return tr("%1 could not be written to the disk: %2")
+                .arg(file == m_recordSync ? m_path : AnnotationJournal::pathFor(m_path),
+                     QString::fromLocal8Bit(strerror(error)));
+    }
+    return QString();
+}
+
+int EDFWriter::finishSync(bool keepJournal)
+{
+    m_sync->finish(m_recordSync, true);
+    m_sync->finish(m_journalSync, keepJournal);
+    int error = FileSync::error(m_recordSync);
+    if (!error && keepJournal)
+        error = FileSync::error(m_journalSync);
+    m_recordSync.reset();
+    m_journalSync.reset();
+    return error;
 }
 
 QString EDFWriter::lostFile() const
@@ -427,6 +471,7 @@ void EDFWriter::fail(const QString& reason)
         m_journal.reset();
         edfclose_file(m_handle);
         m_handle = -1;
+        finishSync(true);
         closeRecordFd();
         m_fill = 0;
         emit recordFailed(m_path, reason);
@@ -473,7 +518,12 @@ bool EDFWriter::queueAnnotation(const QString& text, qint64 onsetMs, qint64 dura
         fail(m_path + QStringLiteral(": ") + m_journal->errorString());
         return false;
     }
-    const QString lost = lostFile();
+    FileSync::written(m_journalSync);
+    if (!m_journalSync)
+        m_journalSync = m_sync->add(m_journal->descriptor(), m_journal->path());
+    QString lost = lostFile();
+    if (lost.isEmpty())
+        lost = syncError();
     if (!lost.isEmpty()) {
         fail(lost);
         return false;
@@ -558,6 +608,8 @@ bool EDFWriter::close(bool flush)
     const int error = errno;
     m_handle = -1;
     m_journal.reset();
+    // the record is on the disk before the journal that stands in for it goes
+    const int syncError = finishSync(waiting > 0 || result != 0);
     closeRecordFd();
     if (waiting > 0 && storeError) {
         m_lastError = tr("%n annotation(s) could not be stored in %1 yet: %2; its journal keeps them for the next start",
@@ -571,14 +623,17 @@ bool EDFWriter::close(bool flush)
     } else if (result != 0) {
         m_lastError = result == -1 ? tr("finishing %1 failed: %2").arg(m_path, QString::fromLocal8Bit(strerror(error)))
                                    : libraryError(result);
+    } else if (syncError) {
+        m_lastError = tr("%1 could not be written to the disk: %2").arg(m_path, QString::fromLocal8Bit(strerror(syncError)));
     }
-    if (waiting > 0 || result != 0) {
+    const bool failed = waiting > 0 || result != 0 || syncError;
+    if (failed) {
         qCDebug(lcRecords).noquote() << "EDFWriter:" << m_lastError;
         emit recordFailed(m_path, m_lastError);
     }
     // the file holds every annotation now
-    if (waiting <= 0 && result == 0)
+    if (!failed)
         QFile::remove(AnnotationJournal::pathFor(m_path));
     emit recordStopped(m_path);
-    return result == 0 && waiting <= 0;
+    return !failed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "records/filesync.h"
 #include "records/patientinfo.h"
 
 #include <QList>
@@ -42,7 +43,8 @@ struct ChannelDim
 // file's journal (AnnotationJournal) before it is answered, so a recording cut off at any moment keeps its
 // whole records on disk and every annotation beside them, for the next start to place; a close that stored
 // them all removes the journal. A failed write stops the recording: recordFailed carries the reason, then
-// recordStopped follows. Annotation onsets run on the
+// recordStopped follows. The record and its journal are synced to the disk a second at a time on a thread of
+// their own (FileSync), so a power cut loses at most about the last second. Annotation onsets run on the
 // clock's monotonic count; the header starts at its wall time until a patient's record time replaces it.
 // The clock is not owned.
 class EDFWriter : public QObject
@@ -74,6 +76,8 @@ public:
     void setPatientInfo(PatientInfo& patient);
     void setPath(const QString& path) { m_path = path; }
     QString path() const { return m_path; }
+    // Where the files go to the disk; FileSync::instance() unless a test counts the syncs. Not owned.
+    void setFileSync(FileSync* sync);
     QString getPatientName() const { return m_patient.name; }
     bool isFileOpen() const { return m_fileOpen; }
     // What went wrong last (opening, writing, an annotation refused), for the user; empty when nothing did.
@@ -120,6 +124,9 @@ private:
     // Why the record or its journal can no longer be read back (deleted while recording); empty while both are.
     QString lostFile() const;
     void closeRecordFd();
+    // Syncs the record, and the journal where it stays, a last time; the error the disk gave, or 0.
+    int finishSync(bool keepJournal);
+    QString syncError() const;
 
     bool m_fileOpen = false;
     QString m_path;
@@ -143,4 +150,7 @@ private:
     QList<ChannelDim> m_channels;
     QString m_lastError;
     std::unique_ptr<AnnotationJournal> m_journal;
+    FileSync* m_sync = FileSync::instance();
+    FileSync::Handle m_recordSync;
+    FileSync::Handle m_journalSync;
 };
