@@ -6,19 +6,24 @@
 // from disk; reading an hour back second by second as playback and review do (a continuous and a
 // discontinuous file); turning ten minutes of 64 channels into physical values beside a plain read of the same
 // file's bytes, and writing them beside a plain copy of the written file; the peak memory of reading a 1 GB
-// file (read per record).
+// file (read per record); a recording paced as a device gives it, with its files synced once a second and
+// beside the same recording unsynced, in one run.
 
 #include "plaincopy.h"
 #include "records/annotationjournal.h"
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
+#include "records/filesync.h"
 #include "records/interruptedrecord.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -521,6 +526,81 @@ void BM_AnnotationJournal(benchmark::State& state)
     state.counters["file_MB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Ten seconds of 8 channels at 250 Hz as a device gives them, a block every tenth of a second on the real
+// clock, with 0, 10, 100 or 1000 annotations a second spread over the blocks, the files synced once a second
+// on the sync thread (sync 1) or by a sync that does nothing (sync 0). Per recorded second: the processor time
+// of the recording's own thread and of the whole process (so the sync thread's is the difference), the time
+// the syncs waited for the disk, and the bytes of the files; per annotation: the time to its answer (mean, 99th
+// percentile, longest) and the journal's bytes.
+void BM_RecordingSync(benchmark::State& state)
+{
+    const int perSecond = int(state.range(0));
+    const bool synced = state.range(1) != 0;
+    constexpr int seconds = 10, blocksPerSecond = 10;
+    const int perBlock = perSecond / blocksPerSecond;
+    std::atomic<qint64> diskNs{0};
+    FileSync sync(Clock::system(), [&](int fd) {
+        if (!synced)
+            return 0;
+        const auto start = std::chrono::steady_clock::now();
+        const int result = ::fdatasync(fd);
+        diskNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        return result;
+    });
+    const QString path = dir().filePath(QString("paced-%1-%2.edf").arg(perSecond).arg(int(synced)));
+    QList<float> data(qsizetype(kAnnotatedChannels) * kAnnotatedBlock);
+    for (qsizetype i = 0; i < data.size(); i++)
+        data[i] = float(500.0 * std::sin(0.001 * double(i)));
+    std::vector<double> answers;
+    answers.reserve(size_t(seconds) * size_t(std::max(perSecond, 1)));
+    double threadCpu = 0, processCpu = 0, fileBytes = 0, journalBytes = 0;
+    for (auto _ : state) {
+        const double processBefore = processCpuSeconds();
+        EDFWriter w(path, labels(kAnnotatedChannels), kAnnotatedRate);
+        w.setFileSync(&sync);
+        auto due = std::chrono::steady_clock::now();
+        for (int b = 0; b < seconds * blocksPerSecond; b++) {
+            due += std::chrono::milliseconds(1000 / blocksPerSecond);
+            std::this_thread::sleep_until(due);
+            const double before = threadCpuSeconds();
+            for (int k = 0; k < perBlock; k++) {
+                const auto asked = std::chrono::steady_clock::now();
+                w.addAnnotation(QString("stimulus %1").arg(k), b * 100 + k * 100 / perBlock);
+                answers.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - asked).count());
+            }
+            w.writeData(kAnnotatedBlock, data.constData());
+            threadCpu += threadCpuSeconds() - before;
+        }
+        journalBytes += double(QFileInfo(AnnotationJournal::pathFor(path)).size());
+        fileBytes += double(QFileInfo(path).size());
+        if (!w.close(true))
+            state.SkipWithError("the close failed");
+        processCpu += processCpuSeconds() - processBefore;
+    }
+    const double recorded = double(seconds) * double(state.iterations());
+    state.counters["thread_cpu_us/s"] = 1e6 * threadCpu / recorded;
+    state.counters["process_cpu_us/s"] = 1e6 * processCpu / recorded;
+    state.counters["disk_wait_ms/s"] = double(diskNs.load()) / 1e6 / recorded;
+    state.counters["file_kB/s"] = fileBytes / 1e3 / recorded;
+    if (!answers.empty()) {
+        std::sort(answers.begin(), answers.end());
+        double sum = 0;
+        for (double a : answers)
+            sum += a;
+        state.counters["answer_us"] = sum / double(answers.size());
+        state.counters["answer_p99_us"] = answers[answers.size() * 99 / 100];
+        state.counters["answer_max_us"] = answers.back();
+        state.counters["journal_bytes/annotation"] = journalBytes / double(answers.size());
+    }
+}
+
 // A minute of 8 channels at 250 Hz with 12,000 annotations (200 a second): the close that stores them in
 // wider annotation signals, and the next start's finishing of the same recording killed before its close,
 // which places them from the journal.
@@ -562,6 +642,9 @@ void BM_FinishMinuteOfTwelveThousandAnnotations(benchmark::State& state)
 
 BENCHMARK(BM_AnnotationJournal)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(1);
+// each rate unsynced, then synced, one beside the other
+BENCHMARK(BM_RecordingSync)->ArgsProduct({{0, 10, 100, 1000}, {0, 1}})->ArgNames({"per_s", "sync"})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_FinishMinuteOfTwelveThousandAnnotations)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_WriteHour)->Args({8, 250, 10})->Args({8, 250, 100})->Args({64, 1000, 10})->Args({64, 1000, 100})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
