@@ -2039,4 +2039,11 @@ the right mouse button</translation>
         <translation>%1 already exists. Replace it?</translation>
     </message>
 </context>
+<context>
+    <name>OTSettings</name>
+    <message>
+        <source>the damaged file in its place could not be set aside</source>
+        <translation>the damaged file in its place could not be set aside</translation>
+    </message>
+</context>
 </TS>

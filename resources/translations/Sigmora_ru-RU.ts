@@ -2116,4 +2116,11 @@ Please close all other apps using these ports.</source>
         <translation>%1 уже существует. Заменить его?</translation>
     </message>
 </context>
+<context>
+    <name>OTSettings</name>
+    <message>
+        <source>the damaged file in its place could not be set aside</source>
+        <translation>повреждённый файл на этом месте не удалось убрать</translation>
+    </message>
+</context>
 </TS>

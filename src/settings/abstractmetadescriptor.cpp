@@ -15,7 +15,9 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -152,21 +154,27 @@ void readProperty(QXmlStreamReader& reader, AbstractMetaDescription* d)
 
 } // namespace
 
-bool saveFileContent(QString path, QString text, QFileDevice::Permissions permissions)
+bool saveFileContent(QString path, QString text, QFileDevice::Permissions permissions, QString* error)
 {
     QSaveFile file(path);
+    // the system's reason where there is one (Qt's own can say no more than "Unknown error"), taken before a
+    // cancel puts its own in its place
+    errno = 0;
+    const auto refuse = [&file, error](bool cancel) {
+        if (error)
+            *error = errno ? QString::fromLocal8Bit(strerror(errno)) : file.errorString();
+        if (cancel)
+            file.cancelWriting();
+        return false;
+    };
     if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (permissions && !file.setPermissions(permissions)) {
-        file.cancelWriting();
-        return false;
-    }
+        return refuse(false);
+    if (permissions && !file.setPermissions(permissions))
+        return refuse(true);
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return FileUtilities::commitWhole(file);
+    if (file.write(bytes) != bytes.size() || !file.flush() || file.error() != QFileDevice::NoError)
+        return refuse(true);
+    return file.commit() || refuse(false);
 }
 
 void ReadDouble(QString text, double& x, double& y, QString separator)

@@ -73,6 +73,6 @@ private:
 
 // Writes the text as UTF-8 through a temporary file that replaces the target only when every
 // byte is on disk; false (and the old file untouched) when anything fails. Permissions, when given,
-// are the file's from its first byte on.
-bool saveFileContent(QString path, QString text, QFileDevice::Permissions permissions = {});
+// are the file's from its first byte on; *error, when given, says why it failed.
+bool saveFileContent(QString path, QString text, QFileDevice::Permissions permissions = {}, QString* error = nullptr);
 void ReadDouble(QString text, double& x, double& y, QString separator);

@@ -164,17 +164,20 @@ bool OTSettings::save()
 
 bool OTSettings::saveAs(QString path)
 {
+    saveError.clear();
     if (path.isEmpty())
         return false;
     if (damagedFileInPlace && sameFile(path, filepath)) {
         setAsideDamagedFile();
-        if (damagedFileInPlace)
+        if (damagedFileInPlace) {
+            saveError = tr("the damaged file in its place could not be set aside");
             return false;
+        }
     }
     const bool written = saveFileContent(path,
                                          format == JSON ? metaDescriptor()->saveToJsonString(QJsonDocument::Compact)
                                                         : metaDescriptor()->saveAsXmlString(),
-                                         ownerOnlyPermissions());
+                                         ownerOnlyPermissions(), &saveError);
     if (written && !sameFile(path, sweptPath)) {
         sweptPath = path;
         removeStaleTemporaries(path);

@@ -60,6 +60,8 @@ public:
     // Writes the object to its file; saved() follows only a complete write (or when there is no file).
     Q_INVOKABLE bool save();
     Q_INVOKABLE bool saveAs(QString path);
+    // Why the last save failed, for the user; empty after one that went through.
+    QString lastSaveError() const { return saveError; }
 
     void loadDefaults();
     bool loadFromXMLString(QString text);
@@ -176,4 +178,5 @@ private:
     // The file whose leftover temporaries this object has already looked for.
     QString sweptPath;
     bool ownerOnly = false;
+    QString saveError;
 };

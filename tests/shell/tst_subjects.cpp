@@ -1,8 +1,10 @@
 #include "fakepages.h"
+#include "filesizelimit.h"
 #include "shelltestmain.h"
 
 #include "core/languagecontext.h"
 #include "settings/ui/propertylistcontrol.h"
+#include "shell/subjectfolders.h"
 #include "shell/tabidlist.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/sigmoraview.h"
@@ -35,6 +37,12 @@ std::function<int(QDialog*)> answer(std::function<void(SubjectInfo*)> edit, bool
         (accept ? confirm->acceptButton() : confirm->cancelButton())->click();
         return dialog->result();
     };
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QJsonObject readXml(const QString& path)
@@ -183,6 +191,65 @@ private slots:
         SubjectEditor none(nullptr);
         QVERIFY(!none.valid());
         QCOMPARE(none.validationErrors(), QStringList{"No subject specified"});
+    }
+
+    // A card that cannot be saved (a full disk; here a file-size limit), new or edited: the user is told why,
+    // the dialog stays open with what was typed, no folder is left half made or renamed, and once there is
+    // room the same dialog saves it.
+    void aCardThatCannotBeSavedKeepsTheDialogOpen_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("new card") << false;
+        QTest::newRow("edited card, renamed") << true;
+    }
+    void aCardThatCannotBeSavedKeepsTheDialogOpen()
+    {
+        QFETCH(bool, editing);
+        SubjectInfo* card = nullptr;
+        QByteArray saved;
+        if (editing) {
+            createSubject(QStringLiteral("Smith"), QStringLiteral("Anna"));
+            card = subjectByName(QStringLiteral("Smith"));
+            QVERIFY(card);
+            saved = readAll(card->getFilepath());
+        }
+        const QStringList before = subjectFolders();
+        int resultWhenRefused = -1;
+        bool typedKept = false;
+        QStringList foldersWhenRefused;
+        QByteArray cardWhenRefused;
+        prompts->dialogAnswer = [&](QDialog* dialog) {
+            auto* confirm = static_cast<ConfirmDialog*>(dialog);
+            SubjectInfo* edited = dialog->findChild<SubjectEditor*>()->card();
+            edited->setLastName(QStringLiteral("Jones"));
+            edited->setFirstName(QStringLiteral("Mary"));
+            {
+                sigmoratest::FileSizeLimit full(10);
+                confirm->acceptButton()->click();
+            }
+            resultWhenRefused = dialog->result();
+            typedKept = edited->getLastName() == QLatin1String("Jones") && edited->getFirstName() == QLatin1String("Mary");
+            foldersWhenRefused = subjectFolders();
+            if (editing)
+                cardWhenRefused = readAll(SubjectFolders::currentFolder(edited, subjects) + QStringLiteral("Subject.sxml"));
+            confirm->acceptButton()->click();
+            return dialog->result();
+        };
+        QString guid;
+        QVERIFY(editing ? view->subjectEditDialog(card, nullptr) : view->newSubjectDialog(nullptr, &guid));
+        QCOMPARE(resultWhenRefused, 0);
+        QVERIFY(typedKept);
+        QCOMPARE(foldersWhenRefused, before);
+        QCOMPARE(cardWhenRefused, saved);
+        const QStringList warnings = prompts->texts(QStringLiteral("warning"));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(QStringLiteral("The subject card could not be saved: "))
+                     && warnings.first().contains(QString::fromLocal8Bit(strerror(EFBIG))),
+                 qPrintable(warnings.first()));
+        SubjectInfo* jones = subjectByName(QStringLiteral("Jones"));
+        QVERIFY(jones);
+        QCOMPARE(subjectFolders(), QStringList{QStringLiteral("Jones Mary [") + jones->getGUID() + QLatin1Char(']')});
+        QCOMPARE(readXml(jones->getFilepath()).value(QStringLiteral("FirstName")).toString(), QStringLiteral("Mary"));
     }
 
     void renamingMovesTheFolderWithItsRecords()

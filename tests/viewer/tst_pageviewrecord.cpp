@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "core/globalconsole.h"
 #include "core/texthelper.h"
+#include "filesizelimit.h"
 #include "pipeline/ui/gridviewwidget.h"
 #include "plots/signalgraphic.h"
 #include "records/edfreaderdepo.h"
@@ -528,6 +529,52 @@ private slots:
 
         page = open(path("ten.edf"));
         QCOMPARE(page->proposedExperimentExportName(), QStringLiteral("ten.edf"));
+    }
+
+    // A card that cannot be saved (a full disk; here a file-size limit) says why; the title field stays open
+    // with what was typed and saves it once there is room, and a record's title is asked again with it. The
+    // card, in the file and in the page, keeps what it had meanwhile.
+    void aCardThatCannotBeSavedSaysWhyAndKeepsWhatWasTyped()
+    {
+        const QString card = experiment("2024.05.07-10.00.00", "a.edf|old");
+        const QString folder = QFileInfo(card).absolutePath() + "/";
+        QVERIFY(reviewtest::writeRecord(folder + "a.edf", {"A"}, 100, 1));
+        PageViewRecord* page = open(card);
+        const QString tooLarge = QString::fromLocal8Bit(strerror(EFBIG));
+        ExperimentInfo reread(card);
+
+        page->pencilButton()->click();
+        page->titleEdit()->setText("Rest");
+        {
+            sigmoratest::FileSizeLimit full(10);
+            emit page->titleEdit()->editingFinished();
+        }
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        QVERIFY2(m_prompts->warnings.first().startsWith("The experiment card could not be saved: ")
+                     && m_prompts->warnings.first().contains(tooLarge),
+                 qPrintable(m_prompts->warnings.first()));
+        QVERIFY(page->titleEdit()->isEnabled());
+        QCOMPARE(page->titleEdit()->text(), QStringLiteral("Rest"));
+        reread.reload();
+        QCOMPARE(reread.getTitle(), QString());
+        QCOMPARE(page->proposedExperimentExportName(), QStringLiteral("2024.05.07-10.00.00"));
+        emit page->titleEdit()->editingFinished();
+        QVERIFY(!page->titleEdit()->isEnabled());
+        reread.reload();
+        QCOMPARE(reread.getTitle(), QStringLiteral("Rest"));
+
+        m_prompts->proposals.clear();
+        m_prompts->textAnswers = {QStringLiteral("new title"), std::nullopt};
+        {
+            sigmoratest::FileSizeLimit full(10);
+            page->renameRecord(folder + "a.edf");
+        }
+        QCOMPARE(m_prompts->proposals, QStringList({"old", "new title"}));
+        QCOMPARE(m_prompts->warnings.size(), 2);
+        QVERIFY(m_prompts->warnings.last().contains(tooLarge));
+        reread.reload();
+        QCOMPARE(reread.getRecords(), QStringLiteral("a.edf|old"));
+        QVERIFY(buttonTexts(page->sourceButtons(), page->dataFiles()).contains("a|old"));
     }
 
     // Copies refuse the record itself and say when they fail; the zip holds the folder.

@@ -18,6 +18,9 @@ public:
     SaveTarget saveAnswer;
     QString lastProposed;
     std::optional<QString> textAnswer;
+    // answers taken one by one before textAnswer, and every text proposed
+    QList<std::optional<QString>> textAnswers;
+    QStringList proposals;
     QString openAnswer;
     std::function<int(QDialog*)> onDialog;
 
@@ -47,6 +50,7 @@ public:
     std::optional<QString> text(QWidget*, const QString&, const QString& proposed) override
     {
         lastProposed = proposed;
-        return textAnswer;
+        proposals << proposed;
+        return textAnswers.isEmpty() ? textAnswer : textAnswers.takeFirst();
     }
 };

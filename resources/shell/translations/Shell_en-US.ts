@@ -145,6 +145,22 @@ Restart now?</translation>
         <translation>Cannot remove subject folder</translation>
     </message>
     <message>
+        <source>The subject card could not be saved: %1</source>
+        <translation>The subject card could not be saved: %1</translation>
+    </message>
+    <message>
+        <source>the subjects folder is not known</source>
+        <translation>the subjects folder is not known</translation>
+    </message>
+    <message>
+        <source>the folder %1 could not be made: %2</source>
+        <translation>the folder %1 could not be made: %2</translation>
+    </message>
+    <message>
+        <source>the card file could not be written</source>
+        <translation>the card file could not be written</translation>
+    </message>
+    <message>
         <source>Remove this record to trash?</source>
         <translation>Remove this record to trash?</translation>
     </message>

@@ -145,6 +145,22 @@ Restart now?</source>
         <translation>Не удалось удалить папку испытуемого</translation>
     </message>
     <message>
+        <source>The subject card could not be saved: %1</source>
+        <translation>Карточку испытуемого не удалось сохранить: %1</translation>
+    </message>
+    <message>
+        <source>the subjects folder is not known</source>
+        <translation>папка испытуемых не задана</translation>
+    </message>
+    <message>
+        <source>the folder %1 could not be made: %2</source>
+        <translation>не удалось создать папку %1: %2</translation>
+    </message>
+    <message>
+        <source>the card file could not be written</source>
+        <translation>не удалось записать файл карточки</translation>
+    </message>
+    <message>
         <source>Remove this record to trash?</source>
         <translation>Переместить эту запись в корзину?</translation>
     </message>

@@ -54,6 +54,7 @@
     <message><source>Download all as .zip</source><translation>Download all as .zip</translation></message>
     <message><source>Remove record</source><translation>Remove record</translation></message>
     <message><source>Cannot save file</source><translation>Cannot save file</translation></message>
+    <message><source>The experiment card could not be saved: %1</source><translation>The experiment card could not be saved: %1</translation></message>
     <message><source>Report</source><translation>Report</translation></message>
     <message><source>Device</source><translation>Device</translation></message>
     <message><source>Average</source><translation>Average</translation></message>

@@ -54,6 +54,7 @@
     <message><source>Download all as .zip</source><translation>Скачать всё в .zip</translation></message>
     <message><source>Remove record</source><translation>Удалить запись</translation></message>
     <message><source>Cannot save file</source><translation>Не удалось сохранить файл</translation></message>
+    <message><source>The experiment card could not be saved: %1</source><translation>Карточку эксперимента не удалось сохранить: %1</translation></message>
     <message><source>Report</source><translation>Отчёт</translation></message>
     <message><source>Device</source><translation>Устройство</translation></message>
     <message><source>Average</source><translation>Среднее</translation></message>

@@ -23,6 +23,9 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 QString generic(const char* text)
@@ -87,9 +90,15 @@ bool AbstractDatabasedStudioView::subjectEditDialog(SubjectInfo* card, QWidget* 
     dialog->addToLayout(editor);
 
     QPointer<SubjectInfo> guarded(card);
-    connect(dialog, &QDialog::accepted, this, [this, guarded, isNew] {
-        if (guarded)
-            acceptCard(guarded, isNew);
+    // a card that could not be saved keeps the dialog open with what was typed, and says why
+    dialog->setAcceptCheck([this, guarded, isNew] {
+        if (!guarded)
+            return false;
+        const QString problem = acceptCard(guarded, isNew);
+        if (problem.isEmpty())
+            return true;
+        StudioPrompts::instance()->warning(generic("The subject card could not be saved: %1").arg(problem), QString());
+        return false;
     });
     connect(dialog, &ConfirmDialog::canceled, this, [guarded, isNew]() {
         if (!guarded || isNew)
@@ -102,7 +111,7 @@ bool AbstractDatabasedStudioView::subjectEditDialog(SubjectInfo* card, QWidget* 
     return accepted;
 }
 
-void AbstractDatabasedStudioView::acceptCard(SubjectInfo* card, bool isNew)
+QString AbstractDatabasedStudioView::acceptCard(SubjectInfo* card, bool isNew)
 {
     AbstractDatabasedStudioModel* model = databasedModel();
     const QString subjects = model ? model->subjectsFolder() : QString();
@@ -113,30 +122,49 @@ void AbstractDatabasedStudioView::acceptCard(SubjectInfo* card, bool isNew)
     const QString oldFile = card->getFilepath();
     QString current = SubjectFolders::currentFolder(card, subjects);
     const QString target = SubjectFolders::targetFolder(card, current, subjects);
+    QString renamedFrom;
     if (!current.isEmpty() && current != target && QFileInfo::exists(current)
         && SubjectFolders::mayMove(current, subjects)) {
         const bool renamed = SubjectFolders::renameFolder(current, target);
         qCDebug(lcShell) << "Subject folder renamed:" << (renamed ? "done" : "failed");
-        if (renamed)
+        if (renamed) {
+            renamedFrom = current;
             current = target;
+        }
     } else if (current.isEmpty() || !QFileInfo::exists(current)) {
         current = target;
     }
     if (current.isEmpty())
-        return;
-    QDir().mkpath(current);
+        return generic("the subjects folder is not known");
+    const bool made = !QFileInfo::exists(current);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(current.toStdU16String()), error);
+    if (error)
+        return generic("the folder %1 could not be made: %2")
+            .arg(QDir::toNativeSeparators(current), QString::fromLocal8Bit(error.message().c_str()));
     const QString fileName = oldFile.isEmpty() ? QStringLiteral("Subject.") + SubjectInfo::SUBJECT_INFO_EXT
                                                : QFileInfo(oldFile).fileName();
     const QString path = current + fileName;
     if (path != oldFile)
         card->setFilepath(path);
-    card->save();
+    if (!card->save()) {
+        const QString reason = card->lastSaveError();
+        // nothing half made stays behind: a new folder goes, a renamed one gets its name back
+        if (made)
+            QDir().rmdir(current);
+        if (!renamedFrom.isEmpty() && SubjectFolders::renameFolder(current, renamedFrom))
+            current = renamedFrom;
+        if (path != oldFile && (oldFile.isEmpty() || QFileInfo(oldFile).absoluteDir().exists()))
+            card->setFilepath(oldFile);
+        return reason.isEmpty() ? generic("the card file could not be written") : reason;
+    }
     card->setAutoSave(true);
     if (SigmoraDatabase* db = database()) {
         db->rebuild(true, true);
         if (isNew)
             db->setCurrentSubjectByGuid(card->getGUID());
     }
+    return QString();
 }
 
 QStringList AbstractDatabasedStudioView::databaseRoots() const

@@ -31,7 +31,8 @@ public:
     static QPushButton* subjectButton(SubjectInfo* card);
 
 private:
-    void acceptCard(SubjectInfo* card, bool isNew);
+    // Files the card in its folder; why it could not, for the user, or empty when it was saved.
+    QString acceptCard(SubjectInfo* card, bool isNew);
     // The database folders below which experiment folders may be removed.
     QStringList databaseRoots() const;
 };

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Clock;
 class GridViewWidget;
 class ImageWidget;
@@ -144,6 +146,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Changes the experiment card and saves it once; a card that could not be saved goes back to what its
+    // file holds, and the user is told why.
+    bool changeExperimentCard(const std::function<void(ExperimentInfo*)>& change);
     void buildWidgets();
     void buildTopBar(QBoxLayout* layout);
     void buildViews(QBoxLayout* layout);
@@ -189,6 +194,7 @@ private:
     QPushButton* m_openButton = nullptr;
     LineEditAdapter* m_titleEdit = nullptr;
     QPushButton* m_pencil = nullptr;
+    bool m_savingTitle = false;
     NPushButton* m_viewSignals = nullptr;
     NPushButton* m_viewScene = nullptr;
     MenuButton* m_settingsButton = nullptr;

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -238,11 +239,15 @@ void PageViewRecord::connectWidgets()
         m_titleEdit->setFocus();
     });
     auto titleDone = [this]() {
-        if (!m_experiment)
+        // the warning of a refused save takes the focus, which would end the edit once more
+        if (!m_experiment || m_savingTitle)
             return;
         const QString text = m_titleEdit->text().trimmed();
         if (text != m_experiment->getTitle()) {
-            m_experiment->setTitle(text);
+            const QScopedValueRollback saving(m_savingTitle, true);
+            // the field stays open with what was typed, for another try
+            if (!changeExperimentCard([&text](ExperimentInfo* card) { card->setTitle(text); }))
+                return;
             if (auto* model = AbstractDatabasedStudioModel::Instance()) {
                 if (SigmoraDatabase* db = model->database())
                     db->rebuild(false, true);

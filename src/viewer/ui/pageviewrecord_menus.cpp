@@ -171,6 +171,31 @@ void PageViewRecord::openMenuForRecord(QString path)
     menu->deleteLater();
 }
 
+namespace {
+
+// The records list with the title of the record named base.
+QString titled(const QStringList& entries, const QString& base, const QString& title)
+{
+    QStringList list;
+    for (const QString& entry : entries) {
+        if (entry.isEmpty())
+            continue;
+        if (!entry.startsWith(base)) {
+            list.append(entry);
+            continue;
+        }
+        QStringList parts = entry.split(QLatin1Char('|'));
+        if (parts.size() == 1)
+            parts.append(title);
+        else
+            parts[1] = title;
+        list.append(parts.join(QLatin1Char('|')));
+    }
+    return list.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
 void PageViewRecord::renameRecord(const QString& source)
 {
     if (!m_experiment)
@@ -185,27 +210,31 @@ void PageViewRecord::renameRecord(const QString& source)
         if (parts.size() >= 2)
             proposal = parts.at(1);
     }
-    const std::optional<QString> answer = StudioPrompts::instance()->text(this, generic("Set title"), proposal);
-    if (!answer)
-        return;
-    QStringList list;
-    for (const QString& entry : entries) {
-        if (entry.isEmpty())
-            continue;
-        if (!entry.startsWith(base)) {
-            list.append(entry);
-            continue;
-        }
-        QStringList parts = entry.split(QLatin1Char('|'));
-        if (parts.size() == 1)
-            parts.append(*answer);
-        else
-            parts[1] = *answer;
-        list.append(parts.join(QLatin1Char('|')));
+    // asked again with what was typed until the card is saved or the question is cancelled
+    for (;;) {
+        const std::optional<QString> answer = StudioPrompts::instance()->text(this, generic("Set title"), proposal);
+        if (!answer)
+            return;
+        const QString records = titled(entries, base, *answer);
+        if (changeExperimentCard([&records](ExperimentInfo* card) { card->setRecords(records); }))
+            break;
+        proposal = *answer;
     }
-    m_experiment->setRecords(list.join(QLatin1Char('\n')));
-    m_experiment->save();
     setPath(m_path, true);
+}
+
+bool PageViewRecord::changeExperimentCard(const std::function<void(ExperimentInfo*)>& change)
+{
+    const bool autoSave = m_experiment->getAutoSave();
+    m_experiment->setAutoSave(false);
+    change(m_experiment);
+    m_experiment->setAutoSave(autoSave);
+    if (m_experiment->save())
+        return true;
+    const QString reason = m_experiment->lastSaveError();
+    m_experiment->reload();
+    StudioPrompts::instance()->warning(generic("The experiment card could not be saved: %1").arg(reason), QString());
+    return false;
 }
 
 void PageViewRecord::showFileInfo(const QString& source)
