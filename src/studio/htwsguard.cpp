@@ -15,6 +15,7 @@
 #include <limits>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -208,7 +209,13 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
         ::close(int(descriptor));
         return;
     }
-    if (connectionCount() >= connectionCap() || descriptorsHeld() >= descriptorRoom()) {
+    // As servers do with idle keep-alive connections: the idlest makes room, so quiet clients, however many,
+    // never lock out one that asks.
+    if (full()) {
+        if (Connection* idle = idlest())
+            closeNow(*idle, true);
+    }
+    if (full()) {
         // told at once, not left waiting in a queue; its descriptor goes back at once as well
         socket->write(refusalBytes(503, QStringLiteral("Too many connections")));
         socket->flush();
@@ -223,6 +230,30 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
     connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { forget(socket); });
     connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
     listener->addPendingConnection(socket);
+}
+
+bool HTWSGuard::full() const
+{
+    return connectionCount() >= connectionCap() || descriptorsHeld() >= descriptorRoom();
+}
+
+HTWSGuard::Connection* HTWSGuard::idlest() const
+{
+    Connection* idlest = nullptr;
+    for (Connection* c : m_connections) {
+        if (!c->socket || c->webSocket || c->closingSinceNs >= 0 || c->unfinished || c->stream || c->answering
+            || !c->closeAfter.isEmpty())
+            continue;
+        if (idlest && c->lastActivityNs >= idlest->lastActivityNs)
+            continue;
+        // bytes that came and were not read yet are a request on its way
+        int waiting = 0;
+        if (c->socket->bytesAvailable() > 0 || ::ioctl(int(c->socket->socketDescriptor()), FIONREAD, &waiting) != 0
+            || waiting > 0)
+            continue;
+        idlest = c;
+    }
+    return idlest;
 }
 
 void HTWSGuard::forget(QTcpSocket* socket)
@@ -425,6 +456,8 @@ void HTWSGuard::closeNow(Connection& connection, bool graceful)
 bool HTWSGuard::answering(QTcpSocket* socket, const QByteArray& connectionHeader)
 {
     Connection* c = find(socket);
+    if (c)
+        c->answering = true;
     if (c && !c->closeAfter.isEmpty())
         return c->closeAfter.takeFirst();
     for (const QByteArray& token : connectionHeader.split(','))
@@ -436,8 +469,10 @@ bool HTWSGuard::answering(QTcpSocket* socket, const QByteArray& connectionHeader
 void HTWSGuard::answered(QTcpSocket* socket, bool close)
 {
     Connection* c = find(socket);
-    if (c)
+    if (c) {
         c->lastActivityNs = nowNs();
+        c->answering = false;
+    }
     if (!close)
         return;
     if (c)

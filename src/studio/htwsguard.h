@@ -48,8 +48,9 @@ public:
 // Bounds what clients hold of the server, below the Qt HTTP and WebSocket servers, which keep every
 // socket open as long as the client likes, buffer any body whole and know nothing of HTTP/1.0: every
 // connection comes in through the guard's listeners, which count it against the cap, follow each HTTP
-// request's head before its body is read, and close what is idle, trickling or too large. Unfinished
-// requests may not take the last few connections, so that a crowd of slow clients leaves room for others.
+// request's head before its body is read, and close what is idle, trickling or too large. At the cap the
+// connection idle longest makes room for a new one; unfinished requests may not take the last few
+// connections, so that a crowd of slow clients leaves room for others.
 class HTWSGuard : public QObject
 {
     Q_OBJECT
@@ -123,6 +124,8 @@ private:
         // refused: the reply is out and what still comes is dropped, until the client closes
         bool lingering = false;
         bool unfinished = false;
+        // the HTTP library is answering a request of it
+        bool answering = false;
         // The body of the last head may go to a stream; what of it came with the head waits here.
         bool streamable = false;
         QByteArray bodyWithHead;
@@ -132,6 +135,10 @@ private:
     friend class Listener;
 
     void incoming(qintptr descriptor, Kind kind, QTcpServer* listener);
+    bool full() const;
+    // The connection idle longest with no request under way: one that never sent a byte, or one between
+    // two requests. None when every connection holds a request or a WebSocket session.
+    Connection* idlest() const;
     void received(QTcpSocket* socket);
     void streamBody(Connection& connection);
     bool judged(Connection& connection, HTWSFraming::Fault fault);

@@ -2,7 +2,8 @@
 
 usage: rawclient.py closing PORT
        rawclient.py body PORT
-       rawclient.py crowd PORT COUNT
+       rawclient.py silent PORT COUNT           (then reads "report" and "quit" lines on stdin)
+       rawclient.py room HTTP_PORT WS_PORT      (then reads the lines of room() on stdin)
        rawclient.py flood WS_PORT COUNT
        rawclient.py idle HTTP_PORT WS_PORT      (then reads "report" and "quit" lines on stdin)
        rawclient.py slow HTTP_PORT COUNT [TARGET]   (then reads "tick" and "quit" lines on stdin)
@@ -17,6 +18,7 @@ import os
 import random
 import resource
 import select
+import selectors
 import socket
 import sys
 import time
@@ -152,27 +154,84 @@ def body(port):
     say(case="sending", sent=sent, status=reply and reply["status"], eof=ends(sock))
 
 
-def crowd(port, count):
+def silent(port, count):
+    """Connections that never send a byte, each opened again as soon as the server closes it; a report
+    counts the closes and the replies that came instead (a refusal)."""
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
-    socks = [connect(port) for _ in range(count)]
-    # Those past the cap are told at once; the others wait for a request and hear nothing.
-    refused = set()
-    deadline = time.monotonic() + 2
-    while len(refused) < count and time.monotonic() < deadline:
-        ready, _, _ = select.select([s for s in socks if s not in refused], [], [], 0.2)
-        for sock in ready:
+    selector = selectors.DefaultSelector()
+    selector.register(sys.stdin, selectors.EVENT_READ)
+    for _ in range(count):
+        selector.register(connect(port), selectors.EVENT_READ)
+    counts = {"closed": 0, "replies": 0}
+    say(open=count)
+    while True:
+        for key, _ in selector.select():
+            if key.fileobj is sys.stdin:
+                if sys.stdin.readline().strip() != "report":
+                    return
+                say(open=len(selector.get_map()) - 1, **counts)
+                continue
+            sock = key.fileobj
             try:
-                sock.recv(65536)
+                if sock.recv(65536):
+                    counts["replies"] += 1
             except ConnectionResetError:
                 pass
-            refused.add(sock)
-    silent = count - len(refused)
-    refused = len(refused)
-    say(refused=refused, silent=silent)
-    sys.stdin.readline()
-    for sock in socks:
-        sock.close()
+            counts["closed"] += 1
+            selector.unregister(sock)
+            sock.close()
+            selector.register(connect(port), selectors.EVENT_READ)
+
+
+def room(http_port, ws_port):
+    """Connections made and used a line at a time from stdin, each answered by one JSON line:
+         silent NAME     connects and sends nothing
+         trickle NAME    connects and sends the start of a head that never ends
+         ask NAME        sends a kept-alive request for /version on NAME, connecting first when it is not open,
+                         and reads the reply
+         session NAME    a WebSocket handshake, then nothing
+         report          the names whose connection the server ended"""
+    socks = {}
+
+    def ended(sock):
+        sock.setblocking(False)
+        try:
+            while True:
+                if not sock.recv(65536):
+                    return True
+        except BlockingIOError:
+            return False
+        except ConnectionError:
+            return True
+        finally:
+            sock.setblocking(True)
+
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            break
+        if words[0] in ("silent", "trickle"):
+            sock = connect(http_port)
+            if words[0] == "trickle":
+                sock.sendall(b"GET /vers")
+            socks[words[1]] = sock
+            say(opened=words[1])
+        elif words[0] == "ask":
+            sock = socks.get(words[1]) or connect(http_port)
+            socks[words[1]] = sock
+            sock.sendall(request("/version?less"))
+            try:
+                reply = read_reply(sock)
+            except ConnectionResetError:
+                reply = None
+            say(asked=words[1], status=reply and reply["status"], body=reply and reply["body"])
+        elif words[0] == "session":
+            sock, handshake = ws_handshake(ws_port)
+            socks[words[1]] = sock
+            say(opened=words[1], handshake=handshake)
+        elif words[0] == "report":
+            say(closed=sorted(name for name, sock in socks.items() if ended(sock)))
 
 
 def ws_handshake(port):
@@ -402,8 +461,10 @@ if __name__ == "__main__":
         closing(port)
     elif scenario == "body":
         body(port)
-    elif scenario == "crowd":
-        crowd(port, int(sys.argv[3]))
+    elif scenario == "silent":
+        silent(port, int(sys.argv[3]))
+    elif scenario == "room":
+        room(port, int(sys.argv[3]))
     elif scenario == "flood":
         flood(port, int(sys.argv[3]))
     elif scenario == "slow":

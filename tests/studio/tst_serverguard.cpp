@@ -64,6 +64,8 @@ class TestServerGuard : public QObject
     ExistingFiles existingFiles;
     ListDevices listDevices;
     int bodies = 0;
+    HTWSLimits testLimits;
+    rlimit ownLimit{};
 
     serverfixture::Run client(const QStringList& arguments)
     {
@@ -76,8 +78,8 @@ private slots:
     void initTestCase()
     {
         // The descriptor limit of many desktops; the server's cap must stay below it.
-        rlimit limit{};
-        QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &ownLimit) == 0);
+        rlimit limit = ownLimit;
         limit.rlim_cur = std::min<rlim_t>(256, limit.rlim_max);
         QVERIFY(::setrlimit(RLIMIT_NOFILE, &limit) == 0);
 
@@ -85,11 +87,10 @@ private slots:
         QVERIFY(port > 0);
         server = new HTWSServer(port + 1000, port, QString(), "test", this);
         server->setClock(&clock);
-        HTWSLimits limits;
-        limits.maxConnections = 1000;
-        limits.bodyLimitBytes = 1 * kMB;
-        limits.queueLimitBytes = 1 * kMB;
-        server->setLimits(limits);
+        testLimits.maxConnections = 1000;
+        testLimits.bodyLimitBytes = 1 * kMB;
+        testLimits.queueLimitBytes = 1 * kMB;
+        server->setLimits(testLimits);
         const auto countBody = [this](QJsonObject&, QMap<QString, QString>&, QByteArray&) {
             ++bodies;
             return true;
@@ -153,27 +154,91 @@ private slots:
         QVERIFY(cases.at(7).value("eof").toBool());
     }
 
-    // More clients than descriptors: those past the cap hear so at once, and the server goes on answering
-    // once the others are gone.
-    void aCrowdPastTheCapIsTurnedAway()
+    // At the default settings, 500 clients that connect and never say a word, each back as soon as it is closed:
+    // every request is answered, and none of them is refused either, only closed to make room.
+    void silentConnectionsNeverLockOthersOut()
     {
-        const int cap = server->guard()->connectionCap();
-        QVERIFY2(cap < 256 && cap >= 100, qPrintable(QString::number(cap)));
-        Talk crowd;
-        QVERIFY(crowd.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "crowd",
-                             QString::number(port + 1000), QString::number(cap + 60)}));
-        const QJsonObject counts = crowd.next(60000);
-        QCOMPARE(counts.value("refused").toInt(), 60);
-        QCOMPARE(counts.value("silent").toInt(), cap);
-        QCOMPARE(server->guard()->connectionCount(), cap);
-        crowd.finish();
-        QDeadlineTimer deadline(10000);
-        while (server->guard()->connectionCount() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        QCOMPARE(server->guard()->connectionCount(), 0);
-        const serverfixture::Run after = serverfixture::run(
-            serverfixture::curl(), {"-s", "--max-time", "10", QStringLiteral("http://127.0.0.1:%1/version?less").arg(port + 1000)});
-        QCOMPARE(after.out, QByteArray("{\"result\":true}"));
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &ownLimit) == 0);
+        server->setLimits(HTWSLimits());
+        const auto restore = qScopeGuard([this] {
+            rlimit limit = ownLimit;
+            limit.rlim_cur = std::min<rlim_t>(256, limit.rlim_max);
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+            server->setLimits(testLimits);
+        });
+        HTWSGuard* guard = server->guard();
+        QCOMPARE(guard->connectionCap(), 256);
+        Talk silent;
+        QVERIFY(silent.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "silent",
+                              QString::number(port + 1000), "500"}));
+        QCOMPARE(silent.next(60000).value("open").toInt(), 500);
+        QTRY_COMPARE_WITH_TIMEOUT(guard->connectionCount(), 256, 20000);
+
+        // each request on a connection of its own
+        QStringList arguments{"-s", "--max-time", "20", "-H", "Connection: close", "-w", " %{http_code}\n"};
+        for (int i = 0; i < 20; ++i)
+            arguments << QStringLiteral("http://127.0.0.1:%1/version?less").arg(port + 1000);
+        const serverfixture::Run asked = serverfixture::run(serverfixture::curl(), arguments, {}, 60000);
+        QCOMPARE(QString::fromLatin1(asked.out), QStringLiteral("{\"result\":true} 200\n").repeated(20));
+
+        silent.say("report");
+        const QJsonObject report = silent.next();
+        QCOMPARE(report.value("open").toInt(), 500);
+        QVERIFY2(report.value("closed").toInt() >= 244, qPrintable(QString::number(report.value("closed").toInt())));
+        QCOMPARE(report.value("replies").toInt(), 0);
+        silent.say("quit");
+        silent.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(guard->connectionCount(), 0, 10000);
+    }
+
+    // At the cap a newcomer takes the place of the connection idle longest, one kept alive between two
+    // requests or one that never sent a byte; a request on its way and a WebSocket session keep theirs, and
+    // once every connection holds one of those the newcomer is refused at once.
+    void theIdlestConnectionMakesRoom()
+    {
+        HTWSLimits six = testLimits;
+        six.maxConnections = 6;
+        server->setLimits(six);
+        const auto restore = qScopeGuard([this] { server->setLimits(testLimits); });
+        HTWSGuard* guard = server->guard();
+        Talk room;
+        QVERIFY(room.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "room",
+                            QString::number(port + 1000), QString::number(port)}));
+        // one step a second on the studio's clock, each once the server holds what it made
+        const auto step = [&](const QByteArray& line, int connections) {
+            room.say(line);
+            const QJsonObject answer = room.next();
+            QDeadlineTimer deadline(10000);
+            while (guard->connectionCount() != connections && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            clock.advanceMs(1000);
+            return answer;
+        };
+        const auto closed = [&] {
+            room.say("report");
+            return names(room.next().value("closed"));
+        };
+        QCOMPARE(step("ask kept", 1).value("status").toInt(), 200);
+        step("trickle trickle", 2);
+        for (const char* name : {"silent1", "silent2", "silent3"})
+            step(QByteArray("silent ") + name, guard->connectionCount() + 1);
+        QVERIFY(step("session session1", 6).value("handshake").toString().startsWith("HTTP/1.1 101"));
+        QCOMPARE(guard->connectionCount(), 6);
+
+        QCOMPARE(step("ask new1", 6).value("status").toInt(), 200);
+        QCOMPARE(step("ask new2", 6).value("status").toInt(), 200);
+        QCOMPARE(closed(), (QStringList{"kept", "silent1"}));
+        for (const char* name : {"session2", "session3", "session4", "session5"})
+            QVERIFY(step(QByteArray("session ") + name, 6).value("handshake").toString().startsWith("HTTP/1.1 101"));
+        QCOMPARE(closed(), (QStringList{"kept", "new1", "new2", "silent1", "silent2", "silent3"}));
+
+        const QJsonObject late = step("ask late", 6);
+        QCOMPARE(late.value("status").toInt(), 503);
+        QCOMPARE(QJsonDocument::fromJson(late.value("body").toString().toUtf8()).object().value("error").toString(),
+                 QString("Too many connections"));
+        QVERIFY(!closed().contains("trickle"));
+        room.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(guard->connectionCount(), 0, 10000);
     }
 
     // Out of descriptors the listeners would retry their accepting for ever; they wait, and say so.
