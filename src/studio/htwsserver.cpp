@@ -575,9 +575,22 @@ QMap<QString, HTWSCommand*> HTWSServer::commandReference() const
     return map;
 }
 
+struct HTWSServer::Lookup
+{
+    QString name;
+    // checked again where the command runs: its page may have closed meanwhile
+    QPointer<HTWSCommand> command;
+    bool serving = false;
+};
+
 QJsonObject HTWSServer::processAnyMessage(QString message, QByteArray body, QObject* sender)
 {
-    HTWSRequest request = HTWSRequest::parse(message);
+    const HTWSRequest request = HTWSRequest::parse(message);
+    return replyTo(request, lookup(request.name, request.args), body, sender);
+}
+
+QJsonObject HTWSServer::replyTo(HTWSRequest request, const Lookup& found, const QByteArray& body, QObject* sender)
+{
     QJsonObject result;
     if (!request.jsonError.isEmpty())
         result.insert(QStringLiteral("jsonError"), request.jsonError);
@@ -587,7 +600,7 @@ QJsonObject HTWSServer::processAnyMessage(QString message, QByteArray body, QObj
                       QStringLiteral("Please specify a command (e.g. '{\"command\":\"listDevices\"}')"));
         result.insert(RETURNS_RESULT, false);
     } else {
-        const bool flag = processMessage(Referrer::WebSocket, request.name, result, body, request.args, sender);
+        const bool flag = dispatch(found, Referrer::WebSocket, result, body, request.args, sender);
         result.insert(RETURNS_RESULT, flag);
     }
     if (!less)
@@ -608,24 +621,23 @@ QString HTWSServer::lookupName(const QString& action, const QMap<QString, QStrin
     return action.toLower();
 }
 
-bool HTWSServer::answersServing(const QString& action, const QMap<QString, QString>& args) const
+HTWSServer::Lookup HTWSServer::lookup(const QString& action, const QMap<QString, QString>& args) const
 {
-    if (!m_thread)
-        return false;
+    Lookup found;
+    found.name = lookupName(action, args);
     QMutexLocker lock(&m_referenceLock);
-    const HTWSCommand* command = m_commandReference.value(lookupName(action, args));
-    return !command || command->runsOnServerThread();
+    found.command = m_commandReference.value(found.name);
+    found.serving = m_thread && (!found.command || found.command->runsOnServerThread());
+    return found;
 }
 
-HTWSCommand* HTWSServer::commandFor(QString& action, QJsonObject& result, const QMap<QString, QString>& args) const
+HTWSCommand* HTWSServer::named(const Lookup& found, QJsonObject& result, const QMap<QString, QString>& args) const
 {
-    action = lookupName(action, args);
     if (!args.contains(kLess))
-        result.insert(kCommand, action);
-    QMutexLocker lock(&m_referenceLock);
-    HTWSCommand* command = m_commandReference.value(action);
+        result.insert(kCommand, found.name);
+    HTWSCommand* command = found.command.data();
     if (!command)
-        result.insert(RETURNS_ERROR, QStringLiteral("Unsupported command '") + action
+        result.insert(RETURNS_ERROR, QStringLiteral("Unsupported command '") + found.name
                                          + QStringLiteral("'. Please use 'help' command to see the list of supported commands"));
     return command;
 }
@@ -633,7 +645,15 @@ HTWSCommand* HTWSServer::commandFor(QString& action, QJsonObject& result, const 
 bool HTWSServer::processMessage(Referrer referrer, QString& action, QJsonObject& result, QByteArray body,
                                 QMap<QString, QString>& args, QObject* sender)
 {
-    HTWSCommand* command = commandFor(action, result, args);
+    const Lookup found = lookup(action, args);
+    action = found.name;
+    return dispatch(found, referrer, result, body, args, sender);
+}
+
+bool HTWSServer::dispatch(const Lookup& found, Referrer referrer, QJsonObject& result, QByteArray body,
+                          QMap<QString, QString>& args, QObject* sender)
+{
+    HTWSCommand* command = named(found, result, args);
     if (!command)
         return false;
     const bool flag = body.isEmpty() ? command->processCommand(referrer, result, args)
@@ -766,10 +786,11 @@ void HTWSServer::drainQueue()
         const Mess record = messageQueue.takeFirst();
         if (!clients.contains(record.socket))
             continue;
-        QJsonObject reply;
-        const auto answer = [this, &record, &reply] { reply = processAnyMessage(record.message, QByteArray(), record.socket); };
         const HTWSRequest request = HTWSRequest::parse(record.message);
-        if (answersServing(request.name, request.args))
+        const Lookup found = lookup(request.name, request.args);
+        QJsonObject reply;
+        const auto answer = [&] { reply = replyTo(request, found, QByteArray(), record.socket); };
+        if (found.serving)
             answer();
         else if (!onSide(Owner, answer))
             return;
@@ -885,23 +906,24 @@ bool HTWSServer::screenHttp(const HttpHead& request, bool close, HttpCall& call,
     return true;
 }
 
-HTWSServer::HttpReply HTWSServer::commandReply(QString nameKey, HttpCall& call, bool withBody, const QByteArray& body,
-                                               HTWSBodySink* sink)
+HTWSServer::HttpReply HTWSServer::commandReply(const QString& nameKey, HttpCall& call, bool withBody,
+                                               const QByteArray& body, HTWSBodySink* sink)
 {
     QJsonObject reply;
     const bool less = call.args.contains(kLess);
     const bool pretty = call.args.contains(kPretty);
+    const Lookup found = lookup(nameKey, call.args);
     const auto answer = [&] {
         bool flag = false;
         if (!sink)
-            flag = processMessage(Referrer::Http, nameKey, reply, body, call.args, nullptr);
-        else if (commandFor(nameKey, reply, call.args))
+            flag = dispatch(found, Referrer::Http, reply, body, call.args, nullptr);
+        else if (named(found, reply, call.args))
             flag = sink->finish(reply);
         reply.insert(RETURNS_RESULT, flag);
         if (!less)
             reply.insert(kTime, timeText());
     };
-    if (!sink && answersServing(nameKey, call.args))
+    if (!sink && found.serving)
         answer();
     else
         onSide(Owner, answer);

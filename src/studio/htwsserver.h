@@ -29,6 +29,7 @@ class QTimer;
 class QWebSocket;
 class QWebSocketServer;
 class HTWSHttpListener;
+struct HTWSRequest;
 
 // The command server: WebSocket clients and HTTP requests name a command and its text arguments,
 // the registered command fills a JSON reply, and the reply goes back. The HTTP side also serves the
@@ -135,8 +136,17 @@ private:
     bool hasCommand(const QString& nameKey) const;
     // The name a request's command is looked up by: lower case, with the one rewrite of old clients.
     static QString lookupName(const QString& action, const QMap<QString, QString>& args);
-    // Whether the command a request names is answered on the serving thread: one that asks for it, or none.
-    bool answersServing(const QString& action, const QMap<QString, QString>& args) const;
+    struct Lookup;
+    // The one look-up of a request's command, under one lock: its name, the command registered under it, and
+    // whether the serving thread answers it (one that asks for it, or none), so that a page registering the name
+    // meanwhile cannot move its command to the wrong thread.
+    Lookup lookup(const QString& action, const QMap<QString, QString>& args) const;
+    // Names the looked-up command in the reply, or says that there is none; the command, or none.
+    HTWSCommand* named(const Lookup& found, QJsonObject& result, const QMap<QString, QString>& args) const;
+    bool dispatch(const Lookup& found, Referrer referrer, QJsonObject& result, QByteArray body,
+                  QMap<QString, QString>& args, QObject* sender);
+    // The whole reply to a WebSocket request, its command looked up.
+    QJsonObject replyTo(HTWSRequest request, const Lookup& found, const QByteArray& body, QObject* sender);
     void queueText(QWebSocket* socket, const QString& message);
     void echoBinary(QWebSocket* socket, const QByteArray& message);
     void dropClient(QWebSocket* socket);
@@ -149,8 +159,6 @@ private:
     // Sends unless the client's unread replies would pass the queue limit with it; such a client is dropped.
     bool sendWithin(QWebSocket* socket, qint64 size, const std::function<void()>& send);
     qint64 bodyLimitFor(const QString& nameKey);
-    // Lower-cases and rewrites the name, and names it in the reply; the registered command, or none.
-    HTWSCommand* commandFor(QString& action, QJsonObject& result, const QMap<QString, QString>& args) const;
 
     struct HttpHead;
     struct HttpCall;
@@ -162,7 +170,7 @@ private:
     bool screenHttp(const HttpHead& request, bool close, HttpCall& call, HttpReply& refused) const;
     bool fileReply(const QString& path, const QByteArray& origin, bool close, bool withBody, HttpReply& reply) const;
     // A command's reply; with a sink, the command's body came through it.
-    HttpReply commandReply(QString nameKey, HttpCall& call, bool withBody, const QByteArray& body, HTWSBodySink* sink);
+    HttpReply commandReply(const QString& nameKey, HttpCall& call, bool withBody, const QByteArray& body, HTWSBodySink* sink);
     std::unique_ptr<HTWSBodyStream> openUpload(const HTWSFraming::Head& head, QTcpSocket* socket);
 
     // The network side: the guard, the listeners, the sockets and the queue timer, on the serving thread.

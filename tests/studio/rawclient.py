@@ -8,6 +8,7 @@ usage: rawclient.py closing PORT
        rawclient.py idle HTTP_PORT WS_PORT      (then reads "report" and "quit" lines on stdin)
        rawclient.py slow HTTP_PORT COUNT [TARGET]   (then reads "tick" and "quit" lines on stdin)
        rawclient.py upload HTTP_PORT            (then reads the lines of upload() on stdin)
+       rawclient.py ask HTTP_PORT WS_PORT COMMAND COUNT
 Prints one JSON object per line; every wait is bounded.
 """
 import asyncio
@@ -391,6 +392,38 @@ def upload(port):
             sock.close()
 
 
+async def ask(http_port, ws_port, command, count):
+    """COUNT requests for COMMAND over WebSocket, in bursts, and as many over four kept-alive HTTP connections;
+    counts the replies that ran it and those that found no such command, per side."""
+    tally = {"ws": {}, "http": {}}
+
+    def note(side, reply):
+        kind = "ran" if reply.get("result") else \
+            "unsupported" if reply.get("error", "").startswith("Unsupported command") else "other"
+        tally[side][kind] = tally[side].get(kind, 0) + 1
+
+    async def over_websocket():
+        async with websockets.connect(f"ws://127.0.0.1:{ws_port}/", ping_interval=None) as ws:
+            for start in range(0, count, 50):
+                burst = min(50, count - start)
+                for _ in range(burst):
+                    await ws.send(json.dumps({"command": command, "less": 1}))
+                for _ in range(burst):
+                    note("ws", json.loads(await ws.recv()))
+
+    async def over_http(share):
+        reader, writer = await asyncio.open_connection("127.0.0.1", http_port)
+        for _ in range(share):
+            writer.write(request(f"/{command}?less"))
+            head = await reader.readuntil(b"\r\n\r\n")
+            length = int(head.lower().split(b"content-length:")[1].split(b"\r\n")[0])
+            note("http", json.loads(await reader.readexactly(length)))
+        writer.close()
+
+    await asyncio.gather(over_websocket(), *(over_http(count // 4) for _ in range(4)))
+    say(**tally)
+
+
 async def idle(http_port, ws_port):
     loop = asyncio.get_running_loop()
     closed = {}
@@ -471,5 +504,7 @@ if __name__ == "__main__":
         slow(port, int(sys.argv[3]), *sys.argv[4:5])
     elif scenario == "upload":
         upload(port)
+    elif scenario == "ask":
+        asyncio.run(asyncio.wait_for(ask(port, int(sys.argv[3]), sys.argv[4], int(sys.argv[5])), timeout=120))
     elif scenario == "idle":
         asyncio.run(asyncio.wait_for(idle(port, int(sys.argv[3])), timeout=120))

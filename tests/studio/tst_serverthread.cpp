@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -197,6 +198,58 @@ private slots:
         QCOMPARE(outs[1], outs[0]);
         QCOMPARE(outs[0].count('\n'), 5);
         QVERIFY(outs[0].contains("\"same\": true"));
+    }
+
+    // A page's command registered and removed again and again while clients send it: every request that found
+    // it ran on the studio's thread, the others were told there is no such command.
+    void pageCommandsComeAndGoWhileClientsAsk()
+    {
+        Served served(true);
+        QVERIFY(served.started);
+        StartRecord page;
+        int ran = 0;
+        std::atomic<int> elsewhere{0};
+        page.setHandler(&page, [&](QJsonObject&, QMap<QString, QString>&) {
+            if (QThread::currentThread() == served.server.thread())
+                ++ran;
+            else
+                ++elsewhere;
+            return true;
+        });
+        const int count = 2000;
+        QProcess client;
+        client.start(QStringLiteral(SIGMORA_PYTHON),
+                     {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "ask", QString::number(served.port + 1000),
+                      QString::number(served.port), "startrecord", QString::number(count)});
+        QVERIFY(client.waitForStarted(10000));
+        bool registered = false;
+        QDeadlineTimer deadline(120000);
+        while (client.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            for (int i = 0; i < 50; ++i) {
+                if (registered)
+                    served.server.commands.removeOne(&page);
+                else
+                    served.server.commands.append(&page);
+                registered = !registered;
+                served.server.updateCommandReference();
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        }
+        QVERIFY2(client.state() == QProcess::NotRunning && client.exitCode() == 0,
+                 client.readAllStandardError().right(2000).constData());
+        const QJsonObject tally = QJsonDocument::fromJson(client.readAllStandardOutput()).object();
+        QCOMPARE(elsewhere.load(), 0);
+        int replies = 0;
+        int answered = 0;
+        for (const char* side : {"ws", "http"}) {
+            const QJsonObject kinds = tally.value(side).toObject();
+            QVERIFY2(!kinds.contains("other"), qPrintable(QJsonDocument(tally).toJson()));
+            answered += kinds.value("ran").toInt();
+            replies += kinds.value("ran").toInt() + kinds.value("unsupported").toInt();
+        }
+        QCOMPARE(replies, 2 * count);
+        QCOMPARE(ran, answered);
+        QVERIFY2(ran > 0 && ran < replies, qPrintable(QJsonDocument(tally).toJson()));
     }
 
     // Connections still open, a WebSocket client among them: the server ends at once and lets its ports go.
