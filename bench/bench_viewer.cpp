@@ -1,8 +1,8 @@
 // The record viewer on an hour of 32 channels at 1 kHz, and on an hour of 32 signals at 250 to 1000 Hz as
-// other writers make them: opening the record and drawing its first window (time, the open's own time, peak
-// memory added, bytes read in all and by the open), one playback step of a
-// page with four records and a video, the channel export of the hour (rows/s, peak memory added) and the
-// record report on an index table of 100 columns and 36,000 lines.
+// other writers make them: opening the record and drawing its first window (time, the open's own time, the
+// first paint, peak memory added, bytes read in all and by the open; MNE's lazy open beside it), one playback
+// step of a page with four records and a video, the channel export of the hour (rows/s, peak memory added) and
+// the record report on an index table of 100 columns and 36,000 lines.
 
 #include "benchmemory.h"
 #include "core/clock.h"
@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -30,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -111,12 +114,68 @@ const QString& mixedHourRecord()
     return path;
 }
 
-void openAndDrawFirstWindow(benchmark::State& state, const QString& path)
+// MNE beside this file (mne_open_peer.py): one lazy open of the record and its first 10 s each time it is asked;
+// not running where MNE is missing.
+class MnePeer
 {
+public:
+    explicit MnePeer(const QString& record)
+    {
+        QString script = QStringLiteral(__FILE__);
+        if (QFileInfo(script).isRelative()) // the compiler saw the path from the build folder, the executable's parent
+            script = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath() + QStringLiteral("/../../") + script;
+        script = QFileInfo(QFileInfo(script).absolutePath() + QStringLiteral("/mne_open_peer.py")).canonicalFilePath();
+        if (script.isEmpty())
+            return;
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"), {script, record});
+        m_ready = m_process.waitForStarted() && answer() == "ready";
+    }
+    ~MnePeer()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    bool ready() const { return m_ready; }
+    // Seconds of one open and read, or -1.
+    double openAndRead()
+    {
+        if (!m_ready || m_process.write("go\n") < 0)
+            return -1;
+        const QJsonObject reply = QJsonDocument::fromJson(answer()).object();
+        return reply.value(QStringLiteral("samples")).toInt() == 10 * kRate ? reply.value(QStringLiteral("s")).toDouble(-1)
+                                                                              : -1;
+    }
+
+private:
+    QByteArray answer()
+    {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(60000))
+                return {};
+        return m_process.readLine().trimmed();
+    }
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+// Opening the record and handing its first window to the plot, and apart from that the first paint of the
+// window; with MNE at hand, its lazy open and first 10 s of the same file after each of ours: of_mne is its time
+// over ours (1 is level).
+void openAndDrawFirstWindow(benchmark::State& state, const QString& path, bool withPeer)
+{
+    std::unique_ptr<MnePeer> peer;
+    if (withPeer)
+        peer = std::make_unique<MnePeer>(path);
     long added = 0;
     long readKb = 0;
     long openKb = 0;
     double openSeconds = 0;
+    double paintSeconds = 0;
+    double ours = 0;
+    double theirs = 0;
+    int answered = 0;
     for (auto _ : state) {
         resetPeak();
         const long before = procValue("/proc/self/status", "VmRSS");
@@ -132,30 +191,49 @@ void openAndDrawFirstWindow(benchmark::State& state, const QString& path)
         openSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
         view.redrawData();
         const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        ours += seconds;
         openKb = (opened - rchar) / 1024;
         if (view.viewedData().size() != kChannels || view.viewedData().first().size() != 10 * kRate)
             state.SkipWithError("first window not drawn");
-        added = std::max(added, procValue("/proc/self/status", "VmHWM") - before);
         readKb = (procValue("/proc/self/io", "rchar") - rchar) / 1024;
+        const auto painting = std::chrono::steady_clock::now();
+        QPixmap shown(view.graphic()->size());
+        view.graphic()->render(&shown);
+        paintSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - painting).count();
+        added = std::max(added, procValue("/proc/self/status", "VmHWM") - before);
+        if (peer && peer->ready()) {
+            const double s = peer->openAndRead();
+            if (s >= 0) {
+                theirs += s;
+                ++answered;
+            }
+        }
     }
+    const double iterations = double(state.iterations());
     state.counters["peak_added_MB"] = double(added) / 1024.0;
     state.counters["read_MB"] = double(readKb) / 1024.0;
     state.counters["open_read_MB"] = double(openKb) / 1024.0;
-    state.counters["open_ms"] = 1000.0 * openSeconds / double(state.iterations());
+    state.counters["open_ms"] = 1000.0 * openSeconds / iterations;
+    state.counters["paint_ms"] = 1000.0 * paintSeconds / iterations;
     state.counters["record_MB"] = double(QFileInfo(path).size()) / 1e6;
+    if (answered == state.iterations()) {
+        state.counters["mne_ms"] = 1000.0 * theirs / iterations;
+        state.counters["of_mne"] = theirs / ours;
+    }
 }
 
 void BM_OpenHourAndDrawFirstWindow(benchmark::State& state)
 {
-    openAndDrawFirstWindow(state, hourRecord());
+    openAndDrawFirstWindow(state, hourRecord(), true);
 }
 BENCHMARK(BM_OpenHourAndDrawFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Every signal drawn at 1000 Hz from its own samples: three quarters of them are interpolated.
 void BM_OpenMixedRateHourAndDrawFirstWindow(benchmark::State& state)
 {
-    openAndDrawFirstWindow(state, mixedHourRecord());
+    openAndDrawFirstWindow(state, mixedHourRecord(), false);
 }
 BENCHMARK(BM_OpenMixedRateHourAndDrawFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -375,8 +375,10 @@ void SignalGraphic::pause(bool on)
     if (on == m_paused)
         return;
     m_paused = on;
-    if (m_paused)
+    if (m_paused) {
+        ensureLayers();
         m_pauseLayer = m_signalLayer.copy();
+    }
     update();
 }
 

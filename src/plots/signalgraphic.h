@@ -111,13 +111,22 @@ public:
     // What the drawing stands on, for the views that follow the plot and for tests.
     double pixelsPerMillimetre() const { return m_pxPerMm; }
     double pixelsPerSample() const { return m_pxPerSample; }
-    double pixelsPerMicrovolt() const { return m_pxPerUv; }
+    double pixelsPerMicrovolt() const
+    {
+        ensureLayers();
+        return m_pxPerUv;
+    }
     int minimumBatch() const { return m_minBatch; }
     double sweepPosition() const { return m_sweepPosition; }
-    QList<double> rowBaselines() const { return m_baselines; }
+    QList<double> rowBaselines() const
+    {
+        ensureLayers();
+        return m_baselines;
+    }
     // Where each channel name stands, in widget coordinates.
     QList<QRect> headerBoxes() const
     {
+        ensureLayers();
         QList<QRect> boxes;
         for (const HeaderLabel& label : m_headerLabels)
             boxes.append(label.box);
@@ -126,6 +135,7 @@ public:
     // Where each time label stands, on its plate over the traces.
     QList<QRect> timeLabelBoxes() const
     {
+        ensureLayers();
         QList<QRect> boxes;
         for (const HeaderLabel& label : m_timeLabels)
             boxes.append(label.box);
@@ -154,6 +164,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Paints the layers that a clear or a change of the background left outdated.
+    void ensureLayers() const;
+    void paintLayers();
     void recalculateScale();
     void appendMontageSamples(const QList<QList<float>>& block);
     void trimToLimit(QList<float>& buffer) const;
@@ -228,6 +241,8 @@ private:
     QPixmap m_signalLayer;
     QPixmap m_rulerLayer;
     QPixmap m_pauseLayer;
+    bool m_wipeLayers = false;
+    bool m_layersOutdated = false;
     // The channel names and where they stand, painted over the traces.
     struct HeaderLabel
     {

@@ -72,12 +72,9 @@ void SignalGraphic::clear()
     m_sweepPosition = 0;
     for (int i = 0; i < m_baselines.size() && i < m_lastHeights.size(); ++i)
         m_lastHeights[i] = m_baselines.at(i);
-    const QSize size = this->size();
-    m_backgroundLayer = transparentPixmap(size);
-    m_overlayLayer = transparentPixmap(size);
-    m_signalLayer = transparentPixmap(size);
-    m_rulerLayer = transparentPixmap(size);
-    m_pauseLayer = transparentPixmap(size);
+    // what a pause shows is taken from the picture when it starts
+    m_pauseLayer = QPixmap();
+    m_wipeLayers = true;
     redrawBackground();
 }
 
@@ -90,20 +87,49 @@ QString SignalGraphic::secondLabel(int second) const
 
 void SignalGraphic::redrawBackground()
 {
+    // The layers are painted when the picture or its layout is next asked for (ensureLayers): opening a
+    // record sets the channels, the rate and the data one after the other, and each of them painted them anew.
+    m_layersOutdated = true;
+    if (width() < 1 || height() < 1)
+        return;
+    m_repaintTimer->start();
+    m_rulerTimer->start();
+}
+
+void SignalGraphic::ensureLayers() const
+{
+    if (m_layersOutdated || m_wipeLayers)
+        const_cast<SignalGraphic*>(this)->paintLayers();
+}
+
+void SignalGraphic::paintLayers()
+{
+    if (m_layersOutdated && !size().isEmpty() && m_backgroundLayer.isNull())
+        clear();
+    if (m_wipeLayers) {
+        m_wipeLayers = false;
+        // Made once for each size and wiped for the next picture, where five new ones at every clear were most
+        // of what opening a record cost; the background and the overlay are painted whole below.
+        const QSize size = this->size();
+        const double ratio = DevicePixelRatio();
+        const QSize pixels(int(size.width() * ratio), int(size.height() * ratio));
+        if (size.isEmpty() || m_signalLayer.size() != pixels || m_signalLayer.devicePixelRatio() != ratio) {
+            m_backgroundLayer = transparentPixmap(size);
+            m_overlayLayer = transparentPixmap(size);
+            m_signalLayer = transparentPixmap(size);
+            m_rulerLayer = transparentPixmap(size);
+        } else {
+            m_signalLayer.fill(Qt::transparent);
+            m_rulerLayer.fill(Qt::transparent);
+        }
+    }
+    if (!m_layersOutdated)
+        return;
+    m_layersOutdated = false;
     const int w = width();
     const int h = height();
-    if (w < 1 || h < 1)
+    if (w < 1 || h < 1 || m_backgroundLayer.isNull())
         return;
-    if (m_backgroundLayer.isNull()) {
-        // clear() makes the layers and comes back here; a layer it cannot make ends the attempt.
-        static bool clearing = false;
-        if (!clearing) {
-            clearing = true;
-            clear();
-            clearing = false;
-        }
-        return;
-    }
     if (m_fixedX)
         m_fixedStep = double(w) / m_fixedXDivisions;
 
@@ -130,8 +156,6 @@ void SignalGraphic::redrawBackground()
         signal.drawPixmap(0, 0, m_backgroundLayer);
         signal.drawPixmap(0, 0, m_overlayLayer);
     }
-    m_repaintTimer->start();
-    m_rulerTimer->start();
 }
 
 void SignalGraphic::drawVerticalGrid(QPainter& background, int w, int h)
@@ -479,6 +503,7 @@ void SignalGraphic::sweep()
 
 void SignalGraphic::paintEvent(QPaintEvent*)
 {
+    ensureLayers();
     sweep();
     QPainter painter(this);
     if (!painter.isActive())

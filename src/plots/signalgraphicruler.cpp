@@ -84,6 +84,7 @@ void SignalGraphic::showValueForChannel(QString name)
 
 void SignalGraphic::updateRuler()
 {
+    ensureLayers();
     if (m_rulerLayer.isNull()) {
         if (m_offline)
             update();
@@ -187,6 +188,7 @@ void SignalGraphic::drawRuler(QPainter& painter)
 
 void SignalGraphic::addAnnotation(const QString& text, long long ms)
 {
+    ensureLayers();
     const bool atSweep = ms < 0;
     QPixmap& layer = atSweep ? m_signalLayer : m_overlayLayer;
     if (layer.isNull())
@@ -307,6 +309,7 @@ void SignalGraphic::setCursorPosition(double seconds)
 
 void SignalGraphic::redrawOverlay()
 {
+    ensureLayers();
     if (!m_offline || m_overlayLayer.isNull())
         return;
     // The line itself is drawn over the picture by every paint; the overlay keeps its labels.

@@ -50,6 +50,8 @@ private slots:
     void fixedRanges();
     void emptyWidgetDrawsNothing();
     void generatorStreamSweepsAcross();
+    void windowAfterWindowDrawsAsAFreshPlot_data();
+    void windowAfterWindowDrawsAsAFreshPlot();
 };
 
 void TestSignalGraphicLayers::eraseStripAheadOfTheSweepAndWrap()
@@ -484,6 +486,41 @@ void TestSignalGraphicLayers::generatorStreamSweepsAcross()
             expected = 0;
     }
     QVERIFY(qAbs(g.sweepPosition() - expected) < 1e-6);
+}
+
+// The layers are kept from one window to the next: the second window of a plot looks as the same window does on a
+// plot that never showed another, also where nothing covers the last traces (transparent) and after a resize.
+void TestSignalGraphicLayers::windowAfterWindowDrawsAsAFreshPlot_data()
+{
+    QTest::addColumn<bool>("transparent");
+    QTest::addColumn<int>("width");
+    QTest::newRow("opaque") << false << 1000;
+    QTest::newRow("transparent") << true << 1000;
+    QTest::newRow("resized between") << false << 800;
+    QTest::newRow("transparent, resized between") << true << 800;
+}
+
+void TestSignalGraphicLayers::windowAfterWindowDrawsAsAFreshPlot()
+{
+    QFETCH(bool, transparent);
+    QFETCH(int, width);
+    Screen96 screen;
+    auto make = [&](SignalGraphic& g, int w) {
+        setUp(g, w, 300, 250, {"A", "B"});
+        g.setOfflineMode(true);
+        g.setTransparentMode(transparent);
+    };
+    SignalGraphic shown;
+    make(shown, 1000);
+    shown.setData(constantBlock(2, 2000, 40), 0, true);
+    grabImage(shown);
+    shown.resize(width, 300);
+    shown.setData(constantBlock(2, 1500, -30), 5, true);
+
+    SignalGraphic fresh;
+    make(fresh, width);
+    fresh.setData(constantBlock(2, 1500, -30), 5, true);
+    QCOMPARE(grabImage(shown), grabImage(fresh));
 }
 
 QTEST_MAIN(TestSignalGraphicLayers)
