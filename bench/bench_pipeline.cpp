@@ -1,6 +1,6 @@
 // Blocks per second through one device processor (headsets, an EMG sensor, an ECG belt), with and without
-// recording, heap allocations per block, how many 8-channel 250 Hz headsets one core carries in real time, and the
-// live filter chain alone in samples per second.
+// recording, handed to it directly and queued from the device as the studio does, heap allocations per block, how
+// many devices of each kind one core carries in real time, and the live filter chain alone in samples per second.
 
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/livefilterchain.h"
@@ -86,7 +86,8 @@ QList<QString> eegNames(int n)
     return names;
 }
 
-// One second of signal per channel, cut into 50 ms blocks as the virtual devices deliver them.
+// One second of signal per channel, cut into 50 ms blocks as the virtual devices deliver them. The EEG is a
+// clean one of 30 uV alpha, 8 uV beta and 5 uV theta, whose quality the indices take, so that every stage runs.
 std::vector<QList<QList<float>>> oneSecond(int channels, int fs, bool ecg)
 {
     std::vector<QList<QList<float>>> blocks;
@@ -101,8 +102,9 @@ std::vector<QList<QList<float>>> oneSecond(int channels, int fs, bool ecg)
                 const double t = (from + i) / double(fs);
                 const double beat = std::fmod(t, 0.8);
                 block[c][i] = ecg ? float(900 * std::exp(-beat * beat * 4000) + 30 * std::sin(2 * std::numbers::pi * t))
-                                  : float(20 * std::sin(2 * std::numbers::pi * 10 * t + c)
-                                          + 5 * std::sin(2 * std::numbers::pi * 21 * t) + 3 * std::sin(i * 1.9 + c));
+                                  : float(30 * std::sin(2 * std::numbers::pi * 10 * t + c)
+                                          + 8 * std::sin(2 * std::numbers::pi * 21 * t)
+                                          + 5 * std::sin(2 * std::numbers::pi * 6 * t + 2 * c));
             }
         }
         blocks.push_back(block);
@@ -111,11 +113,15 @@ std::vector<QList<QList<float>>> oneSecond(int channels, int fs, bool ecg)
 }
 
 enum Kind { EEG8, EEG64, EMG, ECG };
+enum Path { Direct, Queued };
 
+// "quality" is the lowest signal quality of the channels at the end (over 80 feeds the indices), "meditation" the
+// last value of that index: both 0 where a kind has no indices.
 void blocks(benchmark::State& state)
 {
     const Kind kind = Kind(state.range(0));
     const bool recording = state.range(1) != 0;
+    const bool queued = state.range(2) == Queued;
     QTemporaryDir dir;
     std::unique_ptr<BenchDevice> device;
     int fs = 250;
@@ -134,12 +140,20 @@ void blocks(benchmark::State& state)
     size_t at = 0;
     const long long before = allocations.load();
     for (auto _ : state) {
-        QMetaObject::invokeMethod(&p, "processSamples", Qt::DirectConnection,
-                                  Q_ARG(QList<QList<float>>, second[at]));
+        if (queued) {
+            emit device->dataReady(second[at]);
+            QCoreApplication::processEvents();
+        } else {
+            QMetaObject::invokeMethod(&p, "processSamples", Qt::DirectConnection,
+                                      Q_ARG(QList<QList<float>>, second[at]));
+        }
         at = (at + 1) % second.size();
         clock.advanceMs(50);
     }
     const long long allocated = allocations.load() - before;
+    const QList<int> quality = p.signalQuality();
+    state.counters["quality"] = quality.isEmpty() ? 0 : *std::min_element(quality.cbegin(), quality.cend());
+    state.counters["meditation"] = p.isEEG() ? p.meditation().result : 0;
     p.stopRecord();
     const double blocksPerSecond = 20.0;
     state.SetItemsProcessed(state.iterations());
@@ -151,8 +165,8 @@ void blocks(benchmark::State& state)
                                                         benchmark::Counter::kIsRate);
 }
 BENCHMARK(blocks)
-    ->ArgsProduct({{EEG8, EEG64, EMG, ECG}, {0, 1}})
-    ->ArgNames({"kind", "recording"})
+    ->ArgsProduct({{EEG8, EEG64, EMG, ECG}, {0, 1}, {Direct, Queued}})
+    ->ArgNames({"kind", "recording", "queued"})
     ->Unit(benchmark::kMicrosecond);
 
 // The live chain of every EEG channel (2 Hz high-pass twice, 40 Hz low-pass, 50 Hz notch), block path against
