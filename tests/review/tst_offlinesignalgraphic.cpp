@@ -202,6 +202,22 @@ private slots:
         QVERIFY(view.viewedData().isEmpty());
     }
 
+    // A single EMG channel is drawn as bars from the bottom without its name; the next record of the same view
+    // is drawn in rows with every name again.
+    void nextRecordAfterAnEmgOneShowsItsNames()
+    {
+        OfflineSignalGraphic view;
+        view.graphic()->resize(400, 300);
+        view.openData({"emg right"}, 10, {QList<float>(25, 3.f)}, {});
+        QVERIFY(view.isEMGMode());
+        QVERIFY(view.graphic()->headerBoxes().isEmpty());
+        view.openData({"A", "B"}, 10, {QList<float>(25), QList<float>(25)}, {});
+        QVERIFY(!view.isEMGMode());
+        QCOMPARE(view.graphic()->headerBoxes().size(), 2);
+        QCOMPARE(view.graphic()->rowBaselines().size(), 2);
+        QVERIFY(view.graphic()->rowBaselines().at(0) < view.graphic()->rowBaselines().at(1));
+    }
+
     // A record of another writer opens with its annotations at their onsets.
     void independentWriterWithAnnotations()
     {

@@ -203,10 +203,11 @@ void OfflineSignalGraphic::applyChannels()
     m_graphic->setChannels(m_names);
     m_graphic->setFrequency(m_rate);
     m_emgMode = isSingleEMG(m_names);
+    // an EMG record before this one hid the names
+    m_graphic->setShowHeaders(!m_emgMode);
     if (m_emgMode) {
         manageEMGView();
         m_graphic->setChannelDrawingBase(SignalGraphic::BottomTopGrid);
-        m_graphic->setShowHeaders(false);
     }
     m_montage->setChannels(m_names);
 }
