@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -38,22 +39,31 @@ std::pair<double, double> copyRange(double sourceMin, double sourceMax, double g
     return {lo, hi};
 }
 
+// Eight floats side by side, compared lane by lane (a vector of the compiler's own, on any target).
+typedef float Lanes __attribute__((vector_size(32)));
+
 // Widens lo..hi to n values as std::min and std::max taken one value after the other do, to the bit: eight
 // lanes at a time, and where the new bound is a zero, the first zero with its sign.
 void widenRange(const float* v, qint64 n, float& lo, float& hi)
 {
-    constexpr int lanes = 8;
-    float low[lanes], high[lanes];
-    std::fill(low, low + lanes, std::numeric_limits<float>::max());
-    std::fill(high, high + lanes, std::numeric_limits<float>::lowest());
+    constexpr int lanes = int(sizeof(Lanes) / sizeof(float));
+    Lanes low, high;
+    for (int k = 0; k < lanes; k++) {
+        low[k] = std::numeric_limits<float>::max();
+        high[k] = std::numeric_limits<float>::lowest();
+    }
     qint64 j = 0;
-    for (; j + lanes <= n; j += lanes)
-        for (int k = 0; k < lanes; k++) {
-            low[k] = v[j + k] < low[k] ? v[j + k] : low[k];
-            high[k] = high[k] < v[j + k] ? v[j + k] : high[k];
-        }
-    float least = *std::min_element(low, low + lanes);
-    float greatest = *std::max_element(high, high + lanes);
+    for (; j + lanes <= n; j += lanes) {
+        Lanes x;
+        std::memcpy(&x, v + j, sizeof x);
+        low = x < low ? x : low;
+        high = high < x ? x : high;
+    }
+    float least = low[0], greatest = high[0];
+    for (int k = 1; k < lanes; k++) {
+        least = std::min(least, low[k]);
+        greatest = std::max(greatest, high[k]);
+    }
     for (; j < n; j++) {
         least = std::min(least, v[j]);
         greatest = std::max(greatest, v[j]);
