@@ -4,6 +4,7 @@
 #include "benchmemory.h"
 #include "ecg/ecgprocessor.h"
 #include "ecg/experiment.h"
+#include "peerscript.h"
 #include "records/edfwriter.h"
 
 #include <QDir>
@@ -137,10 +138,7 @@ double peakHash(const QList<double>& peaks)
 // seconds of reading and analysing, or nothing when it cannot run here.
 QJsonObject runPeer(const QString& record)
 {
-    QString script = QStringLiteral(__FILE__);
-    if (QFileInfo(script).isRelative()) // the compiler saw the path from the build folder, the executable's parent
-        script = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath() + QStringLiteral("/../../") + script;
-    script = QFileInfo(QFileInfo(script).absolutePath() + QStringLiteral("/holter_peer.py")).canonicalFilePath();
+    const QString script = peerscript::beside(__FILE__, QStringLiteral("holter_peer.py"));
     if (script.isEmpty())
         return {};
     const QByteArray command = "/usr/bin/python3 '" + script.toUtf8() + "' '" + record.toUtf8() + "' 2>/dev/null";

@@ -5,6 +5,7 @@
 // the record report on an index table of 100 columns and 36,000 lines.
 
 #include "benchmemory.h"
+#include "peerscript.h"
 #include "core/clock.h"
 #include "plots/signalgraphic.h"
 #include "records/edflib.h"
@@ -121,10 +122,7 @@ class MnePeer
 public:
     explicit MnePeer(const QString& record)
     {
-        QString script = QStringLiteral(__FILE__);
-        if (QFileInfo(script).isRelative()) // the compiler saw the path from the build folder, the executable's parent
-            script = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath() + QStringLiteral("/../../") + script;
-        script = QFileInfo(QFileInfo(script).absolutePath() + QStringLiteral("/mne_open_peer.py")).canonicalFilePath();
+        const QString script = peerscript::beside(__FILE__, QStringLiteral("mne_open_peer.py"));
         if (script.isEmpty())
             return;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -161,8 +159,8 @@ private:
 };
 
 // Opening the record and handing its first window to the plot, and apart from that the first paint of the
-// window; with MNE at hand, its lazy open and first 10 s of the same file after each of ours: of_mne is its time
-// over ours (1 is level).
+// window (shown_ms is both); with MNE at hand, its lazy open and first 10 s of the same file after each of ours:
+// of_mne is its time over ours without the paint (1 is level).
 void openAndDrawFirstWindow(benchmark::State& state, const QString& path, bool withPeer)
 {
     std::unique_ptr<MnePeer> peer;
@@ -217,6 +215,7 @@ void openAndDrawFirstWindow(benchmark::State& state, const QString& path, bool w
     state.counters["open_read_MB"] = double(openKb) / 1024.0;
     state.counters["open_ms"] = 1000.0 * openSeconds / iterations;
     state.counters["paint_ms"] = 1000.0 * paintSeconds / iterations;
+    state.counters["shown_ms"] = 1000.0 * (ours + paintSeconds) / iterations;
     state.counters["record_MB"] = double(QFileInfo(path).size()) / 1e6;
     if (answered == state.iterations()) {
         state.counters["mne_ms"] = 1000.0 * theirs / iterations;
