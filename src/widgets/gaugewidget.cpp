@@ -15,6 +15,14 @@ void GaugeWidget::setValue(float value)
 {
     m_raw = value;
     m_value = m_min <= m_max ? qBound(m_min, value, m_max) : value;
+    m_hasValue = true;
+    update();
+}
+
+void GaugeWidget::clearValue()
+{
+    m_raw = m_value = m_min;
+    m_hasValue = false;
     update();
 }
 
@@ -30,14 +38,14 @@ void GaugeWidget::paintEvent(QPaintEvent*)
     constexpr int span = -4320;
     painter.setBrush(m_background);
     painter.drawPie(gauge, start, span);
-    if (m_max != m_min) {
+    if (m_hasValue && m_max != m_min) {
         painter.setBrush(m_bar);
         painter.drawPie(gauge, start, int((m_value - m_min) * span / (m_max - m_min)));
     }
     const int q = m / 4;
     painter.setBrush(m_round);
     painter.drawEllipse(QPoint(W / 2, H / 2), q, q);
-    if (H >= 70) {
+    if (m_hasValue && H >= 70) {
         painter.setPen(m_text);
         painter.drawText(gauge, Qt::AlignCenter, QString::number(int(m_raw)) + QLatin1Char('%'));
     }

@@ -12,6 +12,9 @@ public:
 
     void setRange(float minimum, float maximum);
     void setValue(float value);
+    // No value to show (an index that gives none yet): no bar and no number, where a number would be read.
+    void clearValue();
+    bool hasValue() const { return m_hasValue; }
     float value() const { return m_value; }
     float rawValue() const { return m_raw; }
     void setBackgroundColor(QColor color) { m_background = color; }
@@ -27,6 +30,7 @@ private:
     float m_max = 100;
     float m_value = 0;
     float m_raw = 0;
+    bool m_hasValue = true;
     QColor m_background = Qt::white;
     QColor m_bar = QColor(0x115599);
     QColor m_text = Qt::black;

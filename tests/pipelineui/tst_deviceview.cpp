@@ -526,10 +526,19 @@ private slots:
         emit processor.newMetaIndexReady();
         QCoreApplication::processEvents();
         QCOMPARE(head->values(), (QList<double>{10, 20, 30, 40}));
-        // no value yet: both records report their marker
+        // no value yet: both records report their marker, and the gauges show no number for it
         QCOMPARE(processor.meditation().result, -1.0f);
-        for (GaugeWidget* gauge : gauges)
-            QCOMPARE(gauge->rawValue(), -1.0f);
+        for (GaugeWidget* gauge : gauges) {
+            gauge->setTextColor(Qt::red);
+            gauge->resize(100, 100);
+            QImage picture(gauge->size(), QImage::Format_ARGB32);
+            picture.fill(Qt::white);
+            gauge->render(&picture);
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    QVERIFY2(picture.pixelColor(x, y).red() - picture.pixelColor(x, y).green() < 100,
+                             "a number is drawn for an index without value");
+        }
 
         // the tile's map of the same processor, meditation on top, shows the same quality
         ConnectionHelper bag;

@@ -82,6 +82,20 @@ private slots:
         image = paint(gauge);
         QCOMPARE(image.pixelColor(50, 8), QColor(Qt::white));
 
+        // without a value: neither bar nor number, until a value comes again
+        gauge.setTextColor(Qt::red);
+        gauge.setValue(80);
+        gauge.clearValue();
+        QVERIFY(!gauge.hasValue());
+        image = paint(gauge);
+        QCOMPARE(image.pixelColor(50, 8), QColor(Qt::white));
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                QVERIFY(image.pixelColor(x, y).red() - image.pixelColor(x, y).green() < 100);
+        gauge.setValue(80);
+        QVERIFY(gauge.hasValue());
+        QCOMPARE(paint(gauge).pixelColor(50, 8), QColor(Qt::blue));
+
         gauge.resize(60, 60);
         gauge.setTextColor(Qt::red);
         gauge.setValue(50);

@@ -756,8 +756,15 @@ HeadEEGWidget* DeviceView::createHeadWithGauges(DeviceProcessor* processor, Conn
                                [source, meditation, concentration]() {
                                    if (!source)
                                        return;
-                                   meditation->setValue(source->meditation().result);
-                                   concentration->setValue(source->concentration().result);
+                                   // below 0 an index has no value yet (-1): the gauge shows none, not "-1%"
+                                   auto show = [](GaugeWidget* gauge, float value) {
+                                       if (value < 0)
+                                           gauge->clearValue();
+                                       else
+                                           gauge->setValue(value);
+                                   };
+                                   show(meditation, source->meditation().result);
+                                   show(concentration, source->concentration().result);
                                }, Qt::QueuedConnection);
     }
     if (extraIndicator && processor->isECG()) {
