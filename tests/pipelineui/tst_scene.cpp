@@ -155,7 +155,25 @@ private slots:
         tile.setProcessor(&processor);
         auto* head = qobject_cast<HeadEEGWidget*>(tile.headWidget());
         QVERIFY(head);
-        QCOMPARE(head->geometry(), QRect(2, 2, 61, 61));
+        // the head keeps the square above the name's line: nothing is written across it
+        const QRect name = tile.nameBox();
+        QVERIFY2(head->geometry().bottom() < name.top() && name.bottom() < tile.height(),
+                 qPrintable(QString("head to %1, name from %2 to %3").arg(head->geometry().bottom()).arg(name.top())
+                                .arg(name.bottom())));
+        QCOMPARE(head->width(), head->height());
+        QVERIFY(head->width() >= 40);
+        QVERIFY(head->text().isEmpty());
+        const QImage image = grab(tile);
+        int ink = 0;
+        for (int y = name.top(); y <= name.bottom(); ++y)
+            for (int x = 0; x < tile.width(); ++x)
+                ink += image.pixelColor(x, y).alpha() > 128 && image.pixelColor(x, y).lightness() < 100;
+        QVERIFY2(ink > 5, qPrintable(QString("%1 pixels of the name under the head").arg(ink)));
+        // a description takes a line of its own below the name
+        tile.setDeviceDesc("L-biceps");
+        QCOMPARE(tile.nameBox().translated(0, name.height()), name);
+        QVERIFY(head->geometry().bottom() < tile.nameBox().top());
+        tile.setDeviceDesc(QString());
         emit processor.newSignalQuality({90, 90, 90, 90});
         QCoreApplication::processEvents();
         QCOMPARE(head->values(), (QList<double>{90, 90, 90, 90}));
@@ -173,19 +191,17 @@ private slots:
         MiniDeviceView tile;
         tile.setDeviceName(device.name());
         tile.setProcessor(&processor);
-        auto* head = qobject_cast<HeadEEGWidget*>(tile.headWidget());
-        QVERIFY(head);
-        QVERIFY(head->text().endsWith(QChar(0x2026)));
-        QFont font = head->font();
-        font.setWeight(QFont::Bold);
-        font.setPixelSize(head->electrodeFontPixelSize() + 3);
-        QVERIFY(QFontMetrics(font).horizontalAdvance(head->text()) <= head->width());
+        QVERIFY(tile.headWidget());
+        QVERIFY(tile.shownName().endsWith(QChar(0x2026)));
+        QFont font = tile.font();
+        font.setPixelSize(12);
+        QVERIFY(QFontMetrics(font).horizontalAdvance(tile.shownName()) <= tile.nameBox().width());
 
         FakeDevice serial("Headset (42)", {"Fp1", "Fp2"});
         DeviceProcessor second(&serial, m_dir.path());
         tile.setDeviceName(serial.name());
         tile.setProcessor(&second);
-        QCOMPARE(qobject_cast<HeadEEGWidget*>(tile.headWidget())->text(), QStringLiteral("42"));
+        QCOMPARE(tile.shownName(), QStringLiteral("42"));
     }
 
     void tilesLetTheirParentShowThrough()

@@ -5,6 +5,7 @@
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/deviceview.h"
 #include "plots/headeegwidget.h"
+#include "widgets/stylehelper.h"
 
 #include <QFontMetrics>
 #include <QLayout>
@@ -86,7 +87,33 @@ void MiniDeviceView::setDeviceName(QString name)
 void MiniDeviceView::setDeviceDesc(QString description)
 {
     m_description = description;
+    resizeExtraWidget();
     update();
+}
+
+QFont MiniDeviceView::textFont()
+{
+    QFont font;
+    font.setPixelSize(12);
+    return font;
+}
+
+int MiniDeviceView::textLines() const
+{
+    return m_description.isEmpty() ? 1 : 2;
+}
+
+QRect MiniDeviceView::nameBox() const
+{
+    if (!m_headWidget)
+        return {};
+    const int line = QFontMetrics(textFont()).height();
+    return QRect(0, height() - textLines() * line, width(), line);
+}
+
+QString MiniDeviceView::shownName() const
+{
+    return fitted(m_shortName, textFont(), width() - 3);
 }
 
 bool MiniDeviceView::valid() const
@@ -147,7 +174,6 @@ void MiniDeviceView::setProcessor(DeviceProcessor* processor)
                 box->setSpacing(4);
             }
             head->showChannelNames(false);
-            head->setText(m_shortName);
             head->setDrawDashes(false);
             head->setRotation(180);
             resizeExtraWidget();
@@ -162,15 +188,10 @@ void MiniDeviceView::resizeExtraWidget()
 {
     if (!m_headWidget)
         return;
-    m_headWidget->setMinimumSize(width() - 4, height() - 4);
-    m_headWidget->setGeometry(2, 2, width() - 4, height() - 4);
-    if (auto* head = qobject_cast<HeadEEGWidget*>(m_headWidget.data())) {
-        // the head writes its text a little larger than its electrode labels, in bold
-        QFont font = head->font();
-        font.setWeight(QFont::Bold);
-        font.setPixelSize(head->electrodeFontPixelSize() + 3);
-        head->setText(fitted(m_shortName, font, head->width() - 2));
-    }
+    // the glyph keeps the square above the text lines, so that no name is written across it
+    const int side = std::max(8, nameBox().top() - 2);
+    m_headWidget->setMinimumSize(side, side);
+    m_headWidget->setGeometry((width() - side) / 2, 2, side, side);
     m_headWidget->show();
 }
 
@@ -234,6 +255,12 @@ void MiniDeviceView::paintEvent(QPaintEvent*)
     const int t = (h - 1) / 3;
     const bool eegProcessor = processor && processor->isEEG();
     if (isFamilyName(m_name) || eegProcessor) {
+        if (m_headWidget && processor) {
+            painter.resetTransform();
+            painter.setFont(m_font);
+            painter.setPen(StyleHelper::ThemeColor(QStringLiteral("--n-text"), Qt::black));
+            painter.drawText(nameBox(), shownName(), centredOption());
+        }
         if (!processor) {
             painter.setBrush(Qt::black);
             painter.drawRect(QRectF(0, t, w - 1, t));

@@ -37,6 +37,9 @@ public:
     float level() const { return m_level; }
     QWidget* headWidget() const { return m_headWidget; }
     void resizeExtraWidget();
+    // Under a head map the name (and the description) stand in lines of their own, off the glyph.
+    QRect nameBox() const;
+    QString shownName() const;
 
     // The short name of a device name: its last word, dashes counting as spaces, without parentheses.
     static QString ShortName(const QString& name);
@@ -47,6 +50,8 @@ protected:
 
 private:
     void updateLevel(const QList<QList<float>>& samples);
+    static QFont textFont();
+    int textLines() const;
 
     QPointer<DeviceProcessor> m_processor;
     ConnectionHelper m_connections;
