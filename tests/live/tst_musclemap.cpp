@@ -114,6 +114,21 @@ private slots:
             const QImage silhouette(page.visualSetup()->getBackgroundImage());
             QCOMPARE(silhouette.size(), QSize(960, 960));
             QVERIFY(silhouette.hasAlphaChannel());
+            // The side letters beside the hands (R at the front's right, L and R at the back) stand at least 3 %
+            // of the picture high, so that they still read where the scene shows it at half its size.
+            for (const double left : {0.05, 0.53, 0.87}) {
+                const QRect area(int(left * 960), int(0.51 * 960), int(0.08 * 960), int(0.08 * 960));
+                int top = area.bottom();
+                int bottom = area.top();
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x)
+                        if (silhouette.pixelColor(x, y).alpha() > 128) {
+                            top = std::min(top, y);
+                            bottom = std::max(bottom, y);
+                        }
+                QVERIFY2(bottom - top + 1 >= 0.03 * 960, qPrintable(QString("a side letter %1 px high at x %2")
+                                                                         .arg(bottom - top + 1).arg(left)));
+            }
             page.visualSetup()->setBackgroundImage(model->appFolder() + "lab.png");
             page.visualSetup()->setSubtitleColor(QColor(1, 2, 3));
             page.finish();

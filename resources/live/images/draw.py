@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Draws the two scene pictures of the live pages: the body silhouette of the muscle map and the classroom of
 # the group page. Run from this folder; the PNG files are committed beside it.
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFont
 
 S = 960
 GREY = (138, 138, 138, 255)
@@ -48,9 +48,11 @@ def silhouette():
     body(d, 0.745, True)
     muscles(d)
     d.line(px([(0.5, 0.06), (0.5, 0.94)]), fill=FAINT, width=2)
-    d.text(px([(0.085, 0.52)])[0], "R", fill=GREY, font_size=28)
-    d.text(px([(0.565, 0.52)])[0], "L", fill=GREY, font_size=28)
-    d.text(px([(0.905, 0.52)])[0], "R", fill=GREY, font_size=28)
+    # the studio's own bold face, large enough to read where the scene shows the picture at half its size
+    side = ImageFont.truetype("../../shell/fonts/OpenSans/OpenSans_SemiCondensed-Bold.ttf", 44)
+    d.text(px([(0.075, 0.52)])[0], "R", fill=GREY, font=side)
+    d.text(px([(0.555, 0.52)])[0], "L", fill=GREY, font=side)
+    d.text(px([(0.895, 0.52)])[0], "R", fill=GREY, font=side)
     image.save("emg-silhouette.png", optimize=True)
 
 
