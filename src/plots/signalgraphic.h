@@ -5,6 +5,7 @@
 #include "records/montagechannel.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -252,6 +253,8 @@ private:
     };
     QList<HeaderLabel> m_headerLabels;
     QList<HeaderLabel> m_timeLabels;
+    // The channel names' font, made smaller where the rows are lower than its lines.
+    QFont m_headerFont;
     QList<double> m_baselines;
     QList<double> m_lastHeights;
     double m_sweepPosition = 0;

@@ -263,7 +263,7 @@ void SignalGraphic::drawHeader(QPainter& overlay, const QString& text, double y,
     overlay.drawLine(0, int(y) - 1, tick, int(y) - 1);
     // The name goes on top of the traces, on a plate of the ground, when the widget paints: drawn into the
     // layer under them, the sweep would write over it.
-    const QFontMetrics metrics(overlay.font());
+    const QFontMetrics metrics(m_headerFont);
     const QPoint baseline(x, int(y) - 3);
     // the plate ends above the tick, which stays visible under the descenders
     const QRect box(QPoint(x - 2, baseline.y() - metrics.ascent() - 1),
@@ -296,6 +296,7 @@ void SignalGraphic::drawHeaderLabels(QPainter& painter) const
         }
     };
     draw(m_timeLabels, m_pens[GridTime]);
+    painter.setFont(m_headerFont);
     draw(m_headerLabels, m_pens[Text]);
     painter.restore();
 }
@@ -306,6 +307,7 @@ void SignalGraphic::layoutRows(QPainter& overlay, int w, int h)
     m_baselines.clear();
     m_lastHeights.clear();
     m_headerLabels.clear();
+    m_headerFont = overlay.font();
     const qsizetype n = m_displayedNames.size();
     if (n == 0)
         return;
@@ -342,13 +344,20 @@ void SignalGraphic::layoutRows(QPainter& overlay, int w, int h)
     const double rowHeight = n == 1 ? h / 2.0 : h / (n + 0.5);
     double rowY = n == 1 ? rowHeight : 0.75 * rowHeight;
     const double c = m_pxPerCm / 2;
+    // A name's plate reaches from its ascent down to the row's line: on rows lower than that (64 channels on a
+    // screen's height) the names get a smaller face, each whole on its own row, where the next row's plate cut
+    // every name in half. Below the smallest face a name that would still overlap the one above is left out.
+    for (int pixels = 16; pixels > 8 && QFontMetrics(m_headerFont).ascent() + 3 > rowHeight; --pixels)
+        m_headerFont.setPixelSize(pixels - 1);
     for (qsizetype i = 0; i < n; ++i) {
         double y = rowY;
         if (m_drawingBase == GridRows && rowHeight > 2 * m_pxPerCm) {
             y = m_transparent ? std::floor(y / c) * c : h - std::floor((h - y) / c) * c;
             y = std::round(y);
         }
-        if (m_showHeaders)
+        const bool room = m_headerLabels.isEmpty()
+                          || int(y) - 4 - QFontMetrics(m_headerFont).ascent() > m_headerLabels.last().box.bottom();
+        if (m_showHeaders && room)
             drawHeader(overlay, m_displayedNames.at(i), y);
         m_baselines.append(y);
         m_lastHeights.append(y);

@@ -44,6 +44,8 @@ private slots:
     void rowBaselines_data();
     void rowBaselines();
     void headers();
+    void namesFitLowRows_data();
+    void namesFitLowRows();
     void gridAndTimeLines();
     void timeLabels();
     void transparentMode();
@@ -303,6 +305,41 @@ void TestSignalGraphicLayers::headers()
         QCOMPARE(pixel(image, 5, 299), text);
         QVERIFY(showsText(image, "A, B, C", 16, QPoint(3, 297), text));
     }
+}
+
+void TestSignalGraphicLayers::namesFitLowRows_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("smaller");
+    QTest::newRow("19 channels keep their face") << 19 << 700 << false;
+    QTest::newRow("64 channels on a 1080 px screen") << 64 << 980 << true;
+    QTest::newRow("128 channels") << 128 << 980 << true;
+}
+
+// Each channel name stands whole on its own plate: on rows lower than the names' lines the face gets smaller,
+// and where even the smallest one does not fit, a name that would overlap the one above is left out.
+void TestSignalGraphicLayers::namesFitLowRows()
+{
+    QFETCH(int, channels);
+    QFETCH(int, height);
+    QFETCH(bool, smaller);
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 600, height, 250, names(channels));
+    const QList<QRect> boxes = g.headerBoxes();
+    QFont face;
+    face.setPixelSize(16);
+    const int full = QFontMetrics(face).ascent() + 3;
+    QCOMPARE(boxes.first().height() < full, smaller);
+    const double row = height / (channels + 0.5);
+    if (row >= 8 + 3)
+        QCOMPARE(boxes.size(), channels);
+    for (int i = 1; i < boxes.size(); ++i)
+        QVERIFY2(boxes.at(i).top() > boxes.at(i - 1).bottom(),
+                 qPrintable(QString("name %1 from %2, the one above to %3").arg(i).arg(boxes.at(i).top())
+                                .arg(boxes.at(i - 1).bottom())));
+    QVERIFY(boxes.size() >= channels / 2);
 }
 
 void TestSignalGraphicLayers::gridAndTimeLines()
