@@ -148,6 +148,8 @@ public:
     int bufferedSamples(int channel) const;
     int montageBufferedSamples(int channel) const;
     QList<QRect> placedAnnotationLabels() const { return m_placedLabels; }
+    // Where the last paint put the labels of the time-stamped annotations.
+    QList<QRect> timedAnnotationLabels() const { return m_timedLabels; }
     // The readout of the last ruler drawing and its box; empty while no ruler is shown.
     QString rulerText() const { return m_rulerText; }
     QRect rulerBox() const { return m_rulerBox; }
@@ -184,6 +186,7 @@ private:
     void sweep();
     void drawTimedAnnotations(QPainter& painter, int h);
     QRect clearOfOthers(QRect label, const QList<QRect>& placed, int step) const;
+    QRect besideNames(QRect label, const QList<QRect>& placed, int step) const;
     void redrawAheadLabels(QPainter& painter);
     QPen annotationPen() const;
     void copyLayer(QPainter& painter, const QPixmap& source, QRect region);
@@ -267,6 +270,7 @@ private:
     QMap<QString, double> m_extraRulerValues;
     QList<QString> m_valueList;
     QList<QRect> m_placedLabels;
+    QList<QRect> m_timedLabels;
     // Labels right of their line, which the sweep has not passed yet.
     QList<HeaderLabel> m_aheadLabels;
     int m_labelTop = 5;

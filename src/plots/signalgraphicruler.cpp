@@ -280,6 +280,9 @@ void SignalGraphic::drawTimedAnnotations(QPainter& painter, int h)
     painter.setPen(annotationPen());
     const QFontMetrics metrics(painter.font());
     const int f = metrics.height();
+    // The lines first, the labels over them on plates of the ground: a later annotation's line or a trace
+    // running through a label would make it unreadable.
+    QList<std::pair<QRect, QString>> labels;
     QList<QRect> placed;
     for (auto it = m_timedAnnotations.cbegin(); it != m_timedAnnotations.cend(); ++it) {
         if (it.key() > end)
@@ -287,14 +290,48 @@ void SignalGraphic::drawTimedAnnotations(QPainter& painter, int h)
         if (it.key() < start)
             continue;
         const double x = (it.key() - start) * pxPerMs;
-        const QRect label = clearOfOthers(
-            QRect(QPoint(int(x), m_labelTop),
-                  QPoint(int(x) + metrics.horizontalAdvance(it.value()) - 1, m_labelTop + f - 1)),
-            placed, f);
-        placed.append(label);
-        painter.drawText(label, Qt::AlignLeft, it.value());
         painter.drawLine(int(x - 2), 0, int(x - 2), h);
+        const QRect label = besideNames(
+            QRect(QPoint(int(x), m_labelTop), QPoint(int(x) + metrics.horizontalAdvance(it.value()) - 1, m_labelTop + f - 1)),
+            placed, f);
+        if (label.isNull())
+            continue;
+        placed.append(label);
+        labels.append({label, it.value()});
     }
+    m_timedLabels = placed;
+    for (const auto& [label, text] : std::as_const(labels)) {
+        if (!m_transparent)
+            painter.fillRect(label.adjusted(-1, 0, 1, 0), m_background);
+        painter.drawText(label, Qt::AlignLeft, text);
+    }
+}
+
+QRect SignalGraphic::besideNames(QRect label, const QList<QRect>& placed, int step) const
+{
+    // The labels of a window stay in the band at the top: one that meets a label placed before it steps down a
+    // line, one that meets a channel name's plate goes on right of it, where stepping down past every name took
+    // a label at the start of a many-channel record down among the traces, into the seconds at the bottom or
+    // out of sight. A label that finds no room above the seconds is left out; its line still marks it.
+    int bottom = height();
+    for (const HeaderLabel& second : m_timeLabels)
+        bottom = std::min(bottom, second.box.top());
+    const int gap = std::max(1, step / 2);
+    while (label.bottom() < bottom) {
+        const QRect spaced = label.adjusted(-gap, 0, gap, 0);
+        const auto other = std::find_if(placed.cbegin(), placed.cend(),
+                                        [&spaced](const QRect& box) { return spaced.intersects(box); });
+        if (other != placed.cend()) {
+            label.translate(0, step);
+            continue;
+        }
+        const auto name = std::find_if(m_headerLabels.cbegin(), m_headerLabels.cend(),
+                                       [&label](const HeaderLabel& each) { return label.intersects(each.box); });
+        if (name == m_headerLabels.cend())
+            return label;
+        label.moveLeft(name->box.right() + gap);
+    }
+    return QRect();
 }
 
 void SignalGraphic::setCursorPosition(double seconds)

@@ -78,6 +78,8 @@ private slots:
     void annotationsReadOnADarkGround();
     void labelsJustAfterTheWrapStayWhole();
     void timeStampedAnnotations();
+    void timedLabelsStayInTheTopBand_data();
+    void timedLabelsStayInTheTopBand();
     void offlineCursorIsSeen();
     void pauseShowsTheSnapshot();
 };
@@ -397,6 +399,53 @@ void TestSignalGraphicRuler::timeStampedAnnotations()
     QVERIFY(columnHasColor(image, int((5291 - 2000) * pxPerMs - 2), annotationColour, 60, 290) ||
             columnHasColor(image, int((5291 - 2000) * pxPerMs - 3), annotationColour, 60, 290));
     QCOMPARE(countColor(image, annotationColour, QRect(0, 60, 20, 230)), 0);
+}
+
+void TestSignalGraphicRuler::timedLabelsStayInTheTopBand_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("height");
+    QTest::newRow("19 channels of a clinical EEG") << 19 << 700;
+    QTest::newRow("64 channels on a 1080 px screen") << 64 << 980;
+    QTest::newRow("3 channels") << 3 << 400;
+}
+
+// The labels of a window, two of them at the start of the record (the reader keys a second one of the same
+// onset 1 ms later), stay in the band at the top: whole, clear of the channel names and of the seconds at
+// the bottom, the second one a line below the first, none over a trace further down.
+void TestSignalGraphicRuler::timedLabelsStayInTheTopBand()
+{
+    QFETCH(int, channels);
+    QFETCH(int, height);
+    Screen96 screen;
+    SignalGraphic g;
+    place(g, 900, height);
+    g.setSecondsInMM(30);
+    g.setFrequency(250);
+    g.setOfflineMode(true);
+    g.setChannelDrawingBase(SignalGraphic::Rows);
+    g.setChannels(names(channels, "EEG "));
+    g.setLabelTop(24);
+    g.addAnnotationsOffline({{0, "Recording start"}, {1, "Eyes open"}, {2500, "Blink"}});
+    g.setData(constantBlock(channels, 1000, 0), 0, true);
+    const QImage image = grabImage(g);
+    const QList<QRect> labels = g.timedAnnotationLabels();
+    QCOMPARE(labels.size(), 3);
+    const int line = QFontMetrics(g.font()).height();
+    QCOMPARE(labels.at(1).top(), labels.at(0).top() + line);
+    for (const QRect& label : labels) {
+        QVERIFY2(label.top() >= 24 && label.bottom() < 24 + 3 * line,
+                 qPrintable(QString("a label from %1 to %2").arg(label.top()).arg(label.bottom())));
+        for (const QRect& name : g.headerBoxes())
+            QVERIFY(!label.intersects(name));
+        for (const QRect& second : g.timeLabelBoxes())
+            QVERIFY(!label.intersects(second));
+        int ink = 0; // the text is smoothed: its pixels lie between the colour and the ground
+        for (int y = label.top(); y <= label.bottom(); ++y)
+            for (int x = label.left(); x <= label.right(); ++x)
+                ink += image.pixelColor(x, y).red() - image.pixelColor(x, y).green() > 80;
+        QVERIFY2(ink > 10, qPrintable(QString::number(ink)));
+    }
 }
 
 void TestSignalGraphicRuler::offlineCursorIsSeen()
