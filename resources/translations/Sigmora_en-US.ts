@@ -1853,6 +1853,10 @@ the right mouse button</translation>
         <source>the annotation was not stored: it is empty or only blanks</source>
         <translation>the annotation was not stored: it is empty or only blanks</translation>
     </message>
+    <message>
+        <source>the annotation was not stored: it holds a NUL character</source>
+        <translation>the annotation was not stored: it holds a NUL character</translation>
+    </message>
 </context>
 <context>
     <name>BasePropertyView</name>

@@ -1930,6 +1930,10 @@ Please close all other apps using these ports.</source>
         <source>the annotation was not stored: it is empty or only blanks</source>
         <translation>аннотация не сохранена: она пуста или состоит только из пробелов</translation>
     </message>
+    <message>
+        <source>the annotation was not stored: it holds a NUL character</source>
+        <translation>аннотация не сохранена: в ней есть символ NUL</translation>
+    </message>
 </context>
 <context>
     <name>BasePropertyView</name>
