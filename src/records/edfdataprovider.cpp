@@ -39,7 +39,7 @@ std::pair<double, double> copyRange(double sourceMin, double sourceMax, double g
     return {lo, hi};
 }
 
-// Eight floats side by side, compared lane by lane (a vector of the compiler's own, on any target).
+// Eight floats side by side, compared lane by lane (the vector extension of GCC and Clang, for any processor).
 typedef float Lanes __attribute__((vector_size(32)));
 
 // Widens lo..hi to n values as std::min and std::max taken one value after the other do, to the bit: eight
