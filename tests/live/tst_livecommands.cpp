@@ -850,6 +850,43 @@ private slots:
         page.finish();
     }
 
+    // An experiment card that cannot be saved at the stop (a folder stands where it should be written) is told
+    // of, in the console and in a message.
+    void aCardThatCannotBeSavedIsTold()
+    {
+        QDir(model->recordsFolder()).removeRecursively();
+        QDir().mkpath(model->recordsFolder());
+        model->databasedSettings()->setSelectedSubject(QString());
+        AnsweringPrompt prompt;
+        SteppedClock clock;
+        ProbePage page;
+        page.setClock(&clock);
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice cap("Cap", {"O1"}, 250);
+        fake.add(&cap);
+        settle();
+        serve(page);
+        QCOMPARE(ask("startrecord").value("result").toBool(), true);
+        QVERIFY(prompt.messages.isEmpty());
+        const QString folder = model->recordsFolder()
+                               + QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0) + "/";
+        QVERIFY(QFile::remove(folder + "Experiment.exml"));
+        QVERIFY(QDir().mkpath(folder + "Experiment.exml"));
+        cap.emitSample(block(1, 250, 5.0f));
+        clock.advanceMs(1000);
+        settle();
+        QCOMPARE(ask("stoprecord").value("result").toBool(), true);
+        settle();
+        QCOMPARE(prompt.messages.size(), 1);
+        QVERIFY2(prompt.messages.first().startsWith("The experiment card could not be saved: ")
+                     && prompt.messages.first().size() > 42,
+                 qPrintable(prompt.messages.first()));
+        QVERIFY(GlobalConsole::currentText().contains(prompt.messages.first()));
+        page.finish();
+    }
+
     void aWebSocketClientGetsTheSameAnswers()
     {
         if (QProcess::execute(SIGMORA_PYTHON, {"-c", "import websockets"}) != 0)

@@ -68,6 +68,10 @@
         <translation>Папки записи %1 больше нет</translation>
     </message>
     <message>
+        <source>The experiment card could not be saved: %1</source>
+        <translation>Карточку эксперимента не удалось сохранить: %1</translation>
+    </message>
+    <message>
         <source>Saved to</source>
         <translation>Сохранено в</translation>
     </message>

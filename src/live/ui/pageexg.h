@@ -227,6 +227,8 @@ protected:
 
 private:
     void announceSaved(const QString& folder);
+    // Tells the user when the experiment card's last save failed (its folder still there).
+    void reportCardFailure();
     // The builders of afterLoad, in the order it calls them (pageexg_layout.cpp).
     void followStudioSettings();
     void buildDevicesPanel();

@@ -132,6 +132,7 @@ bool PageExG::startRecord()
         records.append(QFileInfo(path).fileName());
     }
     m_experiment->setRecordsList(records);
+    reportCardFailure();
 
     if (m_videoWidget && m_videoWidget->isCameraOn() && settings()->getRecordFromCamera()) {
         const QString videoPath = folder + VideoFile;
@@ -189,6 +190,7 @@ bool PageExG::stopRecord()
             m_experiment->setTitle(m_experimentTitle->text());
         if (isSingleSubject() && m_experiment->getSubjectGuid() != subject)
             m_experiment->setSubjectGuid(subject);
+        reportCardFailure();
     }
 
     if (m_videoWidget && m_cameraWriting) {
@@ -255,6 +257,18 @@ void PageExG::finalizeRecord()
     QObject::disconnect(m_videoStarted);
     if (m_experimentTitle)
         m_experimentTitle->clear();
+}
+
+void PageExG::reportCardFailure()
+{
+    const QString problem = m_experiment ? m_experiment->lastSaveError() : QString();
+    // a folder deleted while recording is told of by the recording's own stop
+    if (problem.isEmpty() || !QFileInfo(m_experiment->getFilepath()).absoluteDir().exists())
+        return;
+    const QString text = tr("The experiment card could not be saved: %1").arg(problem);
+    GlobalConsole::writeItem(text, QStringLiteral("Records"));
+    QMetaObject::invokeMethod(
+        this, [text] { AppHelper::warningMessage(text, tr("Recording"), UserPrompt::Warning); }, Qt::QueuedConnection);
 }
 
 void PageExG::announceSaved(const QString& folder)
