@@ -537,8 +537,8 @@ double processCpuSeconds()
 // clock, with 0, 10, 100 or 1000 annotations a second spread over the blocks, the files synced once a second
 // on the sync thread (sync 1) or by a sync that does nothing (sync 0). Per recorded second: the processor time
 // of the recording's own thread and of the whole process (so the sync thread's is the difference), the time
-// the syncs waited for the disk, and the bytes of the files; per annotation: the time to its answer (mean, 99th
-// percentile, longest) and the journal's bytes.
+// the syncs waited for the disk, and the bytes of the files; the stop, which syncs the finished file before its
+// journal goes; per annotation: the time to its answer (mean, 99th percentile, longest) and the journal's bytes.
 void BM_RecordingSync(benchmark::State& state)
 {
     const int perSecond = int(state.range(0));
@@ -560,7 +560,7 @@ void BM_RecordingSync(benchmark::State& state)
         data[i] = float(500.0 * std::sin(0.001 * double(i)));
     std::vector<double> answers;
     answers.reserve(size_t(seconds) * size_t(std::max(perSecond, 1)));
-    double threadCpu = 0, processCpu = 0, fileBytes = 0, journalBytes = 0;
+    double threadCpu = 0, processCpu = 0, fileBytes = 0, journalBytes = 0, stopSeconds = 0;
     for (auto _ : state) {
         const double processBefore = processCpuSeconds();
         EDFWriter w(path, labels(kAnnotatedChannels), kAnnotatedRate);
@@ -580,8 +580,10 @@ void BM_RecordingSync(benchmark::State& state)
         }
         journalBytes += double(QFileInfo(AnnotationJournal::pathFor(path)).size());
         fileBytes += double(QFileInfo(path).size());
+        const auto stop = std::chrono::steady_clock::now();
         if (!w.close(true))
             state.SkipWithError("the close failed");
+        stopSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - stop).count();
         processCpu += processCpuSeconds() - processBefore;
     }
     const double recorded = double(seconds) * double(state.iterations());
@@ -589,6 +591,7 @@ void BM_RecordingSync(benchmark::State& state)
     state.counters["process_cpu_us/s"] = 1e6 * processCpu / recorded;
     state.counters["disk_wait_ms/s"] = double(diskNs.load()) / 1e6 / recorded;
     state.counters["file_kB/s"] = fileBytes / 1e3 / recorded;
+    state.counters["stop_ms"] = 1000.0 * stopSeconds / double(state.iterations());
     if (!answers.empty()) {
         std::sort(answers.begin(), answers.end());
         double sum = 0;
