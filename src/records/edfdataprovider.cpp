@@ -327,6 +327,7 @@ bool EDFDataProvider::writeCopy()
     bool ok = true;
     {
         EDFWriter writer(m_tempPath, dims, K);
+        writer.setSynced(false);
         if (!writer.isFileOpen()) {
             qCDebug(lcRecords) << "EDFDataProvider: cannot write" << m_tempPath;
             return false;

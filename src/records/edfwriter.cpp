@@ -223,7 +223,7 @@ bool EDFWriter::open()
     }
     // the file's own descriptor, to see that it is still there and to sync it
     m_recordFd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
-    m_recordSync = m_sync->add(m_recordFd, m_path);
+    m_recordSync = syncOf(m_recordFd, m_path);
     initCurrentFile();
     // a date out of the format's range leaves the library's own
     const QDateTime start = m_clock->now();
@@ -416,9 +416,25 @@ void EDFWriter::setFileSync(FileSync* sync)
     m_sync->finish(m_journalSync, false);
     m_sync = sync;
     if (m_recordSync)
-        m_recordSync = m_sync->add(m_recordFd, m_path);
+        m_recordSync = syncOf(m_recordFd, m_path);
     if (m_journalSync)
-        m_journalSync = m_sync->add(m_journal->descriptor(), m_journal->path());
+        m_journalSync = syncOf(m_journal->descriptor(), m_journal->path());
+}
+
+void EDFWriter::setSynced(bool synced)
+{
+    m_synced = synced;
+    if (synced)
+        return;
+    m_sync->finish(m_recordSync, false);
+    m_sync->finish(m_journalSync, false);
+    m_recordSync.reset();
+    m_journalSync.reset();
+}
+
+FileSync::Handle EDFWriter::syncOf(int fd, const QString& path) const
+{
+    return m_synced ? m_sync->add(fd, path) : FileSync::Handle();
 }
 
 QString EDFWriter::syncError() const
@@ -520,7 +536,7 @@ bool EDFWriter::queueAnnotation(const QString& text, qint64 onsetMs, qint64 dura
     }
     FileSync::written(m_journalSync);
     if (!m_journalSync)
-        m_journalSync = m_sync->add(m_journal->descriptor(), m_journal->path());
+        m_journalSync = syncOf(m_journal->descriptor(), m_journal->path());
     QString lost = lostFile();
     if (lost.isEmpty())
         lost = syncError();

@@ -78,6 +78,8 @@ public:
     QString path() const { return m_path; }
     // Where the files go to the disk; FileSync::instance() unless a test counts the syncs. Not owned.
     void setFileSync(FileSync* sync);
+    // A file that stands in only while it is viewed (a refiltered copy) is not worth the disk's time: no syncs.
+    void setSynced(bool synced);
     QString getPatientName() const { return m_patient.name; }
     bool isFileOpen() const { return m_fileOpen; }
     // What went wrong last (opening, writing, an annotation refused), for the user; empty when nothing did.
@@ -153,4 +155,6 @@ private:
     FileSync* m_sync = FileSync::instance();
     FileSync::Handle m_recordSync;
     FileSync::Handle m_journalSync;
+    bool m_synced = true;
+    FileSync::Handle syncOf(int fd, const QString& path) const;
 };

@@ -214,6 +214,37 @@ private slots:
         QCOMPARE(disk.files().value(p), bytesOf(p));
     }
 
+    // A copy that stands in only while it is viewed (the refiltered copy) costs the disk no sync, neither in the
+    // passes nor at its close; it is the same file.
+    void aCopyForViewingIsNeverSynced()
+    {
+        SteppedClock clock;
+        Disk disk;
+        FileSync sync(&clock, [&disk](int fd) { return disk.sync(fd); });
+        const QString p = path("viewed.edf");
+        // a recording beside it keeps the passes going
+        EDFWriter recording(path("recorded.edf"), labels(2), 100, {}, {}, &clock);
+        recording.setFileSync(&sync);
+        EDFWriter w(p, labels(2), 100, {}, {}, &clock);
+        w.setFileSync(&sync);
+        w.setSynced(false);
+        QCOMPARE(w.addAnnotation("kept", 100), 100);
+        w.writeData(block(2, 0, 150));
+        recording.writeData(block(2, 0, 150));
+        QVERIFY(nextPass(clock, sync, 1000));
+        w.writeData(block(2, 150, 100));
+        QVERIFY(w.close(true));
+        QVERIFY(recording.close(true));
+        QStringList synced;
+        for (const Disk::Call& call : disk.calls())
+            synced << call.path;
+        QVERIFY2(synced.contains(path("recorded.edf")), qPrintable(synced.join(' ')));
+        QVERIFY2(!synced.contains(p) && !synced.contains(AnnotationJournal::pathFor(p)), qPrintable(synced.join(' ')));
+        EDFReader reader(p);
+        QVERIFY(reader.open());
+        QCOMPARE(reader.edfHeader().datarecord_count, qint64(3));
+    }
+
     // The disk refusing a sync is a failed write: the recording ends with the reason, while recording as at
     // the stop, and the journal stays for the next start.
     void aRefusedSyncEndsTheRecording_data()
