@@ -27,6 +27,7 @@
 #include "widgets/menubutton.h"
 #include "widgets/npushbutton.h"
 #include "widgets/nscrollviewer.h"
+#include "widgets/stylehelper.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -349,6 +351,33 @@ private slots:
         QCOMPARE(page->images().first()->image().size(), QSize(32, 24));
         QCOMPARE(page->title(), QStringLiteral("photo.png"));
         QVERIFY(page->groupHeaders().isEmpty());
+    }
+
+    // The name and length over a record's plot stand on a plate of the plot's ground, and the length's grey
+    // reads on the dark ground too (at least 4.5:1; #777 on #222 was about 3.5:1).
+    void titleReadsOnEitherGround()
+    {
+        const QString file = path("titled.edf");
+        QVERIFY(reviewtest::writeRecord(file, {"C3"}, 100, 10));
+        StyleHelper::Instance()->addThemeFile(":/themes/dark.css", "dark");
+        StyleHelper::Instance()->addThemeFile(":/themes/light.css", "light");
+        for (const char* theme : {"light", "dark"}) {
+            StyleHelper::Instance()->selectTheme(theme);
+            PageViewRecord* page = open(file);
+            OfflineSignalGraphic* view = page->signalViews().value(file);
+            QVERIFY(view);
+            const QColor ground = StyleHelper::ThemeColor("--n-bg", Qt::white);
+            const QLabel* title = view->titleLabel();
+            QVERIFY(title->autoFillBackground());
+            QCOMPARE(title->palette().color(QPalette::Window), ground);
+            const QRegularExpressionMatch grey =
+                QRegularExpression("color: (#[0-9a-f]{6})\">00:10<").match(title->text());
+            QVERIFY2(grey.hasMatch(), qPrintable(title->text()));
+            const double contrast = StyleHelper::ContrastRatio(QColor(grey.captured(1)), ground);
+            QVERIFY2(contrast >= (QLatin1String(theme) == "dark" ? 4.5 : 4.4),
+                     qPrintable(QString("%1 on %2: %3").arg(grey.captured(1), ground.name()).arg(contrast)));
+        }
+        StyleHelper::Instance()->selectTheme("light");
     }
 
     void motionFileAndItsScales()

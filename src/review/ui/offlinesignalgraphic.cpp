@@ -59,6 +59,10 @@ OfflineSignalGraphic::OfflineSignalGraphic(bool withScroll, QWidget* parent)
 
     m_titleLabel = new QLabel(this);
     m_firstTitle = new QLabel(this);
+    // The titles float over the plot: on a plate of its ground, so that no annotation line or trace runs
+    // through their text.
+    for (QLabel* title : {m_titleLabel, m_firstTitle})
+        StyleHelper::setStyledBackground(title, QStringLiteral("--n-bg"), QColor(0xFFFFFF));
     m_montage = new VisualMontageSelectorButton(this);
     m_montage->setGraphic(m_graphic);
 

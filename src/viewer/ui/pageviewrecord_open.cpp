@@ -32,6 +32,7 @@
 #include "widgets/menubutton.h"
 #include "widgets/npushbutton.h"
 #include "widgets/nscrollviewer.h"
+#include "widgets/stylehelper.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -333,9 +334,15 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
         view->openSubFile(motion, m_path, 1.0);
         m_subFiles.append(motion);
     }
-    // The label shows rich text; a file name is only ever text.
-    view->setTitle(base.toHtmlEscaped() + QStringLiteral(" <span style=\"color: #777\">")
-                   + TextHelper::TimeToText(view->durationSeconds(), false) + QStringLiteral("</span>"));
+    // The label shows rich text; a file name is only ever text. The length's grey is lifted on a dark ground
+    // until it reads (#777 on the dark theme's #222 is about 3:1).
+    QPointer<OfflineSignalGraphic> titled(view);
+    StyleHelper::Link(view, [titled, base]() {
+        if (titled)
+            titled->setTitle(base.toHtmlEscaped() + QStringLiteral(" <span style=\"color: ")
+                             + StyleHelper::ReadableColor(QColor(0x777777)).name() + QStringLiteral("\">")
+                             + TextHelper::TimeToText(titled->durationSeconds(), false) + QStringLiteral("</span>"));
+    }, true);
     view->setMmPerUv(m_scale->yscale(), false);
     view->setSecondsInMM(m_scale->xscale());
     view->setContextMenuPolicy(Qt::CustomContextMenu);
