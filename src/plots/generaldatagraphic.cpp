@@ -317,10 +317,12 @@ void GeneralDataGraphic::draw(QPainter& painter, int width, int height)
         }
     }
 
-    for (int i = 0; i <= m_visibleSeconds; ++i) {
-        const int x = int(i * m_pxPerSecond);
+    // the whole seconds of the window, which on a printed page need not start at one
+    const int firstSecond = int(std::ceil(m_offset - 1e-6));
+    auto secondX = [this](int second) { return int((second - m_offset) * m_pxPerSecond); };
+    for (int second = firstSecond; second <= m_offset + m_visibleSeconds; ++second) {
         painter.setPen(m_colors.secondLine);
-        painter.drawLine(x, 0, x, height);
+        painter.drawLine(secondX(second), 0, secondX(second), height);
     }
 
     if (m_selectionEnd > m_selectionStart) {
@@ -333,11 +335,34 @@ void GeneralDataGraphic::draw(QPainter& painter, int width, int height)
     double k = m_verticalScale * m_pxPerMm;
     if (m_inverted)
         k = -k;
+    QList<QList<float>> window(n);
+    for (int c = 0; c < n; ++c)
+        window[c] = m_provider->getSingleChannelData(c, m_offset, m_offset + m_visibleSeconds);
+    QList<double> bases(n);
+    for (int c = 0; c < n; ++c)
+        bases[c] = c * channelHeight + half;
+    if (m_fitLeads && n > 1) {
+        // The first lead's R waves rose above the page's grid and the last lead's troughs below it: the leads
+        // are spread between the first one's highest point and the last one's lowest, each kept within a
+        // quarter of the page, and what still reaches past the grid (an artefact) is cut at its edge.
+        double up = 0;
+        for (float v : std::as_const(window.first()))
+            up = std::max(up, v * k);
+        double down = 0;
+        for (float v : std::as_const(window.last()))
+            down = std::max(down, -v * k);
+        const double top = std::max(double(half), std::min(up + 2, height / 4.0));
+        const double bottom = std::min(height - double(half), std::max(height - down - 2, 3 * height / 4.0));
+        for (int c = 0; c < n; ++c)
+            bases[c] = top + c * (bottom - top) / (n - 1);
+        painter.save();
+        painter.setClipRect(QRect(0, 0, width, height));
+    }
     auto trace = [&](int c, const QPen& pen) {
-        const QList<float> v = m_provider->getSingleChannelData(c, m_offset, m_offset + m_visibleSeconds);
+        const QList<float>& v = window.at(c);
         if (v.size() < 2)
             return;
-        const double base = c * channelHeight + half;
+        const double base = bases.at(c);
         QPolygonF line;
         line.reserve(v.size());
         for (qsizetype i = 0; i < v.size(); ++i)
@@ -351,6 +376,8 @@ void GeneralDataGraphic::draw(QPainter& painter, int width, int height)
             trace(c, active ? m_colors.inactive : m_colors.trace);
     if (active)
         trace(m_activeChannel, m_colors.trace);
+    if (m_fitLeads && n > 1)
+        painter.restore();
 
     // The times and the channel names go over the traces, each on a plate of the ground: drawn under them,
     // stacked leads hide their own names.
@@ -358,15 +385,15 @@ void GeneralDataGraphic::draw(QPainter& painter, int width, int height)
     const QFontMetrics metrics(painter.font());
     auto plate = [&](const QRect& box) { painter.fillRect(box.adjusted(-1, 0, 1, 0), m_colors.background); };
     painter.setPen(m_colors.text);
-    for (int i = 0; i <= m_visibleSeconds; ++i) {
-        const QString text = BrantelCommon::timeToText(m_offset + i, false);
-        const QRect box(int(i * m_pxPerSecond) + 2, height - fontHeight, metrics.horizontalAdvance(text), fontHeight);
+    for (int second = firstSecond; second <= m_offset + m_visibleSeconds; ++second) {
+        const QString text = BrantelCommon::timeToText(second, false);
+        const QRect box(secondX(second) + 2, height - fontHeight, metrics.horizontalAdvance(text), fontHeight);
         plate(box);
         painter.drawText(box, Qt::AlignBottom | Qt::AlignLeft, text);
     }
     const QStringList names = m_provider->getChannelNames();
     for (int c = 0; c < n && c < names.size(); ++c) {
-        const QPoint baseline(2, c * channelHeight + half - 2);
+        const QPoint baseline(2, int(bases.at(c)) - 2);
         plate(QRect(baseline.x(), baseline.y() - metrics.ascent(), metrics.horizontalAdvance(names.at(c)),
                     metrics.ascent() + metrics.descent()));
         painter.drawText(baseline, names.at(c));
@@ -505,15 +532,18 @@ bool GeneralDataGraphic::paintForPrinter(QPrinter& printer)
         const int w = paint.width() - 2 * m;
         const int h = paint.height() - 2 * m;
         const double rate = m_provider->getSamplingRate();
-        // Whole seconds that fit the printable width, so every page ends inside it and the next
-        // page starts where it ended; the last page takes what is left.
-        const int secondsPerPage = std::max(1, int(std::floor(w / m_pxPerSecond)));
-        const long long samplesPerPage = static_cast<long long>(secondsPerPage * rate);
+        // As many samples as the printable width holds, so every page is filled to its right edge (whole seconds
+        // left up to a second of it empty, a fifth of the page at 50 mm/s) and the next page starts where it
+        // ended; the last page takes what is left.
+        const long long samplesPerPage =
+            std::max(1LL, static_cast<long long>(std::floor(w / (m_pxPerSecond / rate))));
         const int pages = pageCount(samples, samplesPerPage);
-        m_visibleSeconds = secondsPerPage;
+        m_visibleSeconds = samplesPerPage / rate;
+        m_fitLeads = true;
         ok = true;
         for (int p = 0; p < pages; ++p) {
-            m_offset = float(p * secondsPerPage);
+            // a millionth of a sample on, so that the page's first sample is not lost to rounding
+            m_offset = (double(p) * samplesPerPage + 1e-6) / rate;
             draw(painter, w, h);
             painter.setPen(m_grayPen);
             painter.drawText(QPoint(0, 0),
@@ -527,6 +557,7 @@ bool GeneralDataGraphic::paintForPrinter(QPrinter& printer)
     }
 
     m_offset = 0;
+    m_fitLeads = false;
     {
         const QSignalBlocker blocker(m_scroll);
         m_scroll->setValue(0);

@@ -58,7 +58,7 @@ public:
     void setScreenColors(QColor background, QColor grid, QColor gridHalf, QColor secondLine, QColor text,
                          QColor marker, QColor trace);
 
-    float offsetSeconds() const { return m_offset; }
+    float offsetSeconds() const { return float(m_offset); }
     double visibleSeconds() const { return m_visibleSeconds; }
     double pixelsPerMillimetre() const { return m_pxPerMm; }
     double pixelsPerSecond() const { return m_pxPerSecond; }
@@ -125,7 +125,10 @@ private:
     int m_activeChannel = -1;
     float m_horizontalScale = 10.0f;
     float m_verticalScale = 1.0f;
-    float m_offset = 0;
+    // Whole seconds on the screen; a printed page starts where the one before it ended.
+    double m_offset = 0;
+    // Printing: the leads share the page so that the first one's peaks and the last one's troughs stay on it.
+    bool m_fitLeads = false;
     double m_pxPerMm = 0;
     double m_pxPerSecond = 0;
     double m_visibleSeconds = 0;

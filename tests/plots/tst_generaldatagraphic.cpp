@@ -86,6 +86,8 @@ private slots:
     void hoverOverlay();
     void printsEveryPage_data();
     void printsEveryPage();
+    void printedLeadsStayOnTheGrid_data();
+    void printedLeadsStayOnTheGrid();
     void printingNeedsARecord();
 };
 
@@ -427,11 +429,13 @@ void TestGeneralDataGraphic::printsEveryPage_data()
 {
     QTest::addColumn<double>("seconds");
     QTest::addColumn<int>("pages");
-    // A4 (595 pt) without page margins, 20 mm kept on each side: 169.9 mm at 10 mm/s hold 16 whole
-    // seconds a page.
+    // A4 (595 pt) without page margins, 20 mm kept on each side: 169.9 mm (2007 px at 300 dpi) at 10 mm/s
+    // hold 4248 samples at 250 Hz, 16.992 s a page.
     QTest::newRow("shorter than a page") << 5.0 << 1;
-    QTest::newRow("two whole pages") << 32.0 << 2;
-    QTest::newRow("one sample more") << 32.004 << 3;
+    QTest::newRow("more than 16 whole seconds") << 16.5 << 1;
+    QTest::newRow("two pages") << 32.0 << 2;
+    QTest::newRow("two whole pages") << 33.984 << 2;
+    QTest::newRow("one sample more") << 33.988 << 3;
     QTest::newRow("a partial last page") << 40.0 << 3;
 }
 
@@ -471,31 +475,98 @@ void TestGeneralDataGraphic::printsEveryPage()
         QCOMPARE(text.count(QString::fromUtf8("20.00мкВ/мм")), pages);
         QVERIFY(text.contains("00:00"));
         if (pages > 1)
-            QVERIFY(text.contains("00:16"));
+            QVERIFY(text.contains("00:17")); // the first whole second of the second page
     }
     // The screen view is back as it was, at the start.
     QCOMPARE(g.offsetSeconds(), 0.0f);
     QVERIFY(qAbs(g.pixelsPerMillimetre() - 96 / 25.4) < 1e-9);
 
-    const double left = seconds - 16.0 * (pages - 1);
+    const double left = seconds - 16.992 * (pages - 1);
     if (QStandardPaths::findExecutable("pdftoppm").isEmpty() || left * 250 < 2)
         return; // a single sample draws no line
-    // The last page holds what is left: its traces end where the record does.
-    const QString png = dir.filePath("last");
-    run("pdftoppm", {"-r", "100", "-f", QString::number(pages), "-l", QString::number(pages), "-png", "-singlefile",
-                     path, png});
+    const double mm = 100 / 25.4;
+    auto rightmostTrace = [&](int number) {
+        const QString png = dir.filePath("page");
+        run("pdftoppm", {"-r", "100", "-f", QString::number(number), "-l", QString::number(number), "-png",
+                         "-singlefile", path, png});
+        const QImage page(png + ".png");
+        int right = -1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c.blue() - c.red() > 20)
+                    right = std::max(right, x);
+            }
+        return right;
+    };
+    // A full page is filled to the right edge of its grid (where whole seconds left up to a second of it empty);
+    // the last page holds what is left: its traces end where the record does.
+    if (pages > 1) {
+        const int right = rightmostTrace(1);
+        QVERIFY2(qAbs(right - (20 + 169.9) * mm) < 1 * mm, qPrintable(QString::number(right / mm)));
+    }
+    const int right = rightmostTrace(pages);
+    QVERIFY2(right > 0, "no trace on the last page");
+    QVERIFY2(qAbs(right - (20 + 10 * left) * mm) < 2 * mm, qPrintable(QString::number(right / mm)));
+}
+
+// On paper the first lead's peaks and the last lead's troughs stay on the grid: the leads share the page between
+// them, and what would still reach past it (an artefact of a quarter page and more) is cut at the grid's edge.
+void TestGeneralDataGraphic::printedLeadsStayOnTheGrid_data()
+{
+    QTest::addColumn<float>("peak");
+    QTest::addColumn<bool>("whole");
+    // A4 portrait without page margins: the grid is 257 mm high, three lanes of 85.7 mm, 42.8 mm above and below
+    // each lead's line; at 0.05 mm per unit a peak of 1200 units rises 60 mm.
+    QTest::newRow("peaks past half a lane") << 1200.0f << true;
+    QTest::newRow("an artefact past a quarter page") << 3000.0f << false;
+}
+
+void TestGeneralDataGraphic::printedLeadsStayOnTheGrid()
+{
+    QFETCH(float, peak);
+    QFETCH(bool, whole);
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        SIGMORA_SKIP_MISSING("pdftoppm (poppler-utils) is not installed");
+    Screen96 screen;
+    Block data(3, QList<float>(250 * 10, 0.0f));
+    for (int second = 0; second < 10; ++second)
+        for (int i = 0; i < 10; ++i) {
+            data[0][second * 250 + 100 + i] = peak * float(i < 5 ? i : 10 - i) / 5;
+            data[2][second * 250 + 100 + i] = -peak * float(i < 5 ? i : 10 - i) / 5;
+        }
+    MemoryProvider provider(250, names(3), data);
+    GeneralDataGraphic g;
+    place(g, 800, 316);
+    g.setProvider(&provider);
+    g.setVerticalScale(0.05f);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("leads.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setResolution(300);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QVERIFY(g.paintForPrinter(printer));
+    const QString png = dir.filePath("leads");
+    run("pdftoppm", {"-r", "100", "-f", "1", "-l", "1", "-png", "-singlefile", path, png});
     const QImage page(png + ".png");
     QVERIFY(!page.isNull());
-    int right = -1;
+    int top = page.height();
+    int bottom = -1;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x) {
             const QColor c = page.pixelColor(x, y);
-            if (c.blue() - c.red() > 20)
-                right = std::max(right, x);
+            if (c.blue() - c.red() > 20) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
         }
     const double mm = 100 / 25.4;
-    QVERIFY2(right > 0, "no trace on the last page");
-    QVERIFY2(qAbs(right - (20 + 10 * left) * mm) < 2 * mm, qPrintable(QString::number(right / mm)));
+    QVERIFY2(top >= 20 * mm - 1 && bottom <= (20 + 257) * mm + 1,
+             qPrintable(QString("traces from %1 to %2 mm").arg(top / mm).arg(bottom / mm)));
+    // whole peaks reach up to near the grid's top; cut ones run along it
+    QVERIFY2(top <= (whole ? 24 : 21) * mm, qPrintable(QString::number(top / mm)));
 }
 
 void TestGeneralDataGraphic::printingNeedsARecord()
