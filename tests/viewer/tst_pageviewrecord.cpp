@@ -370,6 +370,8 @@ private slots:
             const QLabel* title = view->titleLabel();
             QVERIFY(title->autoFillBackground());
             QCOMPARE(title->palette().color(QPalette::Window), ground);
+            // the empty title at the left lays no plate over the first channel's name
+            QVERIFY(view->firstTitleLabel()->isHidden());
             const QRegularExpressionMatch grey =
                 QRegularExpression("color: (#[0-9a-f]{6})\">00:10<").match(title->text());
             QVERIFY2(grey.hasMatch(), qPrintable(title->text()));

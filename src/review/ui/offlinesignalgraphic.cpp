@@ -63,6 +63,7 @@ OfflineSignalGraphic::OfflineSignalGraphic(bool withScroll, QWidget* parent)
     // through their text.
     for (QLabel* title : {m_titleLabel, m_firstTitle})
         StyleHelper::setStyledBackground(title, QStringLiteral("--n-bg"), QColor(0xFFFFFF));
+    m_firstTitle->hide();
     m_montage = new VisualMontageSelectorButton(this);
     m_montage->setGraphic(m_graphic);
 
@@ -417,6 +418,8 @@ void OfflineSignalGraphic::setTitle(QString title)
 void OfflineSignalGraphic::setFirstTitle(QString title)
 {
     m_firstTitle->setText(title);
+    // an empty one would still lay its plate over the first channel's name
+    m_firstTitle->setVisible(!title.isEmpty());
 }
 
 void OfflineSignalGraphic::addWidgetTopRight(QWidget* widget, int index)
