@@ -291,9 +291,8 @@ void SignalGraphic::drawTimedAnnotations(QPainter& painter, int h)
             continue;
         const double x = (it.key() - start) * pxPerMs;
         painter.drawLine(int(x - 2), 0, int(x - 2), h);
-        const QRect label = besideNames(
-            QRect(QPoint(int(x), m_labelTop), QPoint(int(x) + metrics.horizontalAdvance(it.value()) - 1, m_labelTop + f - 1)),
-            placed, f);
+        const QPoint corner(int(x), m_labelTop);
+        const QRect label = besideNames(QRect(corner, QSize(metrics.horizontalAdvance(it.value()), f)), placed, f);
         if (label.isNull())
             continue;
         placed.append(label);

@@ -273,7 +273,8 @@ void DeviceView::keepPanelsClearOfHeader()
         // a panel on its way out has left the splitter, which fills the view from its corner
         if (!panel || panel->parentWidget() != m_splitter)
             continue;
-        const bool under = header.isValid() && panel->x() <= header.right() && panel->geometry().right() >= header.left();
+        const bool under =
+            header.isValid() && panel->x() <= header.right() && panel->geometry().right() >= header.left();
         const int top = under ? header.bottom() + 2 : 0;
         if (auto* spectrum = qobject_cast<BaseSpectrumViewerWidget*>(panel); spectrum && spectrum->topMargin != top) {
             spectrum->topMargin = top;

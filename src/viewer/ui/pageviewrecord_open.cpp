@@ -335,7 +335,7 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
         m_subFiles.append(motion);
     }
     // The label shows rich text; a file name is only ever text. The length's grey is lifted on a dark ground
-    // until it reads (#777 on the dark theme's #222 is about 3:1).
+    // until it reads (#777 on the dark theme's #222 is about 3.5:1).
     QPointer<OfflineSignalGraphic> titled(view);
     StyleHelper::Link(view, [titled, base]() {
         if (titled)
