@@ -551,18 +551,12 @@ private slots:
             || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty())
             SIGMORA_SKIP_MISSING("xvfb-run, xdotool or curl is missing");
-        int port = freePortPair();
-        if (!port)
-            SIGMORA_SKIP_HERE("No free pair of ports for the command server");
-        QDir(appFolder()).removeRecursively();
-        writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>").arg(port));
         QProcessEnvironment env = environment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.insert(QStringLiteral("STUDIO"), QStringLiteral(SIGMORA_APP));
         env.insert(QStringLiteral("PYTHON"), QStringLiteral(SIGMORA_PYTHON));
-        env.insert(QStringLiteral("VERSION_URL"), QStringLiteral("http://127.0.0.1:%1/version").arg(port + 1000));
         // Another studio process of this home, not a helper the old one runs: the new one, or the fork on its way
-        // to becoming it.
+        // to becoming it. It says when it watches, so that the restart is asked for only then.
         env.insert(QStringLiteral("HOLD"), QStringLiteral(
             "import os, signal, sys, time\n"
             "studio, home, old = sys.argv[1], ('HOME=' + sys.argv[2]).encode(), int(sys.argv[3])\n"
@@ -571,13 +565,15 @@ private slots:
             "        if not p.isdigit() or int(p) == old:\n"
             "            continue\n"
             "        try:\n"
+            "            if os.readlink('/proc/%s/exe' % p) != studio:\n"
+            "                continue\n"
             "            parent = int(open('/proc/%s/stat' % p).read().rsplit(')', 1)[1].split()[1])\n"
-            "            if parent != old and os.readlink('/proc/%s/exe' % p) == studio \\\n"
-            "                    and home in open('/proc/%s/environ' % p, 'rb').read().split(b'\\0'):\n"
+            "            if parent != old and home in open('/proc/%s/environ' % p, 'rb').read().split(b'\\0'):\n"
             "                return True\n"
             "        except (OSError, IndexError, ValueError):\n"
             "            pass\n"
             "    return False\n"
+            "print('watching', flush=True)\n"
             "end = time.time() + 40\n"
             "while not other():\n"
             "    if time.time() > end:\n"
@@ -589,19 +585,61 @@ private slots:
             "    print('old-held')\n"
             "except ProcessLookupError:\n"
             "    print('old-gone')\n"));
-        // The menu button sits at the window's top left; its menu, a tall window of the program's class (as the
-        // main window, the splash and the button's tool tip are) just under it, ends with "Restart" and "Close". The new process is found by
-        // the home it runs in, and ended as the old one was.
+        // Waits until a studio of this home other than the one given listens on the HTTP port and says its pid;
+        // "taken" when another program holds either port, "silent" when none listens in time. An answer on the
+        // port alone would not tell the new process from the old one, nor either from another program.
+        env.insert(QStringLiteral("SERVED"), QStringLiteral(
+            "import os, sys, time\n"
+            "studio, home, port, other_than = sys.argv[1], ('HOME=' + sys.argv[2]).encode(), int(sys.argv[3]), int(sys.argv[4])\n"
+            "def sockets(port):\n"
+            "    found = set()\n"
+            "    for table in ('/proc/net/tcp', '/proc/net/tcp6'):\n"
+            "        for line in open(table).read().splitlines()[1:]:\n"
+            "            f = line.split()\n"
+            "            if f[3] == '0A' and int(f[1].rsplit(':', 1)[1], 16) == port:\n"
+            "                found.add('socket:[%s]' % f[9])\n"
+            "    return found\n"
+            "def holder(found):\n"
+            "    for p in os.listdir('/proc'):\n"
+            "        try:\n"
+            "            if p.isdigit() and os.readlink('/proc/%s/exe' % p) == studio \\\n"
+            "                    and home in open('/proc/%s/environ' % p, 'rb').read().split(b'\\0') \\\n"
+            "                    and any(os.readlink('/proc/%s/fd/%s' % (p, fd)) in found for fd in os.listdir('/proc/%s/fd' % p)):\n"
+            "                return int(p)\n"
+            "        except OSError:\n"
+            "            pass\n"
+            "    return 0\n"
+            "end = time.time() + float(sys.argv[5])\n"
+            "while time.time() < end:\n"
+            "    held = [holder(found) for found in (sockets(port - 1000), sockets(port)) if found]\n"
+            "    if 0 in held:\n"
+            "        print('taken')\n"
+            "        sys.exit()\n"
+            "    if len(held) == 2 and held[1] != other_than:\n"
+            "        print(held[1])\n"
+            "        sys.exit()\n"
+            "    time.sleep(0.05)\n"
+            "print('silent')\n"));
+        // The main window is the visible one of the old process named "Sigmora" and its version, where the splash
+        // is "sigmora" (xdotool's names match whatever the case, and its conditions are one or the other without
+        // "--all"); xdotool gives up on an X error when a window it walks past is destroyed (the splash closing,
+        // say), so its search is begun again. The menu button sits at the window's top left; its menu, a tall
+        // window of the program's class (as the main window, the splash and the button's tool tip are) just under
+        // it, ends with "Restart" and "Close". The new process is found by the home it runs in, and ended as the
+        // old one was.
         const QString script = QStringLiteral(
             "command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & }\n"
             "sleep 0.3\n"
             "\"$STUDIO\" >/dev/null 2>&1 & old=$!\n"
-            "answer() {\n"
-            "  end=$(($(date +%s) + $1))\n"
-            "  while [ $(date +%s) -lt $end ]; do curl -s -m 1 \"$VERSION_URL\" && return 0; sleep 0.2; done; return 1\n"
-            "}\n"
-            "answer 40 >/dev/null || { echo old-silent; kill -TERM $old; exit 0; }\n"
-            "w=$(timeout 15 xdotool search --sync --onlyvisible --name \"^Sigmora\" | head -n 1)\n"
+            "served() { \"$PYTHON\" -c \"$SERVED\" \"$STUDIO\" \"$HOME\" $HTTP_PORT $1 $2; }\n"
+            "first=$(served 0 40)\n"
+            "[ \"$first\" = taken ] && { echo ports-taken; exit 0; }\n"
+            "[ \"$first\" = \"$old\" ] || { echo \"old-silent $first\"; exit 0; }\n"
+            "end=$(($(date +%s) + 30)); w=\n"
+            "while [ -z \"$w\" ]; do\n"
+            "  left=$((end - $(date +%s))); [ $left -gt 0 ] || { echo no-window; exit 0; }\n"
+            "  w=$(timeout $left xdotool search --all --sync --onlyvisible --pid $old --name \"^Sigmora [0-9]\" 2>/dev/null | head -n 1)\n"
+            "done\n"
             "eval $(xdotool getwindowgeometry --shell $w); top=$Y; left=$X\n"
             "menu() {\n"
             "  for m in $(xdotool search --onlyvisible --classname '^sigmora$'); do\n"
@@ -613,31 +651,51 @@ private slots:
             "  xdotool windowactivate --sync $w; xdotool mousemove --window $w 16 16 click 1\n"
             "  for i in $(seq 25); do menu && break 2; sleep 0.2; done\n"
             "done\n"
-            "\"$PYTHON\" -c \"$HOLD\" \"$STUDIO\" \"$HOME\" $old & hold=$!; sleep 0.5\n"
+            "\"$PYTHON\" -c \"$HOLD\" \"$STUDIO\" \"$HOME\" $old > \"$HOME/hold.txt\" & hold=$!\n"
+            "until grep -q watching \"$HOME/hold.txt\" || ! kill -0 $hold 2>/dev/null; do sleep 0.05; done\n"
             "xdotool key Up Up Return\n"
-            "wait $hold\n"
-            "answer 30 | grep -q '\"command\":\"version\"' && echo new-answers\n"
+            "wait $hold; cat \"$HOME/hold.txt\"\n"
+            "new=$(served $old 30)\n"
+            "[ \"$new\" = taken ] && echo ports-taken\n"
+            "case $new in [0-9]*) curl -s -m 10 \"http://127.0.0.1:$HTTP_PORT/version\" | grep -q '\"command\":\"version\"' \\\n"
+            "  && echo \"new-answers $new\";; esac\n"
             "kill -CONT $old\n"
             "for i in $(seq 100); do kill -0 $old 2>/dev/null || break; sleep 0.2; done\n"
             "kill -0 $old 2>/dev/null && { echo old-running; kill -TERM $old; }\n"
             "wait $old; echo \"old-exit $?\"\n"
             "for p in /proc/[0-9]*; do\n"
             "  [ \"$(readlink $p/exe)\" = \"$STUDIO\" ] && tr '\\0' '\\n' < $p/environ 2>/dev/null | grep -qx \"HOME=$HOME\" \\\n"
-            "    && { echo new-found; kill -TERM ${p#/proc/}; }\n"
+            "    && { echo \"new-found ${p#/proc/}\"; kill -TERM ${p#/proc/}; found=${p#/proc/}; }\n"
             "done\n"
-            "sleep 2\n");
-        XSession session(env, script);
-        const bool finished = session.process.waitForFinished(150000);
-        endProcessesOfThisHome();
-        QVERIFY(finished);
-        const QString out = QString::fromUtf8(session.process.readAllStandardOutput());
+            "for i in $(seq 150); do kill -0 $found 2>/dev/null || break; sleep 0.2; done\n");
+        QString out;
+        // Ports another program took while a studio was starting end the run; it is run again on a fresh pair.
+        for (int attempt = 0; attempt < 3 && (attempt == 0 || out.contains(QStringLiteral("ports-taken"))); ++attempt) {
+            const int port = freePortPair();
+            if (!port)
+                SIGMORA_SKIP_HERE("No free pair of ports for the command server");
+            QDir(appFolder()).removeRecursively();
+            writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>").arg(port));
+            env.insert(QStringLiteral("HTTP_PORT"), QString::number(port + 1000));
+            XSession session(env, script);
+            const bool finished = session.process.waitForFinished(150000);
+            endProcessesOfThisHome();
+            QVERIFY(finished);
+            out = QString::fromUtf8(session.process.readAllStandardOutput());
+            if (out.contains(QStringLiteral("ports-taken")))
+                qWarning("The ports %d and %d were taken while a studio started; it runs again on others", port,
+                         port + 1000);
+        }
         // Held too late, the old one may have ended already: the new one must answer all the same.
         QVERIFY2(out.contains(QStringLiteral("old-held")) || out.contains(QStringLiteral("old-gone")), qPrintable(out));
         if (out.contains(QStringLiteral("old-gone")))
             qWarning("The old process ended before it could be held");
-        QVERIFY2(out.contains(QStringLiteral("new-answers")), qPrintable(out));
+        const QRegularExpressionMatch answered = QRegularExpression(QStringLiteral("new-answers (\\d+)")).match(out);
+        QVERIFY2(answered.hasMatch(), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("old-exit 0")), qPrintable(out));
         QCOMPARE(out.count(QStringLiteral("new-found")), 1);
+        // The one that answered is the one still running after the old one ended.
+        QVERIFY2(out.contains(QStringLiteral("new-found ") + answered.captured(1)), qPrintable(out));
     }
 
     void withoutADisplayItSaysHowToStart()
