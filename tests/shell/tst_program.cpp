@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 // The studio program itself, started as a user starts it: its command line, a busy port, no
@@ -171,6 +172,25 @@ private:
                 return false;
         }
         return false;
+    }
+    // Who serves the HTTP port once the studio whose pid the file gives has come up so far: the studio itself, or
+    // another program that holds one of its ports; nobody when the session ends first.
+    static Listener servedBy(QProcess& session, const QString& pidFile, int port)
+    {
+        QDeadlineTimer deadline(60000);
+        while (session.state() == QProcess::Running && !deadline.hasExpired()) {
+            QFile file(pidFile);
+            const qint64 pid = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+            if (pid > 0) {
+                const Listener http = listenerOf(pid, port + 1000);
+                if (http == Listener::Ours || http == Listener::Other)
+                    return http;
+                if (listenerOf(pid, port) == Listener::Other)
+                    return Listener::Other;
+            }
+            session.waitForFinished(50);
+        }
+        return Listener::None;
     }
     // An EDF+ of one record holding its annotations and no signal: the ECG page warns about it as it loads.
     static bool writeAnnotationsOnlyRecord(const QString& path)
@@ -383,31 +403,46 @@ private slots:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
             SIGMORA_SKIP_MISSING("xvfb-run is missing");
-        int port = freePortPair();
-        if (!port)
-            SIGMORA_SKIP_HERE("No free pair of ports for the command server");
-        QDir(appFolder()).removeRecursively();
-        writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>").arg(port));
         // what a desktop session provides; without it Qt says so on stderr itself
         QTemporaryDir runtime;
         QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                                           | QFileDevice::ExeOwner));
+        const QString pidFile = home.filePath(QStringLiteral("studio.pid"));
         QProcessEnvironment env = environment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         env.insert(QStringLiteral("STUDIO"), QStringLiteral(SIGMORA_APP));
         env.insert(QStringLiteral("ERRORS"), home.filePath(QStringLiteral("stderr.txt")));
-        env.insert(QStringLiteral("PIDFILE"), home.filePath(QStringLiteral("studio.pid")));
-        QFile::remove(home.filePath(QStringLiteral("studio.pid")));
+        env.insert(QStringLiteral("PIDFILE"), pidFile);
         const QString script = QStringLiteral(
             "command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & }\n"
             "sleep 0.3\n"
             "echo $$ > \"$PIDFILE\"\n"
             "exec \"$STUDIO\" --virtual-devices >/dev/null 2>\"$ERRORS\"\n");
-        XSession x(env, script);
-        QVERIFY(x.group > 0);
-        QProcess& session = x.process;
+        // Here a studio whose ports were taken asks the user about it and waits: the session is ended and run
+        // again on a fresh pair.
+        std::unique_ptr<XSession> x;
+        int port = 0;
+        Listener served = Listener::Other;
+        for (int attempt = 0; attempt < 3 && served == Listener::Other; ++attempt) {
+            if (attempt)
+                qWarning("The ports %d and %d were taken while the studio started; it runs again on others", port,
+                         port + 1000);
+            x.reset();
+            port = freePortPair();
+            if (!port)
+                SIGMORA_SKIP_HERE("No free pair of ports for the command server");
+            QDir(appFolder()).removeRecursively();
+            writeSettings(
+                QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>").arg(port));
+            QFile::remove(pidFile);
+            x = std::make_unique<XSession>(env, script);
+            QVERIFY(x->group > 0);
+            served = servedBy(x->process, pidFile, port);
+        }
+        QCOMPARE(served, Listener::Ours);
+        QProcess& session = x->process;
         QJsonArray devices;
         for (int i = 0; i < 300 && devices.isEmpty() && session.state() == QProcess::Running; ++i) {
             devices = ask(port + 1000, QStringLiteral("listdevices")).value(QStringLiteral("devices")).toArray();
@@ -418,7 +453,7 @@ private slots:
         QVERIFY(ask(port + 1000, QStringLiteral("startrecord")).value(QStringLiteral("result")).toBool());
         session.waitForFinished(3000);
         QVERIFY(ask(port + 1000, QStringLiteral("stoprecord")).value(QStringLiteral("result")).toBool());
-        QFile pid(home.filePath(QStringLiteral("studio.pid")));
+        QFile pid(pidFile);
         QVERIFY(pid.open(QIODevice::ReadOnly));
         ::kill(pid_t(pid.readAll().trimmed().toLongLong()), SIGTERM);
         QVERIFY(session.waitForFinished(30000));
