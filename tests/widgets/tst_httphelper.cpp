@@ -158,10 +158,10 @@ void TestHttpHelper::blockingGetKeepsTheThreadAlive()
 
 void TestHttpHelper::getOfClosedPortReturnsEmpty()
 {
-    QTcpServer probe;
-    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // Bound and never listened on, the port refuses connections, and no other program can take it meanwhile.
+    QTcpSocket closed;
+    QVERIFY(closed.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    const quint16 port = closed.localPort();
     QString error;
     QVERIFY(HttpHelper::get(QStringLiteral("http://127.0.0.1:%1/").arg(port), &error).isEmpty());
     QVERIFY(error.isEmpty()); // only SSL errors are reported there

@@ -308,10 +308,10 @@ void TestVersionChecker::oversizedAnswers()
 
 void TestVersionChecker::failedConnectionStillAnnounces()
 {
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-    const quint16 port = closed.serverPort();
-    closed.close();
+    // Bound and never listened on, the port refuses connections, and no other program can take it meanwhile.
+    QTcpSocket closed;
+    QVERIFY(closed.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    const quint16 port = closed.localPort();
     VersionChecker::baseUrl = QString("http://127.0.0.1:%1/repo/version.php").arg(port);
     QSignalSpy found(VersionChecker::Instance(), &VersionChecker::versionFound);
     VersionChecker::FindNewVersionAsync();
