@@ -40,7 +40,8 @@ public:
 
     ~NodeSimulator()
     {
-        send({{"do", "quit"}});
+        m_process.write(R"({"do":"quit"})" "\n");
+        m_process.waitForBytesWritten(1000);
         if (!m_process.waitForFinished(3000))
             m_process.kill();
         m_process.waitForFinished(1000);
@@ -60,19 +61,23 @@ public:
     // What QSerialPort calls a port opened by its path under /dev.
     static QString portName(const QString& path) { return path.mid(5); }
 
-    void send(const QJsonObject& order)
+    // Sends an order and waits until the simulator says it is done: it serves the terminals before its orders in
+    // each round, so an order not waited for could come into force after what the host sends next.
+    bool send(const QJsonObject& order)
     {
+        const int awaited = ++m_orders;
         m_process.write(QJsonDocument(order).toJson(QJsonDocument::Compact) + '\n');
         m_process.waitForBytesWritten(1000);
+        return waitFor([this, awaited] { return m_done >= awaited; }, 15000);
     }
 
-    void say(int node, const QString& text) { send({{"do", "say"}, {"node", node}, {"text", text}}); }
-    void raw(int node, const QByteArray& bytes)
+    bool say(int node, const QString& text) { return send({{"do", "say"}, {"node", node}, {"text", text}}); }
+    bool raw(int node, const QByteArray& bytes)
     {
-        send({{"do", "raw"}, {"node", node}, {"hex", QString::fromLatin1(bytes.toHex())}});
+        return send({{"do", "raw"}, {"node", node}, {"hex", QString::fromLatin1(bytes.toHex())}});
     }
-    void silent(int node, bool on) { send({{"do", "silent"}, {"node", node}, {"on", on}}); }
-    void stream(int node, int count) { send({{"do", "stream"}, {"node", node}, {"count", count}}); }
+    bool silent(int node, bool on) { return send({{"do", "silent"}, {"node", node}, {"on", on}}); }
+    bool stream(int node, int count) { return send({{"do", "stream"}, {"node", node}, {"count", count}}); }
 
     QStringList commands(int node) const
     {
@@ -118,12 +123,16 @@ private:
             if (event.value("event") == "ready")
                 for (const QJsonValue& pty : event.value("ptys").toArray())
                     ptys << pty.toString();
+            else if (event.value("event") == "done")
+                ++m_done;
             events << event;
         }
     }
 
     QProcess m_process;
     QByteArray m_buffer;
+    int m_orders = 0;
+    int m_done = 0;
 };
 
 // A node link on its own thread over the simulator's terminal, as the grid receiver runs it, with what it

@@ -29,7 +29,7 @@ private slots:
     {
         NodeSimulator sim(oneNode());
         QVERIFY(sim.ready());
-        sim.silent(0, true);
+        QVERIFY(sim.silent(0, true));
         SteppedClock clock;
         NodeLinkOnThread link(sim.ptys.first(), &clock);
         QVERIFY(link.opened);
@@ -40,7 +40,7 @@ private slots:
         }
         QCOMPARE(sim.commands(0), (QStringList{"sn", "sn", "sn"}));
 
-        sim.silent(0, false);
+        QVERIFY(sim.silent(0, false));
         clock.advanceMs(3000);
         QVERIFY(NodeSimulator::waitFor([&] { return sim.commands(0).size() == 6; }));
         QCOMPARE(sim.commands(0).mid(3), (QStringList{"sn", "version", "temp"}));
@@ -86,7 +86,7 @@ private slots:
         SteppedClock clock;
         NodeLinkOnThread link(sim.ptys.first(), &clock);
         QVERIFY(NodeSimulator::waitFor([&] { return link.node->temperature() == 31.5; }));
-        sim.silent(0, true);
+        QVERIFY(sim.silent(0, true));
         qint64 closedAt = -1;
         for (qint64 t = 3000; t <= 33000 && link.disconnects == 0; t += 3000) {
             const qsizetype before = sim.commands(0).size();
@@ -167,6 +167,8 @@ private slots:
         SteppedClock clock;
         NodeLinkOnThread link(sim.ptys.first(), &clock);
         QSignalSpy listed(link.node, &VoruRero::changedDevicesToConnect);
+        // The handshake ends with the temperature's answer: orders sent before it would come between its commands.
+        QVERIFY(NodeSimulator::waitFor([&] { return link.node->temperature() == 31.5; }));
         link.onNode([](VoruRero* n) { n->bleConnectToDevices({"LX2-EEG16-1040", "EMG-KORA-1085[EMG]"}); });
         QVERIFY(NodeSimulator::waitFor([&] { return sim.commands(0).contains("connect:LX2-EEG16-1040;EMG-KORA-1085[EMG];"); }));
         QCOMPARE(link.node->connectedDevices(), 2);
