@@ -150,30 +150,32 @@ void TestAboutAppWidget::versionAndButtons()
 
 void TestAboutAppWidget::addresses()
 {
-    const QList<QString> addresses = AboutAppWidget::networkAddresses();
-    for (const QString& a : addresses)
+    for (const QString& a : AboutAppWidget::networkAddresses())
         QVERIFY2(!a.startsWith("127.") && a.count('.') == 3, qPrintable(a));
+    // This computer's addresses make the row, whatever they are at the moment; what the row shows is checked on
+    // a list of its own, since an interface may go up or down between two reads.
+    AboutAppWidget own("Company", {}, QString(), QString(), {}, true, -1);
+    QVERIFY(own.findChild<QLabel*>("aboutAddresses"));
 
-    AboutAppWidget text("Company", {}, QString(), QString(), {}, true, -1);
+    const QList<QString> addresses{"10.0.0.5", "192.168.1.20"};
+    AboutAppWidget text("Company", {}, QString(), QString(), {}, addresses, -1);
     auto* label = text.findChild<QLabel*>("aboutAddresses");
     QVERIFY(label);
-    QCOMPARE(label->text(), addresses.join("<br>"));
+    QCOMPARE(label->text(), QString("10.0.0.5<br>192.168.1.20"));
     QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
 
-    AboutAppWidget linked("Company", {}, QString(), QString(), {}, true, 8080);
+    AboutAppWidget linked("Company", {}, QString(), QString(), {}, addresses, 8080);
     QWidget* column = linked.findChild<QWidget*>("aboutAddresses");
     QVERIFY(column && !qobject_cast<QLabel*>(column));
     const QList<QPushButton*> buttons = column->findChildren<QPushButton*>();
-    QCOMPARE(buttons.size(), addresses.size());
+    QCOMPARE(buttons.size(), 2);
     for (int i = 0; i < buttons.size(); ++i) {
         QCOMPARE(buttons.at(i)->text(), addresses.at(i) + ":8080");
         QCOMPARE(buttons.at(i)->objectName(), QString("linkButton"));
         QCOMPARE(buttons.at(i)->contextMenuPolicy(), Qt::CustomContextMenu);
     }
-    if (!buttons.isEmpty()) {
-        QTest::mouseClick(buttons.first(), Qt::LeftButton);
-        QCOMPARE(m_links.opened.last(), QUrl("http://" + addresses.first() + ":8080"));
-    }
+    QTest::mouseClick(buttons.at(1), Qt::LeftButton);
+    QCOMPARE(m_links.opened.last(), QUrl("http://192.168.1.20:8080"));
 }
 
 void TestAboutAppWidget::contactsAndLinks()
