@@ -16,12 +16,15 @@ relayed packet with the samples it carries.
 Standard input, one JSON object a line: {"do": "say", "node": i, "text": t} sends a framed text;
 {"do": "raw", "node": i, "hex": h} sends bytes as they are; {"do": "silent", "node": i, "on": b} stops or resumes
 every answer; {"do": "stream", "node": i, "count": n} relays n packets of each connected device;
-{"do": "quit"} ends the simulator.
+{"do": "drain", "node": i} waits until the host has read everything sent to the node; {"do": "quit"} ends the
+simulator. Each order but "quit" is answered {"event": "done", "do": ...} once it is carried out.
 """
 
+import fcntl
 import json
 import os
 import select
+import struct
 import sys
 import termios
 import tty
@@ -79,6 +82,7 @@ class Node:
         os.set_blocking(self.master, False)
         self.pending = bytearray()
         self.inbox = bytearray()
+        self.draining = False
 
     def send(self, data):
         if not self.silent:
@@ -172,6 +176,10 @@ class Node:
             return
         del self.pending[:written]
 
+    def drained(self):
+        unread = struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0\0\0\0"))[0]
+        return not self.pending and unread == 0
+
 
 def main(argv):
     config = json.loads(argv[1]) if len(argv) > 1 else {"nodes": [{}]}
@@ -181,7 +189,9 @@ def main(argv):
     line = bytearray()
     while True:
         writers = [n.master for n in nodes if n.pending]
-        readable, writable, _ = select.select([stdin] + [n.master for n in nodes], writers, [], 0.5)
+        # what the host reads leaves no trace on the master: a drain is looked at often
+        wait = 0.005 if any(n.draining for n in nodes) else 0.5
+        readable, writable, _ = select.select([stdin] + [n.master for n in nodes], writers, [], wait)
         for n in nodes:
             if n.master in readable:
                 try:
@@ -213,9 +223,15 @@ def main(argv):
                     node.silent = order.get("on", True)
                 elif what == "stream":
                     node.stream(order.get("count", 1))
+                elif what == "drain":
+                    node.draining = True
+                    continue
                 emit({"event": "done", "do": what})
         for n in nodes:
             n.flush()
+            if n.draining and n.drained():
+                n.draining = False
+                emit({"event": "done", "do": "drain"})
 
 
 if __name__ == "__main__":

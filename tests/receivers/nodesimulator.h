@@ -78,6 +78,8 @@ public:
     }
     bool silent(int node, bool on) { return send({{"do", "silent"}, {"node", node}, {"on", on}}); }
     bool stream(int node, int count) { return send({{"do", "stream"}, {"node", node}, {"count", count}}); }
+    // Returns once the host has read everything the node was told to send.
+    bool drain(int node) { return send({{"do", "drain"}, {"node", node}}); }
 
     QStringList commands(int node) const
     {

@@ -51,6 +51,15 @@ QJsonObject node(QJsonObject config = {})
     return config;
 }
 
+// This process's files open on the terminal: each port the receiver probes or a link holds is one.
+int openedHere(const QString& pty)
+{
+    int count = 0;
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
+        count += fd.symLinkTarget() == pty;
+    return count;
+}
+
 } // namespace
 
 class TestGridReceiver : public QObject
@@ -97,7 +106,11 @@ private slots:
     void adoptsNodes()
     {
         NodeSimulator sim(QJsonArray{node({{"deaf", true}})});
-        Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
+        int scans = 0;
+        Vori3r6Receiver::setPortLister([&] {
+            ++scans;
+            return sim.ports();
+        });
         Vori3r6Receiver receiver;
         QSignalSpy titles(&receiver, &AbstractReceiver::titleChanged);
         QSignalSpy capacities(&receiver, &AbstractReceiver::capacityUpdated);
@@ -105,10 +118,12 @@ private slots:
         QCOMPARE(receiver.capacity(), 0);
         QVERIFY(!receiver.available());
         QVERIFY(NodeSimulator::waitFor([&] { return sim.commands(0).contains("vorurero"); }));
-        sim.raw(0, "{t=1}{iamvor");
-        QTest::qWait(50);
+        QVERIFY(sim.raw(0, "{t=1}{iamvor"));
+        // Read by the receiver, and handled once what its port queued on this thread has run.
+        QVERIFY(sim.drain(0));
+        QCoreApplication::sendPostedEvents();
         QVERIFY(receiver.nodes().isEmpty());
-        sim.raw(0, "urero}{sn=7}");
+        QVERIFY(sim.raw(0, "urero}{sn=7}"));
         QVERIFY(NodeSimulator::waitFor([&] { return receiver.nodes().size() == 1; }));
         QCOMPARE(receiver.title(), QStringLiteral("Vori3r1"));
         QCOMPARE(receiver.capacity(), 8);
@@ -116,22 +131,35 @@ private slots:
         QCOMPARE(titles.count(), 1);
         QCOMPARE(capacities.count(), 1);
         QCOMPARE(receiver.knownPorts(), QStringList{NodeSimulator::portName(sim.ptys.first())});
-        // The link polls the node from its own thread; an adopted port is not probed again.
+        // The link polls the node from its own thread; an adopted port is not probed again: the scans after it
+        // leave the link's the only file open on it.
         QVERIFY(NodeSimulator::waitFor([&] { return sim.commands(0).contains("sn"); }));
+        const int scanned = scans;
         ticks(2);
+        QVERIFY(NodeSimulator::waitFor([&] { return scans >= scanned + 2; }));
+        QCOMPARE(openedHere(sim.ptys.first()), 1);
         QCOMPARE(sim.commands(0).count("vorurero"), 1);
     }
 
     void keepsToTheExclusivePort()
     {
         NodeSimulator sim(QJsonArray{node()});
-        Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
+        int scans = 0;
+        Vori3r6Receiver::setPortLister([&] {
+            ++scans;
+            return sim.ports();
+        });
         Vori3r6Receiver::EXCLUSIVE_PORT = "COM5";
         {
+            // Each scan, the first as it is made and one on the clock, leaves the port unopened, so nothing
+            // can reach it.
             Vori3r6Receiver receiver;
             QCOMPARE(receiver.settings()->getFilepath(), Settings3x6::defaultPath("COM5"));
+            QCOMPARE(scans, 1);
+            QCOMPARE(openedHere(sim.ptys.first()), 0);
             ticks(1);
-            QTest::qWait(50);
+            QVERIFY(NodeSimulator::waitFor([&] { return scans == 2; }));
+            QCOMPARE(openedHere(sim.ptys.first()), 0);
             QVERIFY(sim.commands(0).isEmpty());
         }
         Vori3r6Receiver::EXCLUSIVE_PORT = NodeSimulator::portName(sim.ptys.first());
