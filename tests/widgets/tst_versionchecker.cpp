@@ -167,12 +167,12 @@ void TestVersionChecker::spacingAndOutstandingRequest()
     m_server.hang = true;
     VersionChecker::FindNewVersionAsync();
     QTRY_COMPARE(m_server.requests(), 1);
-    // Outstanding: refused even long after.
+    // Outstanding: refused even long after. A second request would hang as well: none has come by the time
+    // the first one's time-out ends it.
     advance(60);
     VersionChecker::FindNewVersionAsync();
-    QTest::qWait(100);
+    waitForAnswer(found, 1);
     QCOMPARE(m_server.requests(), 1);
-    waitForAnswer(found, 1); // the time-out ends it
     QVERIFY(!found.first().first().value<VersionInfo>().valid);
 
     m_server.hang = false;
@@ -181,7 +181,7 @@ void TestVersionChecker::spacingAndOutstandingRequest()
     waitForAnswer(found, 2);
     advance(4);                            // answer arrived, but only 4 s after the request
     VersionChecker::FindNewVersionAsync();
-    QTest::qWait(100);
+    QVERIFY(VersionChecker::Instance()->isReady()); // refused: no request under way
     QCOMPARE(m_server.requests(), 2);
     QCOMPARE(found.count(), 2);
     advance(1);                            // 5 s after the request
@@ -201,7 +201,6 @@ void TestVersionChecker::noAddressNoRequest()
         QVERIFY(VersionChecker::Instance()->isReady());
         QVERIFY(!VersionChecker::findNewVersion("en_US").valid);
     }
-    QTest::qWait(200);
     QCOMPARE(found.count(), 0);
     QCOMPARE(m_server.requests(), 0);
 
@@ -218,7 +217,7 @@ void TestVersionChecker::addressFollowsSetting()
     QVERIFY(VersionChecker::baseUrl.isEmpty());
     QSignalSpy found(VersionChecker::Instance(), &VersionChecker::versionFound);
     VersionChecker::FindNewVersionAsync();
-    QTest::qWait(100);
+    QVERIFY(VersionChecker::Instance()->isReady()); // refused: no request under way
     QCOMPARE(m_server.requests(), 0);
 
     settings.setValue("UpdateServer", m_server.base());
