@@ -2,12 +2,21 @@
 
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+// A callback request has nothing left to report once its reply and its time-out are gone.
+static bool callbacksEnded()
+{
+    return HttpHelper::manager()->findChildren<QNetworkReply*>().isEmpty()
+           && HttpHelper::Instance()->findChildren<QTimer*>().isEmpty();
+}
 
 // A tiny HTTP/1.1 peer on 127.0.0.1 in the test's own thread; the blocking calls' nested loop serves it.
 class LocalHttpServer : public QObject
@@ -205,7 +214,7 @@ void TestHttpHelper::asyncGet()
         server.url("/json"), [&success](QByteArray body) { success = body; },
         [&failures](QString) { ++failures; }, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!success.isEmpty(), 10000);
-    QTest::qWait(50);
+    QTRY_VERIFY(callbacksEnded());
     QCOMPARE(failures, 0);
 }
 
@@ -223,7 +232,7 @@ void TestHttpHelper::asyncGetTimesOutOnSilentServer()
         [&failures](QString text) { failures.append(text); }, 200);
     QTRY_VERIFY_WITH_TIMEOUT(!failures.isEmpty(), 10000);
     QVERIFY(clock.elapsed() >= 150);
-    QTest::qWait(100);
+    QTRY_VERIFY(callbacksEnded());
     // One report only, though aborting finishes the reply as well.
     QCOMPARE(failures, QStringList{"Request timed out"});
     QCOMPARE(successes, 0);
