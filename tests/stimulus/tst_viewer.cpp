@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 class TestViewer : public QObject
 {
     Q_OBJECT
@@ -331,11 +333,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(labels.count(), 1, 10000);
         // One frame of the video is handed out a second after it is buffered.
         QTRY_VERIFY_WITH_TIMEOUT(!frames.isEmpty() && frames.last().at(1).toString().isEmpty(), 10000);
+        QSignalSpy playback(viewer.player(), &QMediaPlayer::playbackStateChanged);
         VezuVedoItemTextOrImage card;
         viewer.setItem(&card, true);
         QCOMPARE(labels.count(), 2);
         QCOMPARE(labels.at(1).at(0).toString(), QString("EndVideo"));
-        QTest::qWait(100);
+        // The player's own word of its stop is what a connection left to the replaced video would turn into
+        // another end.
+        QTRY_VERIFY(std::any_of(playback.cbegin(), playback.cend(), [](const QList<QVariant>& args) {
+            return args.at(0).value<QMediaPlayer::PlaybackState>() == QMediaPlayer::StoppedState;
+        }));
         QCOMPARE(labels.count(), 2);
         QCOMPARE(finished.count(), 0);
         QCOMPARE(viewer.player()->playbackState(), QMediaPlayer::StoppedState);
