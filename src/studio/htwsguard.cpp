@@ -226,7 +226,12 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
     }
     m_connections.insert(socket, new Connection(this, kind, socket, nowNs()));
     // before the HTTP library's own: the head is judged before it reads the body
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket); });
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+        received(socket);
+        // closed meanwhile, here or by a reset that a reply met: the HTTP library, told next, reads nothing of it
+        if (!socket->isOpen())
+            QObject::disconnect(socket, &QIODevice::readyRead, nullptr, nullptr);
+    });
     connect(socket, &QAbstractSocket::disconnected, this, [this, socket] { forget(socket); });
     connect(socket, &QObject::destroyed, this, [this, socket] { forget(socket); });
     listener->addPendingConnection(socket);

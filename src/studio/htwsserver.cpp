@@ -462,8 +462,15 @@ bool HTWSServer::openWebSockets()
         for (int i = 0; i < addresses.size(); ++i) {
             QTcpServer* tcp = m_guard->createListener(HTWSGuard::Kind::WebSocket, m_net);
             connect(tcp, &QTcpServer::newConnection, m_net, [this, tcp] {
-                while (QTcpSocket* socket = tcp->nextPendingConnection())
+                while (QTcpSocket* socket = tcp->nextPendingConnection()) {
+                    // The WebSocket library reads a handshake in a call of its own, queued when the bytes came: once
+                    // the socket is closed that call finds it gone rather than reading it.
+                    connect(socket, &QAbstractSocket::disconnected, m_net, [this, socket] {
+                        socket->disconnect(m_webSocket);
+                        socket->deleteLater();
+                    });
                     m_webSocket->handleConnection(socket);
+                }
             });
             m_webSocketTcp.append(tcp);
         }
@@ -687,6 +694,14 @@ void HTWSServer::onNewConnection()
 
 void HTWSServer::admitSocket(QWebSocket* socket)
 {
+    // held by the serving side, so that none outlives it, and freed once closed, refused or not
+    socket->setParent(m_net);
+    connect(socket, &QWebSocket::disconnected, m_net, [this, socket] { dropClient(socket); });
+    // a client may be gone before its socket is handed over: it tells of no close any more
+    if (socket->state() != QAbstractSocket::ConnectedState) {
+        dropClient(socket);
+        return;
+    }
     const QNetworkRequest handshake = socket->request();
     QString refusedBecause;
     if (!m_access.hostAllowed(QString::fromUtf8(handshake.rawHeader("Host")), socket->peerAddress())) {
@@ -699,7 +714,6 @@ void HTWSServer::admitSocket(QWebSocket* socket)
             refusedBecause = QStringLiteral("Access token required");
     }
     if (!refusedBecause.isEmpty()) {
-        connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         socket->close(QWebSocketProtocol::CloseCodePolicyViolated, refusedBecause);
         return;
     }
@@ -713,7 +727,6 @@ void HTWSServer::admitSocket(QWebSocket* socket)
     connect(socket, &QWebSocket::binaryMessageReceived, m_net, [this, socket](const QByteArray& message) {
         echoBinary(socket, message);
     });
-    connect(socket, &QWebSocket::disconnected, m_net, [this, socket] { dropClient(socket); });
     clients.append(socket);
     m_guard->upgraded(socket);
 }
@@ -723,11 +736,7 @@ bool HTWSServer::sendWithin(QWebSocket* socket, qint64 size, const std::function
     const qint64 unread = socket->bytesToWrite();
     if (unread > 0 && unread + size > m_guard->limits().queueLimitBytes) {
         // a client that does not read its replies does not get the studio's memory for them
-        clients.removeAll(socket);
-        messageQueue.removeIf([socket](const Mess& queued) { return queued.socket == socket; });
-        socket->disconnect(m_net);
-        socket->abort();
-        socket->deleteLater();
+        dropClient(socket);
         return false;
     }
     send();
@@ -748,10 +757,15 @@ void HTWSServer::socketDisconnected()
 
 void HTWSServer::dropClient(QWebSocket* socket)
 {
-    if (clients.removeAll(socket) > 0)
-        socket->deleteLater();
+    // only the server's own
+    if (socket->parent() != m_net)
+        return;
+    clients.removeAll(socket);
     // nothing of it is answered, nor mistaken for a later client's at the same address
     messageQueue.removeIf([socket](const Mess& queued) { return queued.socket == socket; });
+    socket->disconnect(m_net);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void HTWSServer::processTextMessage(QString message)

@@ -9,6 +9,7 @@ usage: rawclient.py closing PORT
        rawclient.py slow HTTP_PORT COUNT [TARGET]   (then reads "tick" and "quit" lines on stdin)
        rawclient.py upload HTTP_PORT            (then reads the lines of upload() on stdin)
        rawclient.py ask HTTP_PORT WS_PORT COMMAND COUNT
+       rawclient.py hostile HTTP_PORT WS_PORT COUNT SEED
 Prints one JSON object per line; every wait is bounded.
 """
 import asyncio
@@ -21,6 +22,7 @@ import resource
 import select
 import selectors
 import socket
+import struct
 import sys
 import time
 
@@ -392,6 +394,60 @@ def upload(port):
             sock.close()
 
 
+def hostile(http_port, ws_port, count, seed):
+    """COUNT connections to either port with a WebSocket handshake for this computer or another, whole or cut,
+    followed by garbage, or HTTP requests whole, cut and pipelined, each ended by a close, a reset, or left open
+    for a while; prints how many went where."""
+    rnd = random.Random(seed)
+    handshake = ("GET / HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                 "Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n")
+    requests = [request("/version"), request("/version", "1.0"), request("/version", headers=["Connection: close"]),
+                request("/version", body=b"0123456789"),
+                b"POST /version HTTP/1.1\r\nHost: evil.example\r\nContent-Length: 100000000\r\n\r\n",
+                b"GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n0\r\n\r\n",
+                b"NOT HTTP\r\n\r\n"]
+    held = []
+    counts = {"ws": 0, "http": 0}
+
+    def let_go(sock, reset):
+        if reset:
+            sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        sock.close()
+
+    for _ in range(count):
+        if rnd.random() < 0.5:
+            counts["ws"] += 1
+            sock = socket.create_connection(("127.0.0.1", ws_port), timeout=10)
+            host = rnd.choice(["127.0.0.1", "evil.example"])
+            data = handshake.format(host=host, key=base64.b64encode(os.urandom(16)).decode()).encode()
+            data = data[:rnd.randrange(len(data))] if rnd.random() < 0.3 else \
+                data + rnd.randbytes(rnd.choice([0, 1, 10, 200, 70000]))
+        else:
+            counts["http"] += 1
+            sock = socket.create_connection(("127.0.0.1", http_port), timeout=10)
+            data = b"".join(rnd.choice(requests) + rnd.randbytes(rnd.choice([0, 0, 100])) for _ in range(rnd.randrange(1, 4)))
+            if rnd.random() < 0.3:
+                data = data[:rnd.randrange(len(data) + 1)]
+        try:
+            step = len(data) if rnd.random() < 0.5 else 37
+            for at in range(0, len(data), step):
+                sock.sendall(data[at:at + step])
+        except OSError:
+            pass
+        ending = rnd.randrange(3)
+        if ending < 2:
+            let_go(sock, ending == 0)
+        else:
+            held.append(sock)
+        if len(held) > 50:
+            for sock in held:
+                let_go(sock, rnd.random() < 0.5)
+            held = []
+    for sock in held:
+        let_go(sock, rnd.random() < 0.5)
+    say(**counts)
+
+
 async def ask(http_port, ws_port, command, count):
     """COUNT requests for COMMAND over WebSocket, in bursts, and as many over four kept-alive HTTP connections;
     counts the replies that ran it and those that found no such command, per side."""
@@ -504,6 +560,8 @@ if __name__ == "__main__":
         slow(port, int(sys.argv[3]), *sys.argv[4:5])
     elif scenario == "upload":
         upload(port)
+    elif scenario == "hostile":
+        hostile(port, int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]))
     elif scenario == "ask":
         asyncio.run(asyncio.wait_for(ask(port, int(sys.argv[3]), sys.argv[4], int(sys.argv[5])), timeout=120))
     elif scenario == "idle":

@@ -10,7 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QProcess>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -20,6 +22,8 @@
 
 #include <atomic>
 #include <memory>
+
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 namespace {
 
@@ -136,6 +140,57 @@ QList<QByteArray> replay(int httpPort)
     return replies;
 }
 
+// Every object made and not yet destroyed, through Qt's object hooks, so that a test sees even sockets that no
+// one holds any more.
+class LiveObjects
+{
+public:
+    LiveObjects()
+    {
+        qtHookData[kAdd] = reinterpret_cast<quintptr>(&added);
+        qtHookData[kRemove] = reinterpret_cast<quintptr>(&removed);
+    }
+    ~LiveObjects()
+    {
+        qtHookData[kAdd] = 0;
+        qtHookData[kRemove] = 0;
+    }
+    static int count(const char* className)
+    {
+        QMutexLocker lock(&s_lock);
+        int n = 0;
+        for (const QObject* object : std::as_const(s_live))
+            n += qstrcmp(object->metaObject()->className(), className) == 0;
+        return n;
+    }
+
+private:
+    static constexpr int kAdd = 3;
+    static constexpr int kRemove = 4;
+    static void added(QObject* object)
+    {
+        QMutexLocker lock(&s_lock);
+        s_live.insert(object);
+    }
+    static void removed(QObject* object)
+    {
+        QMutexLocker lock(&s_lock);
+        s_live.remove(object);
+    }
+    static inline QMutex s_lock;
+    static inline QSet<const QObject*> s_live;
+};
+
+std::atomic<int> readsAfterClose{0};
+QtMessageHandler testHandler = nullptr;
+
+void countReadsAfterClose(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("device not open")))
+        ++readsAfterClose;
+    testHandler(type, context, message);
+}
+
 } // namespace
 
 // The command server serving on a thread of its own: every reply as the server on the studio's thread gives
@@ -145,6 +200,9 @@ class TestServerThread : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { testHandler = qInstallMessageHandler(countReadsAfterClose); }
+    void cleanupTestCase() { qInstallMessageHandler(testHandler); }
+
     void httpRepliesAreByteForByteTheSame()
     {
         Served plain(false);
@@ -250,6 +308,36 @@ private slots:
         QCOMPARE(replies, 2 * count);
         QCOMPARE(ran, answered);
         QVERIFY2(ran > 0 && ran < replies, qPrintable(QJsonDocument(tally).toJson()));
+    }
+
+    // Handshakes for this computer and for another, whole, cut or followed by garbage, and HTTP requests whole,
+    // cut and one after the other, each closed, reset or held a while: once the clients are gone, so are all of
+    // their sockets, and none was read after its close.
+    void hostileClientsLeaveNoSocketBehind_data()
+    {
+        QTest::addColumn<bool>("ownThread");
+        QTest::newRow("studio's thread") << false;
+        QTest::newRow("own thread") << true;
+    }
+
+    void hostileClientsLeaveNoSocketBehind()
+    {
+        QFETCH(bool, ownThread);
+        LiveObjects live;
+        Served served(ownThread);
+        QVERIFY(served.started);
+        readsAfterClose = 0;
+        const int webSockets = live.count("QWebSocket");
+        const int sockets = live.count("QTcpSocket");
+        const serverfixture::Run run = serverfixture::run(
+            QStringLiteral(SIGMORA_PYTHON),
+            {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "hostile", QString::number(served.port + 1000),
+             QString::number(served.port), "600", "7"},
+            {}, 120000);
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
+        QTRY_COMPARE_WITH_TIMEOUT(live.count("QTcpSocket"), sockets, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(live.count("QWebSocket"), webSockets, 20000);
+        QCOMPARE(readsAfterClose.load(), 0);
     }
 
     // Connections still open, a WebSocket client among them: the server ends at once and lets its ports go.
