@@ -5,6 +5,7 @@
 #include "plots/screenmetrics.h"
 #include "records/generaldataprovider.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
@@ -546,8 +547,8 @@ bool GeneralDataGraphic::paintForPrinter(QPrinter& printer)
             m_offset = (double(p) * samplesPerPage + 1e-6) / rate;
             draw(painter, w, h);
             painter.setPen(m_grayPen);
-            painter.drawText(QPoint(0, 0),
-                             QString::number(1.0 / m_verticalScale, 'f', 2) + QStringLiteral("мкВ/мм"));
+            painter.drawText(QPoint(0, 0), QString::number(1.0 / m_verticalScale, 'f', 2) + QLatin1Char(' ')
+                                               + QCoreApplication::translate("Generic", "uV/mm"));
             if (p + 1 < pages && !printer.newPage()) {
                 ok = false;
                 break;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "core/languagecontext.h"
 #include "core/ntimer.h"
 #include "plots/generaldatagraphic.h"
 #include "plottestutil.h"
@@ -89,6 +90,8 @@ private slots:
     void printedLeadsStayOnTheGrid_data();
     void printedLeadsStayOnTheGrid();
     void printingNeedsARecord();
+    void theScaleIsPrintedInTheUsersLanguage_data();
+    void theScaleIsPrintedInTheUsersLanguage();
 };
 
 void TestGeneralDataGraphic::providerCutsBySeconds()
@@ -472,7 +475,7 @@ void TestGeneralDataGraphic::printsEveryPage()
     // Each page carries the scale and its own whole-second time labels, read back as text.
     if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
         const QString text = run("pdftotext", {path, "-"});
-        QCOMPARE(text.count(QString::fromUtf8("20.00мкВ/мм")), pages);
+        QCOMPARE(text.count(QStringLiteral("20.00 uV/mm")), pages);
         QVERIFY(text.contains("00:00"));
         if (pages > 1)
             QVERIFY(text.contains("00:17")); // the first whole second of the second page
@@ -584,6 +587,40 @@ void TestGeneralDataGraphic::printingNeedsARecord()
     g.setProvider(&provider);
     printer.setOutputFileName(dir.filePath("missing/folder/trace.pdf"));
     QVERIFY(!g.paintForPrinter(printer));
+}
+
+// The scale's unit is the reader's: the English page printed Russian "мкВ/мм".
+void TestGeneralDataGraphic::theScaleIsPrintedInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("scale");
+    QTest::newRow("English") << "en-US" << "20.00 uV/mm";
+    QTest::newRow("Russian") << "ru-RU" << QString::fromUtf8("20.00 мкВ/мм");
+}
+
+void TestGeneralDataGraphic::theScaleIsPrintedInTheUsersLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, scale);
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        SIGMORA_SKIP_MISSING("pdftotext (poppler-utils) is not installed");
+    QCOMPARE(LanguageContext::setLanguage(language), language);
+    Screen96 screen;
+    MemoryProvider provider(250, names(2), record(250, 2, 5));
+    GeneralDataGraphic g;
+    place(g, 800, 316);
+    g.setProvider(&provider);
+    g.setVerticalScale(0.05f);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QVERIFY(g.paintForPrinter(printer));
+    const QString text = run("pdftotext", {path, "-"});
+    LanguageContext::setLanguage("en-US");
+    QVERIFY2(text.contains(scale), qPrintable(text));
+    QVERIFY2(language != "en-US" || !text.contains(QRegularExpression("\\p{Cyrillic}")), qPrintable(text));
 }
 
 QTEST_MAIN(TestGeneralDataGraphic)
