@@ -643,6 +643,54 @@ Please close all other apps using these ports.</translation>
         <source>RRDetector</source>
         <translation>R-peak detector</translation>
     </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP address</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>Developers</source>
+        <translation>Developers</translation>
+    </message>
+    <message>
+        <source>Not listed in this build</source>
+        <translation>Not listed in this build</translation>
+    </message>
+    <message>
+        <source>ChangeLog</source>
+        <translation>ChangeLog</translation>
+    </message>
+    <message>
+        <source>Open change log</source>
+        <translation>Open change log</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Open app manual</source>
+        <translation>Open app manual</translation>
+    </message>
+    <message>
+        <source>Open API in browser</source>
+        <translation>Open API in browser</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Open link</source>
+        <translation>Open link</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>

@@ -719,6 +719,54 @@ Please close all other apps using these ports.</source>
         <source>Saved</source>
         <translation>Сохранено</translation>
     </message>
+    <message>
+        <source>Version</source>
+        <translation>Версия</translation>
+    </message>
+    <message>
+        <source>IP address</source>
+        <translation>IP-адрес</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>Обратная связь</translation>
+    </message>
+    <message>
+        <source>Developers</source>
+        <translation>Разработчики</translation>
+    </message>
+    <message>
+        <source>Not listed in this build</source>
+        <translation>Не указаны в этой сборке</translation>
+    </message>
+    <message>
+        <source>ChangeLog</source>
+        <translation>Изменения</translation>
+    </message>
+    <message>
+        <source>Open change log</source>
+        <translation>Открыть список изменений</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Руководство</translation>
+    </message>
+    <message>
+        <source>Open app manual</source>
+        <translation>Открыть руководство</translation>
+    </message>
+    <message>
+        <source>Open API in browser</source>
+        <translation>Открыть API в браузере</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Копировать</translation>
+    </message>
+    <message>
+        <source>Open link</source>
+        <translation>Открыть ссылку</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>

@@ -274,6 +274,10 @@ void AboutAppWidget::build(const QString& company, const QList<QString>& urls, c
             label->setObjectName("aboutDevelopers");
             label->setStyleSheet("line-height: 16px");
             m_content->addWidget(label, row, 1);
+        } else {
+            // The names are the deployment's to give; an empty row says so rather than nothing.
+            m_content->addWidget(UIHelper::GenerateLabelWithName(generic("Not listed in this build"), "graytext"), row,
+                                 1, Qt::AlignTop);
         }
         m_content->setRowStretch(m_content->rowCount(), 100);
     }

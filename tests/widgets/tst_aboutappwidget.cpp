@@ -1,3 +1,4 @@
+#include "core/languagecontext.h"
 #include "skips.h"
 #include "widgets/aboutappwidget.h"
 #include "widgets/newversionbutton.h"
@@ -64,6 +65,8 @@ private slots:
     void addresses();
     void contactsAndLinks();
     void developers();
+    void textsInTheUsersLanguage_data();
+    void textsInTheUsersLanguage();
 
 private:
     OpenedLinks m_links;
@@ -226,6 +229,43 @@ void TestAboutAppWidget::developers()
     for (QLabel* l : nobody.findChildren<QLabel*>("graytext"))
         caption = caption || l->text() == "Developers";
     QVERIFY(caption);
+}
+
+// Every caption and button in the user's language, and a word where the deployment names no developers: under
+// Russian the rows stayed English and "Developers" stood empty.
+void TestAboutAppWidget::textsInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("English") << "en-US"
+                             << QStringList{"Version", "IP address", "Feedback\n", "Developers", "Not listed in this build"}
+                             << QStringList{"Manual", "Open app manual", "ChangeLog", "Open change log"};
+    QTest::newRow("Russian") << "ru-RU"
+                             << QStringList{"Версия", "IP-адрес", "Обратная связь\n", "Разработчики",
+                                            "Не указаны в этой сборке"}
+                             << QStringList{"Руководство", "Открыть руководство", "Изменения", "Открыть список изменений"};
+}
+
+void TestAboutAppWidget::textsInTheUsersLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, buttons);
+    QCOMPARE(LanguageContext::setLanguage(language), language);
+    AboutAppWidget about("Lab", {}, "https://example.org/manual", QString(), {}, true, -1);
+    LanguageContext::setLanguage("en-US");
+    QStringList grey;
+    for (QLabel* label : about.findChildren<QLabel*>("graytext"))
+        grey << label->text();
+    QCOMPARE(grey, captions);
+    QStringList shown;
+    for (const char* name : {"aboutManualButton", "aboutChangeLogButton"}) {
+        auto* button = about.findChild<QPushButton*>(name);
+        QVERIFY2(button, name);
+        shown << button->text() << button->toolTip();
+    }
+    QCOMPARE(shown, buttons);
 }
 
 QTEST_MAIN(TestAboutAppWidget)
