@@ -62,6 +62,16 @@ QString LanguageContext::currentLanguage()
     return Instance()->m_currentLanguage;
 }
 
+QLocale LanguageContext::locale()
+{
+    const QString code = currentLanguage();
+    if (code.isEmpty())
+        return QLocale::system();
+    const QLocale language(QString(code).replace(QLatin1Char('-'), QLatin1Char('_')));
+    // The system's own where it speaks the same language, so that its country's ways stay.
+    return QLocale::system().language() == language.language() ? QLocale::system() : language;
+}
+
 QString LanguageContext::setLanguage(QString code)
 {
     LanguageContext* context = Instance();

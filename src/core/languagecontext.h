@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -20,6 +21,9 @@ public:
     static bool hasLanguage(QString code);
     static QString systemLanguage();
     static QString currentLanguage();
+    // The locale of the language shown, for dates and month names: the system's where it is of that language (or
+    // none is set), else the language's own.
+    static QLocale locale();
     static QString setLanguage(QString code);
     static QString translate(QString context, QString text, QString language);
     static QMap<QString, QString> multilingualTranslate(QString text, QString context);

@@ -16,6 +16,7 @@
 #include "studio/subjectinfo.h"
 #include "widgets/confirmdialog.h"
 
+#include <QDateEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -484,6 +485,34 @@ private slots:
             QCOMPARE(LanguageContext::translate("Generic", order.at(i), "ru-RU"), russian.at(i));
         }
         QCOMPARE(LanguageContext::translate("SubjectGender", "Unspecified", "ru-RU"), QStringLiteral("Не указан"));
+    }
+
+    // The date of birth reads in the studio's language with the whole year, whatever the system's: a Russian card
+    // showed "1 Jan 1980". An English one keeps an English system's ways (day or month first).
+    void theCardsDateReadsInTheStudiosLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English") << "en-US" << "";
+        QTest::newRow("Russian") << "ru-RU" << "01.01.1980";
+    }
+    void theCardsDateReadsInTheStudiosLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, shown);
+        QCOMPARE(LanguageContext::setLanguage(language), language);
+        SubjectInfo card;
+        card.setAutoSave(false);
+        SubjectEditor editor(&card);
+        auto* date = editor.findChild<QDateEdit*>();
+        LanguageContext::setLanguage("en-US");
+        QVERIFY(date);
+        QCOMPARE(date->date(), QDate(1980, 1, 1));
+        if (!shown.isEmpty())
+            QCOMPARE(date->text(), shown);
+        QVERIFY2(date->text().contains("1980"), qPrintable(date->text()));
+        QVERIFY2(language != "en-US" || !date->text().contains(QRegularExpression("\\p{Cyrillic}")),
+                 qPrintable(date->text()));
     }
 
     void subjectButtonFollowsItsCard()

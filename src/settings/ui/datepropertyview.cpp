@@ -1,5 +1,6 @@
 #include "settings/ui/datepropertyview.h"
 
+#include "core/languagecontext.h"
 #include "settings/abstractmetadescription.h"
 
 #include <QDateEdit>
@@ -11,6 +12,13 @@ DatePropertyView::DatePropertyView(AbstractMetaDescription* description, QWidget
     if (!m_description)
         return;
     m_editor = new QDateEdit(this);
+    // In the studio's language whatever the system's ("1 Jan 1980" on a Russian card), with the whole year.
+    const QLocale locale = LanguageContext::locale();
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    m_editor->setLocale(locale);
+    m_editor->setDisplayFormat(format);
     m_editor->setCalendarPopup(true);
     m_editor->setDate(m_description->getValue().toDate());
     AbstractMetaDescription* d = m_description;
