@@ -16,6 +16,7 @@
 #include "studio/subjectinfo.h"
 #include "widgets/confirmdialog.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -485,6 +486,40 @@ private slots:
             QCOMPARE(LanguageContext::translate("Generic", order.at(i), "ru-RU"), russian.at(i));
         }
         QCOMPARE(LanguageContext::translate("SubjectGender", "Unspecified", "ru-RU"), QStringLiteral("Не указан"));
+    }
+
+    // Tab walks the new card's fields and its two buttons and nothing else, each of which shows its focus; the
+    // scroll area around the fields was a stop of its own that showed nothing.
+    void tabWalksTheCardsFieldsAndButtons()
+    {
+        QStringList stops;
+        prompts->dialogAnswer = [&stops](QDialog* dialog) {
+            auto* confirm = static_cast<ConfirmDialog*>(dialog);
+            dialog->show();
+            if (!QTest::qWaitForWindowActive(dialog))
+                return int(QDialog::Rejected);
+            dialog->findChild<SubjectEditor*>()->card()->setLastName(QStringLiteral("Smith"));
+            QWidget* first = dialog->focusWidget();
+            QWidget* last = first;
+            // The date's day, month and year are one stop each, all in its editor.
+            for (int i = 0; i < 20; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* now = QApplication::focusWidget();
+                if (now == first)
+                    break;
+                if (now != last)
+                    stops << (now == confirm->acceptButton()   ? QStringLiteral("accept")
+                              : now == confirm->cancelButton() ? QStringLiteral("cancel")
+                                                               : QString::fromLatin1(now->metaObject()->className()));
+                last = now;
+            }
+            confirm->cancelButton()->click();
+            return dialog->result();
+        };
+        QString guid;
+        QVERIFY(!view->newSubjectDialog(nullptr, &guid));
+        QCOMPARE(stops, (QStringList{"EditableLabel", "EditableLabel", "QDateEdit", "QComboBox", "EditableLabel",
+                                     "accept", "cancel"}));
     }
 
     // The date of birth reads in the studio's language with the whole year, whatever the system's: a Russian card

@@ -432,6 +432,43 @@ private slots:
         s->selectTheme("light");
     }
 
+    // A focused button shows its focus in either theme, the green one of a dialog's default action too: its border
+    // stands out from the ground as the guidelines ask of a focus mark (the dotted frame inside it did not).
+    void focusedButtonShowsItsFocus()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        QWidget window;
+        auto* plain = new QPushButton("Cancel", &window);
+        auto* positive = new QPushButton("Create", &window);
+        positive->setObjectName("positive");
+        plain->setGeometry(10, 10, 100, 30);
+        positive->setGeometry(120, 10, 100, 30);
+        window.resize(240, 60);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (QPushButton* button : {plain, positive}) {
+            for (const char* theme : {"dark", "light"}) {
+                s->selectTheme(theme);
+                window.setFocus();
+                QCoreApplication::processEvents();
+                const QSize size = button->grab().size();
+                const QColor idle = button->grab().toImage().pixelColor(size.width() / 2, 0);
+                button->setFocus();
+                QTRY_VERIFY(button->hasFocus());
+                QCoreApplication::processEvents();
+                const QImage image = button->grab().toImage();
+                const QString what = button->text() + " " + theme;
+                for (const QPoint& edge : {QPoint(size.width() / 2, 1), QPoint(1, size.height() / 2)}) {
+                    const QColor border = image.pixelColor(edge);
+                    QVERIFY2(wcagContrast(border, s->getThemeColor("--n-bg")) >= 3.0, qPrintable(what + " " + border.name()));
+                }
+                QVERIFY2(image.pixelColor(size.width() / 2, 0) != idle, qPrintable(what));
+            }
+        }
+        s->selectTheme("light");
+    }
+
     // In either theme a disabled button stands out from the window around it, and the chosen row of a combo
     // box's list from the others.
     void disabledButtonsAndChosenRowsShow()

@@ -85,6 +85,9 @@ PropertyListControl::PropertyListControl(AbstractSettings* settings, QString nam
         m_scrollArea->setWidgetResizable(true);
         m_scrollArea->setWidget(m_inner);
         m_scrollArea->setContentsMargins(0, 0, 0, 0);
+        // The editors are the tab stops; the area around them would be one that shows nothing. It still scrolls
+        // to the editor that gets the focus.
+        m_scrollArea->setFocusPolicy(Qt::NoFocus);
         m_outerLayout->addWidget(m_scrollArea, 0, 0);
         setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
         m_grid->setRowStretch(m_grid->rowCount(), 100);
