@@ -1,3 +1,5 @@
+#include "core/apphelper.h"
+#include "core/languagecontext.h"
 #include "records/edfreader.h"
 #include "records/edfreaderdepo.h"
 #include "records/edfwriter.h"
@@ -753,6 +755,29 @@ private slots:
         // Other periods: the run's notes no longer speak of them.
         dialog.settings()->setBetweenAnnotations(false);
         QCOMPARE(dialog.notes().size(), 1);
+    }
+
+    // The choice of averaging symmetric channels reads right in English ("symmeric" it said) and as the design
+    // has it in Russian.
+    void dialogNamesTheJoinedChannels_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("English") << "en-US" << "Average over symmetric channels";
+        QTest::newRow("Russian") << "ru-RU" << QString::fromUtf8("Среднее по симм. каналам");
+    }
+    void dialogNamesTheJoinedChannels()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, label);
+        QCOMPARE(LanguageContext::setLanguage(language), language);
+        QDir().mkpath(path("labels"));
+        RecordSpectralExportDialog dialog(path("labels"), {m_sine});
+        LanguageContext::setLanguage("en-US");
+        QStringList texts;
+        for (QLabel* shown : dialog.findChildren<QLabel*>())
+            texts << shown->text();
+        QVERIFY2(texts.contains(label), qPrintable(texts.join(" | ")));
     }
 
     void cancelledComputation()

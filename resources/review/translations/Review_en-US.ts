@@ -33,7 +33,7 @@
     <message><source>AnnotationIntervalGlueMs</source><translation>Label interval glue</translation></message>
     <message><source>DataWindowSeconds</source><translation>Data window</translation></message>
     <message><source>RemoveArtifacts</source><translation>Remove artifacts</translation></message>
-    <message><source>JoinChannels</source><translation>Average over symmeric channels</translation></message>
+    <message><source>JoinChannels</source><translation>Average over symmetric channels</translation></message>
     <message><source>Decimals</source><translation>Decimal places</translation></message>
     <message><source>ARDIndexes</source><translation>ARD indexes</translation></message>
     <message><source>1.General</source><translation>1. General</translation></message>
