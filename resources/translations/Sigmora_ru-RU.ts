@@ -201,11 +201,11 @@ Please close all other apps using these ports.</source>
     </message>
     <message>
         <source>EEG_BSF</source>
-        <translation>ПФ</translation>
+        <translation>ПЗФ</translation>
     </message>
     <message>
         <source>EEG_BSF_Sequence</source>
-        <translation>ПФ для субгармоник</translation>
+        <translation>ПЗФ для субгармоник</translation>
     </message>
     <message>
         <source>SpectrumWindowSizeSeconds</source>
@@ -289,11 +289,11 @@ Please close all other apps using these ports.</source>
     </message>
     <message>
         <source>ECG_BSF</source>
-        <translation>ПФ</translation>
+        <translation>ПЗФ</translation>
     </message>
     <message>
         <source>ECG_BSF_Sequence</source>
-        <translation>ПФ для субгармоник</translation>
+        <translation>ПЗФ для субгармоник</translation>
     </message>
     <message>
         <source>PPG_HPF</source>
@@ -305,7 +305,7 @@ Please close all other apps using these ports.</source>
     </message>
     <message>
         <source>PPG_BSF</source>
-        <translation>ФПГ: ПФ</translation>
+        <translation>ФПГ: ПЗФ</translation>
     </message>
     <message>
         <source>GSR_HPF</source>
@@ -317,7 +317,7 @@ Please close all other apps using these ports.</source>
     </message>
     <message>
         <source>GSR_BSF</source>
-        <translation>КГР: ПФ</translation>
+        <translation>КГР: ПЗФ</translation>
     </message>
     <message>
         <source>Resp_HPF</source>
@@ -329,7 +329,7 @@ Please close all other apps using these ports.</source>
     </message>
     <message>
         <source>Resp_BSF</source>
-        <translation>Дыхание: ПФ</translation>
+        <translation>Дыхание: ПЗФ</translation>
     </message>
     <message>
         <source>EMG_HPF</source>
@@ -341,7 +341,7 @@ Please close all other apps using these ports.</source>
     </message>
     <message>
         <source>EMG_BSF</source>
-        <translation>ПФ</translation>
+        <translation>ПЗФ</translation>
     </message>
     <message>
         <source>EEMG_SavitskyGolay</source>
@@ -505,7 +505,7 @@ Please close all other apps using these ports.</source>
     </message>
     <message>
         <source>BSF_SequenceDescription</source>
-        <translation>Последовательность фильтров до половины частоты дискретизации (например, при ПФ 50 Гц и частоте дискретизации 500 Гц, создаются фильтры 50, 100, 150, 200, 250 Гц)</translation>
+        <translation>Последовательность фильтров до половины частоты дискретизации (например, при ПЗФ 50 Гц и частоте дискретизации 500 Гц, создаются фильтры 50, 100, 150, 200, 250 Гц)</translation>
     </message>
     <message>
         <source>VisualAccYScaleDescription</source>

@@ -83,6 +83,31 @@ private slots:
         settings->setEEGCustomMath(QString());
     }
 
+    // Russian engineers read "ПФ" as a band-pass filter: the band-stop (mains notch) filters are "ПЗФ".
+    void bandStopFiltersReadAsSuchInRussian_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("russian");
+        QTest::newRow("EEG") << "EEG_BSF" << QString::fromUtf8("ПЗФ");
+        QTest::newRow("EEG subharmonics") << "EEG_BSF_Sequence" << QString::fromUtf8("ПЗФ для субгармоник");
+        QTest::newRow("ECG") << "ECG_BSF" << QString::fromUtf8("ПЗФ");
+        QTest::newRow("ECG subharmonics") << "ECG_BSF_Sequence" << QString::fromUtf8("ПЗФ для субгармоник");
+        QTest::newRow("EMG") << "EMG_BSF" << QString::fromUtf8("ПЗФ");
+        QTest::newRow("PPG") << "PPG_BSF" << QString::fromUtf8("ФПГ: ПЗФ");
+        QTest::newRow("GSR") << "GSR_BSF" << QString::fromUtf8("КГР: ПЗФ");
+        QTest::newRow("breathing") << "Resp_BSF" << QString::fromUtf8("Дыхание: ПЗФ");
+    }
+    void bandStopFiltersReadAsSuchInRussian()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, russian);
+        QCOMPARE(LanguageContext::translate(QStringLiteral("Generic"), key, QStringLiteral("ru-RU")), russian);
+        const QString description = LanguageContext::translate(QStringLiteral("Generic"),
+                                                               QStringLiteral("BSF_SequenceDescription"),
+                                                               QStringLiteral("ru-RU"));
+        QVERIFY2(description.contains(QString::fromUtf8("при ПЗФ 50 Гц")), qPrintable(description));
+    }
+
     // Every row of the page shows a label, never the key, in English on the page and in Russian in the
     // catalogue; the access token shows only as dots and is copied or renewed by its buttons.
     void labelsAndTheMaskedToken()
