@@ -1917,7 +1917,7 @@ the right mouse button</translation>
     <name>SubjectGender</name>
     <message>
         <source>Unspecified</source>
-        <translation>Not specified</translation>
+        <translation>Unspecified</translation>
     </message>
     <message>
         <source>Female</source>

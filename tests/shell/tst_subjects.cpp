@@ -1,6 +1,7 @@
 #include "fakepages.h"
 #include "filesizelimit.h"
 #include "shelltestmain.h"
+#include "testfolders.h"
 
 #include "core/languagecontext.h"
 #include "settings/ui/propertylistcontrol.h"
@@ -18,11 +19,13 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -486,6 +489,45 @@ private slots:
             QCOMPARE(LanguageContext::translate("Generic", order.at(i), "ru-RU"), russian.at(i));
         }
         QCOMPARE(LanguageContext::translate("SubjectGender", "Unspecified", "ru-RU"), QStringLiteral("Не указан"));
+        // The program holds every library's catalogue and the last one installed answers: one that gave "DOB" for
+        // "DOB" put the key on the English card. Every catalogue gives the card's texts alike.
+        QMap<QPair<QString, QString>, QString> expected;
+        for (int i = 0; i < order.size(); ++i) {
+            expected.insert({"Generic", order.at(i) + "@en-US"}, english.at(i));
+            expected.insert({"Generic", order.at(i) + "@ru-RU"}, russian.at(i));
+        }
+        expected.insert({"SubjectGender", "Unspecified@en-US"}, "Unspecified");
+        expected.insert({"SubjectGender", "Unspecified@ru-RU"}, QStringLiteral("Не указан"));
+        int found = 0;
+        QDirIterator catalogues(SIGMORA_TEST_SOURCE_DIR + "/../../resources", {"*_en-US.ts", "*_ru-RU.ts"}, QDir::Files,
+                                QDirIterator::Subdirectories);
+        while (catalogues.hasNext()) {
+            const QString path = catalogues.next();
+            const QString language = path.section('_', -1).section('.', 0, 0);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QXmlStreamReader xml(&file);
+            QString context, source;
+            while (!xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement)
+                    continue;
+                const auto all = QXmlStreamReader::IncludeChildElements;
+                if (xml.name() == QLatin1String("name"))
+                    context = xml.readElementText(all);
+                else if (xml.name() == QLatin1String("source"))
+                    source = xml.readElementText(all);
+                else if (xml.name() == QLatin1String("translation")) {
+                    const auto key = qMakePair(context, source + "@" + language);
+                    const QString text = xml.readElementText(all);
+                    if (expected.contains(key)) {
+                        QVERIFY2(text == expected.value(key), qPrintable(path + ": " + source + " = " + text));
+                        ++found;
+                    }
+                }
+            }
+            QVERIFY2(!xml.hasError(), qPrintable(path + ": " + xml.errorString()));
+        }
+        QVERIFY(found >= expected.size());
     }
 
     // Tab walks the new card's fields and its two buttons and nothing else, each of which shows its focus; the

@@ -38,7 +38,7 @@
     <message><source>Name</source><translation>Name</translation></message>
     <message><source>Code</source><translation>Code</translation></message>
     <message><source>Additional</source><translation>Additional</translation></message>
-    <message><source>DOB</source><translation>DOB</translation></message>
+    <message><source>DOB</source><translation>Date of birth</translation></message>
     <message><source>Gender</source><translation>Gender</translation></message>
     <message><source>Recording info</source><translation>Recording info</translation></message>
     <message><source>Equipment/device</source><translation>Equipment/device</translation></message>
