@@ -17,8 +17,10 @@
 #include "widgets/messageboxprompt.h"
 #include "core/apphelper.h"
 #include "core/corelog.h"
+#include "core/runtimefolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLoggingCategory>
 #include <QSplashScreen>
 
@@ -74,6 +76,7 @@ void registerPages()
 int main(int argc, char* argv[])
 {
     quietToolkitLogging();
+    RuntimeFolder::provide(QDir::tempPath());
     TerminationWatch::installHandlers();
     if (!hasDisplay(argc, argv)) {
         // Help and version need no screen; anything else says how to start here instead of failing.

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QOperatingSystemVersion>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QUrl>
 #include <QWindow>
@@ -232,10 +233,34 @@ std::function<bool(const QUrl&)>& desktopOpener()
 
 bool openOnTheDesktop(const QUrl& url)
 {
-    return desktopOpener() ? desktopOpener()(url) : QDesktopServices::openUrl(url);
+    if (desktopOpener())
+        return desktopOpener()(url);
+    // Without a launcher Qt only says so on stderr, and names the path, a subject's folder as like as not.
+    if (url.isLocalFile() && !AppHelper::hasDesktopLauncher(QGuiApplication::platformName()))
+        return false;
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace
+
+bool AppHelper::hasDesktopLauncher(const QString& platform)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    // Inside a Flatpak or a Snap Qt goes through the desktop portal.
+    if (QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP"))
+        return true;
+    for (const char* launcher : {"xdg-open", "google-chrome", "firefox", "mozilla", "opera"}) {
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(launcher)).isEmpty())
+            return true;
+    }
+    return false;
+#else
+    Q_UNUSED(platform)
+    return true;
+#endif
+}
 
 void AppHelper::setDesktopOpener(std::function<bool(const QUrl&)> opener)
 {

@@ -70,8 +70,13 @@ public:
     static QStringList finderScriptArguments(const QString& path);
     static bool showInFinder(const QString& path);
     static bool openContainingFolder(const QString& path);
-    // How a local file or folder reaches the desktop's program for it: QDesktopServices unless a test puts a
-    // stand-in; an empty one gives the default back. It answers whether the desktop took it.
+    // Whether the platform (QGuiApplication::platformName) has a program to hand local files and folders to: the
+    // launchers Qt looks for on X11 and Wayland ("xdg-open", else a browser), the portal in a Flatpak or Snap,
+    // the system itself on macOS and Windows; the offscreen and minimal platforms have none.
+    static bool hasDesktopLauncher(const QString& platform);
+    // How a local file or folder reaches the desktop's program for it: QDesktopServices where the platform has a
+    // launcher, unless a test puts a stand-in; an empty one gives the default back. It answers whether the
+    // desktop took it.
     static void setDesktopOpener(std::function<bool(const QUrl&)> opener);
     static void setProcessRunner(ProcessRunner* runner);
     static ProcessRunner* processRunner();

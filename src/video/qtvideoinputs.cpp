@@ -1,14 +1,20 @@
 #include "video/qtvideoinputs.h"
 
+#include "core/soundserver.h"
 #include "video/qtvideocamera.h"
 
 #include <QMediaDevices>
 
 QtVideoInputs::QtVideoInputs(QObject* parent)
     : VideoInputs(parent)
-    , m_devices(new QMediaDevices(this))
+    , m_sound(SoundServer::reachable())
 {
-    connect(m_devices, &QMediaDevices::videoInputsChanged, this, &VideoInputs::videoInputsChanged);
+    // A QMediaDevices object starts Qt's audio side as well, which only asks the sound server; without one it
+    // would just say so on stderr, and the cameras are listed all the same.
+    if (m_sound) {
+        m_devices = new QMediaDevices(this);
+        connect(m_devices, &QMediaDevices::videoInputsChanged, this, &VideoInputs::videoInputsChanged);
+    }
 }
 
 QList<VideoInputDevice> QtVideoInputs::videoInputs()
@@ -28,10 +34,10 @@ VideoCamera* QtVideoInputs::createCamera(const VideoInputDevice& device, QObject
 
 QList<QAudioDevice> QtVideoInputs::audioInputs()
 {
-    return QMediaDevices::audioInputs();
+    return m_sound ? QMediaDevices::audioInputs() : QList<QAudioDevice>();
 }
 
 QAudioDevice QtVideoInputs::defaultAudioInput()
 {
-    return QMediaDevices::defaultAudioInput();
+    return m_sound ? QMediaDevices::defaultAudioInput() : QAudioDevice();
 }

@@ -4,7 +4,7 @@
 
 class QMediaDevices;
 
-// The host's cameras and microphones through Qt Multimedia.
+// The host's cameras and microphones through Qt Multimedia; microphones only where a sound server may answer.
 class QtVideoInputs : public VideoInputs
 {
     Q_OBJECT
@@ -17,5 +17,6 @@ public:
     QAudioDevice defaultAudioInput() override;
 
 private:
+    bool m_sound = false;
     QMediaDevices* m_devices = nullptr;
 };

@@ -140,8 +140,9 @@ void UcharMat::print(bool bitsOnly, const QString& separator) const
                 line += QString::number(row[x]);
             line += separator;
         }
-        // Printing is what the caller asked for: the default category, shown whatever the filters of ours.
-        qDebug().noquote() << line;
+        // Printing is what the caller asked for: the default category's info lines, which the studio's filters
+        // leave on (its debug lines are the libraries' chatter).
+        qInfo().noquote() << line;
     }
 }
 

@@ -6,8 +6,8 @@
 #include "core/processrunner.h"
 
 #include "answeringprompt.h"
+#include "skips.h"
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -51,9 +51,6 @@ const char* kChangeLog =
 class TestAppHelper : public QObject
 {
     Q_OBJECT
-public slots:
-    void openUrl(const QUrl& url) { m_opened << url; }
-
 private slots:
     void appVersion_data();
     void appVersion();
@@ -65,6 +62,9 @@ private slots:
     void resources();
     void finderScriptEscapesThePath();
     void showInFolderOpensTheFolder();
+    void launchersOfThePlatforms_data();
+    void launchersOfThePlatforms();
+    void withoutALauncherNothingIsPrinted();
     void savedFilesSayWhereTheyWent();
     void restartStartsTheProgram();
     void questionsGoToThePrompt();
@@ -192,14 +192,85 @@ void TestAppHelper::showInFolderOpensTheFolder()
     QTemporaryDir dir;
     const QString file = dir.filePath("record.edf");
     QFile(file).open(QIODevice::WriteOnly);
-    QDesktopServices::setUrlHandler("file", this, "openUrl");
+    AppHelper::setDesktopOpener([this](const QUrl& url) {
+        m_opened << url;
+        return true;
+    });
     m_opened.clear();
     AppHelper::showInFolder(file);
     AppHelper::showInFolder(dir.path());
     AppHelper::openExplorer(file);
-    QDesktopServices::unsetUrlHandler("file");
+    AppHelper::setDesktopOpener({});
     QCOMPARE(m_opened, (QList<QUrl>{QUrl::fromLocalFile(dir.path()), QUrl::fromLocalFile(dir.path()),
                                     QUrl::fromLocalFile(file)}));
+}
+
+// Qt hands local files to the first launcher it finds on the PATH; a file manager of its own it never runs.
+void TestAppHelper::launchersOfThePlatforms_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("launcher");
+    QTest::newRow("X11, xdg-open") << "xcb" << "xdg-open" << true;
+    QTest::newRow("X11, nothing") << "xcb" << "" << false;
+    QTest::newRow("X11, a file manager only") << "xcb" << "nautilus" << false;
+    QTest::newRow("Wayland, a browser") << "wayland" << "firefox" << true;
+    QTest::newRow("offscreen, xdg-open") << "offscreen" << "xdg-open" << false;
+    QTest::newRow("minimal, xdg-open") << "minimal" << "xdg-open" << false;
+}
+
+void TestAppHelper::launchersOfThePlatforms()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, program);
+    QFETCH(bool, launcher);
+    if (QFileInfo::exists("/.flatpak-info") || qEnvironmentVariableIsSet("SNAP"))
+        SIGMORA_SKIP_HERE("inside a Flatpak or Snap the portal opens files");
+    QTemporaryDir bin;
+    if (!program.isEmpty()) {
+        QFile script(bin.filePath(program));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const bool found = AppHelper::hasDesktopLauncher(platform);
+    qputenv("PATH", path);
+    QCOMPARE(found, launcher);
+}
+
+namespace {
+
+QStringList s_printed;
+
+void keepPrinted(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    s_printed << text;
+}
+
+} // namespace
+
+// Where nothing can show a file (here the offscreen platform), the studio does not ask Qt, which would print the
+// path, a subject's folder, on stderr: only the message names it.
+void TestAppHelper::withoutALauncherNothingIsPrinted()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("Subjects/Smith Anna [4f6c1a52]/2024-05-14_10-02-11");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/record.edf";
+    QFile(file).open(QIODevice::WriteOnly);
+    AnsweringPrompt prompt;
+    s_printed.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepPrinted);
+    AppHelper::showInFolderOrSay(file);
+    AppHelper::openFileOrSay(file);
+    qInstallMessageHandler(before);
+    QVERIFY2(s_printed.isEmpty(), qPrintable(s_printed.join('\n')));
+    QCOMPARE(prompt.messages.size(), 2);
+    for (const QString& message : std::as_const(prompt.messages))
+        QVERIFY2(message.contains(QDir::toNativeSeparators(file)), qPrintable(message));
 }
 
 // Every written file is named in the console; where the desktop has nothing to show or open it with (no

@@ -1,3 +1,4 @@
+#include "core/apphelper.h"
 #include "dormant/ntreeitem.h"
 #include "dormant/ui/enhancedtreewidget.h"
 #include "dormant/ui/nfiletreemodel.h"
@@ -8,7 +9,6 @@
 #include "dormanttestutil.h"
 #include "shelltestmain.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -343,9 +343,12 @@ private slots:
     void showAndOtherActions()
     {
         FolderShower shower;
-        QDesktopServices::setUrlHandler("file", &shower, "show");
+        AppHelper::setDesktopOpener([&shower](const QUrl& url) {
+            shower.show(url);
+            return true;
+        });
         invoke("A/rec.edf", "showInExplorer");
-        QDesktopServices::unsetUrlHandler("file");
+        AppHelper::setDesktopOpener({});
         QCOMPARE(shower.shown, QList<QUrl>{QUrl::fromLocalFile(at("A"))});
 
         QSignalSpy other(m_model, &NFileTreeModel::onAction);

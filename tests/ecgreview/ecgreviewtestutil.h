@@ -3,11 +3,11 @@
 // Helpers of the ECG review tests: ECG records with known beats, the shell's prompts answered by the test,
 // the files handed to the desktop, and Python as the outside reader.
 
+#include "core/apphelper.h"
 #include "records/edfwriter.h"
 #include "shell/ui/studioprompts.h"
 #include "testfolders.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QList>
 #include <QObject>
@@ -152,8 +152,14 @@ class Opened : public QObject
     Q_OBJECT
 public:
     QStringList files;
-    void install() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    void uninstall() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    void install()
+    {
+        AppHelper::setDesktopOpener([this](const QUrl& url) {
+            open(url);
+            return true;
+        });
+    }
+    void uninstall() { AppHelper::setDesktopOpener({}); }
 public slots:
     void open(const QUrl& url) { files << url.toLocalFile(); }
 };

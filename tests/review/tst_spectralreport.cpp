@@ -11,7 +11,6 @@
 #include "reviewtestutil.h"
 #include "shell/ui/studioprompts.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -242,7 +241,10 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_prompts = new Prompts;
         StudioPrompts::setInstance(m_prompts);
-        QDesktopServices::setUrlHandler("file", &m_urls, "open");
+        AppHelper::setDesktopOpener([this](const QUrl& url) {
+            m_urls.open(url);
+            return true;
+        });
 
         m_sine = record("sine.edf", {"O1", "O2"}, 60, sine);
         const EegLike eeg(6);
@@ -263,7 +265,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QDesktopServices::unsetUrlHandler("file");
+        AppHelper::setDesktopOpener({});
         StudioPrompts::setInstance(nullptr);
     }
 

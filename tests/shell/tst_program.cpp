@@ -18,6 +18,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
 #include <cstdlib>
@@ -396,28 +397,40 @@ private slots:
                  qPrintable(settingsText()));
     }
 
-    // A session on the virtual devices under Xvfb, a few seconds of recording and the end, as a user has one:
-    // nothing on stderr, neither from Qt's own categories (its Bluetooth back-end finds no BlueZ here) nor
-    // from ours. Needs Xvfb.
+    // A session on the virtual devices under Xvfb as a user has one in a container: no runtime folder, no sound
+    // server, no file manager. The screen is chosen as the camera, a few seconds are recorded, the recording's
+    // "Saved to" link is clicked (a message names the folder), and once the desktop has a launcher, clicked again
+    // (the launcher gets the folder). Nothing is printed on stderr: neither Qt's runtime-folder and launcher
+    // lines, which named the subject's folder, nor Qt Multimedia's about PulseAudio and its codecs, nor Qt's
+    // Bluetooth lines or ours. Needs Xvfb and xdotool.
     void aNormalSessionPrintsNothingOnStderr()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-            SIGMORA_SKIP_MISSING("xvfb-run is missing");
-        // what a desktop session provides; without it Qt says so on stderr itself
-        QTemporaryDir runtime;
-        QVERIFY(QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                          | QFileDevice::ExeOwner));
+        if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            SIGMORA_SKIP_MISSING("xvfb-run or xdotool is missing");
         const QString pidFile = home.filePath(QStringLiteral("studio.pid"));
+        const QString bin = home.filePath(QStringLiteral("bin"));
+        QDir(bin).removeRecursively();
+        QVERIFY(QDir().mkpath(bin));
+        const QString errors = home.filePath(QStringLiteral("stderr.txt"));
+        const QString display = home.filePath(QStringLiteral("display"));
+        const QString opened = home.filePath(QStringLiteral("opened"));
+        for (const QString& path : {errors, display, opened})
+            QFile::remove(path);
         QProcessEnvironment env = environment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("PULSE_SERVER"));
+        env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
         env.insert(QStringLiteral("STUDIO"), QStringLiteral(SIGMORA_APP));
-        env.insert(QStringLiteral("ERRORS"), home.filePath(QStringLiteral("stderr.txt")));
+        env.insert(QStringLiteral("ERRORS"), errors);
+        env.insert(QStringLiteral("SHOWN"), display);
         env.insert(QStringLiteral("PIDFILE"), pidFile);
         const QString script = QStringLiteral(
             "command -v openbox >/dev/null && { openbox >/dev/null 2>&1 & }\n"
             "sleep 0.3\n"
+            "echo \"$DISPLAY\" > \"$SHOWN.new\"; echo \"$XAUTHORITY\" >> \"$SHOWN.new\"; mv \"$SHOWN.new\" \"$SHOWN\"\n"
             "echo $$ > \"$PIDFILE\"\n"
             "exec \"$STUDIO\" --virtual-devices >/dev/null 2>\"$ERRORS\"\n");
         // Here a studio whose ports were taken asks the user about it and waits: the session is ended and run
@@ -435,8 +448,9 @@ private slots:
                 SIGMORA_SKIP_HERE("No free pair of ports for the command server");
             QDir(appFolder()).removeRecursively();
             writeSettings(
-                QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>false</ShowMaximized>").arg(port));
+                QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>true</ShowMaximized>").arg(port));
             QFile::remove(pidFile);
+            QFile::remove(display);
             x = std::make_unique<XSession>(env, script);
             QVERIFY(x->group > 0);
             served = servedBy(x->process, pidFile, port);
@@ -450,16 +464,65 @@ private slots:
                 session.waitForFinished(100);
         }
         QCOMPARE(devices.size(), 1);
+        QFile shown(display);
+        QVERIFY(shown.open(QIODevice::ReadOnly));
+        const QStringList where = QString::fromLocal8Bit(shown.readAll()).split(QLatin1Char('\n'));
+        QVERIFY(where.size() >= 2);
+        // xdotool on the session's display; its search is begun again when a window it walks past goes meanwhile
+        auto xdo = [&where](const QString& script) {
+            QProcess run;
+            QProcessEnvironment on = QProcessEnvironment::systemEnvironment();
+            on.insert(QStringLiteral("DISPLAY"), where.at(0));
+            on.insert(QStringLiteral("XAUTHORITY"), where.at(1));
+            run.setProcessEnvironment(on);
+            run.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+            run.waitForFinished(30000);
+            return QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+        };
+        const QString find = QStringLiteral(
+            "for try in $(seq 100); do w=$(xdotool search --onlyvisible --name '%1' 2>/dev/null | head -n 1) "
+            "&& [ -n \"$w\" ] && break; sleep 0.1; done; ");
+        // The main window by its title with the version, once the window manager has maximised it.
+        const QString window = xdo(find.arg(QStringLiteral("^Sigmora [0-9]")) + QStringLiteral(
+            "for try in $(seq 100); do eval $(xdotool getwindowgeometry --shell $w); "
+            "[ $WIDTH = 1280 ] && [ $HEIGHT = 800 ] && echo $w && break; sleep 0.1; done"));
+        QVERIFY(!window.isEmpty());
+        // The camera panel's menu, a right click into it, offers the screen after "Not selected" and its heading.
+        xdo(QStringLiteral("count() { xdotool search --onlyvisible --classname '^sigmora$' 2>/dev/null | wc -l; }; "
+                           "before=$(count); xdotool mousemove --window %1 1118 448 click 3; "
+                           "for try in $(seq 100); do [ $(count) -gt $before ] && break; sleep 0.1; done; "
+                           "xdotool key Down Down Down Return")
+                .arg(window));
         QVERIFY(ask(port + 1000, QStringLiteral("startrecord")).value(QStringLiteral("result")).toBool());
         session.waitForFinished(3000);
         QVERIFY(ask(port + 1000, QStringLiteral("stoprecord")).value(QStringLiteral("result")).toBool());
+        // The link under the record button, at the window's foot.
+        const QString click = QStringLiteral("eval $(xdotool getwindowgeometry --shell %1); "
+                                             "xdotool mousemove --window %1 140 $((HEIGHT - 27)) click 1; ")
+                                  .arg(window);
+        const QString said = xdo(click + find.arg(QStringLiteral("^Saved$"))
+                                 + QStringLiteral("[ -n \"$w\" ] && echo said && xdotool windowactivate --sync $w key Return"));
+        QCOMPARE(said, QStringLiteral("said"));
+        QFile launcher(bin + QStringLiteral("/xdg-open"));
+        QVERIFY(launcher.open(QIODevice::WriteOnly));
+        launcher.write("#!/bin/sh\necho \"$1\" > \"" + QFile::encodeName(opened) + ".new\"; mv \"" + QFile::encodeName(opened)
+                       + ".new\" \"" + QFile::encodeName(opened) + "\"\n");
+        launcher.close();
+        QVERIFY(launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        xdo(click);
+        for (int i = 0; i < 100 && !QFileInfo::exists(opened); ++i)
+            session.waitForFinished(100);
+        QFile asked(opened);
+        QVERIFY(asked.open(QIODevice::ReadOnly));
+        const QString folder = QUrl(QString::fromUtf8(asked.readAll().trimmed())).toLocalFile();
+        QVERIFY2(folder.startsWith(appFolder() + QStringLiteral("Records/")), qPrintable(folder));
         QFile pid(pidFile);
         QVERIFY(pid.open(QIODevice::ReadOnly));
         ::kill(pid_t(pid.readAll().trimmed().toLongLong()), SIGTERM);
         QVERIFY(session.waitForFinished(30000));
-        QFile errors(home.filePath(QStringLiteral("stderr.txt")));
-        QVERIFY(errors.open(QIODevice::ReadOnly));
-        const QString err = QString::fromUtf8(errors.readAll());
+        QFile file(errors);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString err = QString::fromUtf8(file.readAll());
         QVERIFY2(err.isEmpty(), qPrintable(err));
     }
 

@@ -1,3 +1,4 @@
+#include "core/apphelper.h"
 #include "core/clock.h"
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
@@ -15,7 +16,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -292,9 +292,12 @@ void TestPageCamera::photoWithoutRecordingIsItsOwnExperiment()
     QVERIFY(experimentFolders(m_model->recordsFolder()).isEmpty());
     // Open file opens the moved file.
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    AppHelper::setDesktopOpener([&catcher](const QUrl& url) {
+        catcher.open(url);
+        return true;
+    });
     buttonByTip(m_page.get(), "Open: image.jpg")->click();
-    QDesktopServices::unsetUrlHandler("file");
+    AppHelper::setDesktopOpener({});
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(subjectFolder(anna) + folders.last() + "/image.jpg")});
     // Another frame without a request takes no photo.
     frames(2);

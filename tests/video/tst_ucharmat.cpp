@@ -441,11 +441,11 @@ for k in range(254):
     void print()
     {
         const UcharMat m = matOf({{0, 7}, {255, 0}});
-        QTest::ignoreMessage(QtDebugMsg, "0,1,");
-        QTest::ignoreMessage(QtDebugMsg, "1,0,");
+        QTest::ignoreMessage(QtInfoMsg, "0,1,");
+        QTest::ignoreMessage(QtInfoMsg, "1,0,");
         m.print(true, ",");
-        QTest::ignoreMessage(QtDebugMsg, "0 7 ");
-        QTest::ignoreMessage(QtDebugMsg, "255 0 ");
+        QTest::ignoreMessage(QtInfoMsg, "0 7 ");
+        QTest::ignoreMessage(QtInfoMsg, "255 0 ");
         m.print(false, " ");
     }
 };

@@ -1,3 +1,4 @@
+#include "core/apphelper.h"
 #include "core/clock.h"
 #include "core/globalconsole.h"
 #include "core/texthelper.h"
@@ -32,7 +33,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -145,13 +145,16 @@ private slots:
         m_model->load(false);
         m_prompts = new ViewerPrompts();
         StudioPrompts::setInstance(m_prompts);
-        QDesktopServices::setUrlHandler("file", &m_urls, "open");
+        AppHelper::setDesktopOpener([this](const QUrl& url) {
+            m_urls.open(url);
+            return true;
+        });
         m_model->settings()->setExportBehavior(AbstractStudioSettings::OnExportOpenFile);
     }
     void cleanupTestCase()
     {
         m_page.reset();
-        QDesktopServices::unsetUrlHandler("file");
+        AppHelper::setDesktopOpener({});
         StudioPrompts::setInstance(nullptr);
     }
     void init()

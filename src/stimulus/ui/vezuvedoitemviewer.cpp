@@ -1,5 +1,6 @@
 #include "stimulus/ui/vezuvedoitemviewer.h"
 
+#include "core/soundserver.h"
 #include "stimulus/stimuluslog.h"
 #include "stimulus/vezuvedovideoitem.h"
 #include "widgets/stylehelper.h"
@@ -187,8 +188,11 @@ void VezuVedoItemViewer::startVideo(const QString& path)
         chooseMediaBackend();
         m_player = new QMediaPlayer(this);
         m_player->setLoops(1);
-        m_audio = new QAudioOutput(this);
-        m_player->setAudioOutput(m_audio);
+        // Silent where no sound server may answer: Qt would only say so on stderr.
+        if (SoundServer::reachable()) {
+            m_audio = new QAudioOutput(this);
+            m_player->setAudioOutput(m_audio);
+        }
         m_videoWidget = new QVideoWidget(this);
         m_videoWidget->setAutoFillBackground(false);
         m_videoWidget->setMinimumSize(100, 100);
@@ -220,7 +224,8 @@ void VezuVedoItemViewer::startVideo(const QString& path)
                                               grabOneFrame();
                                       });
                                   });
-    m_audio->setMuted(false);
+    if (m_audio)
+        m_audio->setMuted(false);
     m_player->setSource(QUrl::fromLocalFile(path));
     m_grid->addWidget(m_videoWidget, 0, 0);
     m_videoWidget->show();

@@ -1,5 +1,6 @@
 #include "video/ui/videoplayer.h"
 
+#include "core/soundserver.h"
 #include "video/mediabackend.h"
 
 #include <QAudioDevice>
@@ -22,7 +23,7 @@ VideoPlayer::VideoPlayer(QWidget* parent)
     MediaBackend::choose();
     m_player = new QMediaPlayer(this);
     m_videoSink = new QVideoSink(this);
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+    const QAudioDevice output = SoundServer::reachable() ? QMediaDevices::defaultAudioOutput() : QAudioDevice();
     if (!output.isNull())
         m_player->setAudioOutput(new QAudioOutput(output, this));
     // Queued, so that every reaction runs on the GUI thread after the event that caused it.
