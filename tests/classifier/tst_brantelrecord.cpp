@@ -59,6 +59,7 @@ void TestBrantelRecord::fileSetFromOutside()
     if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
         SIGMORA_SKIP_MISSING("python3 is not installed");
     QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     Session s;
     s.core->setDataFolder(dir.path() + "/");
     QVERIFY(s.startGenerator());
@@ -121,6 +122,7 @@ void TestBrantelRecord::withoutExtras()
     if (!QFile::exists(QStringLiteral(SIGMORA_PYTHON)))
         SIGMORA_SKIP_MISSING("python3 is not installed");
     QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     Session s;
     s.core->setBSF(0, false);
     QVERIFY(s.startGenerator());
@@ -143,6 +145,7 @@ void TestBrantelRecord::withoutExtras()
 void TestBrantelRecord::pendingEventsJoinTheNextRecord()
 {
     QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     Session s;
     QVERIFY(s.startGenerator());
     s.core->currentDevice()->close();
@@ -165,6 +168,7 @@ void TestBrantelRecord::pendingEventsJoinTheNextRecord()
 void TestBrantelRecord::pauseAndContinue()
 {
     QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     Session s;
     QVERIFY(s.startGenerator());
     QVERIFY(!s.core->pauseRecord());
@@ -200,6 +204,7 @@ void TestBrantelRecord::pauseAndContinue()
 void TestBrantelRecord::addedFiles()
 {
     QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     Session s;
     QVERIFY(!s.core->addFileToRecord("txt", "early"));
     QVERIFY(s.startGenerator());
@@ -220,6 +225,7 @@ void TestBrantelRecord::addedFiles()
 void TestBrantelRecord::fractionalRateIsRefused()
 {
     QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     Session s;
     SimulatedHeadset headset("Ardena-8", 8);
     s.bt.host.addPeripheral(&headset);
@@ -245,6 +251,7 @@ void TestBrantelRecord::fractionalRateIsRefused()
 void TestBrantelRecord::reconnectionPausesAndContinues()
 {
     QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     Session s;
     SimulatedHeadset headset("Ardena-8", 8);
     s.bt.host.addPeripheral(&headset);
@@ -280,6 +287,7 @@ void TestBrantelRecord::reconnectionPausesAndContinues()
 void TestBrantelRecord::embedderFillsTheHeaderAndTheIndexTable()
 {
     QTemporaryDir dir;
+    QVERIFY2(dir.isValid(), qPrintable(dir.errorString()));
     Session s;
     QVERIFY(s.startGenerator());
     QVERIFY(s.core->startSpectrumCalculation(1, 0.5, 10));

@@ -22,12 +22,11 @@ Matrix ramps(int channels, int samples, float offset)
     return m;
 }
 
+// The file's path, or nothing where it could not be written whole (a full disk, say).
 QString writeText(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
 {
     QFile f(dir.filePath(name));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(text);
-    return f.fileName();
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.flush() ? f.fileName() : QString();
 }
 
 // Text of two channels of n samples: 0 ... n - 1 and 100 ... 100 + n - 1.
@@ -98,7 +97,7 @@ void TestOfflineDataSource::unreadableRecord()
 {
     QTemporaryDir dir;
     QVERIFY(writeRecord(dir.filePath("1.edf"), ramps(2, 250, 0), 250));
-    writeText(dir, "3.edf", "not a record at all");
+    QVERIFY(!writeText(dir, "3.edf", "not a record at all").isEmpty());
     QList<QString> paths = {dir.filePath("1.edf"), dir.filePath("3.edf")};
     OfflineDataSource source(250, 0.1, OfflineDataSource::EDFFile);
     // The unreadable file leaves the list, so two labels meet one file.
@@ -113,6 +112,7 @@ void TestOfflineDataSource::stacksAndEnd()
 {
     QTemporaryDir dir;
     QList<QString> paths = {writeText(dir, "1.txt", twoChannelText(100))};
+    QVERIFY(!paths.contains(QString()));
     OfflineDataSource source(250, 0.1, OfflineDataSource::TextFile);
     QVERIFY(source.setFileList(paths, 1, 1));
     QSignalSpy stacks(&source, &DataSource::receivedNewStack);
@@ -139,6 +139,7 @@ void TestOfflineDataSource::textFiles()
     QTemporaryDir dir;
     // Tabs and runs of blanks both separate; a trailing blank line adds no channel.
     QList<QString> paths = {writeText(dir, "4.txt", "1.5\t2  3\nx 5 6\n\n")};
+    QVERIFY(!paths.contains(QString()));
     OfflineDataSource source(250, 0.004, OfflineDataSource::TextFile);
     QVERIFY(source.setFileList(paths, 1, 1));
     QCOMPARE(source.data(), QList<QList<double>>({{1.5, 2, 3}, {0, 5, 6}}));
@@ -154,6 +155,7 @@ void TestOfflineDataSource::labelModes()
 {
     QTemporaryDir dir;
     QList<QString> paths = {writeText(dir, "1.txt", twoChannelText(60)), writeText(dir, "2.txt", twoChannelText(60))};
+    QVERIFY(!paths.contains(QString()));
 
     // Nothing to send before labels exist: the timer is not started.
     OfflineDataSource idle(paths, 250, 0.1, {}, OfflineDataSource::TextFile);
@@ -166,6 +168,7 @@ void TestOfflineDataSource::labelModes()
     idle.GetFromTxt();
     QSignalSpy unlabelled(&idle, &DataSource::receivedNewStack);
     idle.Send();
+    QCOMPARE(unlabelled.count(), 1);
     QCOMPARE(unlabelled[0][1].toInt(), 0);
 
     // One label per sample: a stack takes the label of its last sample, also across files.
@@ -193,6 +196,7 @@ void TestOfflineDataSource::replayOnTimer()
 {
     QTemporaryDir dir;
     QList<QString> paths = {writeText(dir, "1.txt", twoChannelText(260))};
+    QVERIFY(!paths.contains(QString()));
     OfflineDataSource source(paths, 250, 0.1, {}, OfflineDataSource::TextFile);
     QVERIFY(source.setFileList(paths, 1, 1));
     QSignalSpy stacks(&source, &DataSource::receivedNewStack);

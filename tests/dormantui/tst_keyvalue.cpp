@@ -24,11 +24,11 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeAll(const QString& path, const QByteArray& bytes)
+// Whether the file was written whole (not on a full disk, say).
+bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 void type(QTextEdit* edit, const QString& text)
@@ -50,6 +50,8 @@ private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
 private slots:
+    void initTestCase() { QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString())); }
+
     void editorShowsKeysInOrderWithANewKeyRow()
     {
         KeyValueFile file(path("order.xml"), false, false);
@@ -169,7 +171,7 @@ private slots:
     void lineFileFillsTheTableAndSavesInKeyOrder()
     {
         const QString name = path("pairs.txt");
-        writeAll(name, "b\n2\na\n1\n");
+        QVERIFY(writeAll(name, "b\n2\na\n1\n"));
         KeyValueTableWidget widget(name);
         QTableWidget* table = widget.table();
         QCOMPARE(table->rowCount(), 3);
@@ -196,7 +198,7 @@ private slots:
     void deleteKeyEmptiesValuesAndRemovesRows()
     {
         const QString name = path("deletekeys.txt");
-        writeAll(name, "a\n1\nb\n2\n");
+        QVERIFY(writeAll(name, "a\n1\nb\n2\n"));
         KeyValueTableWidget widget(name, true);
         QTableWidget* table = widget.table();
         QSignalSpy changed(&widget, &KeyValueTableWidget::dataChanged);

@@ -33,8 +33,10 @@ private:
     std::unique_ptr<Experiment> experiment(const QString& name, double rate, const QList<double>& positions)
     {
         const QString path = m_dir.filePath(name);
-        if (!QFileInfo::exists(path) && !writeEcg(path, rate, beats(0.5, 0.8, 12), 10))
+        if (!QFileInfo::exists(path) && !writeEcg(path, rate, beats(0.5, 0.8, 12), 10)) {
+            QFile::remove(path);
             return nullptr;
+        }
         auto e = std::make_unique<Experiment>(path, true);
         e->reload();
         e->setPeaks(positions);
@@ -148,6 +150,7 @@ private slots:
     void selectionAfterADelete()
     {
         auto e = experiment("select.edf", 250, {1000, 2000, 3000});
+        QVERIFY(e);
         ECGGraphic trace;
         trace.setData(e.get());
         trace.refillMarkers();
@@ -163,6 +166,7 @@ private slots:
     void clicksWithAltAndControl()
     {
         auto e = experiment("clicks.edf", 250, {1000, 3000});
+        QVERIFY(e);
         ECGGraphic trace;
         trace.resize(800, 300);
         trace.show();
@@ -195,6 +199,7 @@ private slots:
     void peaksAtFractionalMillisecondsCanBeEdited()
     {
         auto e = experiment("fraction.edf", 250, {1000.4, 2000.6, 2999.8});
+        QVERIFY(e);
         ECGGraphic trace;
         trace.setData(e.get());
         trace.refillMarkers();
@@ -229,6 +234,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QList<double>, after);
         auto e = experiment(QString("menu%1.edf").arg(int(rate)), rate, {peak, 8000});
+        QVERIFY(e);
         ECGGraphic trace;
         trace.resize(800, 300);
         trace.setData(e.get());
@@ -245,6 +251,7 @@ private slots:
     void menuOfAnEmptySpotAndTheTactileMove()
     {
         auto e = experiment("tactile.edf", 250, {1000});
+        QVERIFY(e);
         ECGGraphic trace;
         trace.resize(800, 300);
         trace.setData(e.get());
@@ -274,6 +281,7 @@ private slots:
     void wheelAsksForScales()
     {
         auto e = experiment("wheel.edf", 250, {1000});
+        QVERIFY(e);
         ECGGraphic trace;
         trace.setData(e.get());
         QSignalSpy x(&trace, &ECGGraphic::updateXscale);

@@ -45,8 +45,11 @@ private:
     std::unique_ptr<Experiment> experiment(const QString& name, int channels = 2, int beatCount = 40)
     {
         const QString path = m_dir.filePath(name);
-        if (!QFileInfo::exists(path) && !writeEcg(path, 250, beats(0.5, 0.8, beatCount), 0.8 * beatCount + 1, channels))
+        if (!QFileInfo::exists(path)
+            && !writeEcg(path, 250, beats(0.5, 0.8, beatCount), 0.8 * beatCount + 1, channels)) {
+            QFile::remove(path);
             return nullptr;
+        }
         auto e = std::make_unique<Experiment>(path, true);
         e->reload();
         e->recalc(TarvelleCommon::BPM);
@@ -179,6 +182,7 @@ private slots:
         QVERIFY(viewer.rhythmogram()->height() > 0);
 
         auto one = experiment("one-lead.edf", 1);
+        QVERIFY(one);
         viewer.setExperiment(one.get());
         QCOMPARE(graph->minimumHeight(), 160);
     }
@@ -187,6 +191,7 @@ private slots:
     void subjectAndCommentFieldsAreWide()
     {
         auto single = experiment("fields.edf", 1);
+        QVERIFY(single);
         ECGViewer viewer;
         viewer.setExperiment(single.get());
         PropertyListControl* panel = viewer.propertyPanel();
@@ -199,6 +204,7 @@ private slots:
     void propertiesHeaderAndEdits()
     {
         auto single = experiment("single.edf", 1);
+        QVERIFY(single);
         ECGViewer viewer;
         viewer.setExperiment(single.get());
         QVERIFY(viewer.processingButton()->isEnabled());
@@ -220,6 +226,7 @@ private slots:
                  QString("single<span style=\"color: #999\">, </span><span style=\"color: #999\">Subject: </span>Ann &lt;b&gt;"));
 
         auto two = experiment("two.edf", 2);
+        QVERIFY(two);
         viewer.setExperiment(two.get());
         QVERIFY(!panel);
         QVERIFY(viewer.propertyPanel()->getWidgetInfo("ChannelIndex").view);
@@ -379,6 +386,7 @@ private slots:
     void reportPdfOnePortraitPage()
     {
         auto e = experiment("report.edf", 2, 120);
+        QVERIFY(e);
         e->setPatientName("Subject One");
         ECGViewer viewer;
         viewer.resize(1200, 900);
@@ -469,6 +477,7 @@ private slots:
     void tdfBesideTheRecord()
     {
         auto e = experiment("tdf.edf", 1);
+        QVERIFY(e);
         ECGViewer viewer;
         viewer.setExperiment(e.get());
         m_prompts->warnings.clear();

@@ -63,6 +63,19 @@ QList<Item> items(const QString& document)
     return out;
 }
 
+// The text of the file's outer element at the index, or nothing where the file holds no such element (one never
+// written, on a full disk say).
+QString element(const QString& path, int index)
+{
+    return outerElements(readFile(path)).value(index).second;
+}
+
+// An item of the stored list, or one at no position where the list holds none at the index.
+Item storedItem(const QString& path, int index)
+{
+    return items(element(path, 4)).value(index, Item{qQNaN(), qQNaN(), {}, {}});
+}
+
 VisualDeviceItem* item(const QString& title, double x = 0, double y = 0)
 {
     auto* i = new VisualDeviceItem();
@@ -80,6 +93,8 @@ class TestVisualSetup : public QObject
     QTemporaryDir m_dir;
 
 private slots:
+    void initTestCase() { QVERIFY2(m_dir.isValid(), qPrintable(m_dir.errorString())); }
+
     void itemClampsAndNotifies()
     {
         VisualDeviceItem i;
@@ -169,9 +184,9 @@ private slots:
             // item changes reach the file one turn of the event loop later
             second->setx(0.25);
             second->sety(-1);
-            QCOMPARE(items(outerElements(readFile(path))[4].second)[1].x, 0.0);
+            QCOMPARE(storedItem(path, 1).x, 0.0);
             QCoreApplication::sendPostedEvents();
-            const QList<Item> stored = items(outerElements(readFile(path))[4].second);
+            const QList<Item> stored = items(element(path, 4));
             QCOMPARE(stored.size(), 2);
             QCOMPARE(stored[1].title, QString("Ardena 2"));
             QCOMPARE(stored[1].x, 0.25);
@@ -179,7 +194,7 @@ private slots:
             // a move along x alone is saved too
             second->setxy(0.75, -1);
             QCoreApplication::sendPostedEvents();
-            QCOMPARE(items(outerElements(readFile(path))[4].second)[1].x, 0.75);
+            QCOMPARE(storedItem(path, 1).x, 0.75);
         }
         VisualSetup again(path);
         QVERIFY(again.reload());
@@ -209,7 +224,7 @@ private slots:
             VisualDeviceItem* gone = scene.deviceItems->items[0];
             QVERIFY(scene.deviceItems->removeAt(0));
             delete gone;
-            QCOMPARE(outerElements(readFile(path))[4].second.contains("<Component/>"), true);
+            QVERIFY(element(path, 4).contains("<Component/>"));
         }
         VisualSetup again(path);
         again.reload();
@@ -217,7 +232,7 @@ private slots:
         QSignalSpy saved(&again, &OTSettings::saved);
         again.deviceItems->addItem(item("Two"));
         QVERIFY(saved.count() >= 1);
-        QCOMPARE(items(outerElements(readFile(path))[4].second).size(), 1);
+        QCOMPARE(items(element(path, 4)).size(), 1);
     }
 
     void missingItemsElementKeepsItems()
@@ -239,7 +254,7 @@ private slots:
         QCOMPARE(scene.deviceItems->items.size(), 1);
         // saving writes the colour with its alpha first
         scene.setTitle("t");
-        QCOMPARE(outerElements(readFile(path))[3].second, QString("#80ff0000"));
+        QCOMPARE(element(path, 3), QString("#80ff0000"));
     }
 
     void storedPositionsAreClamped()

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <cstdio>
 #include <functional>
 
 // Runs a test class with the application-data location in a temporary HOME, so the model makes its
@@ -21,8 +22,10 @@
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
         QTemporaryDir home;                                                                                            \
-        if (!home.isValid())                                                                                           \
+        if (!home.isValid()) {                                                                                         \
+            std::fprintf(stderr, "No temporary home: %s\n", qPrintable(home.errorString()));                           \
             return 1;                                                                                                  \
+        }                                                                                                              \
         qputenv("HOME", home.path().toLocal8Bit());                                                                    \
         qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/share")).toLocal8Bit());                              \
         QStandardPaths::setTestModeEnabled(true);                                                                      \

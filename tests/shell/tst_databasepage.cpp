@@ -58,8 +58,7 @@ private:
         card.setLastName(last);
         card.setGender(gender);
         card.setFilepath(model->subjectsFolder() + card.recommendedFolderName() + QStringLiteral("/Subject.sxml"));
-        card.save();
-        return card.getGUID();
+        return card.save() ? card.getGUID() : QString();
     }
     QString experiment(const QString& name, const QString& guids, const QString& records, const QString& media = QString(),
                        bool script = false)
@@ -74,8 +73,7 @@ private:
         card.setHasVezuVedo(script);
         card.setTitle(QStringLiteral("Run ") + name);
         card.setDuration(3725);
-        card.save();
-        return card.getFilepath();
+        return card.save() ? card.getFilepath() : QString();
     }
     QPushButton* buttonOf(const QString& guid)
     {
@@ -145,10 +143,15 @@ private slots:
     void subjectsGroupsAndSelection()
     {
         const QString anna = subject(QStringLiteral("Anna"), SubjectInfo::Female);
+        QVERIFY(!anna.isEmpty());
         const QString boris = subject(QStringLiteral("Boris"), SubjectInfo::Male);
-        experiment(QStringLiteral("2024-01-01_10-00"), anna, QStringLiteral("ECG-KORA 1.edf"));
-        experiment(QStringLiteral("2024-01-02_10-00"), anna + QLatin1Char(';') + boris, QStringLiteral("ECG-KORA 2.edf"));
-        experiment(QStringLiteral("2024-01-03_10-00"), QStringLiteral("someone-gone"), QStringLiteral("x.edf"));
+        QVERIFY(!boris.isEmpty());
+        QVERIFY(!experiment(QStringLiteral("2024-01-01_10-00"), anna, QStringLiteral("ECG-KORA 1.edf")).isEmpty());
+        QVERIFY(!experiment(QStringLiteral("2024-01-02_10-00"), anna + QLatin1Char(';') + boris,
+                            QStringLiteral("ECG-KORA 2.edf"))
+                     .isEmpty());
+        QVERIFY(!experiment(QStringLiteral("2024-01-03_10-00"), QStringLiteral("someone-gone"), QStringLiteral("x.edf"))
+                     .isEmpty());
         db->rebuild(true, true);
 
         QStringList order;
@@ -189,7 +192,7 @@ private slots:
 
     void iconColumns()
     {
-        experiment(QStringLiteral("2024-02-01_10-00"), QString(), QStringLiteral("ECG-KORA 1.edf"));
+        QVERIFY(!experiment(QStringLiteral("2024-02-01_10-00"), QString(), QStringLiteral("ECG-KORA 1.edf")).isEmpty());
         db->rebuild(true, true);
         QCOMPARE(page->experimentRows().size(), 1);
         // Only the Cardio column shows; columns no row uses take no room.
@@ -198,13 +201,15 @@ private slots:
         // An EMG record whose file has an ECG channel shows the cardiology icon there.
         const QString emg = experiment(QStringLiteral("2024-02-02_10-00"), QString(), QStringLiteral("EMG-KORA 5.bdf|leg"),
                                        QStringLiteral("cam.mp4;shot.png"), true);
+        QVERIFY(!emg.isEmpty());
         {
             EDFWriter writer(QFileInfo(emg).absolutePath() + QStringLiteral("/EMG-KORA 5.bdf"),
                              QList<QString>{QStringLiteral("EMG"), QStringLiteral("ECG")}, 250);
             writer.writeData(QList<QList<float>>{QList<float>(250, 1.0f), QList<float>(250, 2.0f)});
             writer.close();
         }
-        experiment(QStringLiteral("2024-02-03_10-00"), QString(), QStringLiteral("Ardena 2.edf\nEMG 1.bdf"));
+        QVERIFY(!experiment(QStringLiteral("2024-02-03_10-00"), QString(), QStringLiteral("Ardena 2.edf\nEMG 1.bdf"))
+                     .isEmpty());
         db->rebuild(true, true);
         QCOMPARE(page->experimentRows().size(), 3);
         QCOMPARE(columns(page->experimentRows().at(0)), QStringLiteral("xx..."));
@@ -230,6 +235,7 @@ private slots:
     void removingAnExperimentClosesItsViewer()
     {
         const QString card = experiment(QStringLiteral("2024-03-01_10-00"), QString(), QStringLiteral("a.edf"));
+        QVERIFY(!card.isEmpty());
         db->rebuild(true, true);
         qobject_cast<QPushButton*>(page->experimentRows().first())->click();
         QVERIFY(view->pageByType(SG_PAGE_VIEWRECORD, card));
@@ -249,7 +255,7 @@ private slots:
         QVERIFY(page->populateMenu(&menu));
         QCOMPARE(menu.actions().size(), 3);
         QVERIFY(!page->populateMenu(nullptr));
-        subject(QStringLiteral("Late"));
+        QVERIFY(!subject(QStringLiteral("Late")).isEmpty());
         menu.actions().at(1)->trigger();
         QCOMPARE(page->subjectButtons().size(), 2);
     }

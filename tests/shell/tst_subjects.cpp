@@ -102,10 +102,8 @@ private:
         ExperimentInfo card(folder + QStringLiteral("/Experiment.exml"));
         card.setSubjectGuid(guids);
         card.setRecords(records);
-        card.save();
         QFile file(folder + QStringLiteral("/a.edf"));
-        file.open(QIODevice::WriteOnly);
-        return card.getFilepath();
+        return card.save() && file.open(QIODevice::WriteOnly) ? card.getFilepath() : QString();
     }
     QStringList subjectFolders() const { return QDir(subjects).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
 
@@ -260,10 +258,12 @@ private slots:
     void renamingMovesTheFolderWithItsRecords()
     {
         const QString guid = createSubject(QStringLiteral("smith"), QStringLiteral("Anna"));
+        QVERIFY(!guid.isEmpty());
         const QString folder = subjects + QStringLiteral("smith Anna [") + guid + QLatin1Char(']');
-        experimentIn(folder + QStringLiteral("/2024-01-01_10-00-00"), guid);
+        QVERIFY(!experimentIn(folder + QStringLiteral("/2024-01-01_10-00-00"), guid).isEmpty());
         db->rebuild(true, true);
         SubjectInfo* card = subjectByName(QStringLiteral("smith"));
+        QVERIFY(card);
         QVERIFY(card);
 
         // A change of letter case alone renames too.
@@ -293,9 +293,10 @@ private slots:
         written.setGUID(SubjectInfo::NewGuid());
         written.setLastName(QStringLiteral("Doe"));
         written.save();
-        experimentIn(own + QStringLiteral("/2024-02-02_09-00-00"), written.getGUID());
+        QVERIFY(!experimentIn(own + QStringLiteral("/2024-02-02_09-00-00"), written.getGUID()).isEmpty());
         db->rebuild(true, true);
         SubjectInfo* card = subjectByName(QStringLiteral("Doe"));
+        QVERIFY(card);
         QVERIFY(card);
 
         prompts->dialogAnswer = answer([](SubjectInfo* c) { c->setLastName(QStringLiteral("Roe")); }, true);
@@ -315,8 +316,9 @@ private slots:
 
     void cancelRestoresTheSavedCard()
     {
-        createSubject(QStringLiteral("Keep"), QStringLiteral("Me"));
+        QVERIFY(!createSubject(QStringLiteral("Keep"), QStringLiteral("Me")).isEmpty());
         SubjectInfo* card = subjectByName(QStringLiteral("Keep"));
+        QVERIFY(card);
         prompts->dialogAnswer = answer([](SubjectInfo* c) {
             c->setLastName(QStringLiteral("Changed"));
             c->setComment(QStringLiteral("draft"));
@@ -343,10 +345,15 @@ private slots:
     void removingASubjectTakesItsExperimentsAndClosesTheirPages()
     {
         const QString a = createSubject(QStringLiteral("Alpha"), QStringLiteral("A"));
+        QVERIFY(!a.isEmpty());
         const QString b = createSubject(QStringLiteral("Beta"), QStringLiteral("B"));
+        QVERIFY(!b.isEmpty());
         const QString own = experimentIn(subjects + QStringLiteral("Alpha A [") + a + QStringLiteral("]/2024-03-03_08-00-00"), a);
+        QVERIFY(!own.isEmpty());
         const QString group = experimentIn(model->recordsFolder() + QStringLiteral("2024-03-04_08-00-00"), a + QLatin1Char(';') + b);
+        QVERIFY(!group.isEmpty());
         const QString other = experimentIn(model->recordsFolder() + QStringLiteral("2024-03-05_08-00-00"), b);
+        QVERIFY(!other.isEmpty());
         db->rebuild(true, true);
         view->addPage(TabIdList::tabId(SG_PAGE_VIEWRECORD, group), false);
         view->addPage(TabIdList::tabId(SG_PAGE_VIEWRECORD, other), false);
@@ -384,7 +391,9 @@ private slots:
     void removingRecordsTakesWholeExperimentFoldersOnce()
     {
         const QString first = experimentIn(model->recordsFolder() + QStringLiteral("2024-04-01_10-00-00"), QString());
+        QVERIFY(!first.isEmpty());
         const QString second = experimentIn(model->recordsFolder() + QStringLiteral("2024-04-02_10-00-00"), QString());
+        QVERIFY(!second.isEmpty());
         const QString sibling = QFileInfo(first).absolutePath() + QStringLiteral("/a.edf");
         db->rebuild(true, true);
         view->addPage(TabIdList::tabId(SG_PAGE_VIEWRECORD, sibling), false);
@@ -406,9 +415,12 @@ private slots:
     {
         QTemporaryDir elsewhere;
         const QString outside = experimentIn(elsewhere.filePath(QStringLiteral("exp")), QString());
+        QVERIFY(!outside.isEmpty());
         const QString guid = createSubject(QStringLiteral("Gamma"), QStringLiteral("G"));
+        QVERIFY(!guid.isEmpty());
         const QString subjectFile = subjects + QStringLiteral("Gamma G [") + guid + QStringLiteral("]/Subject.sxml");
         const QString inside = experimentIn(model->recordsFolder() + QStringLiteral("2024-05-01_10-00-00"), QString());
+        QVERIFY(!inside.isEmpty());
         db->rebuild(true, true);
 
         prompts->confirmAnswer = true;
@@ -423,7 +435,9 @@ private slots:
 
         // A folder the trash refuses is named too; the database forgets the ones that went.
         const QString stuck = experimentIn(model->recordsFolder() + QStringLiteral("2024-05-02_10-00-00"), QString());
+        QVERIFY(!stuck.isEmpty());
         const QString gone = experimentIn(model->recordsFolder() + QStringLiteral("2024-05-03_10-00-00"), QString());
+        QVERIFY(!gone.isEmpty());
         db->rebuild(true, true);
         trash->refuse.append(QFileInfo(stuck).absolutePath());
         prompts->said.clear();

@@ -41,7 +41,7 @@ class TestManager : public QObject
     QString folder() const { return dir->path() + "/VezuVedo"; }
 
     // A script file of the given item labels, each a text card (or the given classes).
-    void makeScript(const QString& title, const QStringList& labels = {}, const QStringList& classes = {})
+    bool makeScript(const QString& title, const QStringList& labels = {}, const QStringList& classes = {})
     {
         QDir().mkpath(folder());
         VezuVedoScript script(folder() + "/" + title + ".stim");
@@ -51,7 +51,7 @@ class TestManager : public QObject
             item->setLabel(labels.at(i));
             script.addItem(item);
         }
-        QVERIFY(script.save());
+        return script.save();
     }
 
     QByteArray fileOf(const QString& title) const
@@ -86,9 +86,9 @@ private slots:
 
     void listsScriptsByTitle()
     {
-        makeScript("b");
-        makeScript("a");
-        makeScript("a.b");
+        QVERIFY(makeScript("b"));
+        QVERIFY(makeScript("a"));
+        QVERIFY(makeScript("a.b"));
         VezuVedoSettings(folder() + "/VezuVedo.xml").setStartRecordOnPlay(false);
         VezuVedoManagerWidget panel(folder());
         QCOMPARE(panel.scriptTitles(), QStringList({"a", "a.b", "b"}));
@@ -102,8 +102,8 @@ private slots:
 
     void opensTheLastScript()
     {
-        makeScript("a");
-        makeScript("b");
+        QVERIFY(makeScript("a"));
+        QVERIFY(makeScript("b"));
         {
             VezuVedoSettings settings(folder() + "/VezuVedo.xml");
             settings.setLastScript("b");
@@ -151,7 +151,7 @@ private slots:
 
     void recordMarkFollowsDevicesAndSetting()
     {
-        makeScript("a", {"one"});
+        QVERIFY(makeScript("a", {"one"}));
         VezuVedoManagerWidget panel(folder());
         QVERIFY(panel.recordMark()->isHidden());
         QCOMPARE(panel.playButton()->toolTip(), QString("Play script"));
@@ -172,7 +172,7 @@ private slots:
 
     void playFollowsTheItems()
     {
-        makeScript("a");
+        QVERIFY(makeScript("a"));
         VezuVedoManagerWidget panel(folder());
         QVERIFY(panel.playButton()->isEnabled());
         QCOMPARE(panel.itemButtons().size(), 0);
@@ -186,7 +186,7 @@ private slots:
 
     void addingItems()
     {
-        makeScript("a");
+        QVERIFY(makeScript("a"));
         VezuVedoManagerWidget panel(folder());
         panel.addScriptItem("VezuVedoTextSequence");
         QCOMPARE(panel.currentScript()->count(), 1);
@@ -218,7 +218,7 @@ private slots:
 
     void itemRows()
     {
-        makeScript("a", {"", "", "Cue"}, {"VezuVedoItem", "VezuVedoItem", "VezuVedoImageSequence"});
+        QVERIFY(makeScript("a", {"", "", "Cue"}, {"VezuVedoItem", "VezuVedoItem", "VezuVedoImageSequence"}));
         {
             VezuVedoScript script(folder() + "/a.stim");
             script.items().at(1)->setDuration(0);
@@ -254,7 +254,7 @@ private slots:
         QStringList ten;
         for (int i = 0; i < 10; ++i)
             ten << QString("i%1").arg(i);
-        makeScript("a", ten);
+        QVERIFY(makeScript("a", ten));
         VezuVedoManagerWidget panel(folder());
         const QByteArray before = fileOf("a");
         panel.manageCurrentItemButton(panel.itemButtons().first());
@@ -276,7 +276,7 @@ private slots:
 
     void removingAnItem()
     {
-        makeScript("a", {"x", "y"});
+        QVERIFY(makeScript("a", {"x", "y"}));
         VezuVedoManagerWidget panel(folder());
         panel.show();
         panel.activateWindow();
@@ -311,15 +311,15 @@ private slots:
     {
         QFETCH(QString, title);
         QFETCH(QString, error);
-        makeScript("test");
-        makeScript("a");
+        QVERIFY(makeScript("test"));
+        QVERIFY(makeScript("a"));
         VezuVedoManagerWidget panel(folder());
         QCOMPARE(panel.validateScriptTitle(title, panel.scriptByTitle("a")), error);
     }
 
     void newAndRetitledScripts()
     {
-        makeScript("a", {"one"});
+        QVERIFY(makeScript("a", {"one"}));
         VezuVedoManagerWidget panel(folder());
         panel.applyScriptTitle("Rest", nullptr);
         QCOMPARE(panel.currentScript()->title(), QString("Rest"));
@@ -336,7 +336,7 @@ private slots:
         QCOMPARE(panel.settings()->getLastScript(), QString("b"));
 
         // The dialog accepted unedited on an existing title: that script, read and written back.
-        makeScript("Script", {"kept"});
+        QVERIFY(makeScript("Script", {"kept"}));
         panel.reload();
         const QByteArray before = fileOf("Script");
         panel.applyScriptTitle("Script", nullptr);
@@ -347,9 +347,9 @@ private slots:
 
     void removingScripts()
     {
-        makeScript("a");
-        makeScript("b");
-        makeScript("c");
+        QVERIFY(makeScript("a"));
+        QVERIFY(makeScript("b"));
+        QVERIFY(makeScript("c"));
         QStringList trashed;
         bool refuse = false;
         VezuVedoManagerWidget::setTrash([&](const QString& path) {
@@ -378,7 +378,7 @@ private slots:
 
     void cancelledItemDialogKeepsTheEdit()
     {
-        makeScript("a", {"x", "y"});
+        QVERIFY(makeScript("a", {"x", "y"}));
         VezuVedoManagerWidget panel(folder());
         panel.manageCurrentItemButton(panel.itemButtons().at(1));
         VezuVedoItem* item = panel.currentScript()->items().at(1);
@@ -406,7 +406,7 @@ private slots:
     // Typing into a text field of the item dialog leaves the field and the dialog their width.
     void theItemDialogKeepsItsWidthWhileTyping()
     {
-        makeScript("a", {"x"});
+        QVERIFY(makeScript("a", {"x"}));
         VezuVedoManagerWidget panel(folder());
         panel.manageCurrentItemButton(panel.itemButtons().at(0));
         int before = -1;
@@ -439,7 +439,7 @@ private slots:
 
     void pickingImages()
     {
-        makeScript("a", {"pics"}, {"VezuVedoImageSequence"});
+        QVERIFY(makeScript("a", {"pics"}, {"VezuVedoImageSequence"}));
         QString askedFolder;
         VezuVedoManagerWidget::setImagePicker([&](QWidget*, const QString&, const QString& start, const QString&) {
             askedFolder = start;

@@ -169,7 +169,7 @@ class TestPlayback : public QObject
     QString folder() const { return dir->path() + "/VezuVedo"; }
 
     // A script of text cards with these labels, each with the given duration.
-    void makeScript(const QString& title, const QStringList& labels, double duration = 5)
+    bool makeScript(const QString& title, const QStringList& labels, double duration = 5)
     {
         QDir().mkpath(folder());
         VezuVedoScript script(folder() + "/" + title + ".stim");
@@ -180,7 +180,7 @@ class TestPlayback : public QObject
             card->setDuration(duration);
             script.addItem(card);
         }
-        QVERIFY(script.save());
+        return script.save();
     }
 
     std::unique_ptr<VezuVedoManagerWidget> panel(bool recordOnPlay = true)
@@ -205,7 +205,7 @@ private slots:
 
     void startsRecordingThenShowsTheFirstItem()
     {
-        makeScript("a", {"Eyes", "", "Last"});
+        QVERIFY(makeScript("a", {"Eyes", "", "Last"}));
         auto p = panel();
         p->setDevicesActive(true);
         PageLog page(*p);
@@ -240,7 +240,7 @@ private slots:
 
     void playFromAnItem()
     {
-        makeScript("a", {"one", "two", "three"});
+        QVERIFY(makeScript("a", {"one", "two", "three"}));
         auto p = panel(false);
         PageLog page(*p);
         QVERIFY(p->playScript(true, 1));
@@ -252,7 +252,7 @@ private slots:
 
     void stopBeforeTheFirstItem()
     {
-        makeScript("a", {"one"});
+        QVERIFY(makeScript("a", {"one"}));
         auto p = panel();
         PageLog page(*p);
         p->playScript(true, -1);
@@ -279,7 +279,7 @@ private slots:
     {
         QFETCH(bool, recordOnPlay);
         QFETCH(QStringList, end);
-        makeScript("a", {"one", "two"}, 1);
+        QVERIFY(makeScript("a", {"one", "two"}, 1));
         auto p = panel(recordOnPlay);
         PageLog page(*p);
         p->playScript(true, -1);
@@ -298,7 +298,7 @@ private slots:
 
     void repeatedRequestsDoNothing()
     {
-        makeScript("a", {"one"});
+        QVERIFY(makeScript("a", {"one"}));
         auto p = panel();
         PageLog page(*p);
         p->playScript(false, -1);
@@ -323,8 +323,8 @@ private slots:
 
     void selectingAScriptStopsPlayback()
     {
-        makeScript("a", {"one"});
-        makeScript("b", {"two"});
+        QVERIFY(makeScript("a", {"one"}));
+        QVERIFY(makeScript("b", {"two"}));
         auto p = panel();
         PageLog page(*p);
         p->playScript(true, -1);
@@ -336,7 +336,7 @@ private slots:
 
     void escapeStopsPlayback()
     {
-        makeScript("a", {"one"});
+        QVERIFY(makeScript("a", {"one"}));
         auto p = panel();
         PageLog page(*p);
         p->playScript(true, -1);
@@ -350,7 +350,7 @@ private slots:
 
     void screenOutOfRangeFillsTheFirst()
     {
-        makeScript("a", {"one"});
+        QVERIFY(makeScript("a", {"one"}));
         auto p = panel();
         p->settings()->setScreenIndex(5);
         p->playScript(true, -1);
@@ -360,7 +360,7 @@ private slots:
 
     void framesWaitForTheFolder()
     {
-        makeScript("a", {"one"});
+        QVERIFY(makeScript("a", {"one"}));
         auto p = panel();
         const QString frames = dir->path() + "/experiment/vezuvedo";
         p->playScript(true, -1);
@@ -402,7 +402,7 @@ private slots:
 
     void copyOfTheScript()
     {
-        makeScript("a", {"one"});
+        QVERIFY(makeScript("a", {"one"}));
         auto p = panel();
         const QString target = dir->path() + "/experiment";
         QDir().mkpath(target);
@@ -427,7 +427,7 @@ private slots:
     // A recording made while the script plays holds every item at the moment it was shown.
     void recordHoldsEverySlide()
     {
-        makeScript("a", {"Rest", "Task", "Rest2"}, 2);
+        QVERIFY(makeScript("a", {"Rest", "Task", "Rest2"}, 2));
         auto p = panel();
         const QString experiment = dir->path() + "/experiment";
         QDir().mkpath(experiment);
@@ -475,7 +475,7 @@ private slots:
     {
         if (QStandardPaths::findExecutable("curl").isEmpty())
             SIGMORA_SKIP_MISSING("curl is not installed (make deps installs it)");
-        makeScript("a", {"one"});
+        QVERIFY(makeScript("a", {"one"}));
         auto p = panel();
         PageLog page(*p);
         const QList<SigmoraCommand*> commands = p->createCommands(this);

@@ -90,10 +90,12 @@ private slots:
     void init()
     {
         dir = new QTemporaryDir;
+        // Without it the folders would be "/" and the scans would walk the whole disk.
+        QVERIFY2(dir->isValid(), qPrintable(dir->errorString()));
         subjectsFolder = dir->filePath("Subjects") + "/";
         recordsFolder = dir->filePath("Records") + "/";
-        QDir().mkpath(subjectsFolder);
-        QDir().mkpath(recordsFolder);
+        QVERIFY(QDir().mkpath(subjectsFolder));
+        QVERIFY(QDir().mkpath(recordsFolder));
         keys.value.clear();
         keys.writes = 0;
     }
@@ -214,6 +216,7 @@ private slots:
         keys.value = "dup";
         SigmoraDatabase* database = open();
         // The scan makes the last card current, the lookup answers the first.
+        QVERIFY(database->currentSubject() && database->subjectByGuid("dup"));
         QCOMPARE(database->currentSubject()->getLastName(), QString("Second"));
         QCOMPARE(database->subjectByGuid("dup")->getLastName(), QString("First"));
         QCOMPARE(database->subjectByGuid("DUP"), nullptr);
@@ -229,6 +232,7 @@ private slots:
         QCOMPARE(keys.value, QString("g2"));
         // A rescan tells of the current subject again; its unchanged card keeps its object.
         SubjectInfo* before = database->currentSubject();
+        QVERIFY(before);
         database->rebuild(true, true);
         QCOMPARE(changed.count(), 2);
         QCOMPARE(database->currentSubject(), before);
@@ -241,7 +245,7 @@ private slots:
         }
         database->rebuild(true, true);
         QCOMPARE(changed.count(), 3);
-        QVERIFY(database->currentSubject() != before);
+        QVERIFY(database->currentSubject() && database->currentSubject() != before);
         QCOMPARE(database->currentSubject()->getLastName(), QString("Renamed and a little longer"));
         QCOMPARE(before->getLastName(), QString("Other"));
         database->setCurrentSubject(nullptr);
@@ -273,7 +277,9 @@ private slots:
         media.close();
         SigmoraDatabase* database = open();
         QVERIFY(QDir(subjectsFolder + "Doe [g1]").removeRecursively());
-        ExperimentInfo* card = database->experiments("*", {}, "name", true).first();
+        const QList<ExperimentInfo*> cards = database->experiments("*", {}, "name", true);
+        QCOMPARE(cards.size(), 1);
+        ExperimentInfo* card = cards.first();
         QCOMPARE(database->moveExperimentToSubject(card, "g1"), subjectsFolder + "Doe [g1]/");
         QVERIFY(!exists(source));
         QVERIFY(exists(subjectsFolder + "Doe [g1]/2024.01.01-00.00.00.000/video.mp4"));
@@ -293,7 +299,9 @@ private slots:
         frame.close();
         QDir().mkpath(dir->filePath("target/exp"));
         SigmoraDatabase* database = open();
-        ExperimentInfo* card = database->experiments("*", {}, "name", true).first();
+        const QList<ExperimentInfo*> cards = database->experiments("*", {}, "name", true);
+        QCOMPARE(cards.size(), 1);
+        ExperimentInfo* card = cards.first();
         QCOMPARE(database->moveExperimentToFolder(card, dir->filePath("target")), dir->filePath("target/exp"));
         QVERIFY(!exists(source));
         QVERIFY(exists(dir->filePath("target/exp/frames/inner/1.png")));
@@ -346,7 +354,9 @@ private slots:
         const QString source = recordsFolder + "exp";
         experiment(source, "");
         SigmoraDatabase* database = open();
-        ExperimentInfo* card = database->experiments("*", {}, "name", true).first();
+        const QList<ExperimentInfo*> cards = database->experiments("*", {}, "name", true);
+        QCOMPARE(cards.size(), 1);
+        ExperimentInfo* card = cards.first();
         QCOMPARE(database->moveExperimentToFolder(card, recordsFolder), card->basePath());
         QCOMPARE(database->moveExperimentToFolder(card, source + "/sub"), card->basePath());
         QVERIFY(exists(source + "/Experiment.exml"));

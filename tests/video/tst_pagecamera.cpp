@@ -32,6 +32,7 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -140,14 +141,15 @@ private:
         card.setGUID(SubjectInfo::NewGuid());
         card.setLastName(last);
         card.setFilepath(m_model->subjectsFolder() + card.recommendedFolderName() + QStringLiteral("/Subject.sxml"));
-        card.save();
+        const bool saved = card.save();
         m_model->database()->rebuild(true, false);
-        return card.getGUID();
+        return saved ? card.getGUID() : QString();
     }
+    // Nothing for a subject the database does not know.
     QString subjectFolder(const QString& guid) const
     {
-        return FileUtilities::FolderSlash(m_model->subjectsFolder()
-                                          + m_model->database()->subjectByGuid(guid)->folderName());
+        SubjectInfo* card = m_model->database()->subjectByGuid(guid);
+        return card ? FileUtilities::FolderSlash(m_model->subjectsFolder() + card->folderName()) : QString();
     }
     void select(const QString& guid) { m_model->databasedSettings()->setSelectedSubject(guid); }
     QStringList experimentFolders(const QString& folder) const
@@ -261,6 +263,7 @@ void TestPageCamera::sourcesEnableTheButtonsAndAreRemembered()
 void TestPageCamera::photoWithoutRecordingIsItsOwnExperiment()
 {
     const QString anna = subject("Anna");
+    QVERIFY(!anna.isEmpty());
     select(anna);
     openPage();
     QPushButton* photo = buttonByTip(m_page.get(), "Capture photo");
@@ -308,6 +311,7 @@ void TestPageCamera::recordingWithAPhotoFollowsTheSubjectAtStop()
 {
     VIDEO_REQUIRE_FFMPEG();
     const QString boris = subject("Boris");
+    QVERIFY(!boris.isEmpty());
     openPage();
     QPushButton* record = buttonByTip(m_page.get(), "Запись");
     QPushButton* stop = buttonByTip(m_page.get(), "Стоп");
@@ -359,6 +363,7 @@ void TestPageCamera::aRecordingIsFiledUnderTheSubjectTheBoxShows()
 {
     VIDEO_REQUIRE_FFMPEG();
     const QString boris = subject("Boris");
+    QVERIFY(!boris.isEmpty());
     select(QString());
     openPage();
     m_model->database()->setCurrentSubject(m_model->database()->subjectByGuid(boris));
@@ -457,6 +462,7 @@ void TestPageCamera::photoThatCannotBeWrittenIsNotListed()
 void TestPageCamera::closingWhileRecordingLeavesTheExperimentInRecords()
 {
     const QString anna = subject("Anna");
+    QVERIFY(!anna.isEmpty());
     select(anna);
     openPage();
     const QString folder = nextFolder();
@@ -501,8 +507,10 @@ void TestPageCamera::settingsEnumerationsAreTheToolkits()
 int main(int argc, char** argv)
 {
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!home.isValid()) {
+        std::fprintf(stderr, "No temporary home: %s\n", qPrintable(home.errorString()));
         return 1;
+    }
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/share")).toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);

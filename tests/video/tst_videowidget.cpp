@@ -22,6 +22,7 @@
 #include <QTranslator>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -618,14 +619,17 @@ int main(int argc, char** argv)
 {
     QTemporaryDir screens;
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        QFile config(screens.filePath("screens.json"));
-        if (config.open(QIODevice::WriteOnly)) {
-            config.write(R"({"screens": [
+        const QByteArray json = R"({"screens": [
                 {"name": "left", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96},
-                {"name": "right", "x": 800, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96}]})");
-            config.close();
-            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
+                {"name": "right", "x": 800, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96}]})";
+        // A cut file (a full disk, say) would stop the offscreen platform on an assertion.
+        QFile config(screens.filePath("screens.json"));
+        if (!config.open(QIODevice::WriteOnly) || config.write(json) != json.size() || !config.flush()) {
+            std::fprintf(stderr, "The screens cannot be configured: %s\n", qPrintable(config.errorString()));
+            return 1;
         }
+        config.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toUtf8());
     }
     QApplication app(argc, argv);
     TestVideoWidget test;

@@ -112,11 +112,14 @@ private:
     EcgPrompts* m_prompts = nullptr;
     QTemporaryDir m_dir;
 
+    // The record's path, or nothing where it could not be written (a full disk, say).
     QString record(const QString& name, int channels = 2)
     {
         const QString path = m_dir.filePath(name);
-        if (!QFileInfo::exists(path))
-            writeEcg(path, 250, beats(0.5, 0.8, 80), 65, channels);
+        if (!QFileInfo::exists(path) && !writeEcg(path, 250, beats(0.5, 0.8, 80), 65, channels)) {
+            QFile::remove(path);
+            return QString();
+        }
         return path;
     }
     PageECG* page(const QString& path) const
@@ -175,6 +178,8 @@ private slots:
         QCOMPARE(titles.size(), 0);
 
         const QString path = record("Rec.edf");
+
+        QVERIFY(!path.isEmpty());
         PageECG shown(path);
         QSignalSpy shownTitles(&shown, &AbstractPage::titleChanged);
         shown.load();
@@ -188,7 +193,9 @@ private slots:
     void openDialogReplacesTheRecord()
     {
         const QString first = record("First.edf");
+        QVERIFY(!first.isEmpty());
         const QString second = record("Second.edf");
+        QVERIFY(!second.isEmpty());
         PageECG page(first);
         page.load();
         m_prompts->openAnswer.clear();
@@ -218,7 +225,10 @@ private slots:
         QCOMPARE(start.gallery()->count(), 3);
 
         const QString a = record("PageA.edf");
+
+        QVERIFY(!a.isEmpty());
         const QString b = record("PageB.edf");
+        QVERIFY(!b.isEmpty());
         QVERIFY(m_view->openRecordECG(a));
         QVERIFY(m_view->openRecordECG(b));
         QVERIFY(page(a) && page(b));
@@ -243,10 +253,12 @@ private slots:
     void editsOnThePageReachTheSettingsFile()
     {
         const QString path = record("Edit.edf", 1);
+        QVERIFY(!path.isEmpty());
         PageECG ecg(path);
         ecg.load();
         ECGViewer* viewer = ecg.viewer()->viewer();
         Experiment* e = viewer->experiment();
+        QVERIFY(e && e->peaks().size() > 3);
         const int peaks = int(e->peaks().size());
         viewer->trace()->moveOrAddMarker(Experiment::peakSample(e->peaks()[3], 250), -1);
         viewer->trace()->moveOrAddMarker(-1, 250 * 30 + 100);
