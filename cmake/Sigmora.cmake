@@ -139,7 +139,7 @@ function(sigmora_add_tests area)
         get_filename_component(_name ${_file} NAME_WE)
         set(_target ${area}_${_name})
         add_executable(${_target} ${_file})
-        target_link_libraries(${_target} PRIVATE Qt6::Test ${ARG_LIBS})
+        target_link_libraries(${_target} PRIVATE Qt6::Test ${ARG_LIBS} sigmora_tempfolder_check)
         target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
         sigmora_target_defaults(${_target} TEST ${_headless})
         # The folders the test reads go into a file of their own (tests/testfolders.h), so the test's objects
