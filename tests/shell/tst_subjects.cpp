@@ -29,6 +29,58 @@
 
 namespace {
 
+// One message of a translation catalogue in resources/ (numerus forms run together).
+struct CatalogueEntry
+{
+    QString file;
+    QString language;
+    QString context;
+    QString source;
+    QString text;
+    QString key() const { return language + '|' + context + '|' + source; }
+};
+
+QList<CatalogueEntry> catalogueEntries()
+{
+    QList<CatalogueEntry> entries;
+    QDirIterator catalogues(SIGMORA_TEST_SOURCE_DIR + "/../../resources", {"*_en-US.ts", "*_ru-RU.ts"}, QDir::Files,
+                            QDirIterator::Subdirectories);
+    while (catalogues.hasNext()) {
+        const QString path = catalogues.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("%s: %s", qPrintable(path), qPrintable(file.errorString()));
+            return {};
+        }
+        CatalogueEntry entry;
+        entry.file = QFileInfo(path).fileName();
+        entry.language = path.section('_', -1).section('.', 0, 0);
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const auto all = QXmlStreamReader::IncludeChildElements;
+            if (xml.name() == QLatin1String("name")) {
+                entry.context = xml.readElementText(all);
+            } else if (xml.name() == QLatin1String("source")) {
+                entry.source = xml.readElementText(all);
+            } else if (xml.name() == QLatin1String("translation")) {
+                // lrelease leaves out what the translators retired
+                const auto type = xml.attributes().value(QLatin1String("type"));
+                const bool retired = type == QLatin1String("vanished") || type == QLatin1String("obsolete");
+                entry.text = xml.readElementText(all);
+                if (!retired)
+                    entries.append(entry);
+            }
+        }
+        if (xml.hasError()) {
+            qWarning("%s: %s", qPrintable(path), qPrintable(xml.errorString()));
+            return {};
+        }
+    }
+    return entries;
+}
+
 // Fills in the card dialog as a user would and presses one of its buttons.
 std::function<int(QDialog*)> answer(std::function<void(SubjectInfo*)> edit, bool accept, bool* acceptWasEnabled = nullptr)
 {
@@ -505,43 +557,65 @@ private slots:
         QCOMPARE(LanguageContext::translate("SubjectGender", "Unspecified", "ru-RU"), QStringLiteral("Не указан"));
         // The program holds every library's catalogue and the last one installed answers: one that gave "DOB" for
         // "DOB" put the key on the English card. Every catalogue gives the card's texts alike.
-        QMap<QPair<QString, QString>, QString> expected;
+        QMap<QString, QString> expected;
         for (int i = 0; i < order.size(); ++i) {
-            expected.insert({"Generic", order.at(i) + "@en-US"}, english.at(i));
-            expected.insert({"Generic", order.at(i) + "@ru-RU"}, russian.at(i));
+            expected.insert("en-US|Generic|" + order.at(i), english.at(i));
+            expected.insert("ru-RU|Generic|" + order.at(i), russian.at(i));
         }
-        expected.insert({"SubjectGender", "Unspecified@en-US"}, "Unspecified");
-        expected.insert({"SubjectGender", "Unspecified@ru-RU"}, QStringLiteral("Не указан"));
+        expected.insert("en-US|SubjectGender|Unspecified", "Unspecified");
+        expected.insert("ru-RU|SubjectGender|Unspecified", QStringLiteral("Не указан"));
         int found = 0;
-        QDirIterator catalogues(SIGMORA_TEST_SOURCE_DIR + "/../../resources", {"*_en-US.ts", "*_ru-RU.ts"}, QDir::Files,
-                                QDirIterator::Subdirectories);
-        while (catalogues.hasNext()) {
-            const QString path = catalogues.next();
-            const QString language = path.section('_', -1).section('.', 0, 0);
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QXmlStreamReader xml(&file);
-            QString context, source;
-            while (!xml.atEnd()) {
-                if (xml.readNext() != QXmlStreamReader::StartElement)
-                    continue;
-                const auto all = QXmlStreamReader::IncludeChildElements;
-                if (xml.name() == QLatin1String("name"))
-                    context = xml.readElementText(all);
-                else if (xml.name() == QLatin1String("source"))
-                    source = xml.readElementText(all);
-                else if (xml.name() == QLatin1String("translation")) {
-                    const auto key = qMakePair(context, source + "@" + language);
-                    const QString text = xml.readElementText(all);
-                    if (expected.contains(key)) {
-                        QVERIFY2(text == expected.value(key), qPrintable(path + ": " + source + " = " + text));
-                        ++found;
-                    }
-                }
-            }
-            QVERIFY2(!xml.hasError(), qPrintable(path + ": " + xml.errorString()));
+        for (const CatalogueEntry& entry : catalogueEntries()) {
+            const auto it = expected.constFind(entry.key());
+            if (it == expected.cend())
+                continue;
+            QVERIFY2(entry.text == *it, qPrintable(entry.file + ": " + entry.source + " = " + entry.text));
+            ++found;
         }
         QVERIFY(found >= expected.size());
+    }
+
+    // Whichever catalogue the program installs last answers for a source text of a context, so two catalogues
+    // that translate it differently show one place the other's text: every text of a context has one
+    // translation in each language, and the places whose meanings differ have contexts of their own.
+    void everyCatalogueGivesATextOneTranslation()
+    {
+        QMap<QString, QMap<QString, QStringList>> translations;
+        for (const CatalogueEntry& entry : catalogueEntries()) {
+            if (!entry.text.isEmpty())
+                translations[entry.key()][entry.text].append(entry.file);
+        }
+        QVERIFY(translations.size() > 1000);
+        QStringList clashes;
+        for (auto it = translations.cbegin(); it != translations.cend(); ++it) {
+            if (it.value().size() < 2)
+                continue;
+            QStringList texts;
+            for (auto text = it.value().cbegin(); text != it.value().cend(); ++text)
+                texts << "\"" + text.key() + "\" (" + text.value().join(", ") + ")";
+            clashes << it.key() + ": " + texts.join(" / ");
+        }
+        QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join("\n")));
+
+        // the folder of the program (the database page) and of a record (the viewer); a thing's name and a
+        // person's; the motion units as the live page and the viewer both show them
+        const QList<std::pair<QString, QString>> places{
+            {"ru-RU|PageDatabase|Show containing folder", QStringLiteral("Показать папку программы")},
+            {"ru-RU|Generic|Show containing folder", QStringLiteral("Показать в папке")},
+            {"en-US|PageDatabase|Show containing folder", "Show containing folder"},
+            {"ru-RU|Generic|Name", QStringLiteral("Название")},
+            {"ru-RU|PageViewRecord|Name", QStringLiteral("Имя")},
+            {"en-US|PageViewRecord|Name", "Name"},
+            {"en-US|Generic|m-g", "mg"},
+            {"ru-RU|Generic|m-g", QStringLiteral("мg")},
+            {"ru-RU|Generic|dps", "dps"},
+            {"ru-RU|Generic|Cannot save file", QStringLiteral("Невозможно сохранить файл")},
+            {"ru-RU|Generic|Cannot start because", QStringLiteral("Невозможно запуститься, так как")},
+        };
+        for (const auto& [key, text] : places) {
+            const QStringList given = translations.value(key).keys();
+            QVERIFY2(given == QStringList{text}, qPrintable(key + ": " + given.join(" / ")));
+        }
     }
 
     // Tab walks the new card's fields and its two buttons and nothing else, each of which shows its focus; the

@@ -10,7 +10,7 @@
     <message><source>Choose export path</source><translation>Выберите путь экспорта</translation></message>
     <message><source>Empty export filename</source><translation>Не задано имя файла экспорта</translation></message>
     <message><source>Replace existing file?</source><translation>Заменить существующий файл?</translation></message>
-    <message><source>Cannot save file</source><translation>Не удалось сохранить файл</translation></message>
+    <message><source>Cannot save file</source><translation>Невозможно сохранить файл</translation></message>
 </context>
 <context>
     <name>Generic</name>
@@ -47,7 +47,7 @@
     <message><source>smr</source><translation>SMR</translation></message>
     <message><source>Export</source><translation>Экспорт</translation></message>
     <message><source>Cancel</source><translation>Отмена</translation></message>
-    <message><source>Cannot save file</source><translation>Не удалось сохранить файл</translation></message>
+    <message><source>Cannot save file</source><translation>Невозможно сохранить файл</translation></message>
     <message><source>Sampling rate</source><translation>Частота дискретизации</translation></message>
 </context>
 <context>

@@ -209,10 +209,6 @@ Restart now?</translation>
         <translation>Show in explorer</translation>
     </message>
     <message>
-        <source>Show containing folder</source>
-        <translation>Show containing folder</translation>
-    </message>
-    <message>
         <source>Rebuild</source>
         <translation>Rebuild</translation>
     </message>
@@ -261,6 +257,10 @@ Please close all other apps using these ports.</translation>
 </context>
 <context>
     <name>PageDatabase</name>
+    <message>
+        <source>Show containing folder</source>
+        <translation>Show containing folder</translation>
+    </message>
     <message>
         <source>New record</source>
         <translation>New record</translation>

@@ -209,16 +209,12 @@ Restart now?</source>
         <translation>Показать в папке</translation>
     </message>
     <message>
-        <source>Show containing folder</source>
-        <translation>Показать папку программы</translation>
-    </message>
-    <message>
         <source>Rebuild</source>
         <translation>Перестроить</translation>
     </message>
     <message>
         <source>Cannot start because</source>
-        <translation>Невозможно запустить, потому что</translation>
+        <translation>Невозможно запуститься, так как</translation>
     </message>
     <message>
         <source>the required web ports (%1) are already in use.
@@ -226,7 +222,7 @@ Restart now?</source>
 Please close all other apps using these ports.</source>
         <translation>нужные веб-порты (%1) уже заняты.
 
-Закройте другие программы, использующие эти порты.</translation>
+Закройте, пожалуйста, все другие программы, использующие эти порты.</translation>
     </message>
 </context>
 <context>
@@ -261,6 +257,10 @@ Please close all other apps using these ports.</source>
 </context>
 <context>
     <name>PageDatabase</name>
+    <message>
+        <source>Show containing folder</source>
+        <translation>Показать папку программы</translation>
+    </message>
     <message>
         <source>New record</source>
         <translation>Новая запись</translation>

@@ -16,7 +16,7 @@
     <message><source>Hz</source><translation>Hz</translation></message>
     <message><source>uV</source><translation>uV</translation></message>
     <message><source>s</source><translation>s</translation></message>
-    <message><source>m-g</source><translation>m-g</translation></message>
+    <message><source>m-g</source><translation>mg</translation></message>
     <message><source>dps</source><translation>dps</translation></message>
     <message><source>LPF</source><translation>Low-pass</translation></message>
     <message><source>HPF</source><translation>High-pass</translation></message>
@@ -35,7 +35,6 @@
     <message><source>Rename</source><translation>Rename</translation></message>
     <message><source>File info</source><translation>File info</translation></message>
     <message><source>Set title</source><translation>Set title</translation></message>
-    <message><source>Name</source><translation>Name</translation></message>
     <message><source>Code</source><translation>Code</translation></message>
     <message><source>Additional</source><translation>Additional</translation></message>
     <message><source>DOB</source><translation>Date of birth</translation></message>
@@ -68,6 +67,7 @@
 </context>
 <context>
     <name>PageViewRecord</name>
+    <message><source>Name</source><translation>Name</translation></message>
     <message><source>Отчёт по спектральным показателям</source><translation>Spectral values report</translation></message>
     <message><source>Edit experiment title</source><translation>Edit experiment title</translation></message>
     <message><source>Sources</source><translation>Sources</translation></message>

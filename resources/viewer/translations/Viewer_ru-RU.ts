@@ -16,8 +16,8 @@
     <message><source>Hz</source><translation>Гц</translation></message>
     <message><source>uV</source><translation>мкВ</translation></message>
     <message><source>s</source><translation>с</translation></message>
-    <message><source>m-g</source><translation>м-g</translation></message>
-    <message><source>dps</source><translation>°/с</translation></message>
+    <message><source>m-g</source><translation>мg</translation></message>
+    <message><source>dps</source><translation>dps</translation></message>
     <message><source>LPF</source><translation>ФНЧ</translation></message>
     <message><source>HPF</source><translation>ФВЧ</translation></message>
     <message><source>Channel</source><translation>Канал</translation></message>
@@ -35,7 +35,6 @@
     <message><source>Rename</source><translation>Переименовать</translation></message>
     <message><source>File info</source><translation>Информация о файле</translation></message>
     <message><source>Set title</source><translation>Название</translation></message>
-    <message><source>Name</source><translation>Имя</translation></message>
     <message><source>Code</source><translation>Код</translation></message>
     <message><source>Additional</source><translation>Дополнительно</translation></message>
     <message><source>DOB</source><translation>Дата рождения</translation></message>
@@ -53,7 +52,7 @@
     <message><source>Download file</source><translation>Скачать файл</translation></message>
     <message><source>Download all as .zip</source><translation>Скачать всё в .zip</translation></message>
     <message><source>Remove record</source><translation>Удалить запись</translation></message>
-    <message><source>Cannot save file</source><translation>Не удалось сохранить файл</translation></message>
+    <message><source>Cannot save file</source><translation>Невозможно сохранить файл</translation></message>
     <message><source>The experiment card could not be saved: %1</source><translation>Карточку эксперимента не удалось сохранить: %1</translation></message>
     <message><source>Report</source><translation>Отчёт</translation></message>
     <message><source>Device</source><translation>Устройство</translation></message>
@@ -68,6 +67,7 @@
 </context>
 <context>
     <name>PageViewRecord</name>
+    <message><source>Name</source><translation>Имя</translation></message>
     <message><source>Отчёт по спектральным показателям</source><translation>Отчёт по спектральным показателям</translation></message>
     <message><source>Edit experiment title</source><translation>Изменить название эксперимента</translation></message>
     <message><source>Sources</source><translation>Источники</translation></message>

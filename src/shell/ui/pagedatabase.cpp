@@ -522,7 +522,8 @@ bool PageDatabase::populateMenu(QMenu* menu)
 {
     if (!menu)
         return false;
-    menu->addAction(themedIcon(QStringLiteral(":/resources/icons/folder_search.svg")), generic("Show containing folder"),
+    // the program's folder, which the viewer's entry of the same words (a record's folder) is not
+    menu->addAction(themedIcon(QStringLiteral(":/resources/icons/folder_search.svg")), pageText("Show containing folder"),
                     this, []() {
                         if (AbstractStudioModel* model = AbstractStudioModel::Instance())
                             AppHelper::showInFolderOrSay(model->appFolder());

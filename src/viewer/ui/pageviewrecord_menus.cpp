@@ -256,7 +256,8 @@ void PageViewRecord::showFileInfo(const QString& source)
     };
     const PatientInfo patient = reader->patientInfo();
     const char* gender = patient.gender == 1 ? "Male" : patient.gender == 0 ? "Female" : "Unspecified";
-    row(generic("Name"), patient.name);
+    // a person's name, which the generic "Name" (a camera's, say) is not
+    row(tr("Name"), patient.name);
     row(generic("Code"), patient.code);
     row(generic("Additional"), patient.additional);
     row(generic("DOB"), QDate(patient.birthYear, patient.birthMonth, patient.birthDay).toString(Qt::ISODate));
