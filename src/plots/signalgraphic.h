@@ -185,6 +185,8 @@ private:
     void drawHeaderLabels(QPainter& painter) const;
     void sweep();
     void drawTimedAnnotations(QPainter& painter, int h);
+    int annotationLine(double x) const;
+    QRect besideLine(QSize size, double x) const;
     QRect clearOfOthers(QRect label, const QList<QRect>& placed, int step) const;
     QRect besideNames(QRect label, const QList<QRect>& placed, int step) const;
     void redrawAheadLabels(QPainter& painter);

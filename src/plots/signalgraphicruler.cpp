@@ -205,7 +205,7 @@ void SignalGraphic::addAnnotation(const QString& text, long long ms)
     // sweep would erase it, so it is drawn again with every paint until the sweep has passed it.
     const bool ahead = atSweep && left < 0;
     if (ahead)
-        label.moveLeft(int(x));
+        label.moveLeft(std::max(int(x), annotationLine(x) + 2));
     label = clearOfOthers(label, m_placedLabels, f);
     // a label pushed below the plot is seen by no one, and a stack that grew on would cost more with each
     // annotation (many a second at the sweep); the line still marks it
@@ -215,7 +215,7 @@ void SignalGraphic::addAnnotation(const QString& text, long long ms)
             m_aheadLabels.append({label, QPoint(), text});
         painter.drawText(label, ahead ? Qt::AlignLeft : Qt::AlignRight, text);
     }
-    painter.drawLine(int(x - 2), 0, int(x - 2), height());
+    painter.drawLine(annotationLine(x), 0, annotationLine(x), height());
     update();
 }
 
@@ -290,9 +290,9 @@ void SignalGraphic::drawTimedAnnotations(QPainter& painter, int h)
         if (it.key() < start)
             continue;
         const double x = (it.key() - start) * pxPerMs;
-        painter.drawLine(int(x - 2), 0, int(x - 2), h);
-        const QPoint corner(int(x), m_labelTop);
-        const QRect label = besideNames(QRect(corner, QSize(metrics.horizontalAdvance(it.value()), f)), placed, f);
+        const int line = annotationLine(x);
+        painter.drawLine(line, 0, line, h);
+        const QRect label = besideNames(besideLine(QSize(metrics.horizontalAdvance(it.value()), f), x), placed, f);
         if (label.isNull())
             continue;
         placed.append(label);
@@ -304,6 +304,29 @@ void SignalGraphic::drawTimedAnnotations(QPainter& painter, int h)
             painter.fillRect(label.adjusted(-1, 0, 1, 0), m_background);
         painter.drawText(label, Qt::AlignLeft, text);
     }
+}
+
+int SignalGraphic::annotationLine(double x) const
+{
+    // The line stands two pixels left of its moment, but never left of the plot: the pen is two pixels wide, and
+    // at 0 s it went to x = -2, where no one saw it.
+    return std::max(int(x - 2), 1);
+}
+
+QRect SignalGraphic::besideLine(QSize size, double x) const
+{
+    // Right of the line as a rule; one that would pass the plot's right edge stands left of it, and one that has
+    // room on neither side stays whole in the plot.
+    const int line = annotationLine(x);
+    QRect label(QPoint(std::max(int(x), line + 2), m_labelTop), size);
+    if (label.right() >= width()) {
+        label.moveRight(line - 3);
+        if (label.left() < 0)
+            label.moveRight(width() - 1);
+        if (label.left() < 0)
+            label.moveLeft(0);
+    }
+    return label;
 }
 
 QRect SignalGraphic::besideNames(QRect label, const QList<QRect>& placed, int step) const

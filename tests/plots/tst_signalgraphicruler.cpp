@@ -80,6 +80,8 @@ private slots:
     void timeStampedAnnotations();
     void timedLabelsStayInTheTopBand_data();
     void timedLabelsStayInTheTopBand();
+    void marksAtTheEdgesAreSeen_data();
+    void marksAtTheEdgesAreSeen();
     void offlineCursorIsSeen();
     void pauseShowsTheSnapshot();
 };
@@ -446,6 +448,73 @@ void TestSignalGraphicRuler::timedLabelsStayInTheTopBand()
                 ink += image.pixelColor(x, y).red() - image.pixelColor(x, y).green() > 80;
         QVERIFY2(ink > 10, qPrintable(QString::number(ink)));
     }
+}
+
+void TestSignalGraphicRuler::marksAtTheEdgesAreSeen_data()
+{
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("leftOfLine");
+    QTest::newRow("at 0 s") << false << 0 << "Recording start" << false;
+    QTest::newRow("10 ms in") << false << 10 << "Eyes open" << false;
+    QTest::newRow("mid-window") << false << 2500 << "Blink" << false;
+    QTest::newRow("near the right edge") << false << 5000 << "Photic 10 Hz" << true;
+    QTest::newRow("at the window's end") << false << 5291 << "Photic 10 Hz" << true;
+    QTest::newRow("live, at the sweep's start") << true << -1 << "Stimulus" << false;
+}
+
+// Every annotation's line is seen, and its label stands whole beside it: right of it as a rule, left of it where
+// the plot's right edge would cut it.
+void TestSignalGraphicRuler::marksAtTheEdgesAreSeen()
+{
+    QFETCH(bool, live);
+    QFETCH(int, ms);
+    QFETCH(QString, text);
+    QFETCH(bool, leftOfLine);
+    Screen96 screen;
+    SignalGraphic g;
+    place(g, 600, 300);
+    g.setSecondsInMM(30);
+    g.setFrequency(250);
+    g.setOfflineMode(!live);
+    g.setChannels(QStringList{"A"});
+    g.resize(600, 301); // visible seconds 5.2917: the window ends at 5291 ms
+    QRect label;
+    if (live) {
+        g.grab();
+        g.addAnnotation(text, ms);
+        label = g.placedAnnotationLabels().value(0);
+    } else {
+        g.addAnnotationsOffline({{ms, text}});
+        g.setData({QList<float>(100, 0)}, 0, true);
+        g.grab();
+        label = g.timedAnnotationLabels().value(0);
+    }
+    const QImage image = grabImage(g);
+    // The moment's x, 30 mm/s at 96 dpi; its line stands up to 3 px left of it, inside the plot.
+    const double x = live ? 0 : ms * 30 * 0.1 * (96 / 2.54) / 1000;
+    QList<int> lineColumns;
+    for (int c = std::max(0, int(x) - 3); c <= std::min(int(x), image.width() - 1); ++c)
+        if (columnHasColor(image, c, annotationColour, label.bottom() + 2, 140))
+            lineColumns << c;
+    QVERIFY2(!lineColumns.isEmpty(), "no line");
+
+    QVERIFY2(image.rect().contains(label), qPrintable(QString("label from %1 to %2").arg(label.left()).arg(label.right())));
+    QCOMPARE(label.width(), QFontMetrics(g.font()).horizontalAdvance(text));
+    if (leftOfLine)
+        QVERIFY(label.right() + 1 < lineColumns.first());
+    else
+        QVERIFY(label.left() - 1 > lineColumns.last());
+    int ink = 0; // smoothed text: its pixels lie between the colour and the ground
+    for (int yy = label.top(); yy <= label.bottom(); ++yy)
+        for (int xx = label.left(); xx <= label.right(); ++xx)
+            ink += image.pixelColor(xx, yy).red() - image.pixelColor(xx, yy).green() > 80;
+    QVERIFY2(ink > 10, qPrintable(QString::number(ink)));
+    // Nothing past the label's own box: the text is not cut by the plate of another or the widget's edge.
+    const QRect right(label.right() + 2, label.top(), 3, label.height());
+    if (!leftOfLine && right.right() < image.width())
+        QCOMPARE(countColor(image, annotationColour, right), 0);
 }
 
 void TestSignalGraphicRuler::offlineCursorIsSeen()
