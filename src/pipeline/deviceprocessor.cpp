@@ -475,130 +475,19 @@ void DeviceProcessor::updateMetaIndexes(qint64 now, qint64 tick)
 
 void DeviceProcessor::processSamples(QList<QList<float>> samples)
 {
-    if (!m_device)
-        return;
-    if (samples.size() != m_channelCount) {
-        qCDebug(lcPipeline) << "Channels different" << samples.size() << m_channelCount;
-        return;
-    }
-    // a block queued before a configuration that failed finds no chains
-    if (qsizetype(m_liveChains.size()) != m_channelCount)
+    if (!takesBlock(samples))
         return;
     const qint64 now = m_clock->wallMs();
     const qint64 tick = m_clock->monotonicMs();
 
     if (m_recording && m_rawWriter)
         m_rawWriter->writeData(samples);
-
-    // the copy the chains run on; its storage is the last block's unless a view still holds that one
-    QList<QList<float>>& filtered = m_filtered;
-    filtered.resize(samples.size());
-    for (qsizetype i = 0; i < samples.size(); ++i) {
-        const QList<float>& in = samples[i];
-        QList<float>& out = filtered[i];
-        out.resize(in.size());
-        std::copy(in.cbegin(), in.cend(), out.begin());
-    }
-    BlockStages::filter(m_liveChains, filtered);
-
-    if (m_emg && (m_defaults.EMG_USE_CONSTANT || m_defaults.EMG_MIN_FILTER)) {
-        if (m_defaults.EMG_MIN_FILTER && !filtered.isEmpty()) {
-            m_emgHistory.append(filtered.first());
-            if (m_emgHistory.size() >= qsizetype(5 * m_samplingRate)) {
-                float lowest = 2250;
-                for (float v : std::as_const(m_emgHistory)) {
-                    if (v > 0 && v < lowest)
-                        lowest = v;
-                }
-                m_emgBaseline = lowest;
-                const qsizetype keep = qsizetype(4.5 * double(m_samplingRate));
-                if (m_emgHistory.size() > keep)
-                    m_emgHistory.remove(0, m_emgHistory.size() - keep);
-            }
-        }
-        const float baseline = float(m_defaults.EMG_USE_CONSTANT ? m_settings->getConstantValue() : m_emgBaseline);
-        if (baseline != 0) {
-            for (QList<float>& channel : filtered) {
-                for (float& v : channel)
-                    v -= baseline;
-            }
-        }
-    }
-
-    {
-        QMutexLocker lock(m_bufferMutex.get());
-        for (int i = 0; i < m_channelCount && i < m_filteredBuffers.size(); ++i)
-            BlockStages::appendAndCrop(m_filteredBuffers[i], filtered[i], kFilteredBufferLimit);
-    }
-
-    QList<StandardRhythmSample>& rhythms = m_rhythms;
-    QList<QList<float>>& spectra = m_spectra;
-    rhythms.clear();
-    // the last block's spectra go first: an analyser whose spectrum nobody holds reuses its storage
-    spectra.clear();
-    if (!m_analyzers.isEmpty() && m_analyzers.size() == filtered.size()) {
-        bool recomputed = false;
-        int shares = 0;
-        const BlockStages::MetaFeed feed{metaIndex(0), metaIndex(1), {}, {}};
-        for (int i = 0; i < m_channelCount; ++i) {
-            SpectrumAnalyzer* analyzer = m_analyzers[i];
-            spectra << analyzer->addDataSample(filtered[i]);
-            if (spectra.last().isEmpty())
-                continue;
-            recomputed = true;
-            if (!m_eeg)
-                continue;
-            const StandardRhythmSample r = analyzer->lastStandardRhythms(now);
-            rhythms << r;
-            BlockStages::rateChannel(i, r, *analyzer, BlockStages::liveSignalQuality, feed, m_signalQuality);
-            if (size_t(shares) == m_lastShares.size())
-                m_lastShares.emplace_back();
-            m_lastShares[size_t(shares)] = analyzer->lastShares();
-            m_lastShareCount = ++shares;
-            m_lastRhythmsOutdated = true;
-            emit newSignalQuality(m_signalQuality);
-            saveThresholds(tick);
-            emit newRhythmsData();
-        }
-        if (recomputed) {
-            updateMetaIndexes(now, tick);
-            if (m_eeg)
-                emit newMetaIndexReady();
-            emit newSpectrumData();
-        }
-    }
-
-    if (!rhythms.isEmpty()) {
-        const float step = m_analyzers.isEmpty() ? 0.0f : m_analyzers.first()->getFrequencyStep();
-        for (CustomBCIAlgorithm* index : std::as_const(m_customAlgs)) {
-            double result = 0;
-            switch (index->dataType()) {
-            case CustomBCIAlgorithm::DataType_Data: {
-                QList<QList<float>> data = filtered;
-                result = index->processData(data, {});
-                break;
-            }
-            case CustomBCIAlgorithm::DataType_Rhythms:
-                result = index->processRhythms(rhythms, {});
-                break;
-            case CustomBCIAlgorithm::DataType_Spectrum:
-                result = index->processSpectrumData(spectra, step, {});
-                break;
-            case CustomBCIAlgorithm::DataType_Results:
-                if (!qobject_cast<CustomMathAlgorithm*>(index))
-                    continue;
-                result = index->processResults(customResults);
-                break;
-            default:
-                continue;
-            }
-            customResults.insert(index->name(), result);
-        }
-        if (!m_customAlgs.isEmpty())
-            emit newCustomAlgsReady();
-        if (m_eeg && m_recording && m_ardWriter)
-            writeIndexRow(rhythms, now);
-    }
+    QList<QList<float>>& filtered = filterBlock(samples);
+    removeEmgBaseline(filtered);
+    keepFiltered(filtered);
+    analyseSpectra(filtered, now, tick);
+    if (!m_rhythms.isEmpty())
+        runCustomIndices(filtered, now);
 
     if (m_ecg && m_ecgProcessor && m_ecgChannel >= 0 && m_ecgChannel < filtered.size())
         updateHeartRate(filtered[m_ecgChannel]);
@@ -611,6 +500,140 @@ void DeviceProcessor::processSamples(QList<QList<float>> samples)
         m_mainWriter->writeData(filtered);
 
     emit dataReady(filtered);
+}
+
+bool DeviceProcessor::takesBlock(const QList<QList<float>>& samples) const
+{
+    if (!m_device)
+        return false;
+    if (samples.size() != m_channelCount) {
+        qCDebug(lcPipeline) << "Channels different" << samples.size() << m_channelCount;
+        return false;
+    }
+    // a block queued before a configuration that failed finds no chains
+    return qsizetype(m_liveChains.size()) == m_channelCount;
+}
+
+QList<QList<float>>& DeviceProcessor::filterBlock(const QList<QList<float>>& samples)
+{
+    // the copy the chains run on; its storage is the last block's unless a view still holds that one
+    QList<QList<float>>& filtered = m_filtered;
+    filtered.resize(samples.size());
+    for (qsizetype i = 0; i < samples.size(); ++i) {
+        const QList<float>& in = samples[i];
+        QList<float>& out = filtered[i];
+        out.resize(in.size());
+        std::copy(in.cbegin(), in.cend(), out.begin());
+    }
+    BlockStages::filter(m_liveChains, filtered);
+    return filtered;
+}
+
+void DeviceProcessor::removeEmgBaseline(QList<QList<float>>& filtered)
+{
+    if (!m_emg || !(m_defaults.EMG_USE_CONSTANT || m_defaults.EMG_MIN_FILTER))
+        return;
+    if (m_defaults.EMG_MIN_FILTER && !filtered.isEmpty()) {
+        m_emgHistory.append(filtered.first());
+        if (m_emgHistory.size() >= qsizetype(5 * m_samplingRate)) {
+            float lowest = 2250;
+            for (float v : std::as_const(m_emgHistory)) {
+                if (v > 0 && v < lowest)
+                    lowest = v;
+            }
+            m_emgBaseline = lowest;
+            const qsizetype keep = qsizetype(4.5 * double(m_samplingRate));
+            if (m_emgHistory.size() > keep)
+                m_emgHistory.remove(0, m_emgHistory.size() - keep);
+        }
+    }
+    const float baseline = float(m_defaults.EMG_USE_CONSTANT ? m_settings->getConstantValue() : m_emgBaseline);
+    if (baseline != 0) {
+        for (QList<float>& channel : filtered) {
+            for (float& v : channel)
+                v -= baseline;
+        }
+    }
+}
+
+void DeviceProcessor::keepFiltered(const QList<QList<float>>& filtered)
+{
+    QMutexLocker lock(m_bufferMutex.get());
+    for (int i = 0; i < m_channelCount && i < m_filteredBuffers.size(); ++i)
+        BlockStages::appendAndCrop(m_filteredBuffers[i], filtered[i], kFilteredBufferLimit);
+}
+
+void DeviceProcessor::analyseSpectra(const QList<QList<float>>& filtered, qint64 now, qint64 tick)
+{
+    QList<StandardRhythmSample>& rhythms = m_rhythms;
+    QList<QList<float>>& spectra = m_spectra;
+    rhythms.clear();
+    // the last block's spectra go first: an analyser whose spectrum nobody holds reuses its storage
+    spectra.clear();
+    if (m_analyzers.isEmpty() || m_analyzers.size() != filtered.size())
+        return;
+    bool recomputed = false;
+    int shares = 0;
+    const BlockStages::MetaFeed feed{metaIndex(0), metaIndex(1), {}, {}};
+    for (int i = 0; i < m_channelCount; ++i) {
+        SpectrumAnalyzer* analyzer = m_analyzers[i];
+        spectra << analyzer->addDataSample(filtered[i]);
+        if (spectra.last().isEmpty())
+            continue;
+        recomputed = true;
+        if (!m_eeg)
+            continue;
+        const StandardRhythmSample r = analyzer->lastStandardRhythms(now);
+        rhythms << r;
+        BlockStages::rateChannel(i, r, *analyzer, BlockStages::liveSignalQuality, feed, m_signalQuality);
+        if (size_t(shares) == m_lastShares.size())
+            m_lastShares.emplace_back();
+        m_lastShares[size_t(shares)] = analyzer->lastShares();
+        m_lastShareCount = ++shares;
+        m_lastRhythmsOutdated = true;
+        emit newSignalQuality(m_signalQuality);
+        saveThresholds(tick);
+        emit newRhythmsData();
+    }
+    if (recomputed) {
+        updateMetaIndexes(now, tick);
+        if (m_eeg)
+            emit newMetaIndexReady();
+        emit newSpectrumData();
+    }
+}
+
+void DeviceProcessor::runCustomIndices(const QList<QList<float>>& filtered, qint64 now)
+{
+    const float step = m_analyzers.isEmpty() ? 0.0f : m_analyzers.first()->getFrequencyStep();
+    for (CustomBCIAlgorithm* index : std::as_const(m_customAlgs)) {
+        double result = 0;
+        switch (index->dataType()) {
+        case CustomBCIAlgorithm::DataType_Data: {
+            QList<QList<float>> data = filtered;
+            result = index->processData(data, {});
+            break;
+        }
+        case CustomBCIAlgorithm::DataType_Rhythms:
+            result = index->processRhythms(m_rhythms, {});
+            break;
+        case CustomBCIAlgorithm::DataType_Spectrum:
+            result = index->processSpectrumData(m_spectra, step, {});
+            break;
+        case CustomBCIAlgorithm::DataType_Results:
+            if (!qobject_cast<CustomMathAlgorithm*>(index))
+                continue;
+            result = index->processResults(customResults);
+            break;
+        default:
+            continue;
+        }
+        customResults.insert(index->name(), result);
+    }
+    if (!m_customAlgs.isEmpty())
+        emit newCustomAlgsReady();
+    if (m_eeg && m_recording && m_ardWriter)
+        writeIndexRow(m_rhythms, now);
 }
 
 void DeviceProcessor::writeIndexRow(const QList<StandardRhythmSample>& rhythms, qint64 now)

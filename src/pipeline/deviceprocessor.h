@@ -150,6 +150,13 @@ private:
     void clearChains();
     void addFilters(QList<AbstractFilter*>& chain, ChannelKind kind, const QString& name);
     void addIndex(CustomBCIAlgorithm* index, bool shown);
+    // the steps of a block, in their order
+    bool takesBlock(const QList<QList<float>>& samples) const;
+    QList<QList<float>>& filterBlock(const QList<QList<float>>& samples);
+    void removeEmgBaseline(QList<QList<float>>& filtered);
+    void keepFiltered(const QList<QList<float>>& filtered);
+    void analyseSpectra(const QList<QList<float>>& filtered, qint64 now, qint64 tick);
+    void runCustomIndices(const QList<QList<float>>& filtered, qint64 now);
     void saveThresholds(qint64 now);
     void updateMetaIndexes(qint64 now, qint64 tick);
     void writeIndexRow(const QList<StandardRhythmSample>& rhythms, qint64 now);
