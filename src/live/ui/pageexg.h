@@ -178,8 +178,13 @@ protected:
     qint64 now() const;
     void onCameraRecordStopped();
     void onRecordFailed(const QString& reason);
-    // Remote commands (pageexg_commands.cpp).
+    // Remote commands (pageexg_commands.cpp), made in groups.
     void createCommands();
+    void createRecordCommands();
+    void createIndexCommands();
+    void createDataCommands();
+    void createSettingsCommands();
+    DeviceProcessor* addressedProcessor(const QMap<QString, QString>& args) const;
 
     AbstractGridSettings* m_settings = nullptr;
     ExperimentInfo* m_experiment = nullptr;

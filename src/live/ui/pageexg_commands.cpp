@@ -81,18 +81,24 @@ Command* makeCommand(PageExG* page, QList<HTWSCommand*>& commands, Handler handl
 
 void PageExG::createCommands()
 {
-    AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
-    // the settings object of this moment, as the page found it
-    const QPointer<AbstractGridStudioSettings> studio = model ? model->gridSettings() : nullptr;
+    createRecordCommands();
+    createIndexCommands();
+    createDataCommands();
+    createSettingsCommands();
+    m_commands << ExchangeFiles::createCommand(this);
+}
 
-    // The processor a "node" argument addresses, or null.
-    auto addressed = [this](const Args& args) -> DeviceProcessor* {
-        const int node = nodeIndex(args);
-        if (node < 0 || node >= m_processors.size())
-            return nullptr;
-        return m_processors.at(node);
-    };
+// The processor a "node" argument addresses, or null.
+DeviceProcessor* PageExG::addressedProcessor(const QMap<QString, QString>& args) const
+{
+    const int node = nodeIndex(args);
+    if (node < 0 || node >= m_processors.size())
+        return nullptr;
+    return m_processors.at(node);
+}
 
+void PageExG::createRecordCommands()
+{
     makeCommand<StartRecord>(this, m_commands, [this](QJsonObject& result, Args&) {
         const qint64 started = now();
         const bool ok = startRecord();
@@ -166,7 +172,10 @@ void PageExG::createCommands()
             result.insert(kError, QStringLiteral("The annotation was not written into every record file"));
         return ok;
     });
+}
 
+void PageExG::createIndexCommands()
+{
     makeCommand<ControlOptions>(this, m_commands, [this](QJsonObject& result, Args&) {
         QJsonArray controls;
         for (DeviceProcessor* processor : std::as_const(m_processors)) {
@@ -200,15 +209,15 @@ void PageExG::createCommands()
         return !m_processors.isEmpty();
     });
 
-    makeCommand<BCI>(this, m_commands, [this, addressed](QJsonObject& result, Args& args) {
-        DeviceProcessor* processor = addressed(args);
+    makeCommand<BCI>(this, m_commands, [this](QJsonObject& result, Args& args) {
+        DeviceProcessor* processor = addressedProcessor(args);
         if (processor)
             fillBCI(result, processor);
         return processor != nullptr;
     });
 
-    makeCommand<LastSpectrum>(this, m_commands, [this, addressed](QJsonObject& result, Args& args) {
-        DeviceProcessor* processor = addressed(args);
+    makeCommand<LastSpectrum>(this, m_commands, [this](QJsonObject& result, Args& args) {
+        DeviceProcessor* processor = addressedProcessor(args);
         if (processor)
             fillSpectrum(result, processor, args);
         return processor != nullptr;
@@ -224,9 +233,12 @@ void PageExG::createCommands()
         result.insert(QStringLiteral("devices"), devices);
         return !m_processors.isEmpty();
     });
+}
 
-    makeCommand<GrabFilteredData>(this, m_commands, [addressed](QJsonObject& result, Args& args) {
-        DeviceProcessor* processor = addressed(args);
+void PageExG::createDataCommands()
+{
+    makeCommand<GrabFilteredData>(this, m_commands, [this](QJsonObject& result, Args& args) {
+        DeviceProcessor* processor = addressedProcessor(args);
         if (processor)
             result.insert(QStringLiteral("data"), serializeVectorVectorFloat(processor->grabFilteredData()));
         return processor != nullptr;
@@ -240,8 +252,8 @@ void PageExG::createCommands()
         return true;
     });
 
-    makeCommand<CurrentDeviceInfo>(this, m_commands, [this, addressed](QJsonObject& result, Args& args) {
-        DeviceProcessor* processor = addressed(args);
+    makeCommand<CurrentDeviceInfo>(this, m_commands, [this](QJsonObject& result, Args& args) {
+        DeviceProcessor* processor = addressedProcessor(args);
         if (processor)
             result.insert(QStringLiteral("device"), fillDeviceInfo(processor));
         return processor != nullptr;
@@ -259,6 +271,13 @@ void PageExG::createCommands()
     };
     makeCommand<CurrentDevicesInfo>(this, m_commands, devicesInfo);
     makeCommand<ListDevices>(this, m_commands, devicesInfo);
+}
+
+void PageExG::createSettingsCommands()
+{
+    AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+    // the settings object of this moment, as the page found it
+    const QPointer<AbstractGridStudioSettings> studio = model ? model->gridSettings() : nullptr;
 
     makeCommand<GetSettings>(this, m_commands, [studio](QJsonObject& result, Args& args) {
         const auto it = args.constFind(kKey);
@@ -287,8 +306,6 @@ void PageExG::createCommands()
     setSettings->setBodyHandler(this, [setSetting](QJsonObject&, Args& args, QByteArray& body) {
         return setSetting(args, QString::fromUtf8(body));
     });
-
-    m_commands << ExchangeFiles::createCommand(this);
 }
 
 void PageExG::fillBCI(QJsonObject& object, DeviceProcessor* processor)
