@@ -30,6 +30,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -449,16 +450,28 @@ void DeviceProcessor::saveThresholds(qint64 tick)
     if (m_lastThresholdSave >= 0 && tick - m_lastThresholdSave <= kThresholdSaveInterval)
         return;
     m_lastThresholdSave = tick;
+    DeviceSettings& s = *m_settings;
+    const auto levels = [&s] {
+        return std::array{s.getMeditationLowThreshold(), s.getMeditationTopThreshold(),
+                          s.getConcentrationLowThreshold(), s.getConcentrationTopThreshold()};
+    };
+    const auto before = levels();
+    // the four levels go out in one write, and the blocks do not wait for the disk
+    const bool autoSave = s.getAutoSave();
+    s.setAutoSave(false);
     // a record without a value yet holds -1 as its levels: the learned ones in the file stay
     const auto learned = [](const MetaIndex* m) { return m && m->last.low >= 0 && m->last.top >= 0; };
     if (MetaIndex* m = metaIndex(0); learned(m)) {
-        m_settings->setMeditationLowThreshold(m->last.low);
-        m_settings->setMeditationTopThreshold(m->last.top);
+        s.setMeditationLowThreshold(m->last.low);
+        s.setMeditationTopThreshold(m->last.top);
     }
     if (MetaIndex* m = metaIndex(1); learned(m)) {
-        m_settings->setConcentrationLowThreshold(m->last.low);
-        m_settings->setConcentrationTopThreshold(m->last.top);
+        s.setConcentrationLowThreshold(m->last.low);
+        s.setConcentrationTopThreshold(m->last.top);
     }
+    s.setAutoSave(autoSave);
+    if (autoSave && levels() != before)
+        s.saveInBackground();
 }
 
 void DeviceProcessor::updateMetaIndexes(qint64 now, qint64 tick)

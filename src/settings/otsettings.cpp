@@ -19,6 +19,11 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -61,6 +66,67 @@ void removeStaleTemporaries(const QString& path)
     }
 }
 
+// The thread that writes the files of saveInBackground(), one after the other in the order asked for. It is
+// never destroyed, so an object that ends late in the exit still finds it, and the exit waits for what is queued.
+class BackgroundWrites
+{
+public:
+    static BackgroundWrites& instance()
+    {
+        static BackgroundWrites* writes = new BackgroundWrites;
+        static const struct Drain {
+            ~Drain() { writes->waitFor(0); }
+        } drain;
+        return *writes;
+    }
+
+    // The write gets its ticket, which waitFor() takes.
+    quint64 add(std::function<void(quint64 ticket)> write)
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(write));
+        if (!m_started) {
+            std::thread([this] { run(); }).detach();
+            m_started = true;
+        }
+        m_wake.notify_one();
+        return ++m_asked;
+    }
+
+    // Returns once the writes up to the ticket are done; 0 stands for all asked for so far.
+    void waitFor(quint64 ticket)
+    {
+        std::unique_lock lock(m_mutex);
+        const quint64 until = ticket ? ticket : m_asked;
+        m_written.wait(lock, [&] { return m_done >= until; });
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return !m_queue.empty(); });
+            const std::function<void(quint64)> write = std::move(m_queue.front());
+            m_queue.pop_front();
+            const quint64 ticket = m_done + 1;
+            lock.unlock();
+            write(ticket);
+            lock.lock();
+            ++m_done;
+            m_written.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_written;
+    std::deque<std::function<void(quint64)>> m_queue;
+    quint64 m_asked = 0;
+    quint64 m_done = 0;
+    bool m_started = false;
+};
+
 } // namespace
 
 OTSettings::OTSettings(QString path, bool autoSave, QObject* parent, OTSettingsFormat format)
@@ -73,6 +139,9 @@ OTSettings::OTSettings(QString path, bool autoSave, QObject* parent, OTSettingsF
 
 OTSettings::~OTSettings()
 {
+    // the write under way reports to this object: it ends first
+    if (backgroundSave)
+        BackgroundWrites::instance().waitFor(backgroundSave);
     delete descriptor;
 }
 
@@ -162,8 +231,47 @@ bool OTSettings::save()
     return true;
 }
 
+void OTSettings::saveInBackground()
+{
+    // no file to write, or a damaged one to set aside first: the plain save knows what to do
+    if (filepath.isEmpty() || damagedFileInPlace) {
+        save();
+        return;
+    }
+    const QString path = filepath;
+    const QString text = fileText();
+    const QFileDevice::Permissions permissions = ownerOnlyPermissions();
+    const bool sweep = !sameFile(path, sweptPath);
+    sweptPath = path;
+    backgroundSave = BackgroundWrites::instance().add([this, path, text, permissions, sweep](quint64 ticket) {
+        QString error;
+        const bool written = saveFileContent(path, text, permissions, &error);
+        if (written && sweep)
+            removeStaleTemporaries(path);
+        // this object lives until the ticket is done, and hears of it on its own thread
+        QMetaObject::invokeMethod(
+            this,
+            [this, ticket, written, error] {
+                if (ticket == backgroundSave)
+                    saveError = error;
+                if (written)
+                    emit saved();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QString OTSettings::fileText()
+{
+    return format == JSON ? metaDescriptor()->saveToJsonString(QJsonDocument::Compact)
+                          : metaDescriptor()->saveAsXmlString();
+}
+
 bool OTSettings::saveAs(QString path)
 {
+    // a write asked for earlier, of this object or another on the same file, must not land after this one
+    BackgroundWrites::instance().waitFor(0);
+    backgroundSave = 0;
     saveError.clear();
     if (path.isEmpty())
         return false;
@@ -174,10 +282,7 @@ bool OTSettings::saveAs(QString path)
             return false;
         }
     }
-    const bool written = saveFileContent(path,
-                                         format == JSON ? metaDescriptor()->saveToJsonString(QJsonDocument::Compact)
-                                                        : metaDescriptor()->saveAsXmlString(),
-                                         ownerOnlyPermissions(), &saveError);
+    const bool written = saveFileContent(path, fileText(), ownerOnlyPermissions(), &saveError);
     if (written && !sameFile(path, sweptPath)) {
         sweptPath = path;
         removeStaleTemporaries(path);
@@ -197,6 +302,7 @@ bool OTSettings::reload()
     // a file an earlier version wrote readable by everyone
     if (ownerOnly && QFileInfo(filepath).isFile() && QFile::permissions(filepath) != ownerOnlyPermissions())
         QFile::setPermissions(filepath, ownerOnlyPermissions());
+    BackgroundWrites::instance().waitFor(0);
     reloading = true;
     const FileState state = readFile();
     reloading = false;

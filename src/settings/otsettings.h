@@ -59,6 +59,10 @@ public:
 
     // Writes the object to its file; saved() follows only a complete write (or when there is no file).
     Q_INVOKABLE bool save();
+    // The same, written on the settings' own thread while the caller goes on, for values the studio learns as it
+    // runs, where the caller must not wait for the disk. The files are written in the order asked for; save(),
+    // reload() and the object's end wait for what is still to be written, and saved() follows the write.
+    void saveInBackground();
     Q_INVOKABLE bool saveAs(QString path);
     // Why the last save failed, for the user; empty after one that went through.
     QString lastSaveError() const { return saveError; }
@@ -156,6 +160,7 @@ private:
 
     FileState readFile();
     void setAsideDamagedFile();
+    QString fileText();
 
     template<typename T>
     static QList<OTSettings*> nonNull(QList<T*>& list)
@@ -179,4 +184,6 @@ private:
     QString sweptPath;
     bool ownerOnly = false;
     QString saveError;
+    // the last write of saveInBackground() not yet waited for, 0 for none
+    quint64 backgroundSave = 0;
 };

@@ -221,7 +221,7 @@ private slots:
         QVERIFY(p.customResults.contains("smr1"));
     }
 
-    // The learned levels go to the device file at most every 5 s, and never the -1 of "no value yet".
+    // The learned levels go to the device file in one write at most every 5 s, and never the -1 of "no value yet".
     void thresholdsAreSaved()
     {
         const QString file = DeviceSettings::filePathFor(m_dir.path(), "Learner");
@@ -236,12 +236,18 @@ private slots:
         ScriptedDevice d("Learner", {"O1", "O2"}, 250);
         DeviceProcessor p(&d, m_dir.path());
         p.setClock(&clock);
-        QSignalSpy saved(p.deviceSettings(), &OTSettings::saved);
+        DeviceSettings* learned = p.deviceSettings();
+        QSignalSpy saved(learned, &OTSettings::saved);
+        DeviceSettings disk(file);
+        // a reload waits for the writes asked for; their saved() comes with the next turn of the event loop
+        const auto settle = [&disk] {
+            QVERIFY(disk.reload());
+            pipetest::deliver();
+        };
         int offset = 0;
         feedSine(d, clock, 4.2, 100, offset);
+        settle();
         // the first spectrum came before any value: the learned levels stay
-        DeviceSettings disk(file);
-        disk.reload();
         QCOMPARE(disk.getMeditationLowThreshold(), 2.0f);
         QCOMPARE(disk.getMeditationTopThreshold(), 12.0f);
         // a concentration record without channels never has levels to save
@@ -249,16 +255,40 @@ private slots:
         QCOMPARE(saved.count(), 0);
 
         feedSine(d, clock, 5, 100, offset);
-        QVERIFY(saved.count() >= 1 && saved.count() <= 2);
-        const float low = p.meditation().low;
-        QCOMPARE(p.deviceSettings()->getMeditationLowThreshold(), p.metaIndex(0)->last.low);
+        settle();
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(disk.getMeditationLowThreshold(), learned->getMeditationLowThreshold());
+        QCOMPARE(disk.getMeditationTopThreshold(), learned->getMeditationTopThreshold());
         feedSine(d, clock, 4.6, 100, offset);
-        const int after = int(saved.count());
-        QVERIFY(after <= 4);
-        disk.reload();
-        QVERIFY(disk.getMeditationLowThreshold() >= 0);
+        settle();
+        QVERIFY(saved.count() <= 2);
+        QCOMPARE(disk.getMeditationTopThreshold(), learned->getMeditationTopThreshold());
         QCOMPARE(disk.getConcentrationTopThreshold(), 40.0f);
-        Q_UNUSED(low)
+    }
+
+    // Levels of both indices that moved together reach the file in one write, with every level of the device.
+    void thresholdsGoOutInOneWrite()
+    {
+        const QString file = DeviceSettings::filePathFor(m_dir.path(), "Pair");
+        StepClock clock;
+        ScriptedDevice d("Pair", {"O1", "O2", "F3", "F4"}, 250);
+        DeviceProcessor p(&d, m_dir.path());
+        p.setClock(&clock);
+        DeviceSettings* learned = p.deviceSettings();
+        QSignalSpy saved(learned, &OTSettings::saved);
+        int offset = 0;
+        feedSine(d, clock, 9.2, 100, offset);
+        DeviceSettings disk(file);
+        QVERIFY(disk.reload());
+        pipetest::deliver();
+        // the sine lifts the meditation's top level and lowers the concentration's low one
+        QVERIFY(learned->getMeditationTopThreshold() != 10.0f);
+        QVERIFY(learned->getConcentrationLowThreshold() != 3.0f);
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(disk.getMeditationLowThreshold(), learned->getMeditationLowThreshold());
+        QCOMPARE(disk.getMeditationTopThreshold(), learned->getMeditationTopThreshold());
+        QCOMPARE(disk.getConcentrationLowThreshold(), learned->getConcentrationLowThreshold());
+        QCOMPARE(disk.getConcentrationTopThreshold(), learned->getConcentrationTopThreshold());
     }
 
     void nonEegAdvancesSpectraOnly()

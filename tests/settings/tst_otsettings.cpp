@@ -176,6 +176,41 @@ private slots:
         QVERIFY(!QFileInfo::exists(file));
     }
 
+    // A write left to the settings' thread lands in the order asked for, is waited for by a later save, a reload
+    // and the object's end, and reports saved() on the object's own thread.
+    void backgroundSavesKeepTheirOrder()
+    {
+        const QString file = path("background.xml");
+        {
+            auto* learner = new DeviceSettings(file, false);
+            learner->setTitle(QStringLiteral("first"));
+            learner->saveInBackground();
+            // gone at once: the end waits for the write, read here without any wait of the settings' own
+            delete learner;
+            QVERIFY(readAll(file).contains("<Title>first</Title>"));
+        }
+
+        DeviceSettings learner(file, false);
+        QSignalSpy saved(&learner, &OTSettings::saved);
+        learner.setMeditationLowThreshold(4);
+        learner.saveInBackground();
+        // another object on the same file saves after it: the file keeps the later one
+        DeviceSettings dialog(file);
+        dialog.setSelectedVariant(QStringLiteral("16 channels"));
+        QByteArray bytes = readAll(file);
+        QVERIFY(bytes.contains("<SelectedVariant>16 channels</SelectedVariant>"));
+        QVERIFY(bytes.contains("<MeditationLowThreshold>1</MeditationLowThreshold>"));
+
+        learner.saveInBackground();
+        DeviceSettings reader(file);
+        QVERIFY(reader.reload());
+        QCOMPARE(reader.getMeditationLowThreshold(), 4.0f);
+        QVERIFY(reader.getSelectedVariant().isEmpty());
+
+        QTRY_COMPARE(saved.size(), 2);
+        QVERIFY(learner.lastSaveError().isEmpty());
+    }
+
     void limitsClamp_data()
     {
         QTest::addColumn<double>("value");
