@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimerEvent>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <sys/epoll.h>
@@ -179,11 +180,13 @@ int HTWSDispatcher::nextTimeoutMs(qint64 now) const
 int HTWSDispatcher::fireTimers()
 {
     const qint64 now = monotonicNs();
-    QList<int> due;
+    QList<std::pair<qint64, int>> due;
     for (auto it = m_timers.cbegin(); it != m_timers.cend(); ++it)
         if (!it->firing && it->dueNs <= now)
-            due.append(it.key());
-    for (int id : std::as_const(due)) {
+            due.append({it->dueNs, it.key()});
+    // those that fell due while the loop was busy fire in the order they fell due
+    std::sort(due.begin(), due.end());
+    for (const auto& [dueNs, id] : std::as_const(due)) {
         auto it = m_timers.find(id);
         if (it == m_timers.end() || it->firing)
             continue;

@@ -365,26 +365,31 @@ private slots:
         ws.finish();
     }
 
-    // The serving thread's loop: timers in their order, sockets, and work posted from elsewhere.
+    // The serving thread's loop: timers in the order they fall due, also those that fall due in one pass, sockets,
+    // and work posted from elsewhere.
     void dispatcherRunsTimersSocketsAndPostedWork()
     {
         QThread thread;
         thread.setEventDispatcher(new HTWSDispatcher);
-        thread.start();
         QObject context;
         context.moveToThread(&thread);
         QStringList order;
         std::atomic<int> fired{0};
-        // written on the thread, read here once all three have fired
+        std::atomic<quint16> port{0};
+        // written on the thread, read here once all have fired
         auto note = [&](const QString& what) {
             order.append(what);
             ++fired;
         };
-        QByteArray echoed;
         QTcpServer* listener = nullptr;
-        QMetaObject::invokeMethod(&context, [&] {
-            for (int ms : {60, 20, 0}) {
+        // on the thread as it starts and as it ends, before and after its loop
+        connect(&thread, &QThread::started, &context, [&] {
+            for (int ms : {70, 60, 50, 40, 30, 20, 10}) {
                 QTimer::singleShot(ms, &context, [&, ms] { note(QString::number(ms)); });
+            }
+            // the loop's first pass finds them all due
+            QDeadlineTimer due(80);
+            while (!due.hasExpired()) {
             }
             listener = new QTcpServer(&context);
             listener->listen(QHostAddress::LocalHost);
@@ -392,15 +397,19 @@ private slots:
                 QTcpSocket* peer = listener->nextPendingConnection();
                 QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] { peer->write(peer->readAll().toUpper()); });
             });
-        }, Qt::BlockingQueuedConnection);
+            port = listener->serverPort();
+        });
+        connect(&thread, &QThread::finished, &context, [&] { delete listener; }, Qt::DirectConnection);
+        thread.start();
+        QTRY_VERIFY_WITH_TIMEOUT(port.load() != 0, 5000);
         QTcpSocket client;
-        client.connectToHost(QHostAddress::LocalHost, listener->serverPort());
+        client.connectToHost(QHostAddress::LocalHost, port.load());
         QVERIFY(client.waitForConnected(5000));
         client.write("ping");
+        QByteArray echoed;
         QTRY_VERIFY_WITH_TIMEOUT((echoed += client.readAll()) == "PING", 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(fired.load(), 3, 5000);
-        QCOMPARE(order, (QStringList{"0", "20", "60"}));
-        QMetaObject::invokeMethod(&context, [&] { delete listener; }, Qt::BlockingQueuedConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(fired.load(), 7, 5000);
+        QCOMPARE(order, (QStringList{"10", "20", "30", "40", "50", "60", "70"}));
         thread.quit();
         QVERIFY(thread.wait(5000));
     }
