@@ -8,6 +8,10 @@
         <translation>Cannot start because</translation>
     </message>
     <message>
+        <source>No program to open it was found on this computer.</source>
+        <translation>No program to open it was found on this computer.</translation>
+    </message>
+    <message>
         <source>the required web ports (%1) are already in use.
 
 Please close all other apps using these ports.</source>

@@ -716,6 +716,10 @@ Please close all other apps using these ports.</source>
         <translation>На этом компьютере не найдена программа, чтобы его показать.</translation>
     </message>
     <message>
+        <source>No program to open it was found on this computer.</source>
+        <translation>На этом компьютере не найдена программа, чтобы его открыть.</translation>
+    </message>
+    <message>
         <source>Saved</source>
         <translation>Сохранено</translation>
     </message>

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QOperatingSystemVersion>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -231,31 +232,72 @@ std::function<bool(const QUrl&)>& desktopOpener()
     return opener;
 }
 
+// Where the system opens files (macOS, Windows) or the desktop portal does (inside a Flatpak or a Snap), Qt is
+// asked; elsewhere the studio starts the launcher.
+bool qtOpensIt()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    return QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP");
+#else
+    return true;
+#endif
+}
+
 bool openOnTheDesktop(const QUrl& url)
 {
     if (desktopOpener())
         return desktopOpener()(url);
-    // Without a launcher Qt only says so on stderr, and names the path, a subject's folder as like as not.
-    if (url.isLocalFile() && !AppHelper::hasDesktopLauncher(QGuiApplication::platformName()))
+    const QString platform = QGuiApplication::platformName();
+    if (qtOpensIt())
+        return AppHelper::hasDesktopLauncher(platform) && QDesktopServices::openUrl(url);
+    // Started by Qt, a launcher prints on the studio's stderr ("no method available for opening '<path>'", a
+    // subject's folder as like as not), and without one Qt says so there itself: the studio starts the one it
+    // found, its output going nowhere.
+    const QString launcher = AppHelper::desktopLauncher(platform, !url.isLocalFile() && url.scheme() != u"mailto");
+    if (launcher.isEmpty())
         return false;
-    return QDesktopServices::openUrl(url);
+    QProcess process;
+    process.setProgram(launcher);
+    process.setArguments({QString::fromLatin1(url.toEncoded())});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
 }
 
 } // namespace
+
+QString AppHelper::desktopLauncher(const QString& platform, bool web)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return QString();
+    QStringList candidates{QStringLiteral("xdg-open")};
+    if (web) {
+        const QString chosen = qEnvironmentVariable("DEFAULT_BROWSER", qEnvironmentVariable("BROWSER"));
+        if (!chosen.isEmpty())
+            candidates << chosen;
+    }
+    candidates << QStringLiteral("google-chrome") << QStringLiteral("firefox") << QStringLiteral("mozilla")
+               << QStringLiteral("opera");
+    for (const QString& candidate : std::as_const(candidates)) {
+        const QString found = QStandardPaths::findExecutable(candidate);
+        if (!found.isEmpty())
+            return found;
+    }
+#else
+    Q_UNUSED(platform)
+    Q_UNUSED(web)
+#endif
+    return QString();
+}
 
 bool AppHelper::hasDesktopLauncher(const QString& platform)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return false;
-    // Inside a Flatpak or a Snap Qt goes through the desktop portal.
-    if (QFileInfo::exists(QStringLiteral("/.flatpak-info")) || qEnvironmentVariableIsSet("SNAP"))
-        return true;
-    for (const char* launcher : {"xdg-open", "google-chrome", "firefox", "mozilla", "opera"}) {
-        if (!QStandardPaths::findExecutable(QString::fromLatin1(launcher)).isEmpty())
-            return true;
-    }
-    return false;
+    return qtOpensIt() || !desktopLauncher(platform, false).isEmpty();
 #else
     Q_UNUSED(platform)
     return true;
@@ -270,6 +312,21 @@ void AppHelper::setDesktopOpener(std::function<bool(const QUrl&)> opener)
 bool AppHelper::openExplorer(QString path)
 {
     return openOnTheDesktop(QUrl::fromLocalFile(path));
+}
+
+bool AppHelper::openLink(const QUrl& url)
+{
+    return url.isValid() && !url.isEmpty() && openOnTheDesktop(url);
+}
+
+void AppHelper::openLinkOrSay(const QUrl& url)
+{
+    if (!url.isValid() || url.isEmpty() || openLink(url))
+        return;
+    const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toDisplayString();
+    UserPrompt::instance()->message(generic("No program to open it was found on this computer.")
+                                        + QStringLiteral("\n") + where,
+                                    QString(), UserPrompt::Information);
 }
 
 namespace {

@@ -70,13 +70,21 @@ public:
     static QStringList finderScriptArguments(const QString& path);
     static bool showInFinder(const QString& path);
     static bool openContainingFolder(const QString& path);
-    // Whether the platform (QGuiApplication::platformName) has a program to hand local files and folders to: the
-    // launchers Qt looks for on X11 and Wayland ("xdg-open", else a browser), the portal in a Flatpak or Snap,
-    // the system itself on macOS and Windows; the offscreen and minimal platforms have none.
+    // Opens a link (a web page, a mail address, a file) with the desktop's program for it; false when there is
+    // none. The OrSay form says so in a message naming the link.
+    static bool openLink(const QUrl& url);
+    static void openLinkOrSay(const QUrl& url);
+    // Whether the platform (QGuiApplication::platformName) has a program to hand local files and folders to: a
+    // launcher (desktopLauncher), the portal in a Flatpak or Snap, the system itself on macOS and Windows; the
+    // offscreen and minimal platforms have none.
     static bool hasDesktopLauncher(const QString& platform);
-    // How a local file or folder reaches the desktop's program for it: QDesktopServices where the platform has a
-    // launcher, unless a test puts a stand-in; an empty one gives the default back. It answers whether the
-    // desktop took it.
+    // The program that X11 and Wayland hand files and links to, as Qt looks for it: "xdg-open", for a web link
+    // the browser $DEFAULT_BROWSER or $BROWSER names, else a browser; empty where there is none (and on macOS
+    // and Windows, whose systems open them). The studio starts it itself, its output kept off the studio's.
+    static QString desktopLauncher(const QString& platform, bool web);
+    // How a file, folder or link reaches the desktop's program for it: the launcher, or QDesktopServices where
+    // the system or a portal opens it, unless a test puts a stand-in; an empty one gives the default back. It
+    // answers whether the desktop took it.
     static void setDesktopOpener(std::function<bool(const QUrl&)> opener);
     static void setProcessRunner(ProcessRunner* runner);
     static ProcessRunner* processRunner();

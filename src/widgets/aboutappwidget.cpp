@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDate>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -150,7 +149,7 @@ void AboutAppWidget::build(const QString& company, const QList<QString>& urls, c
                          "padding: 4px 8px; } QPushButton:hover { background: #048; }");
         b->setCursor(Qt::PointingHandCursor);
         b->setToolTip(generic("Open app manual"));
-        connect(b, &QPushButton::clicked, this, [manualLink]() { QDesktopServices::openUrl(manualLink); });
+        connect(b, &QPushButton::clicked, this, [manualLink]() { AppHelper::openLinkOrSay(manualLink); });
         buttons->addWidget(b);
     }
     if (!apiUrl.isEmpty()) {
@@ -160,7 +159,7 @@ void AboutAppWidget::build(const QString& company, const QList<QString>& urls, c
                          "padding: 4px 8px; } QPushButton:hover { background: #b5c439; }");
         b->setCursor(Qt::PointingHandCursor);
         b->setToolTip(generic("Open API in browser") + "\n" + apiUrl);
-        connect(b, &QPushButton::clicked, this, [apiUrl]() { QDesktopServices::openUrl(QUrl(apiUrl, QUrl::TolerantMode)); });
+        connect(b, &QPushButton::clicked, this, [apiUrl]() { AppHelper::openLinkOrSay(QUrl(apiUrl, QUrl::TolerantMode)); });
         buttons->addWidget(b);
     }
     if (!AppHelper::translatedChangeLogPath().isEmpty()) {
@@ -204,11 +203,11 @@ void AboutAppWidget::build(const QString& company, const QList<QString>& urls, c
                 b->setCursor(Qt::PointingHandCursor);
                 b->setContextMenuPolicy(Qt::CustomContextMenu);
                 const QUrl link("http://" + text);
-                connect(b, &QPushButton::clicked, this, [link]() { QDesktopServices::openUrl(link); });
+                connect(b, &QPushButton::clicked, this, [link]() { AppHelper::openLinkOrSay(link); });
                 connect(b, &QPushButton::customContextMenuRequested, this, [text, link](const QPoint&) {
                     QMenu menu;
                     menu.addAction(generic("Copy"), [text]() { QApplication::clipboard()->setText(text); });
-                    menu.addAction(generic("Open link"), [link]() { QDesktopServices::openUrl(link); });
+                    menu.addAction(generic("Open link"), [link]() { AppHelper::openLinkOrSay(link); });
                     menu.exec(QCursor::pos());
                 });
                 box->addWidget(b, 0, Qt::AlignLeft);

@@ -1,9 +1,9 @@
 #include "widgets/newversionchecker.h"
 
+#include "core/apphelper.h"
 #include "widgets/versionchecker.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QUrl>
 
 NewVersionChecker::NewVersionChecker(QString preliminaryText)
@@ -45,7 +45,7 @@ bool NewVersionChecker::isOpenableLink(const QString& link)
 void NewVersionChecker::action()
 {
     if (isOpenableLink(m_link))
-        QDesktopServices::openUrl(QUrl(m_link.trimmed(), QUrl::StrictMode));
+        AppHelper::openLinkOrSay(QUrl(m_link.trimmed(), QUrl::StrictMode));
 }
 
 void NewVersionChecker::update()

@@ -1,5 +1,6 @@
 #include "widgets/uihelper.h"
 
+#include "core/apphelper.h"
 #include "core/fileutilities.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/cursorhelper.h"
@@ -8,7 +9,6 @@
 #include "widgets/stylehelper.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -142,7 +142,7 @@ QPushButton* UIHelper::GenerateLinkButton(QString address, QString text, QString
 {
     auto* button = new QPushButton(text.isEmpty() ? address : text);
     QObject::connect(button, &QPushButton::clicked, button, [address]() {
-        QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+        AppHelper::openLinkOrSay(QUrl(address, QUrl::TolerantMode));
     });
     if (!objectName.isEmpty())
         button->setObjectName(objectName);

@@ -205,29 +205,36 @@ void TestAppHelper::showInFolderOpensTheFolder()
                                     QUrl::fromLocalFile(file)}));
 }
 
-// Qt hands local files to the first launcher it finds on the PATH; a file manager of its own it never runs.
+// Local files and links go to the first launcher on the PATH, as Qt looks for one; a file manager of its own it
+// never runs, and the browser the environment names only for web links.
 void TestAppHelper::launchersOfThePlatforms_data()
 {
     QTest::addColumn<QString>("platform");
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<bool>("launcher");
-    QTest::newRow("X11, xdg-open") << "xcb" << "xdg-open" << true;
-    QTest::newRow("X11, nothing") << "xcb" << "" << false;
-    QTest::newRow("X11, a file manager only") << "xcb" << "nautilus" << false;
-    QTest::newRow("Wayland, a browser") << "wayland" << "firefox" << true;
-    QTest::newRow("offscreen, xdg-open") << "offscreen" << "xdg-open" << false;
-    QTest::newRow("minimal, xdg-open") << "minimal" << "xdg-open" << false;
+    QTest::addColumn<QStringList>("programs");
+    QTest::addColumn<QString>("browser");
+    QTest::addColumn<QString>("forFiles");
+    QTest::addColumn<QString>("forLinks");
+    QTest::newRow("X11, xdg-open") << "xcb" << QStringList{"firefox", "xdg-open"} << "" << "xdg-open" << "xdg-open";
+    QTest::newRow("X11, nothing") << "xcb" << QStringList{} << "" << "" << "";
+    QTest::newRow("X11, a file manager only") << "xcb" << QStringList{"nautilus"} << "" << "" << "";
+    QTest::newRow("Wayland, a browser") << "wayland" << QStringList{"opera", "firefox"} << "" << "firefox" << "firefox";
+    QTest::newRow("X11, the browser named") << "xcb" << QStringList{"firefox", "lynx"} << "lynx" << "firefox" << "lynx";
+    QTest::newRow("X11, a browser named but missing") << "xcb" << QStringList{} << "lynx" << "" << "";
+    QTest::newRow("offscreen, xdg-open") << "offscreen" << QStringList{"xdg-open"} << "" << "" << "";
+    QTest::newRow("minimal, xdg-open") << "minimal" << QStringList{"xdg-open"} << "" << "" << "";
 }
 
 void TestAppHelper::launchersOfThePlatforms()
 {
     QFETCH(QString, platform);
-    QFETCH(QString, program);
-    QFETCH(bool, launcher);
+    QFETCH(QStringList, programs);
+    QFETCH(QString, browser);
+    QFETCH(QString, forFiles);
+    QFETCH(QString, forLinks);
     if (QFileInfo::exists("/.flatpak-info") || qEnvironmentVariableIsSet("SNAP"))
         SIGMORA_SKIP_HERE("inside a Flatpak or Snap the portal opens files");
     QTemporaryDir bin;
-    if (!program.isEmpty()) {
+    for (const QString& program : std::as_const(programs)) {
         QFile script(bin.filePath(program));
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("#!/bin/sh\n");
@@ -235,10 +242,24 @@ void TestAppHelper::launchersOfThePlatforms()
         QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     }
     const QByteArray path = qgetenv("PATH");
+    const QByteArray named = qgetenv("BROWSER");
+    const QByteArray chosen = qgetenv("DEFAULT_BROWSER");
     qputenv("PATH", QFile::encodeName(bin.path()));
+    qputenv("BROWSER", browser.toLocal8Bit());
+    qunsetenv("DEFAULT_BROWSER");
     const bool found = AppHelper::hasDesktopLauncher(platform);
+    const QString files = QFileInfo(AppHelper::desktopLauncher(platform, false)).fileName();
+    const QString links = QFileInfo(AppHelper::desktopLauncher(platform, true)).fileName();
     qputenv("PATH", path);
-    QCOMPARE(found, launcher);
+    for (const auto& [name, value] : {std::pair{"BROWSER", named}, std::pair{"DEFAULT_BROWSER", chosen}}) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    QCOMPARE(files, forFiles);
+    QCOMPARE(links, forLinks);
+    QCOMPARE(found, !forFiles.isEmpty());
 }
 
 namespace {

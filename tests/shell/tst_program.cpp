@@ -401,8 +401,8 @@ private slots:
     // server, no file manager. The screen is chosen as the camera, a few seconds are recorded, the recording's
     // "Saved to" link is clicked (a message names the folder), and once the desktop has a launcher, clicked again
     // (the launcher gets the folder). Nothing is printed on stderr: neither Qt's runtime-folder and launcher
-    // lines, which named the subject's folder, nor Qt Multimedia's about PulseAudio and its codecs, nor Qt's
-    // Bluetooth lines or ours. Needs Xvfb and xdotool.
+    // lines, which named the subject's folder, nor the launcher's own, nor Qt Multimedia's about PulseAudio and
+    // its codecs, nor Qt's Bluetooth lines or ours. Needs Xvfb and xdotool.
     void aNormalSessionPrintsNothingOnStderr()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
@@ -505,8 +505,10 @@ private slots:
         QCOMPARE(said, QStringLiteral("said"));
         QFile launcher(bin + QStringLiteral("/xdg-open"));
         QVERIFY(launcher.open(QIODevice::WriteOnly));
-        launcher.write("#!/bin/sh\necho \"$1\" > \"" + QFile::encodeName(opened) + ".new\"; mv \"" + QFile::encodeName(opened)
-                       + ".new\" \"" + QFile::encodeName(opened) + "\"\n");
+        // as xdg-open says it where no program takes the folder, and on the stderr it was given
+        launcher.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\necho \"$1\" > \""
+                       + QFile::encodeName(opened) + ".new\"; mv \"" + QFile::encodeName(opened) + ".new\" \""
+                       + QFile::encodeName(opened) + "\"\n");
         launcher.close();
         QVERIFY(launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         xdo(click);

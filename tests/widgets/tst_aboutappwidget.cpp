@@ -1,9 +1,10 @@
+#include "core/apphelper.h"
 #include "core/languagecontext.h"
+#include "answeringprompt.h"
 #include "skips.h"
 #include "widgets/aboutappwidget.h"
 #include "widgets/newversionbutton.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,14 +15,12 @@
 
 namespace {
 
-class OpenedLinks : public QObject
+QStringList s_printed;
+
+void keepPrinted(QtMsgType, const QMessageLogContext&, const QString& text)
 {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
+    s_printed << text;
+}
 
 void touch(const QString& path)
 {
@@ -67,16 +66,24 @@ private slots:
     void developers();
     void textsInTheUsersLanguage_data();
     void textsInTheUsersLanguage();
+    void withoutABrowserALinkSaysWhereItLeads();
 
 private:
-    OpenedLinks m_links;
+    QList<QUrl> m_opened;
+    // the links go where the studio's files go, never to Qt on its own
+    void keepOpened()
+    {
+        AppHelper::setDesktopOpener([this](const QUrl& url) {
+            m_opened.append(url);
+            return true;
+        });
+    }
 };
 
 void TestAboutAppWidget::initTestCase()
 {
     QCoreApplication::setApplicationVersion("1.8.2.7");
-    for (const char* scheme : {"http", "https", "file", "mailto"})
-        QDesktopServices::setUrlHandler(scheme, &m_links, "open");
+    keepOpened();
     AboutAppWidget::postalAddress = "1 Lab Street";
     AboutAppWidget::telephone = "+1 555 0100";
     AboutAppWidget::email = "lab@example.org";
@@ -84,8 +91,7 @@ void TestAboutAppWidget::initTestCase()
 
 void TestAboutAppWidget::cleanupTestCase()
 {
-    for (const char* scheme : {"http", "https", "file", "mailto"})
-        QDesktopServices::unsetUrlHandler(scheme);
+    AppHelper::setDesktopOpener({});
 }
 
 void TestAboutAppWidget::manualChoice()
@@ -141,8 +147,8 @@ void TestAboutAppWidget::versionAndButtons()
     QCOMPARE(api->text(), QString("API"));
     QCOMPARE(api->toolTip(), QString("Open API in browser\nhttps://example.org/api"));
     QTest::mouseClick(api, Qt::LeftButton);
-    QCOMPARE(m_links.opened, QList<QUrl>({QUrl("https://example.org/manual"), QUrl("https://example.org/api")}));
-    m_links.opened.clear();
+    QCOMPARE(m_opened, QList<QUrl>({QUrl("https://example.org/manual"), QUrl("https://example.org/api")}));
+    m_opened.clear();
     QVERIFY(about.findChild<NewVersionButton*>());
     QVERIFY(!about.findChild<QLabel*>("aboutAddresses"));
 
@@ -178,7 +184,7 @@ void TestAboutAppWidget::addresses()
         QCOMPARE(buttons.at(i)->contextMenuPolicy(), Qt::CustomContextMenu);
     }
     QTest::mouseClick(buttons.at(1), Qt::LeftButton);
-    QCOMPARE(m_links.opened.last(), QUrl("http://192.168.1.20:8080"));
+    QCOMPARE(m_opened.last(), QUrl("http://192.168.1.20:8080"));
 }
 
 void TestAboutAppWidget::contactsAndLinks()
@@ -190,11 +196,11 @@ void TestAboutAppWidget::contactsAndLinks()
     QVERIFY(mail && mail->isFlat());
     QCOMPARE(mail->objectName(), QString("linkButton"));
     QTest::mouseClick(mail, Qt::LeftButton);
-    QCOMPARE(m_links.opened.last(), QUrl("mailto:lab@example.org"));
+    QCOMPARE(m_opened.last(), QUrl("mailto:lab@example.org"));
     QPushButton* site = buttonWithText(&one, "example.org");
     QVERIFY(site);
     QTest::mouseClick(site, Qt::LeftButton);
-    QCOMPARE(m_links.opened.last(), QUrl("https://example.org"));
+    QCOMPARE(m_opened.last(), QUrl("https://example.org"));
     QCOMPARE(spacersOfHeight(one.layout(), 10) + spacersOfHeight(one.findChild<QWidget*>("aboutContent")->layout(), 10),
              0);
 
@@ -266,6 +272,24 @@ void TestAboutAppWidget::textsInTheUsersLanguage()
         shown << button->text() << button->toolTip();
     }
     QCOMPARE(shown, buttons);
+}
+
+// Where nothing opens links (here the offscreen platform) Qt printed "Unable to detect a web browser" on stderr
+// and the click did nothing more: a message names the link instead, and nothing is printed.
+void TestAboutAppWidget::withoutABrowserALinkSaysWhereItLeads()
+{
+    AppHelper::setDesktopOpener({});
+    AboutAppWidget about("Lab", {"https://example.org"}, QString(), "https://example.org/api", {}, false, -1);
+    AnsweringPrompt prompt;
+    s_printed.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepPrinted);
+    QTest::mouseClick(about.findChild<QPushButton*>("aboutApiButton"), Qt::LeftButton);
+    QTest::mouseClick(buttonWithText(&about, "lab@example.org"), Qt::LeftButton);
+    qInstallMessageHandler(before);
+    keepOpened();
+    QVERIFY2(s_printed.isEmpty(), qPrintable(s_printed.join('\n')));
+    QCOMPARE(prompt.messages, QList<QString>({"No program to open it was found on this computer.\nhttps://example.org/api",
+                                              "No program to open it was found on this computer.\nmailto:lab@example.org"}));
 }
 
 QTEST_MAIN(TestAboutAppWidget)

@@ -1,3 +1,4 @@
+#include "core/apphelper.h"
 #include "core/clock.h"
 #include "widgets/newversionbutton.h"
 #include "widgets/newversionchecker.h"
@@ -6,23 +7,8 @@
 
 #include "stubupdateserver.h"
 
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QtTest>
-
-namespace {
-
-// Stands in for the browser: records what would have been opened.
-class OpenedLinks : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
-} // namespace
 
 class TestNewVersion : public QObject
 {
@@ -43,7 +29,8 @@ private:
     void answer(const QByteArray& body);
 
     StubUpdateServer m_server;
-    OpenedLinks m_links;
+    // what the browser would have been given
+    QList<QUrl> m_opened;
     SteppedClock m_clock;
 };
 
@@ -54,19 +41,20 @@ void TestNewVersion::initTestCase()
     QVERIFY(m_server.start());
     VersionChecker::Instance()->setClock(&m_clock);
     VersionChecker::baseUrl = m_server.base();
-    for (const char* scheme : {"http", "https", "file", "ftp", "javascript", "mailto", "sigmora"})
-        QDesktopServices::setUrlHandler(scheme, &m_links, "open");
+    AppHelper::setDesktopOpener([this](const QUrl& url) {
+        m_opened.append(url);
+        return true;
+    });
 }
 
 void TestNewVersion::cleanupTestCase()
 {
-    for (const char* scheme : {"http", "https", "file", "ftp", "javascript", "mailto", "sigmora"})
-        QDesktopServices::unsetUrlHandler(scheme);
+    AppHelper::setDesktopOpener({});
 }
 
 void TestNewVersion::init()
 {
-    m_links.opened.clear();
+    m_opened.clear();
 }
 
 void TestNewVersion::answer(const QByteArray& body)
@@ -97,7 +85,7 @@ void TestNewVersion::buttonShowsAnswer()
     QCOMPARE(button->toolTip(), QString("Click to download new version 2.0.1"));
     QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(button, Qt::LeftButton);
-    QCOMPARE(m_links.opened, QList<QUrl>({QUrl("https://example.org/get")}));
+    QCOMPARE(m_opened, QList<QUrl>({QUrl("https://example.org/get")}));
 
     // A second valid answer reports again.
     answer(R"({"valid":true,"version":"2.0.2","link":"https://example.org/get2"})");
@@ -144,7 +132,7 @@ void TestNewVersion::onlyWebLinksOpen()
     NewVersionButton notice;
     QVERIFY(!notice.button()->isHidden());
     QTest::mouseClick(notice.button(), Qt::LeftButton);
-    QCOMPARE(m_links.opened.size(), opens ? 1 : 0);
+    QCOMPARE(m_opened.size(), opens ? 1 : 0);
     QCOMPARE(NewVersionChecker::isOpenableLink(link), opens);
 }
 
@@ -184,7 +172,7 @@ void TestNewVersion::menuAction()
     QCOMPARE(action.text(), QString("New version available 7.0"));
     QCOMPARE(action.toolTip(), QString("Click to download new version 7.0"));
     action.trigger();
-    QCOMPARE(m_links.opened, QList<QUrl>({QUrl("https://example.org/seven")}));
+    QCOMPARE(m_opened, QList<QUrl>({QUrl("https://example.org/seven")}));
     answer(R"({"valid":false})");
     QTRY_VERIFY(!action.isVisible());
 }
