@@ -15,6 +15,7 @@
 #include "core/texthelper.h"
 #include "live/ui/pagerizerid.h"
 #include "pipeline/deviceprocessor.h"
+#include "pipeline/ui/annotationswidget.h"
 #include "pipeline/ui/recorderwidget.h"
 
 #include <QPushButton>
@@ -37,6 +38,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -277,6 +280,47 @@ private slots:
         QVERIFY(again->stopRecord());
         QCOMPARE(QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
         again->finish();
+    }
+
+    // A quick annotation that the record files refuse (only a blank once transliterated, as "Ъ Ь" is, or longer
+    // than they take) went into the experiment log all the same: the log and the records agree now, and the
+    // console gives the files' reason.
+    void aQuickAnnotationTheFilesRefuseIsNotLogged()
+    {
+        QTemporaryDir here;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(here.path()));
+        QFile list(AnnotationsWidget::FileName);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(QStringLiteral("Начало\nЪ Ь\n%1\nEnd").arg(QString(300, 'a')).toUtf8());
+        list.close();
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap", {"Fp1"}, 250);
+        auto page = openPage(receiver, {&cap});
+        QDir::setCurrent(before);
+        auto* annotations = qobject_cast<AnnotationsWidget*>(page->toolsPanel()->widget(1));
+        QVERIFY(annotations);
+        QCOMPARE(annotations->buttons().size(), 4);
+
+        const QString folder = nextFolder();
+        QVERIFY(page->startRecord());
+        cap.emitSample(second(1, 250));
+        for (QPushButton* button : annotations->buttons())
+            button->click();
+        cap.emitSample(second(1, 250));
+        QVERIFY(page->stopRecord());
+        pump();
+
+        const QStringList log = logLines(folder + "Experiment.log");
+        QCOMPARE(log.size(), 2);
+        QVERIFY2(log.at(0).endsWith("\tNachalo") && log.at(1).endsWith("\tEnd"), qPrintable(log.join('|')));
+        const QStringList notes = annotationTexts(edfCheck(folder + "Cap.edf"));
+        QCOMPARE(notes, QStringList({"Nachalo", "End"}));
+        const QString console = GlobalConsole::currentText();
+        QVERIFY2(console.contains("The annotation was not stored: it is empty or only blanks"), qPrintable(console));
+        QVERIFY2(console.contains("The annotation of 300 bytes was not stored: at most 256 bytes fit"),
+                 qPrintable(console));
+        page->finish();
     }
 
     void aSubjectsRecordingEndsInTheSubjectsFolderWithTheSubjectInTheHeader()

@@ -1,6 +1,7 @@
 #include "live/ui/abstractgridpage.h"
 
 #include "core/clock.h"
+#include "core/globalconsole.h"
 #include "core/texthelper.h"
 #include "devices/abstractdevice.h"
 #include "devices/generatorvirtualdevice.h"
@@ -15,6 +16,7 @@
 #include "receivers/generatorreceiver.h"
 #include "receivers/ui/receiverlooks.h"
 #include "receivers/vori3r6receiver.h"
+#include "records/edfwriter.h"
 #include "studio/abstractgridstudiomodel.h"
 #include "studio/abstractgridstudiosettings.h"
 
@@ -475,9 +477,13 @@ bool AbstractGridPage::addAnnotation(const QString& text, bool toFiles, qint64 f
     bool stored = true;
     if (toFiles) {
         const QString clean = annotationFileText(text);
-        // an empty text would be written as a record's time-keeping, which no reader shows
-        if (clean.isEmpty())
+        // what the record files refuse (blanks, which readers take for a record's time-keeping, or a text longer
+        // than they hold) the log does not take either, so that the two agree
+        const QString problem = EDFWriter::annotationProblem(clean);
+        if (!problem.isEmpty()) {
+            GlobalConsole::writeItem(problem.at(0).toUpper() + problem.mid(1), QStringLiteral("Annotations"));
             return false;
+        }
         for (DeviceProcessor* processor : std::as_const(m_processors)) {
             if (processor->isRecording() && !processor->addAnnotation(clean, from, to, text))
                 stored = false;
