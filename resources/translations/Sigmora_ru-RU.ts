@@ -716,6 +716,14 @@ Please close all other apps using these ports.</source>
         <translation>На этом компьютере не найдена программа, чтобы его показать.</translation>
     </message>
     <message>
+        <source>the folder %1 could not be made: %2</source>
+        <translation>не удалось создать папку %1: %2</translation>
+    </message>
+    <message>
+        <source>the card file could not be written</source>
+        <translation>не удалось записать файл карточки</translation>
+    </message>
+    <message>
         <source>No program to open it was found on this computer.</source>
         <translation>На этом компьютере не найдена программа, чтобы его открыть.</translation>
     </message>
@@ -1655,6 +1663,10 @@ Please close all other apps using these ports.</source>
 </context>
 <context>
     <name>PageCamera</name>
+    <message>
+        <source>The experiment card could not be saved: %1</source>
+        <translation>Карточку эксперимента не удалось сохранить: %1</translation>
+    </message>
     <message>
         <source>Запись</source>
         <translation>Запись</translation>

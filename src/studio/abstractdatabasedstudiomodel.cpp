@@ -6,6 +6,13 @@
 #include "studio/interruptedexperiments.h"
 #include "studio/sigmoradatabase.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
 AbstractDatabasedStudioModel::AbstractDatabasedStudioModel(QObject* parent)
     : AbstractGridStudioModel(parent)
 {
@@ -39,12 +46,36 @@ void AbstractDatabasedStudioModel::loadDatabase()
     }
 }
 
-ExperimentInfo* AbstractDatabasedStudioModel::genericExperiment(bool withCurrentSubject)
+ExperimentInfo* AbstractDatabasedStudioModel::genericExperiment(bool withCurrentSubject, QString* error)
 {
+    const auto refuse = [error](const QString& why) -> ExperimentInfo* {
+        if (error)
+            *error = why;
+        return nullptr;
+    };
     const QString folder = AbstractGridStudioModel::Instance()->genericExperimentFolder();
+    // the folder comes back also when it could not be made: asked again, the system says why
+    if (!QFileInfo(folder).isDir()) {
+        std::error_code failure;
+        std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), failure);
+        if (!QFileInfo(folder).isDir())
+            return refuse(QCoreApplication::translate("Generic", "the folder %1 could not be made: %2")
+                              .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(failure.message().c_str())));
+    }
     auto* card = new ExperimentInfo(folder + QStringLiteral("Experiment.") + ExperimentInfo::EXPERIMENT_INFO_EXT,
                                     nullptr, clock());
+    card->setAutoSave(false);
     if (withCurrentSubject && m_database)
         card->setSubjectGuid(m_database->currentSubjectGuid());
+    card->setAutoSave(true);
+    // written at once: a disk that takes no card refuses the experiment before anything is recorded into it
+    if (!card->save()) {
+        const QString why = card->lastSaveError();
+        delete card;
+        QDir().rmdir(folder);
+        return refuse(why.isEmpty() ? QCoreApplication::translate("Generic", "the card file could not be written") : why);
+    }
+    if (error)
+        error->clear();
     return card;
 }

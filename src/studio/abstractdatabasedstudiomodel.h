@@ -24,8 +24,9 @@ public:
     // Creates the database on the subjects folder, scans it with the records folder, and follows
     // "SelectedSubject" from then on.
     void loadDatabase();
-    // A new experiment card in a new experiment folder, owned by the caller.
-    ExperimentInfo* genericExperiment(bool withCurrentSubject);
+    // A new experiment card, saved in a new experiment folder and owned by the caller; null when the folder
+    // cannot be made or the card not saved in it, *error then saying why and no new folder left behind.
+    ExperimentInfo* genericExperiment(bool withCurrentSubject, QString* error = nullptr);
 
 protected:
     QString m_subjectsFolder;

@@ -1,6 +1,7 @@
 #include "core/apphelper.h"
 #include "core/clock.h"
 #include "core/fileutilities.h"
+#include "core/globalconsole.h"
 #include "core/texthelper.h"
 #include "studio/experimentinfo.h"
 #include "studio/sigmoradatabase.h"
@@ -11,6 +12,8 @@
 #include "simulators/video/simulatedvideoinputs.h"
 #include "video/ui/pagecamera.h"
 #include "video/ui/videowidget.h"
+#include "answeringprompt.h"
+#include "filesizelimit.h"
 #include "videotestutil.h"
 #include "widgets/stylehelper.h"
 
@@ -32,7 +35,9 @@
 #include <QTranslator>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -110,6 +115,8 @@ private slots:
     void recordingThatCannotStartLeavesNothing();
     void photoThatCannotBeWrittenIsNotListed();
     void closingWhileRecordingLeavesTheExperimentInRecords();
+    void aCardTheDiskRefusesIsToldAndLeavesNoFolder();
+    void aCardThatCannotBeSavedAtTheStopIsTold();
     void englishCatalogueNamesTheRussianTooltips();
     void settingsEnumerationsAreTheToolkits();
 
@@ -474,6 +481,54 @@ void TestPageCamera::closingWhileRecordingLeavesTheExperimentInRecords()
     QCOMPARE(experimentFolders(m_model->recordsFolder()), QStringList{QDir(folder).dirName()});
     QVERIFY(experimentFolders(subjectFolder(anna)).isEmpty());
     QVERIFY(QFileInfo(folder + "/video.mp4").size() > 0);
+}
+
+// A disk that takes no card (no file may grow past 10 bytes) refuses a recording and a photo with the system's
+// reason, in the console and a message, and leaves no folder; the card's save was not looked at, and an empty
+// experiment folder stayed behind.
+void TestPageCamera::aCardTheDiskRefusesIsToldAndLeavesNoFolder()
+{
+    openPage();
+    AnsweringPrompt prompt;
+    {
+        sigmoratest::FileSizeLimit full(10);
+        m_page->record();
+        tick();
+        m_page->capturePhoto();
+        frames(1);
+    }
+    pump();
+    QVERIFY(!m_page->cameraView()->isRecording());
+    QVERIFY(!m_page->currentExperiment());
+    QVERIFY(m_page->lastFile().isEmpty());
+    QVERIFY(QDir(m_model->recordsFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QCOMPARE(prompt.messages.size(), 2);
+    for (const QString& message : std::as_const(prompt.messages)) {
+        QVERIFY2(message == "The experiment card could not be saved: " + QString::fromLocal8Bit(strerror(EFBIG)),
+                 qPrintable(message));
+    }
+    QVERIFY(GlobalConsole::currentText().contains(prompt.messages.first()));
+}
+
+// The card that cannot take the finished recording (a folder stands where it is written) is told of with the
+// reason; the video stays in its folder.
+void TestPageCamera::aCardThatCannotBeSavedAtTheStopIsTold()
+{
+    openPage();
+    const QString folder = nextFolder();
+    m_page->record();
+    QVERIFY(m_page->cameraView()->isRecording());
+    frames(3);
+    QVERIFY(QFile::remove(folder + "/Experiment.exml"));
+    QVERIFY(QDir().mkpath(folder + "/Experiment.exml"));
+    AnsweringPrompt prompt;
+    emit m_page->cameraView()->recordStopped(folder + "/video.mp4");
+    pump();
+    QVERIFY(!m_page->currentExperiment());
+    QCOMPARE(prompt.messages.size(), 1);
+    const QString said = prompt.messages.first();
+    QVERIFY2(said.startsWith("The experiment card could not be saved: ") && said.size() > 42, qPrintable(said));
+    QVERIFY(QFileInfo::exists(folder + "/video.mp4"));
 }
 
 void TestPageCamera::englishCatalogueNamesTheRussianTooltips()

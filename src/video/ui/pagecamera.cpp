@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -175,7 +176,12 @@ void PageCamera::record()
         settings ? QMediaRecorder::Quality(settings->getVideoRecordingQuality()) : QMediaRecorder::LowQuality;
     m_durationMs = 0;
     m_durationLabel->setText(QStringLiteral("00:00"));
-    m_current = model->genericExperiment(true);
+    QString problem;
+    m_current = model->genericExperiment(true, &problem);
+    if (!m_current) {
+        sayCardFailure(problem);
+        return;
+    }
     // The view starts its recorder within this call, or not at all.
     m_camera->startRecord(m_current->basePath() + kVideoName, quality);
     if (!m_camera->isRecording()) {
@@ -189,7 +195,9 @@ void PageCamera::onRecordStarted()
     // Listed only now, so that no card names a video that was never recorded.
     if (m_current) {
         m_current->toggleMedia(kVideoName, true);
-        m_current->save();
+        // the video goes on; the stop saves the card again
+        if (!m_current->save())
+            sayCardFailure(m_current->lastSaveError());
     }
     setLastFile(QString(), true);
 }
@@ -231,15 +239,20 @@ void PageCamera::photoStep(QImage image)
     }
 
     m_durationMs = 0;
-    m_current = model->genericExperiment(true);
+    QString problem;
+    m_current = model->genericExperiment(true, &problem);
+    if (!m_current) {
+        sayCardFailure(problem);
+        return;
+    }
     const QString path = m_current->basePath() + kImageName;
     if (!image.save(path, "JPG", kJpegQuality)) {
         GlobalConsole::writeLine(pageText("The photo could not be saved: %1").arg(path));
         discardExperiment();
         return;
     }
+    // saved, or said why not, as the experiment is finished below
     m_current->toggleMedia(kImageName, true);
-    m_current->save();
     setLastFile(kImageName, false);
 }
 
@@ -275,7 +288,9 @@ void PageCamera::setLastFile(QString path, bool recording)
         database->setCurrentSubjectByGuid(model->databasedSettings()->getSelectedSubject());
     card->setSubjectGuid(database ? database->currentSubjectGuid() : QString());
     card->setDuration(std::ceil(double(m_durationMs) / 1000.0));
-    card->save();
+    // its files stay and go with it as they would: only the card misses what it should hold
+    if (!card->save())
+        sayCardFailure(card->lastSaveError());
 
     const QString subjectFolder = database ? database->moveExperimentToCurrentSubject(card) : QString();
     QString folder = card->basePath();
@@ -296,17 +311,23 @@ void PageCamera::discardExperiment()
     if (!m_current)
         return;
     const QString folder = m_current->basePath();
-    const QString card = QFileInfo(m_current->getFilepath()).fileName();
-    const QString log = QFileInfo(m_current->logPath()).fileName();
+    const QString card = m_current->getFilepath();
+    const QString log = m_current->logPath();
     delete m_current;
     m_current = nullptr;
-    QDir dir(folder);
-    const QStringList left = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QString& entry : left) {
-        if (entry != card && entry != log)
-            return;
-    }
-    dir.removeRecursively();
+    // what was made for it goes; a folder holding anything else stays with that
+    QFile::remove(card);
+    QFile::remove(log);
+    QDir().rmdir(folder);
+}
+
+void PageCamera::sayCardFailure(const QString& reason)
+{
+    const QString text = pageText("The experiment card could not be saved: %1").arg(reason);
+    GlobalConsole::writeItem(text, QStringLiteral("Camera"));
+    // once the view's own call has returned
+    QMetaObject::invokeMethod(
+        this, [text] { AppHelper::warningMessage(text, QString(), UserPrompt::Warning); }, Qt::QueuedConnection);
 }
 
 void PageCamera::internalFinish()

@@ -49,6 +49,8 @@ private:
     void photoStep(QImage image);
     // Drops an experiment that got no file, with its folder when nothing else is in it.
     void discardExperiment();
+    // Tells the user, in the console and a message, why an experiment card was not saved.
+    void sayCardFailure(const QString& reason);
 
     QString m_lastFile;
     VideoWidget* m_camera = nullptr;
