@@ -113,17 +113,20 @@ void DeviationChart::paintWithPainter(QPainter& painter, QRect rect)
     painter.drawLine(int(lc), int(hp), int(W), int(hp));
     painter.drawLine(int(lc), 0, int(lc), int(hp));
     painter.setPen(textPen);
-    painter.drawText(QRect(0, int(-(th + 2) / 2), int(lc - 2), int(th + 2)), Qt::AlignRight | Qt::AlignVCenter,
-                     QStringLiteral("%"));
+    const QRect unit(0, int(-(th + 2) / 2), int(lc - 2), int(th + 2));
+    painter.drawText(unit, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%"));
     if (P > step) {
         for (double v = step; v < P; v += step) {
             const double y = hp - v * q;
             painter.setPen(subGridPen);
             painter.drawLine(int(lc), int(y), int(W), int(y));
             painter.drawLine(int(lc - 2), int(y), int(lc), int(y));
+            // a value that would run into the "%" at the axis' top keeps its line but not its number
+            const QRect label(0, int(y - (th + 2) / 2), int(lc - 3), int(th + 2));
+            if (label.intersects(unit))
+                continue;
             painter.setPen(textPen);
-            painter.drawText(QRect(0, int(y - (th + 2) / 2), int(lc - 3), int(th + 2)), Qt::AlignRight | Qt::AlignVCenter,
-                             QString::number(v, 'f', decimals));
+            painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, QString::number(v, 'f', decimals));
         }
     }
 

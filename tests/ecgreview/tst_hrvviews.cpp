@@ -502,6 +502,44 @@ private slots:
         chart.setExperiment(nullptr);
         QVERIFY(chart.toolTip().isEmpty());
     }
+
+    // The "%" at the axis' top stands alone at every height: a value whose line comes near it (32 of a base of
+    // 34) is not written over it. The reference is the same chart with a base of 1, whose only value is far below.
+    void histogramUnitStandsAlone()
+    {
+        auto e = bare(m_dir.path());
+        DeviationChart chart;
+        const QFontMetrics metrics(chart.font());
+        const double th = metrics.height();
+        const double lc = metrics.horizontalAdvance(QStringLiteral("10.25")) + 2;
+        const QRect unit(0, chart.topOffset() + int(-(th + 2) / 2), int(lc - 2), int(th + 2));
+        auto draw = [&](const QMap<int, int>& bins, int fullest, int height, QRect area) {
+            ExperimentTestAccess::results(*e).deviations = bins;
+            ExperimentTestAccess::results(*e).deviationMaxCount = fullest;
+            chart.setExperiment(e.get());
+            QImage image = canvas(400, height);
+            QPainter painter(&image);
+            painter.setFont(chart.font());
+            painter.translate(0, chart.topOffset());
+            chart.paintWithPainter(painter, image.rect());
+            painter.end();
+            return image.copy(area);
+        };
+        QMap<int, int> flat;
+        for (int i = 0; i < 100; ++i)
+            flat.insert(600 + i, 1);
+        QCOMPARE(DeviationChart::percentBase(flat, 1), 1);
+        const QMap<int, int> bins{{80, 12}, {81, 34}, {82, 33}, {83, 21}};
+        QCOMPARE(DeviationChart::percentBase(bins, 34), 34);
+        for (int height = 90; height <= 400; height += 2) {
+            const QImage alone = draw(flat, 1, height, unit);
+            QVERIFY(!uniform(alone));
+            QCOMPARE(draw(bins, 34, height, unit), alone);
+        }
+        // the values further down are written
+        const QRect below(0, unit.bottom() + 1, unit.width(), 60);
+        QVERIFY(!uniform(draw(bins, 34, 160, below)));
+    }
 };
 
 SIGMORA_VIEW_TEST_MAIN(TestHrvViews)
