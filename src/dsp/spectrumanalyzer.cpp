@@ -5,7 +5,9 @@
 
 #include <QMetaMethod>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -211,31 +213,52 @@ bool SpectrumAnalyzer::spectrumOf(const float* data, int count)
             amplitudeCorrection = double(N) / double(s);
             taperOutdated = false;
         }
+        // through plain pointers: the taper's list would be checked for sharing at every value
+        const double* t = taper.constData();
+        float* w = work.data();
         const int head = L / 2;
         for (int i = 0; i < head; ++i)
-            work[size_t(i)] = float(double(work[size_t(i)]) * taper[i]);
+            w[i] = float(double(w[i]) * t[i]);
         const int tail = L - head;
         for (int i = 0; i < tail; ++i) {
-            const size_t at = size_t(N - tail + i);
-            work[at] = float(double(work[at]) * taper[head + i]);
+            const int at = N - tail + i;
+            w[at] = float(double(w[at]) * t[head + i]);
         }
+        const double correction = amplitudeCorrection;
         for (int i = 0; i < N; ++i)
-            work[size_t(i)] = float(double(work[size_t(i)]) * amplitudeCorrection);
+            w[i] = float(double(w[i]) * correction);
     }
 
     const int n = qMax(nfft, nextPowerOfTwo(N));
-    fftBuffer.assign(size_t(n), std::complex<float>(0.0f, 0.0f));
+    fftBuffer.resize(size_t(n));
+    std::complex<float>* x = fftBuffer.data();
     for (int i = 0; i < N; ++i)
-        fftBuffer[size_t(i)] = std::complex<float>(work[size_t(i)], 0.0f);
+        x[i] = std::complex<float>(work[size_t(i)], 0.0f);
+    std::fill(x + N, x + n, std::complex<float>(0.0f, 0.0f));
     if (int(fftTable.size()) != n / 2)
         RadixFFT::twiddles(n, fftTable);
-    RadixFFT::transform(fftBuffer.data(), n, fftTable.data());
+    RadixFFT::transform(x, n, fftTable.data());
 
     const int bins = int(frequencies.size());
     lastSpectrum.resize(bins);
     float* out = lastSpectrum.data();
-    for (int k = 0; k < bins && k < n; ++k)
-        out[k] = 2.0f * std::abs(fftBuffer[size_t(k)]) / float(N);
+    // |X| to the bit of std::abs over glibc's hypotf: both squares in double, where they are exact, their sum, its
+    // square root, then one rounding to float; inline, so that the bins are taken side by side, where the library's
+    // call per bin took as long as a stage of the transform
+    const float length = float(N);
+    const int end = qMin(bins, n);
+    bool overflowed = false;
+    for (int k = 0; k < end; ++k) {
+        const double re = x[k].real(), im = x[k].imag();
+        const float m = float(std::sqrt(re * re + im * im));
+        overflowed |= !(m <= std::numeric_limits<float>::max());
+        out[k] = 2.0f * m / length;
+    }
+    // an infinite part makes the magnitude infinite, whatever the other part holds
+    for (int k = 0; overflowed && k < end; ++k) {
+        if (std::isinf(x[k].real()) || std::isinf(x[k].imag()))
+            out[k] = std::numeric_limits<float>::infinity();
+    }
     return true;
 }
 

@@ -363,6 +363,31 @@ void TestSpectrumAnalyzer::badInput()
         QVERIFY(std::isfinite(v));
     QCOMPARE(a.getLastRhythms().size(), 6);
 
+    // Finite values whose transform overflows: every bin is 2|X|/N as std::abs takes |X|, infinite wherever a
+    // part is, whatever the other part holds.
+    SpectrumAnalyzer huge;
+    eeg(huge, 256, 1, 1, 0);
+    QList<float> loud(256);
+    for (int i = 0; i < loud.size(); ++i)
+        loud[i] = (i % 2 ? -3e38f : 3e38f) * (i % 7 ? 1.0f : 0.5f);
+    const QList<float> bins = huge.calculateSpectrum(QList<float>(loud));
+    QCOMPARE(bins.size(), 129);
+    float sum = 0;
+    for (float v : loud)
+        sum += v;
+    std::vector<std::complex<float>> x(loud.size());
+    for (int i = 0; i < loud.size(); ++i)
+        x[size_t(i)] = loud[i] - sum / float(loud.size());
+    SpectrumAnalyzer::fft(int(x.size()), x.data(), x.data());
+    int infinite = 0;
+    for (int k = 0; k < bins.size(); ++k) {
+        const float expected = 2.0f * std::abs(x[size_t(k)]) / float(loud.size());
+        QVERIFY2(std::memcmp(&bins[k], &expected, sizeof expected) == 0 || (std::isnan(bins[k]) && std::isnan(expected)),
+                 qPrintable(QString::number(k)));
+        infinite += std::isinf(x[size_t(k)].real()) != std::isinf(x[size_t(k)].imag());
+    }
+    QVERIFY(infinite > 0);
+
     // Direct calls with the wrong length or fewer than 3 values give nothing.
     QVERIFY(a.calculateSpectrum(noisy(100, 250)).isEmpty());
     QVERIFY(a.getLastSpectrum().isEmpty());
