@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #if SIGMORA_WIDE_VARIANT
 #include <immintrin.h>
@@ -29,17 +30,42 @@ void makeTable(int n, std::vector<std::complex<T>>& table)
     }
 }
 
-template<typename T>
-void reorder(std::complex<T>* a, int n)
+// The positions that trade places in bit-reversed order, each pair once.
+std::vector<std::pair<int, int>> reversedPairs(int n)
 {
+    std::vector<std::pair<int, int>> pairs;
     for (int i = 1, j = 0; i < n; ++i) {
         int bit = n >> 1;
         for (; j & bit; bit >>= 1)
             j ^= bit;
         j ^= bit;
         if (i < j)
-            std::swap(a[i], a[j]);
+            pairs.emplace_back(i, j);
     }
+    return pairs;
+}
+
+// The pairs of the sizes up to 2^16 are kept, a list per size and thread: finding them took as long as a stage.
+template<typename T>
+void reorder(std::complex<T>* a, int n)
+{
+    constexpr int kept = 16;
+    int bits = 0;
+    while ((1 << bits) < n)
+        ++bits;
+    if (bits > kept) {
+        for (const auto& [i, j] : reversedPairs(n))
+            std::swap(a[i], a[j]);
+        return;
+    }
+    thread_local std::vector<std::pair<int, int>> bySize[kept + 1];
+    thread_local bool made[kept + 1] = {};
+    if (!made[bits]) {
+        bySize[bits] = reversedPairs(n);
+        made[bits] = true;
+    }
+    for (const auto& [i, j] : bySize[bits])
+        std::swap(a[i], a[j]);
 }
 
 template<typename T>
@@ -65,6 +91,23 @@ void run(std::complex<T>* a, int n, const std::complex<T>* w)
     reorder(a, n);
     for (int len = 2; len <= n; len <<= 1)
         stage(a, n, w, len);
+}
+
+// The stages of two and four values, four values at a time: each group of four takes the same butterflies in
+// the same order as the two stages one after the other give it, with half the loops.
+template<typename T>
+void firstStages(std::complex<T>* a, int n, const std::complex<T>* w)
+{
+    const std::complex<T> quarter = w[size_t(n / 4)];
+    for (int start = 0; start < n; start += 4) {
+        const std::complex<T> x0 = a[start], x1 = a[start + 1], x2 = a[start + 2], x3 = a[start + 3];
+        const std::complex<T> y0 = x0 + x1, y1 = x0 - x1, y2 = x2 + x3, y3 = x2 - x3;
+        const std::complex<T> t = quarter * y3;
+        a[start] = y0 + y2;
+        a[start + 1] = y1 + t;
+        a[start + 2] = y0 - y2;
+        a[start + 3] = y1 - t;
+    }
 }
 
 #if SIGMORA_WIDE_VARIANT
@@ -111,12 +154,11 @@ SIGMORA_WIDE void wideStages(std::complex<float>* a, int n, const std::complex<f
 bool boundedForWide(const std::complex<float>* a, int n)
 {
     const float limit = FLT_MAX / (4.0f * float(n));
-    for (int i = 0; i < n; ++i) {
-        // false for a value that is not finite, too
-        if (!(std::fabs(a[i].real()) + std::fabs(a[i].imag()) < limit))
-            return false;
-    }
-    return true;
+    // every value is looked at, without a branch, so that they are taken side by side
+    bool bounded = true;
+    for (int i = 0; i < n; ++i)
+        bounded &= std::fabs(a[i].real()) + std::fabs(a[i].imag()) < limit; // false for one not finite, too
+    return bounded;
 }
 #endif
 
@@ -137,8 +179,7 @@ void RadixFFT::transform(std::complex<float>* data, int n, const std::complex<fl
 #if SIGMORA_WIDE_VARIANT
     if (n >= 8 && WideVectors::available() && boundedForWide(data, n)) {
         reorder(data, n);
-        stage(data, n, table, 2);
-        stage(data, n, table, 4);
+        firstStages(data, n, table);
         wideStages(data, n, table);
         return;
     }
