@@ -1,9 +1,10 @@
 BUILD       ?= build
 BENCH_BUILD ?= build-release
+TSAN_BUILD  ?= build-tsan
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench tsan clean
 
 deps:
 	@./tools/deps.sh
@@ -37,5 +38,14 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b"; }; done; true
 
+# The studio's tests, the command server's among them, under ThreadSanitizer in a folder of their own (gcc only).
+TSAN_TESTS = $(patsubst tests/studio/tst_%.cpp,studio_tst_%,$(wildcard tests/studio/tst_*.cpp)) studio_startup_probe
+
+tsan: deps
+	@[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DSIGMORA_TSAN=ON -DSIGMORA_BENCH=OFF >/dev/null
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+	@cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L studio
+
 clean:
-	rm -rf $(BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD) $(TSAN_BUILD)

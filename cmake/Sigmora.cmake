@@ -158,9 +158,11 @@ extern const char sigmoraFixturesDir[] = \"${SIGMORA_FIXTURES_DIR}\";\n")
         # user's real settings and data, are never touched.
         set(_home ${CMAKE_CURRENT_BINARY_DIR}/home/${_target})
         file(MAKE_DIRECTORY ${_home}/.config ${_home}/.local/share ${_home}/.cache)
-        set_tests_properties(${_target} PROPERTIES LABELS ${area}
-            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_CACHE_HOME=${_home}/.cache"
-            TIMEOUT 300)
+        set(_environment "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;HOME=${_home};XDG_CONFIG_HOME=${_home}/.config;XDG_DATA_HOME=${_home}/.local/share;XDG_CACHE_HOME=${_home}/.cache")
+        if(SIGMORA_TSAN)
+            list(APPEND _environment "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+        endif()
+        set_tests_properties(${_target} PROPERTIES LABELS ${area} ENVIRONMENT "${_environment}" TIMEOUT 300)
     endforeach()
     set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH "${CMAKE_CXX_COMPILE_OPTIONS_USE_PCH}" PARENT_SCOPE)
 endfunction()

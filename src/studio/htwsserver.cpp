@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/fileutilities.h"
 #include "core/texthelper.h"
+#include "core/threadhandoff.h"
 #include "core/urlquery.h"
 
 #include "studio/htwsdispatcher.h"
@@ -230,6 +231,7 @@ public:
     }
     bool event(QEvent* event) override
     {
+        takeOver(event);
         if (event->type() != kTasks)
             return QObject::event(event);
         server->runTasks(Serving);
@@ -309,9 +311,13 @@ void HTWSServer::endThread()
         m_taskDone.wakeAll();
     }
     // the sockets go on their own thread, while its event loop still takes their last words
-    connect(m_thread, &QThread::finished, m_thread, [this] { endServing(); }, Qt::DirectConnection);
+    connect(m_thread, &QThread::finished, m_thread, [this] {
+        endServing();
+        handOver(this);
+    }, Qt::DirectConnection);
     m_thread->quit();
     m_thread->wait();
+    takeOver(this);
 }
 
 void HTWSServer::endServing()
@@ -335,6 +341,7 @@ void HTWSServer::endServing()
 
 bool HTWSServer::event(QEvent* event)
 {
+    takeOver(event);
     if (event->type() != kTasks)
         return QObject::event(event);
     runTasks(Owner);
@@ -359,8 +366,9 @@ bool HTWSServer::onSide(Side side, const std::function<void()>& work)
     m_taskDone.wakeAll();
     lock.unlock();
     // before the painting and the device blocks that wait on the same thread
-    QCoreApplication::postEvent(side == Owner ? static_cast<QObject*>(this) : m_net, new QEvent(kTasks),
-                                Qt::HighEventPriority);
+    auto* event = new QEvent(kTasks);
+    handOver(event);
+    QCoreApplication::postEvent(side == Owner ? static_cast<QObject*>(this) : m_net, event, Qt::HighEventPriority);
     lock.relock();
     while (!task->done && !m_ending) {
         if (!m_tasks[here].isEmpty()) {
@@ -369,7 +377,7 @@ bool HTWSServer::onSide(Side side, const std::function<void()>& work)
             lock.relock();
             continue;
         }
-        m_taskDone.wait(&m_taskLock);
+        waitUnlocking(m_taskDone, &m_taskLock);
     }
     return task->done;
 }

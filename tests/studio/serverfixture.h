@@ -3,12 +3,13 @@
 // Helpers for tests that drive the command server with outside clients (curl, Python websockets)
 // on loopback ports picked free by the test.
 
+#include "childprocess.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QStringList>
 #include <QTcpServer>
 #include <QtDebug>
@@ -44,22 +45,17 @@ struct Run
 inline Run run(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray(),
                int timeoutMs = 20000)
 {
-    QProcess process;
-    process.start(program, arguments);
+    ChildProcess process;
     Run result;
-    if (!process.waitForStarted(5000))
+    if (!process.start(program, arguments))
         return result;
-    if (!input.isEmpty())
-        process.write(input);
+    process.write(input);
     process.closeWriteChannel();
     QDeadlineTimer deadline(timeoutMs);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+    while (process.running() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished(2000);
+    if (process.running())
         return result;
-    }
     result.finished = true;
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput();
@@ -75,18 +71,14 @@ inline QString curl()
 // A client process spoken to line by line while this thread's event loop serves it.
 struct Talk
 {
-    QProcess process;
+    ChildProcess process;
     QByteArray pending;
 
-    bool start(const QStringList& arguments)
-    {
-        process.start(QStringLiteral(SIGMORA_PYTHON), arguments);
-        return process.waitForStarted(10000);
-    }
+    bool start(const QStringList& arguments) { return process.start(QStringLiteral(SIGMORA_PYTHON), arguments); }
     QJsonObject next(int timeoutMs = 30000)
     {
         QDeadlineTimer deadline(timeoutMs);
-        while (!pending.contains('\n') && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+        while (!pending.contains('\n') && !deadline.hasExpired() && process.running()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
             pending += process.readAllStandardOutput();
         }
@@ -105,11 +97,9 @@ struct Talk
     {
         process.closeWriteChannel();
         QDeadlineTimer deadline(20000);
-        while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        while (process.running() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        if (process.state() != QProcess::NotRunning)
-            process.kill();
-        process.waitForFinished(2000);
+        process.kill();
     }
 };
 

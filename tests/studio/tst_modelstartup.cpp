@@ -55,11 +55,9 @@ class TestModelStartup : public QObject
         env.insert("QT_QPA_PLATFORM", "offscreen");
         if (!settings.isEmpty())
             writeFile(home.filePath("data/SigmoraTest/StartupProbe/Settings.xml"), settings);
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(SIGMORA_STARTUP_PROBE), {});
+        ChildProcess process;
         serverfixture::Run run;
-        if (!process.waitForFinished(30000))
+        if (!process.start(QStringLiteral(SIGMORA_STARTUP_PROBE), {}, env) || !process.waitForFinished(30000))
             return run;
         run.finished = true;
         run.exitCode = process.exitCode();

@@ -11,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
-#include <QProcess>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -70,14 +69,15 @@ struct Served
     int port;
     SteppedClock clock{QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10))};
     QTemporaryDir folder;
-    HTWSServer server;
-    ExchangeFiles files;
+    // the commands outlive the server, which may be answering one of them on its thread until it ends
     Version version;
     ListDevices listDevices;
     SetSettings setSettings;
     ExistingFiles existingFiles;
-    QThread* ranOn = nullptr;
-    QThread* versionRanOn = nullptr;
+    HTWSServer server;
+    ExchangeFiles files;
+    std::atomic<QThread*> ranOn{nullptr};
+    std::atomic<QThread*> versionRanOn{nullptr};
     bool started = false;
 };
 
@@ -275,14 +275,14 @@ private slots:
             return true;
         });
         const int count = 2000;
-        QProcess client;
-        client.start(QStringLiteral(SIGMORA_PYTHON),
-                     {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "ask", QString::number(served.port + 1000),
-                      QString::number(served.port), "startrecord", QString::number(count)});
-        QVERIFY(client.waitForStarted(10000));
+        ChildProcess client;
+        QVERIFY(client.start(QStringLiteral(SIGMORA_PYTHON),
+                             {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "ask",
+                              QString::number(served.port + 1000), QString::number(served.port), "startrecord",
+                              QString::number(count)}));
         bool registered = false;
         QDeadlineTimer deadline(120000);
-        while (client.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        while (client.running() && !deadline.hasExpired()) {
             for (int i = 0; i < 50; ++i) {
                 if (registered)
                     served.server.commands.removeOne(&page);
@@ -293,8 +293,7 @@ private slots:
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
         }
-        QVERIFY2(client.state() == QProcess::NotRunning && client.exitCode() == 0,
-                 client.readAllStandardError().right(2000).constData());
+        QVERIFY2(!client.running() && client.exitCode() == 0, client.readAllStandardError().right(2000).constData());
         const QJsonObject tally = QJsonDocument::fromJson(client.readAllStandardOutput()).object();
         QCOMPARE(elsewhere.load(), 0);
         int replies = 0;
