@@ -1,6 +1,6 @@
-// The command server on loopback: "version" over HTTP driven by wrk (requests per second, p50 and p99),
-// alone, beside 500 idle connections (with the figure alone in the same run, on the studio's thread and on the
-// server's own), in the running studio while its live page paints (beside the server alone), beside 300 slow
+// The command server on loopback at its default limits: "version" over HTTP driven by wrk (requests per second, p50
+// and p99), alone, beside 500 idle connections opened again as they are closed (with the figure alone in the same
+// run, on the studio's thread and on the server's own), in the running studio while its live page paints (beside the server alone), beside 300 slow
 // uploads, a JSON command over WebSocket one at a
 // time and in bursts, the peak memory while a WebSocket client asks and never reads and while four 100 MB
 // files are uploaded at once, and the card database's scan of 1,000 and 10,000 cards. Every client is
@@ -30,7 +30,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <memory>
@@ -81,9 +80,10 @@ struct Served
         started = server.start();
     }
     int port;
-    HTWSServer server;
+    // the commands outlive the server, whose own thread may be answering "version" until it ends
     Version version;
     ListDevices devices;
+    HTWSServer server;
     bool started = false;
 };
 
@@ -107,7 +107,8 @@ void serveFor(int ms)
     loop.exec();
 }
 
-// Clients that connect and then say nothing, held by another process until its input closes.
+// Clients that connect and then say nothing, each opened again as soon as the server closes it, held by another
+// process until its input closes; it tells how many it opened again.
 struct IdleClients
 {
     IdleClients(int port, int count)
@@ -116,28 +117,50 @@ struct IdleClients
             return;
         process.start(QStringLiteral("python3"),
                       {QStringLiteral("-c"),
-                       QStringLiteral("import socket, sys, resource\n"
+                       QStringLiteral("import selectors, socket, sys, resource, threading\n"
                                       "h = resource.getrlimit(resource.RLIMIT_NOFILE)[1]\n"
                                       "resource.setrlimit(resource.RLIMIT_NOFILE, (h, h))\n"
-                                      "s = [socket.create_connection(('127.0.0.1', %1)) for _ in range(%2)]\n"
-                                      "print('open', len(s), flush=True)\n"
-                                      "sys.stdin.read()\n")
+                                      "sel = selectors.DefaultSelector()\n"
+                                      "def connect():\n"
+                                      "    try: sel.register(socket.create_connection(('127.0.0.1', %1)), selectors.EVENT_READ)\n"
+                                      "    except OSError: return False\n"
+                                      "    return True\n"
+                                      "missing = sum(not connect() for _ in range(%2))\n"
+                                      "print('open', %2 - missing, flush=True)\n"
+                                      "done = threading.Event()\n"
+                                      "threading.Thread(target=lambda: (sys.stdin.read(), done.set()), daemon=True).start()\n"
+                                      "again = 0\n"
+                                      "while not done.is_set():\n"
+                                      "    for key, _ in sel.select(0.1):\n"
+                                      "        try: key.fileobj.recv(65536)\n"
+                                      "        except OSError: pass\n"
+                                      "        sel.unregister(key.fileobj)\n"
+                                      "        key.fileobj.close()\n"
+                                      "        missing += 1\n"
+                                      "    while missing and connect():\n"
+                                      "        missing -= 1\n"
+                                      "        again += 1\n"
+                                      "print('again', again, flush=True)\n")
                            .arg(port)
                            .arg(count)});
         QDeadlineTimer deadline(20000);
         while (!process.canReadLine() && !deadline.hasExpired() && process.state() != QProcess::NotRunning)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-        open = process.readLine().startsWith("open");
+        open = process.readLine().trimmed() == QByteArray("open ") + QByteArray::number(count);
     }
-    ~IdleClients()
+    // Ends the clients; how many times they connected again.
+    int finish()
     {
         if (process.state() == QProcess::NotRunning)
-            return;
+            return 0;
         process.closeWriteChannel();
         if (!waitFor(process, 5000))
             process.kill();
         process.waitForFinished(2000);
+        const QList<QByteArray> words = process.readAllStandardOutput().trimmed().split(' ');
+        return words.size() == 2 && words.first() == "again" ? words.last().toInt() : 0;
     }
+    ~IdleClients() { finish(); }
     QProcess process;
     bool open = true;
 };
@@ -185,19 +208,6 @@ struct SlowUploads
     QProcess process;
     bool open = false;
 };
-
-// Room for the idle clients beside the load: the cap and the descriptor limit raised.
-HTWSLimits roomy()
-{
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-    HTWSLimits limits;
-    limits.maxConnections = 4096;
-    return limits;
-}
 
 double wrkNumber(const QString& text, const QString& pattern)
 {
@@ -252,7 +262,7 @@ void BM_HttpVersionWrk(benchmark::State& state)
         state.SkipWithError("wrk is not installed (make deps installs it)");
         return;
     }
-    Served served(roomy());
+    Served served;
     if (!served.started) {
         state.SkipWithError("the server did not start");
         return;
@@ -273,24 +283,27 @@ void BM_HttpVersionWrk(benchmark::State& state)
     state.counters["requests_per_s"] = run.rate;
     state.counters["p50_ms"] = run.p50;
     state.counters["p99_ms"] = run.p99;
-    state.counters["open_connections"] = served.server.guard()->connectionCount();
+    state.counters["refused"] = run.refused;
+    state.counters["idle_again"] = idle.finish();
 }
 
-// The same server without and then beside 500 idle connections, in one run: the ratio is what they cost.
-// Argument 1: served on the studio's thread (0) or on the server's own (1).
+// The same server at the default limits without and then beside 500 idle connections, twice its cap, each opened
+// again as soon as it is closed, in one run: the ratio is what they cost. Argument 1: served on the studio's thread
+// (0) or on the server's own (1).
 void BM_HttpVersionIdleRatio(benchmark::State& state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("wrk")).isEmpty()) {
         state.SkipWithError("wrk is not installed (make deps installs it)");
         return;
     }
-    Served served(roomy(), state.range(1) != 0);
+    Served served(HTWSLimits(), state.range(1) != 0);
     if (!served.started) {
         state.SkipWithError("the server did not start");
         return;
     }
     WrkRun alone;
     WrkRun beside;
+    int again = 0;
     for (auto _ : state) {
         alone = runWrk(served.server.portHTTP(), int(state.range(0)));
         IdleClients idle(served.server.portHTTP(), 500);
@@ -299,6 +312,7 @@ void BM_HttpVersionIdleRatio(benchmark::State& state)
             return;
         }
         beside = runWrk(served.server.portHTTP(), int(state.range(0)));
+        again = idle.finish();
         if (!alone.finished || !beside.finished) {
             state.SkipWithError("wrk did not finish");
             return;
@@ -309,6 +323,8 @@ void BM_HttpVersionIdleRatio(benchmark::State& state)
     state.counters["idle_ratio"] = alone.rate > 0 ? beside.rate / alone.rate : 0;
     state.counters["alone_p99_ms"] = alone.p99;
     state.counters["idle500_p99_ms"] = beside.p99;
+    state.counters["idle500_refused"] = beside.refused;
+    state.counters["idle_again"] = again;
 }
 
 #ifdef SIGMORA_APP
@@ -424,8 +440,6 @@ void BM_HttpVersionBesideSlowUploads(benchmark::State& state)
         state.SkipWithError("wrk is not installed (make deps installs it)");
         return;
     }
-    // descriptors for the studio's cap, not past it
-    roomy();
     Served served;
     if (!served.started) {
         state.SkipWithError("the server did not start");
