@@ -1,6 +1,7 @@
 // The group page: agreement of the subjects' levels, "coherency.csv", the band controls, the links between
 // the tiles and where a finished group experiment is filed.
 
+#include "answeringprompt.h"
 #include "confirmanswer.h"
 #include "edfread.h"
 #include "livefakes.h"
@@ -668,6 +669,39 @@ private slots:
         QCOMPARE(filed.getSubjectGuid(), guids);
         page.finish();
         qDeleteAll(devices);
+    }
+
+    // The card that cannot take the group's subjects when it is filed (a folder stands where it is written) is
+    // told of with the reason, in the console and a message, where the page filed it without a word.
+    void aCardThatCannotBeFiledIsTold()
+    {
+        makeSubjects({"g1", "g2"});
+        ProbeGroupPage page;
+        page.setGroupFolder(dir->filePath("group"));
+        page.load();
+        FakeReceiver fake(true);
+        page.addReceiver(&fake);
+        FakeDevice first("D1", {"Fp1"}), second("D2", {"Fp1"});
+        fake.add(&first);
+        fake.add(&second);
+        settle();
+        page.deviceProcessorByName("D1")->setUserCode("g1");
+        page.deviceProcessorByName("D2")->setUserCode("g2");
+        const QString folder = dir->filePath("records/2024.05.06-07.08.09.000") + "/";
+        auto* card = new ExperimentInfo(folder + "Experiment.exml");
+        card->setTitle("group");
+        QVERIFY(QFile::remove(folder + "Experiment.exml"));
+        QVERIFY(QDir().mkpath(folder + "Experiment.exml"));
+        page.setExperiment(card);
+        AnsweringPrompt prompt;
+        QString moved = folder;
+        page.onPrepareSaveRecord(moved);
+        settle();
+        QCOMPARE(prompt.messages.size(), 1);
+        const QString said = prompt.messages.first();
+        QVERIFY2(said.startsWith("The experiment card could not be saved: ") && said.size() > 42, qPrintable(said));
+        QVERIFY(GlobalConsole::currentText().contains(said));
+        page.finish();
     }
 
     void aGroupRecordingEndsInTheGroupFolderWithItsTableAndScene()

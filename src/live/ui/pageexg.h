@@ -211,6 +211,8 @@ protected:
     ConnectionHelper m_failureConnections;
     // the log refused a line in this recording: said once
     bool m_logRefused = false;
+    // the card refused a save in this recording: said once
+    bool m_cardRefused = false;
     ConnectionHelper m_connections2;
     QMap<QString, QString> m_deviceSubjectGuids;
     QMap<QString, QString> m_deviceSubjectNames;
@@ -230,10 +232,11 @@ protected:
     QPushButton* m_rightToggle = nullptr;
     DeviceView* m_singleView = nullptr;
 
+    // Tells the user when the experiment card's last save failed (its folder still there), once a recording.
+    void reportCardFailure();
+
 private:
     void announceSaved(const QString& folder);
-    // Tells the user when the experiment card's last save failed (its folder still there).
-    void reportCardFailure();
     // The builders of afterLoad, in the order it calls them (pageexg_layout.cpp).
     void followStudioSettings();
     void buildDevicesPanel();

@@ -82,6 +82,7 @@ bool PageExG::startRecord()
     m_cameraWriting = false;
     m_recordFailure.clear();
     m_logRefused = false;
+    m_cardRefused = false;
     m_recordingLock = std::make_unique<QLockFile>(InterruptedExperiments::lockPath(folder));
     m_recordingLock->setStaleLockTime(0);
     if (!m_recordingLock->tryLock(0))
@@ -263,8 +264,9 @@ void PageExG::reportCardFailure()
 {
     const QString problem = m_experiment ? m_experiment->lastSaveError() : QString();
     // a folder deleted while recording is told of by the recording's own stop
-    if (problem.isEmpty() || !QFileInfo(m_experiment->getFilepath()).absoluteDir().exists())
+    if (problem.isEmpty() || m_cardRefused || !QFileInfo(m_experiment->getFilepath()).absoluteDir().exists())
         return;
+    m_cardRefused = true;
     const QString text = tr("The experiment card could not be saved: %1").arg(problem);
     GlobalConsole::writeItem(text, QStringLiteral("Records"));
     QMetaObject::invokeMethod(

@@ -137,16 +137,17 @@ void PageMultiRizeRiD::onPrepareSaveRecord(QString& folder)
     AbstractDatabasedStudioModel* model = AbstractDatabasedStudioModel::Instance();
     SigmoraDatabase* database = model ? model->database() : nullptr;
     const QString name = QDir(folder).dirName();
-    if (guids.size() == 1 && !guids.first().isEmpty()) {
-        m_experiment->setSubjectGuid(guids.first());
+    const bool oneSubject = guids.size() == 1 && !guids.first().isEmpty();
+    m_experiment->setSubjectGuid(oneSubject ? guids.first() : guids.join(QStringLiteral(";")));
+    if (!m_experiment->save())
+        reportCardFailure();
+    if (oneSubject) {
         const QString subjectFolder = database ? database->moveExperimentToSubject(m_experiment, guids.first())
                                                : QString();
         if (!subjectFolder.isEmpty())
             folder = FileUtilities::FolderSlash(subjectFolder) + name + QStringLiteral("/");
         return;
     }
-    m_experiment->setSubjectGuid(guids.join(QStringLiteral(";")));
-    m_experiment->save();
     if (!database)
         return;
     const QString moved = database->moveExperimentToFolder(m_experiment, m_groupFolder);
