@@ -725,7 +725,7 @@ Please close all other apps using these ports.</source>
     </message>
     <message>
         <source>No program to open it was found on this computer.</source>
-        <translation>На этом компьютере не найдена программа, чтобы его открыть.</translation>
+        <translation>На этом компьютере не найдена программа, чтобы это открыть.</translation>
     </message>
     <message>
         <source>Saved</source>

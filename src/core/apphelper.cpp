@@ -326,7 +326,7 @@ void AppHelper::openLinkOrSay(const QUrl& url)
     const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toDisplayString();
     UserPrompt::instance()->message(generic("No program to open it was found on this computer.")
                                         + QStringLiteral("\n") + where,
-                                    QString(), UserPrompt::Information);
+                                    generic("Open link"), UserPrompt::Information);
 }
 
 namespace {
