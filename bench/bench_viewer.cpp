@@ -160,7 +160,7 @@ private:
 
 // Opening the record and handing its first window to the plot, and apart from that the first paint of the
 // window (shown_ms is both); with MNE at hand, its lazy open and first 10 s of the same file after each of ours:
-// of_mne is its time over ours without the paint (1 is level).
+// of_mne is its time over ours without the paint, shown_of_mne over ours with it (1 is level).
 void openAndDrawFirstWindow(benchmark::State& state, const QString& path, bool withPeer)
 {
     std::unique_ptr<MnePeer> peer;
@@ -220,6 +220,7 @@ void openAndDrawFirstWindow(benchmark::State& state, const QString& path, bool w
     if (answered == state.iterations()) {
         state.counters["mne_ms"] = 1000.0 * theirs / iterations;
         state.counters["of_mne"] = theirs / ours;
+        state.counters["shown_of_mne"] = theirs / (ours + paintSeconds);
     }
 }
 

@@ -25,6 +25,103 @@ QFont overlayFont(const QPainter& painter)
     return font;
 }
 
+// A trace's segments, drawn in one call, where a call for each sample's segment was most of what the first window
+// of a record cost (32 channels at 1 kHz made some 270,000 of them). With an unantialiased pen, the segments that
+// join samples on one pixel column are one line over the column's span, which covers the same pixels. With a thin
+// one on a plain pixel grid, that span is a filled column of pixels, and a segment from one column to the next
+// whose rows both spans cover adds no pixel and is left out.
+class TraceLines
+{
+public:
+    void setColumns(bool columns, bool thin)
+    {
+        m_columns = columns;
+        m_thin = columns && thin;
+    }
+    void moveTo(QPoint point)
+    {
+        closeColumn();
+        m_joint = false;
+        m_before = false;
+        m_at = point;
+        m_low = m_high = point.y();
+    }
+    void lineTo(QPoint point)
+    {
+        if (m_columns && point.x() == m_at.x()) {
+            m_low = std::min(m_low, point.y());
+            m_high = std::max(m_high, point.y());
+            m_span = true;
+        } else if (!m_thin) {
+            closeColumn();
+            m_lines.append(QLine(m_at, point));
+            m_low = m_high = point.y();
+        } else {
+            closeColumn();
+            m_jointLine = QLine(m_at, point);
+            m_joint = true;
+            m_low = m_high = point.y();
+        }
+        m_at = point;
+    }
+    void draw(QPainter& painter)
+    {
+        closeColumn();
+        m_before = false;
+        if (!m_lines.isEmpty())
+            painter.drawLines(m_lines);
+        m_lines.clear();
+        if (!m_spans.isEmpty()) {
+            const QPen pen = painter.pen();
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(pen.color());
+            painter.drawRects(m_spans);
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(pen);
+        }
+        m_spans.clear();
+    }
+
+private:
+    void closeColumn()
+    {
+        if (m_joint) {
+            const QLine& j = m_jointLine;
+            const int top = std::min(j.y1(), j.y2());
+            const int bottom = std::max(j.y1(), j.y2());
+            const bool covered = m_span && m_before && j.x2() == j.x1() + 1 && top >= m_low && bottom <= m_high
+                                 && top >= m_lowBefore && bottom <= m_highBefore;
+            if (!covered)
+                m_lines.append(j);
+            m_joint = false;
+        }
+        if (m_span && m_thin)
+            m_spans.append(QRect(m_at.x(), m_low, 1, m_high - m_low + 1));
+        else if (m_span)
+            m_lines.append(QLine(m_at.x(), m_low, m_at.x(), m_high));
+        m_before = m_span;
+        m_lowBefore = m_low;
+        m_highBefore = m_high;
+        m_span = false;
+    }
+
+    bool m_columns = true;
+    bool m_thin = false;
+    QList<QLine> m_lines;
+    QList<QRect> m_spans;
+    QPoint m_at;
+    int m_low = 0;
+    int m_high = 0;
+    bool m_span = false;
+    // the segment into the current column, kept until its span is known
+    QLine m_jointLine;
+    bool m_joint = false;
+    // the span of the column before
+    bool m_before = false;
+    int m_lowBefore = 0;
+    int m_highBefore = 0;
+};
+
 // The fixed vertical range widened to whole rounding units, as its labels are drawn.
 std::pair<double, double> fixedYBounds(double minimum, double maximum)
 {
@@ -419,6 +516,8 @@ void SignalGraphic::sweep()
     const bool steps = !m_antialiasing && p > 1.0 && m_rawMode;
     const int barWidth = int(std::ceil(std::max(p, 1.0)));
     double endX = m_sweepPosition;
+    TraceLines trace;
+    QList<QRect> bars;
     for (qsizetype i = 0; i < source.size(); ++i) {
         const QString name = montage ? m_displayedNames.value(i) : m_channelNames.value(i);
         const qsizetype row = (montage && i >= m_displayedNames.size()) ? -1 : m_displayedNames.indexOf(name);
@@ -448,34 +547,46 @@ void SignalGraphic::sweep()
             pen.setColor(shownColor(pen.color(), 3.0));
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
+            trace.setColumns(!m_antialiasing, r == 1.0 && pen.widthF() <= 1.0 && pen.style() == Qt::SolidLine);
         }
         const double k = m_pxPerUv * channel->visualScale;
+        const bool filled = channel->drawingStyle == SignalGraphicChannel::FilledBars;
+        bars.clear();
+        // whether the path stands at (int(x), int(previous)), the start of the next sample's segment
+        bool joined = false;
         for (qsizetype j = first; j < buffer.size(); ++j) {
             double next = x + p;
             // No sample (a gap between the records of a file): no trace, and the next one starts afresh.
             if (std::isnan(buffer.at(j))) {
                 previous = std::numeric_limits<double>::quiet_NaN();
+                joined = false;
             } else {
                 const double y = std::clamp(baseline - buffer.at(j) * k, 1.0, h - 1.0);
                 if (std::isnan(previous))
                     previous = y;
-                if (channel->drawingStyle == SignalGraphicChannel::FilledBars) {
-                    painter.drawRect(QRect(int(std::floor(x)), int(y), barWidth, int(baseline - y)).normalized());
-                } else if (steps) {
-                    painter.drawLine(int(x), int(previous), int(next), int(previous));
-                    painter.drawLine(int(next), int(previous), int(next), int(y));
+                if (filled) {
+                    bars.append(QRect(int(std::floor(x)), int(y), barWidth, int(baseline - y)).normalized());
                 } else {
-                    painter.drawLine(int(x), int(previous), int(next), int(y));
+                    if (!joined)
+                        trace.moveTo(QPoint(int(x), int(previous)));
+                    joined = true;
+                    if (steps)
+                        trace.lineTo(QPoint(int(next), int(previous)));
+                    trace.lineTo(QPoint(int(next), int(y)));
                 }
                 previous = y;
             }
             if (next > w && !m_offline) {
                 next = 0;
+                joined = false;
                 m_placedLabels.clear();
                 m_aheadLabels.clear();
             }
             x = next;
         }
+        trace.draw(painter);
+        if (!bars.isEmpty())
+            painter.drawRects(bars);
         m_lastHeights[row] = previous;
         endX = x;
     }

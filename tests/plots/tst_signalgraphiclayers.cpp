@@ -2,6 +2,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "plots/signalgraphic.h"
@@ -27,6 +28,61 @@ void setUp(SignalGraphic& g, int w, int h, double rate, QStringList channels = {
     g.setColorValue(SignalGraphic::GridTime, white);
     g.setChannels(channels);
 }
+// A channel's samples for the trace tests: a sine with noise of its own, so that the samples on one pixel column
+// go up and down.
+QList<float> wavyChannel(int channel, int samples, double rate)
+{
+    QList<float> values(samples);
+    quint32 state = 12345u + 977u * quint32(channel);
+    for (int i = 0; i < samples; ++i) {
+        state = state * 1664525u + 1013904223u;
+        const double noise = double(state >> 8) / double(1u << 24) - 0.5;
+        values[i] = float(25 * std::sin(2 * M_PI * (3 + channel) * i / rate) + 20 * noise);
+    }
+    return values;
+}
+
+// The traces as their definition draws them: a line for each sample from where the last one ended to where it
+// ends, a step along the old level first with more than a pixel a sample and no antialiasing; from the given
+// sample on, at x = 0.
+QImage traceReference(const SignalGraphic& g, const Block& samples, bool antialiasing, int from)
+{
+    QImage image(g.size(), QImage::Format_RGB32);
+    image.fill(white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, antialiasing);
+    const double p = g.pixelsPerSample();
+    const double h = g.height();
+    const bool steps = !antialiasing && p > 1.0;
+    for (int c = 0; c < samples.size(); ++c) {
+        painter.setPen(g.channelPen(c));
+        const double baseline = g.rowBaselines().at(c);
+        auto level = [&](float v) { return std::clamp(baseline - v * g.pixelsPerMicrovolt(), 1.0, h - 1.0); };
+        double x = 0;
+        double previous = from > 0 ? level(samples.at(c).at(from - 1)) : baseline;
+        for (int i = from; i < samples.at(c).size(); ++i) {
+            const double next = x + p;
+            const float v = samples.at(c).at(i);
+            if (std::isnan(v)) {
+                previous = std::numeric_limits<double>::quiet_NaN();
+            } else {
+                const double y = level(v);
+                if (std::isnan(previous))
+                    previous = y;
+                if (steps) {
+                    painter.drawLine(int(x), int(previous), int(next), int(previous));
+                    painter.drawLine(int(next), int(previous), int(next), int(y));
+                } else {
+                    painter.drawLine(int(x), int(previous), int(next), int(y));
+                }
+                previous = y;
+            }
+            x = next;
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 class TestSignalGraphicLayers : public QObject
@@ -54,6 +110,8 @@ private slots:
     void generatorStreamSweepsAcross();
     void windowAfterWindowDrawsAsAFreshPlot_data();
     void windowAfterWindowDrawsAsAFreshPlot();
+    void tracesDrawEverySample_data();
+    void tracesDrawEverySample();
 };
 
 void TestSignalGraphicLayers::eraseStripAheadOfTheSweepAndWrap()
@@ -558,6 +616,82 @@ void TestSignalGraphicLayers::windowAfterWindowDrawsAsAFreshPlot()
     make(fresh, width);
     fresh.setData(constantBlock(2, 1500, -30), 5, true);
     QCOMPARE(grabImage(shown), grabImage(fresh));
+}
+
+void TestSignalGraphicLayers::tracesDrawEverySample_data()
+{
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<bool>("live");
+    QTest::addColumn<bool>("antialiasing");
+    QTest::addColumn<int>("penWidth");
+    QTest::newRow("1 kHz window") << 1000.0 << false << false << 1;
+    QTest::newRow("1 kHz window, antialiased") << 1000.0 << false << true << 1;
+    QTest::newRow("1 kHz window, 2 px pen") << 1000.0 << false << false << 2;
+    QTest::newRow("250 Hz window") << 250.0 << false << false << 1;
+    QTest::newRow("3 px a sample, steps") << 30 * 96 / 25.4 / 3 << false << false << 1;
+    QTest::newRow("1 kHz live, past a wrap") << 1000.0 << true << false << 1;
+}
+
+// However few calls draw them, the traces show the pixels of a line for each sample: a spike of one sample stands
+// up to the top, and a gap stays empty.
+void TestSignalGraphicLayers::tracesDrawEverySample()
+{
+    QFETCH(double, rate);
+    QFETCH(bool, live);
+    QFETCH(bool, antialiasing);
+    QFETCH(int, penWidth);
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 700, 400, rate, names(4));
+    g.setShowHeaders(false);
+    g.setOfflineMode(!live);
+    g.setAntialiasing(antialiasing);
+    if (penWidth != 1)
+        g.setLineThickness(float(penWidth));
+    const int window = std::min(g.visibleSamples(), int(std::lround(6 * rate)));
+    const int count = live ? int(1.4 * g.visibleSamples()) : window;
+    Block samples;
+    for (int c = 0; c < 4; ++c)
+        samples << wavyChannel(c, count, rate);
+    const int spike = count - count / 8;
+    samples[1][spike] = 1e5f;
+    for (int i = count / 3; i < count / 3 + count / 20; ++i)
+        samples[2][i] = std::numeric_limits<float>::quiet_NaN();
+
+    int from = 0;
+    QRect area = g.rect();
+    if (live) {
+        for (int i = 0; i < count; i += 40) {
+            g.appendData(Block{samples.at(0).mid(i, 40), samples.at(1).mid(i, 40), samples.at(2).mid(i, 40),
+                               samples.at(3).mid(i, 40)});
+            g.grab();
+        }
+        // the last pass: from the sample after the one whose segment passed the right edge, left of the sweep
+        double x = 0;
+        for (int i = 0; i < count; ++i) {
+            x += g.pixelsPerSample();
+            if (x > g.width()) {
+                x = 0;
+                from = i + 1;
+            }
+        }
+        QVERIFY(from > 0 && from <= spike);
+        area = QRect(0, 0, int(g.sweepPosition()), g.height());
+    } else {
+        g.setData(samples, 0, true);
+    }
+    const QImage got = grabImage(g);
+    QCOMPARE(got.copy(area), traceReference(g, samples, antialiasing, from).copy(area));
+
+    const int column = int((spike - from + 1) * g.pixelsPerSample());
+    QVERIFY2(countColor(got, white, QRect(column - 1, 1, 3, 2)) < 6, "the spike is not drawn");
+    if (!live) {
+        const int gapFrom = int(count / 3 * g.pixelsPerSample()) + 2;
+        const int gapTo = int((count / 3 + count / 20) * g.pixelsPerSample()) - 2;
+        const int row = int(g.rowBaselines().at(2));
+        const QRect gap(QPoint(gapFrom, row - 44), QPoint(gapTo, row + 44));
+        QCOMPARE(countColor(got, white, gap), gap.width() * gap.height());
+    }
 }
 
 QTEST_MAIN(TestSignalGraphicLayers)
