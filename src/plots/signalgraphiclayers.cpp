@@ -27,7 +27,7 @@ QFont overlayFont(const QPainter& painter)
 
 // A trace's segments, drawn in one call, where a call for each sample's segment was most of what the first window
 // of a record cost (32 channels at 1 kHz made some 270,000 of them). With an unantialiased pen, the segments that
-// join samples on one pixel column are one line over the column's span, which covers the same pixels. With a thin
+// join samples on one pixel column are one line over the column's span, which covers the same pixels; with a thin
 // one on a plain pixel grid, that span is a filled column of pixels, and a segment from one column to the next
 // whose rows both spans cover adds no pixel and is left out.
 class TraceLines
@@ -41,7 +41,6 @@ public:
     void moveTo(QPoint point)
     {
         closeColumn();
-        m_joint = false;
         m_before = false;
         m_at = point;
         m_low = m_high = point.y();
@@ -547,7 +546,9 @@ void SignalGraphic::sweep()
             pen.setColor(shownColor(pen.color(), 3.0));
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
-            trace.setColumns(!m_antialiasing, r == 1.0 && pen.widthF() <= 1.0 && pen.style() == Qt::SolidLine);
+            // a translucent pen shows where segments overlap, so each of them is drawn
+            trace.setColumns(!m_antialiasing && pen.color().alpha() == 255,
+                             r == 1.0 && pen.widthF() <= 1.0 && pen.style() == Qt::SolidLine);
         }
         const double k = m_pxPerUv * channel->visualScale;
         const bool filled = channel->drawingStyle == SignalGraphicChannel::FilledBars;

@@ -624,12 +624,14 @@ void TestSignalGraphicLayers::tracesDrawEverySample_data()
     QTest::addColumn<bool>("live");
     QTest::addColumn<bool>("antialiasing");
     QTest::addColumn<int>("penWidth");
-    QTest::newRow("1 kHz window") << 1000.0 << false << false << 1;
-    QTest::newRow("1 kHz window, antialiased") << 1000.0 << false << true << 1;
-    QTest::newRow("1 kHz window, 2 px pen") << 1000.0 << false << false << 2;
-    QTest::newRow("250 Hz window") << 250.0 << false << false << 1;
-    QTest::newRow("3 px a sample, steps") << 30 * 96 / 25.4 / 3 << false << false << 1;
-    QTest::newRow("1 kHz live, past a wrap") << 1000.0 << true << false << 1;
+    QTest::addColumn<int>("alpha");
+    QTest::newRow("1 kHz window") << 1000.0 << false << false << 1 << 255;
+    QTest::newRow("1 kHz window, antialiased") << 1000.0 << false << true << 1 << 255;
+    QTest::newRow("1 kHz window, 2 px pen") << 1000.0 << false << false << 2 << 255;
+    QTest::newRow("1 kHz window, translucent pen") << 1000.0 << false << false << 1 << 128;
+    QTest::newRow("250 Hz window") << 250.0 << false << false << 1 << 255;
+    QTest::newRow("3 px a sample, steps") << 30 * 96 / 25.4 / 3 << false << false << 1 << 255;
+    QTest::newRow("1 kHz live, past a wrap") << 1000.0 << true << false << 1 << 255;
 }
 
 // However few calls draw them, the traces show the pixels of a line for each sample: a spike of one sample stands
@@ -640,14 +642,18 @@ void TestSignalGraphicLayers::tracesDrawEverySample()
     QFETCH(bool, live);
     QFETCH(bool, antialiasing);
     QFETCH(int, penWidth);
+    QFETCH(int, alpha);
     Screen96 screen;
     SignalGraphic g;
     setUp(g, 700, 400, rate, names(4));
     g.setShowHeaders(false);
     g.setOfflineMode(!live);
     g.setAntialiasing(antialiasing);
-    if (penWidth != 1)
-        g.setLineThickness(float(penWidth));
+    for (int c = 0; c < 4; ++c) {
+        QColor colour = g.channelPen(c).color();
+        colour.setAlpha(alpha);
+        g.setChannelPen(c, colour, penWidth);
+    }
     const int window = std::min(g.visibleSamples(), int(std::lround(6 * rate)));
     const int count = live ? int(1.4 * g.visibleSamples()) : window;
     Block samples;
