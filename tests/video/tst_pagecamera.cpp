@@ -519,6 +519,8 @@ void TestPageCamera::aCardThatCannotBeSavedAtTheStopIsTold()
     m_page->record();
     QVERIFY(m_page->cameraView()->isRecording());
     frames(3);
+    // the recorder's thread makes the video file in its own time
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + "/video.mp4"), 30000);
     QVERIFY(QFile::remove(folder + "/Experiment.exml"));
     QVERIFY(QDir().mkpath(folder + "/Experiment.exml"));
     AnsweringPrompt prompt;
