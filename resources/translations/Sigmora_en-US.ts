@@ -695,6 +695,10 @@ Please close all other apps using these ports.</translation>
         <source>Open link</source>
         <translation>Open link</translation>
     </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>Show in folder</translation>
+    </message>
 </context>
 <context>
     <name>Studio</name>

@@ -716,6 +716,10 @@ Please close all other apps using these ports.</source>
         <translation>На этом компьютере не найдена программа, чтобы его показать.</translation>
     </message>
     <message>
+        <source>Show in folder</source>
+        <translation>Показать в папке</translation>
+    </message>
+    <message>
         <source>the folder %1 could not be made: %2</source>
         <translation>не удалось создать папку %1: %2</translation>
     </message>

@@ -339,6 +339,14 @@ void sayWhereItIs(const QString& path, bool nothingToShowIt)
     UserPrompt::instance()->message(text, generic("Saved"), UserPrompt::Information);
 }
 
+// A folder or record asked for by the user, not one just written
+void sayWhereItStands(const QString& path)
+{
+    UserPrompt::instance()->message(generic("No program to show it was found on this computer.") + QStringLiteral("\n")
+                                        + QDir::toNativeSeparators(path),
+                                    generic("Show in folder"), UserPrompt::Information);
+}
+
 } // namespace
 
 void AppHelper::fileSaved(const QString& path, SavedThen then)
@@ -346,17 +354,21 @@ void AppHelper::fileSaved(const QString& path, SavedThen then)
     GlobalConsole::writeItem(generic("Saved to:") + QLatin1Char(' ') + QDir::toNativeSeparators(path),
                              QStringLiteral("FILE"));
     if (then == SavedThen::ShowFolder)
-        showInFolderOrSay(path);
+        showInFolderOrSay(path, true);
     else if (then == SavedThen::OpenFile)
         openFileOrSay(path);
     else if (then == SavedThen::Say)
         sayWhereItIs(path, false);
 }
 
-void AppHelper::showInFolderOrSay(const QString& path)
+void AppHelper::showInFolderOrSay(const QString& path, bool saved)
 {
-    if (!showInFolder(path))
+    if (showInFolder(path))
+        return;
+    if (saved)
         sayWhereItIs(path, true);
+    else
+        sayWhereItStands(path);
 }
 
 void AppHelper::openFileOrSay(const QString& path)

@@ -63,8 +63,9 @@ public:
     // path instead, so that nothing is saved unseen.
     enum class SavedThen { ShowFolder, OpenFile, Say, ConsoleOnly };
     static void fileSaved(const QString& path, SavedThen then);
-    // The folder of a path shown, or the file opened; when the desktop cannot, a message says where it is.
-    static void showInFolderOrSay(const QString& path);
+    // The folder of a path shown, or the file opened; when the desktop cannot, a message says where it is (as
+    // where it was saved to, for a file just written).
+    static void showInFolderOrSay(const QString& path, bool saved = false);
     static void openFileOrSay(const QString& path);
     // The osascript arguments that select a path in the Finder; the path is an escaped string literal.
     static QStringList finderScriptArguments(const QString& path);

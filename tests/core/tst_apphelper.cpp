@@ -325,6 +325,9 @@ void TestAppHelper::savedFilesSayWhereTheyWent()
     QCOMPARE(prompt.messages.size(), 3);
     for (const QString& message : std::as_const(prompt.messages))
         QVERIFY2(message.contains(shown) && message.contains("No program"), qPrintable(message));
+    // a folder the user asked to see (the program's, a record's) was not just saved there
+    QVERIFY2(prompt.messages.at(1).contains("Saved to"), qPrintable(prompt.messages.at(1)));
+    QVERIFY2(!prompt.messages.at(2).contains("Saved"), qPrintable(prompt.messages.at(2)));
 
     // Nothing to open: the message names the file alone.
     AppHelper::fileSaved(file, AppHelper::SavedThen::Say);

@@ -365,7 +365,7 @@ void PageExG::buildRecorderPanel()
         m_savedLabel->setTextFormat(Qt::RichText);
         m_savedLabel->hide();
         m_connections << connect(m_savedLabel, &QLabel::linkActivated, this,
-                                 [](const QString& link) { AppHelper::showInFolderOrSay(QUrl(link).toLocalFile()); });
+                                 [](const QString& link) { AppHelper::showInFolderOrSay(QUrl(link).toLocalFile(), true); });
         m_devicesPanelLayout->addWidget(new ButtonPanel(QList<QWidget*>{m_experimentTitle, m_recorder, m_savedLabel}));
     }
 }

@@ -123,7 +123,7 @@ void PageCamera::load()
     });
     connect(m_showInFolder, &QPushButton::clicked, this, [this]() {
         if (!m_lastFile.isEmpty())
-            AppHelper::showInFolderOrSay(m_lastFile);
+            AppHelper::showInFolderOrSay(m_lastFile, true);
     });
 
     m_connections << connect(m_camera, &VideoWidget::recordStarted, this, [this](QString) { onRecordStarted(); });
