@@ -10,7 +10,9 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <charconv>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -42,6 +44,14 @@ QString safeTextCell(QString text)
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     return text;
+}
+
+// The decimal digits QString::number gives, without a string of their own.
+void appendInteger(QString& line, qlonglong value)
+{
+    char digits[24];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    line.append(QLatin1StringView(digits, end - digits));
 }
 
 template <typename T>
@@ -287,32 +297,34 @@ void NumericTableCSV::writeHeaders(QIODevice* file, bool text)
 QByteArray NumericTableCSV::textLine(const QList<QVariant>& row) const
 {
     const int columns = qMin(headerCount(), int(m_columnFormats.size()));
+    // the numbers go straight into one line of room enough for most rows
     QString line;
+    line.reserve(qsizetype(columns) * 8 + 1);
     for (int c = 0; c < columns && c < row.size(); ++c) {
         const QVariant& cell = row.at(c);
         switch (m_columnFormats.at(c)) {
         case CellNumberFormat_Int8:
         case CellNumberFormat_Int16:
         case CellNumberFormat_Int32:
-            line += QString::number(cell.toInt());
+            appendInteger(line, cell.toInt());
             break;
         case CellNumberFormat_Int64:
-            line += QString::number(cell.toLongLong());
+            appendInteger(line, cell.toLongLong());
             break;
         case CellNumberFormat_Double_1precision:
-            line += TextHelper::numToStr(cell.toDouble(), 1, false);
+            TextHelper::appendNumber(line, cell.toDouble(), 1);
             break;
         case CellNumberFormat_Double_2precision:
-            line += TextHelper::numToStr(cell.toDouble(), 2, false);
+            TextHelper::appendNumber(line, cell.toDouble(), 2);
             break;
         case CellNumberFormat_Double_3precision:
-            line += TextHelper::numToStr(cell.toDouble(), 3, false);
+            TextHelper::appendNumber(line, cell.toDouble(), 3);
             break;
         case CellNumberFormat_Text:
             line += safeTextCell(cell.toString());
             break;
         default:
-            line += TextHelper::numToStr(cell.toDouble(), -1, false);
+            TextHelper::appendNumber(line, cell.toDouble(), -1);
             break;
         }
         line += m_separator;

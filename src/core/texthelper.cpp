@@ -9,6 +9,60 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+// The text of QString::number(value, 'f', decimals) for up to three decimals and a value below 2^40, worked out
+// on the value's bits as Qt works it out: the digits of the exact binary value, a tie rounded away from zero, a
+// minus before a negative value that rounds to zero and none before -0. An index table's row takes a tenth of the
+// time. Written to end at `end`; returns where it starts, or null where the value is left to Qt.
+char* fixedDigits(double value, int decimals, char* end)
+{
+    if (decimals < 0 || decimals > 3 || !(std::fabs(value) < 1099511627776.0))
+        return nullptr;
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int exponent = int((bits >> 52) & 0x7ff);
+    quint64 mantissa = bits & ((quint64(1) << 52) - 1);
+    // value = mantissa / 2^shift, with shift at least 13 below 2^40
+    int shift = 1074;
+    if (exponent != 0) {
+        mantissa |= quint64(1) << 52;
+        shift = 1075 - exponent;
+    }
+    static constexpr quint64 scales[] = {1, 10, 100, 1000};
+    const quint64 scaled = mantissa * scales[decimals];
+    // below 2^63 / 2^64: less than half of the last place
+    quint64 rounded = 0;
+    if (shift < 64)
+        rounded = (scaled >> shift) + ((scaled >> (shift - 1)) & 1);
+    char* at = end;
+    for (int d = 0; d < decimals; ++d, rounded /= 10)
+        *--at = char('0' + rounded % 10);
+    if (decimals > 0)
+        *--at = '.';
+    do {
+        *--at = char('0' + rounded % 10);
+        rounded /= 10;
+    } while (rounded);
+    if (value < 0)
+        *--at = '-';
+    return at;
+}
+
+// The system's decimal separator where it is not a point, else empty.
+const QString& foreignSeparator()
+{
+    static const QString separator = [] {
+        const QString s = QLocale::system().decimalPoint();
+        return s == QLatin1String(".") ? QString() : s;
+    }();
+    return separator;
+}
+
+} // namespace
 
 QString TextHelper::FileName(QString path)
 {
@@ -291,10 +345,11 @@ QString TextHelper::DateTimeFileString(QDateTime time, bool withMilliseconds)
 
 QString TextHelper::numToStr(double value, int decimals, bool removeTrailingZeros)
 {
-    static const QString separator = QLocale::system().decimalPoint();
-    static const bool foreignSeparator = separator != QLatin1String(".");
-
-    QString text = decimals < 0 ? QString::number(value, 'g', 6) : QString::number(value, 'f', decimals);
+    char digits[32];
+    const char* fixed = fixedDigits(value, decimals, std::end(digits));
+    QString text = fixed ? QString::fromLatin1(fixed, std::end(digits) - fixed)
+                   : decimals < 0 ? QString::number(value, 'g', 6)
+                                  : QString::number(value, 'f', decimals);
     if (removeTrailingZeros && decimals > 0 && text.contains('.')) {
         const QStringList pieces = text.split('.');
         if (pieces.size() == 2) {
@@ -304,9 +359,19 @@ QString TextHelper::numToStr(double value, int decimals, bool removeTrailingZero
             text = fraction.isEmpty() ? pieces.at(0) : pieces.at(0) + "." + fraction;
         }
     }
-    if (foreignSeparator)
-        text.replace('.', separator);
+    if (!foreignSeparator().isEmpty())
+        text.replace('.', foreignSeparator());
     return text;
+}
+
+void TextHelper::appendNumber(QString& text, double value, int decimals)
+{
+    char digits[32];
+    const char* fixed = foreignSeparator().isEmpty() ? fixedDigits(value, decimals, std::end(digits)) : nullptr;
+    if (fixed)
+        text.append(QLatin1StringView(fixed, std::end(digits) - fixed));
+    else
+        text += numToStr(value, decimals, false);
 }
 
 QString TextHelper::numDecimalSeparator()

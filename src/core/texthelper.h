@@ -56,6 +56,8 @@ public:
     static QString TimeToText(double seconds, bool withMilliseconds = false);
     static QString DateTimeFileString(QDateTime time = QDateTime(), bool withMilliseconds = true);
     static QString numToStr(double value, int decimals = -1, bool removeTrailingZeros = false);
+    // numToStr(value, decimals) appended to the text, without a string of its own where it can.
+    static void appendNumber(QString& text, double value, int decimals = -1);
     static QString numDecimalSeparator();
     static QString pad(const QString& text, QString padText, int width);
     static QString zeroPad(const QString& text, int width);

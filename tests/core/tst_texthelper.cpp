@@ -4,6 +4,9 @@
 #include <QSet>
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
+
 namespace {
 class Palette : public QObject
 {
@@ -415,6 +418,50 @@ private slots:
         QTest::newRow("rounded fixed") << 0.14 << 1 << false << "0.1";
         QTest::newRow("negative") << -1.50 << 2 << true << "-1.5";
         QTest::newRow("zero decimals round") << 2.6 << 0 << false << "3";
+        // the exact binary value's digits, a tie away from zero (Python's decimal, ROUND_HALF_UP)
+        QTest::newRow("tie up") << 0.125 << 2 << false << "0.13";
+        QTest::newRow("negative tie") << -0.125 << 2 << false << "-0.13";
+        QTest::newRow("tie to an integer") << -2.5 << 0 << false << "-3";
+        QTest::newRow("just below a tie") << 2.675 << 2 << false << "2.67";
+        QTest::newRow("just above a tie") << 0.0005 << 3 << false << "0.001";
+        QTest::newRow("carried to the integer") << 99.995 << 2 << false << "100.00";
+        QTest::newRow("carried below 2^40") << 1099511627775.9995 << 3 << false << "1099511627776.000";
+        QTest::newRow("negative below the last place") << -0.001 << 2 << false << "-0.00";
+        QTest::newRow("smallest subnormal") << 5e-324 << 1 << false << "0.0";
+        QTest::newRow("beyond 2^40") << 1234567890123456.5 << 1 << false << "1234567890123456.5";
+    }
+
+    // Fixed notation to up to three decimals is Qt's own to the digit, over values of every size and sign.
+    void fixedNotationIsQts()
+    {
+        quint64 state = 88172645463325252ull;
+        const auto next = [&state] {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            return state;
+        };
+        QList<double> values{0.0, -0.0, 1e-310, -1e-310, 0.5, -0.5, 1099511627776.0, -1099511627775.99};
+        for (int k = -4000; k <= 4000; ++k)
+            values << k / 8000.0 << std::nextafter(k / 8000.0, 1.0) << double(float(k * 0.01));
+        for (int i = 0; i < 20000; ++i) {
+            const quint64 bits = next();
+            values << std::ldexp(double(bits >> 11), int(bits % 90) - 100);
+            // any bits at all, the large ones left to Qt
+            double v;
+            std::memcpy(&v, &bits, sizeof v);
+            if (i % 10 == 0)
+                values << v;
+        }
+        for (double v : std::as_const(values)) {
+            for (int decimals = 0; decimals <= 3; ++decimals) {
+                const QString qt = QString::number(v, 'f', decimals).replace('.', TextHelper::numDecimalSeparator());
+                QCOMPARE(TextHelper::numToStr(v, decimals, false), qt);
+                QString line = QStringLiteral("x");
+                TextHelper::appendNumber(line, v, decimals);
+                QCOMPARE(line, QStringLiteral("x") + qt);
+            }
+        }
     }
     void numToStr()
     {
