@@ -14,6 +14,7 @@ public:
             .count();
     }
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+    qint64 wallMs() const override { return QDateTime::currentMSecsSinceEpoch(); }
 };
 
 } // namespace
@@ -26,10 +27,12 @@ Clock* Clock::system()
 
 SteppedClock::SteppedClock(const QDateTime& start)
     : m_start(start)
+    , m_startMs(start.toMSecsSinceEpoch())
 {
 }
 
 void SteppedClock::setNow(const QDateTime& wall)
 {
     m_start = wall.addMSecs(-(m_ns / 1000000));
+    m_startMs = m_start.toMSecsSinceEpoch();
 }

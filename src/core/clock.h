@@ -18,7 +18,8 @@ public:
     virtual QDateTime now() const = 0;
 
     qint64 monotonicMs() const { return monotonicNs() / 1000000; }
-    qint64 wallMs() const { return now().toMSecsSinceEpoch(); }
+    // now() in ms since the epoch; the clocks give it without a detour through the local time.
+    virtual qint64 wallMs() const { return now().toMSecsSinceEpoch(); }
 
     // The process's real clock.
     static Clock* system();
@@ -33,6 +34,7 @@ public:
 
     qint64 monotonicNs() const override { return m_ns; }
     QDateTime now() const override { return m_start.addMSecs(m_ns / 1000000); }
+    qint64 wallMs() const override { return m_startMs + m_ns / 1000000; }
 
     void advanceMs(qint64 ms) { m_ns += ms * 1000000; }
     void advanceNs(qint64 ns) { m_ns += ns; }
@@ -41,5 +43,6 @@ public:
 
 private:
     QDateTime m_start;
+    qint64 m_startMs = 0;
     std::atomic<qint64> m_ns{0};
 };

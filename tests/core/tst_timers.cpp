@@ -53,6 +53,7 @@ private slots:
     void frameRateOverFrames();
     void frameRateOverTimeWindow();
     void frameRateSameMillisecond();
+    void wallTimeIsTheTimeOfNow();
 };
 
 void TestTimers::updateTimerCoalescesABurst()
@@ -360,6 +361,22 @@ void TestTimers::frameRateSameMillisecond()
     clock.advanceNs(999'999);
     counter.nextFrame();
     QCOMPARE(counter.getFrameRate(), 1000.0);
+}
+
+// The wall time in ms is now()'s, through steps and a wall set back.
+void TestTimers::wallTimeIsTheTimeOfNow()
+{
+    SteppedClock clock(QDateTime(QDate(2024, 7, 1), QTime(23, 59, 59, 500)));
+    QCOMPARE(clock.wallMs(), clock.now().toMSecsSinceEpoch());
+    clock.advanceMs(700);
+    QCOMPARE(clock.wallMs(), clock.now().toMSecsSinceEpoch());
+    clock.setNow(QDateTime(QDate(2023, 12, 31), QTime(8, 0), Qt::UTC));
+    clock.advanceNs(1999999);
+    QCOMPARE(clock.wallMs(), QDateTime(QDate(2023, 12, 31), QTime(8, 0, 0, 1), Qt::UTC).toMSecsSinceEpoch());
+    QCOMPARE(clock.wallMs(), clock.now().toMSecsSinceEpoch());
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    const qint64 wall = Clock::system()->wallMs();
+    QVERIFY(wall >= before && wall <= QDateTime::currentMSecsSinceEpoch());
 }
 
 QTEST_GUILESS_MAIN(TestTimers)
