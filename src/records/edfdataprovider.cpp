@@ -19,7 +19,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
+
+qint64 EDFDataProvider::s_keptValuesBytes = qint64(64) << 20;
 
 namespace {
 EDFReaderDepo* depo() { return EDFReaderDepo::Instance(); }
@@ -269,20 +272,28 @@ bool EDFDataProvider::writeCopy()
     const int K = int(fs);
     const QList<QString> names = r.getChannelNames();
 
-    // The copy's ranges follow from the filtered values, so the record is filtered twice, a stretch of every
-    // channel at a time: once for the ranges and once more to write them. Filtering costs less than keeping the
-    // values aside, and the filters give the same values both times.
+    // The copy's ranges follow from the filtered values, which the first pass keeps, a stretch of every channel
+    // at a time, up to keptValuesBytes; the second writes them. Past that bound it filters the rest once more,
+    // from the filters' state where the kept values end: the filters give the same values both times.
     const qint64 perRecord = qMax(1, header->signalparam[0].samples_per_record);
     // the source is read a record of every channel at a time, which the library serves from whole spans
     const qint64 stretch = qMin(qMax(perRecord, (qint64(1) << 20) / channels / perRecord * perRecord),
                                 qMax<qint64>(total, 1));
-    std::vector<float> values(size_t(channels * stretch));
+    const qint64 keptMost = qMax<qint64>(0, s_keptValuesBytes) / qint64(sizeof(float)) / channels;
+    qint64 keptSamples = total <= keptMost ? total : keptMost / stretch * stretch;
+    std::unique_ptr<float[]> kept(keptSamples > 0 ? new (std::nothrow) float[size_t(keptSamples * channels)] : nullptr);
+    if (!kept)
+        keptSamples = 0; // without the memory, every value is filtered twice
+    std::vector<float> values(keptSamples < total ? size_t(channels * stretch) : 0);
+    // where a stretch's values go: channel after channel, n each
+    auto stretchAt = [&](qint64 pos) { return pos < keptSamples ? kept.get() + pos * channels : values.data(); };
     std::vector<double> record(static_cast<size_t>(perRecord));
     std::vector<float*> lanes(static_cast<size_t>(channels));
     const double gain = m_gain;
     auto filteredStretch = [&](DataFilterChannels& filters, qint64 pos, qint64 n) {
+        float* into = stretchAt(pos);
         for (int c = 0; c < channels; c++)
-            lanes[size_t(c)] = values.data() + qsizetype(c) * n;
+            lanes[size_t(c)] = into + qsizetype(c) * n;
         for (qint64 at = 0; at < n; at += perRecord) {
             const qint64 m = qMin(perRecord, n - at);
             for (int c = 0; c < channels; c++) {
@@ -304,10 +315,14 @@ bool EDFDataProvider::writeCopy()
 
     std::vector<float> smallest(size_t(channels), std::numeric_limits<float>::max());
     std::vector<float> largest(size_t(channels), std::numeric_limits<float>::lowest());
+    const DataFilterChannels fresh(channels, fs, float(m_lowPass), float(m_highPass), float(m_notch));
+    DataFilterChannels rest = fresh; // the filters where the kept values end
     {
-        DataFilterChannels filters(channels, fs, float(m_lowPass), float(m_highPass), float(m_notch));
+        DataFilterChannels filters = fresh;
         for (qint64 pos = 0; pos < total; pos += stretch) {
             const qint64 n = qMin(stretch, total - pos);
+            if (pos == keptSamples)
+                rest = filters;
             if (!filteredStretch(filters, pos, n))
                 return false;
             for (int c = 0; c < channels; c++)
@@ -334,12 +349,11 @@ bool EDFDataProvider::writeCopy()
         }
         PatientInfo patient = r.patientInfo();
         writer.setPatientInfo(patient);
-        DataFilterChannels filters(channels, fs, float(m_lowPass), float(m_highPass), float(m_notch));
         for (qint64 pos = 0; pos < total && ok; pos += stretch) {
             const qint64 n = qMin(stretch, total - pos);
-            ok = filteredStretch(filters, pos, n);
+            ok = pos < keptSamples || filteredStretch(rest, pos, n);
             if (ok)
-                writer.writeData(int(n), values.data());
+                writer.writeData(int(n), stretchAt(pos));
         }
         for (const edf_annotation_struct& a : std::as_const(r.annotations)) {
             if (!ok || a.onset < 0)

@@ -30,6 +30,9 @@ public:
     bool saveChanges(const QString& target);
     QString path() const { return m_path; }
     QString temporaryPath() const { return m_tempPath; }
+    // The most memory a refiltering keeps its filtered values in, so that it reads and filters the record once;
+    // a longer record is filtered a second time past it.
+    static void setKeptValuesBytes(qint64 bytes) { s_keptValuesBytes = bytes; }
 
 public slots:
     bool isValid() override { return m_valid; }
@@ -47,6 +50,8 @@ private:
     bool writeCopy();
     bool reopenRecord();
     void resetFilters();
+
+    static qint64 s_keptValuesBytes;
 
     EDFReader* m_reader = nullptr;
     EDFReader* m_filtered = nullptr;

@@ -78,6 +78,8 @@ private slots:
     void markersAndNames();
     void missingFileGivesAnEmptyProvider();
     void refilteredCopyMatchesScipyAndKeepsTheRecord();
+    void keptValuesGiveTheCopyOfTwoFilterings_data();
+    void keptValuesGiveTheCopyOfTwoFilterings();
     void gainIsNotClippedAndResetReturnsToTheRecord();
     void refusedCopyLeavesTheRecordShown();
     void saveReplacesTheRecordInPlace();
@@ -230,6 +232,46 @@ void TestEDFDataProvider::refilteredCopyMatchesScipyAndKeepsTheRecord()
     QVERIFY2(texts.contains("1.5 first") && texts.contains("1.5 second") && texts.contains("3.25 third"),
              qPrintable(texts.join(", ")));
     QCOMPARE(provider.getMarkers().value(3.25), QString("third"));
+}
+
+void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings_data()
+{
+    // 64 channels at 250 Hz go a stretch of 16,250 samples (65 records) at a time, 4,160,000 bytes of floats
+    QTest::addColumn<qint64>("keptBytes");
+    QTest::newRow("just short of one stretch") << qint64(4159999);
+    QTest::newRow("one stretch") << qint64(4160000);
+    QTest::newRow("two stretches") << qint64(2 * 4160000 + 5);
+    QTest::newRow("the whole record") << qint64(64) * 1024 * 1024;
+}
+
+// Values kept from the first pass, wholly or up to the bound, write the same copy to the byte as filtering the
+// record a second time from its start.
+void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings()
+{
+    QFETCH(qint64, keptBytes);
+    static QTemporaryDir dir;
+    const QString path = dir.filePath("wide.edf");
+    static QByteArray twice;
+    if (twice.isEmpty()) {
+        RecordPlan plan = eegSpec();
+        plan.labels.clear();
+        for (int c = 0; c < 64; c++)
+            plan.labels << QString("E%1").arg(c);
+        plan.seconds = 140; // three stretches, the last 2,500 samples
+        QVERIFY(makeRecord(path, plan));
+        EDFDataProvider::setKeptValuesBytes(0);
+        EDFDataProvider provider(path);
+        QVERIFY(provider.applyFilters(0.5, 40, 50, 1.5));
+        twice = readFile(provider.temporaryPath());
+        QVERIFY(twice.size() > 64 * 140 * 500);
+    }
+    EDFDataProvider::setKeptValuesBytes(keptBytes);
+    const auto restore = qScopeGuard([] { EDFDataProvider::setKeptValuesBytes(qint64(64) << 20); });
+    EDFDataProvider provider(path);
+    QVERIFY(provider.applyFilters(0.5, 40, 50, 1.5));
+    const QByteArray copy = readFile(provider.temporaryPath());
+    QCOMPARE(copy.size(), twice.size());
+    QVERIFY(copy == twice);
 }
 
 void TestEDFDataProvider::gainIsNotClippedAndResetReturnsToTheRecord()
