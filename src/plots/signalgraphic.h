@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QPen>
+#include <QImage>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -244,9 +245,11 @@ private:
     // Layers and the sweep.
     QPixmap m_backgroundLayer;
     QPixmap m_overlayLayer;
-    QPixmap m_signalLayer;
+    // an image, so that the traces' pixel columns are filled in place
+    QImage m_signalLayer;
     QPixmap m_rulerLayer;
-    QPixmap m_pauseLayer;
+    bool m_rulerShown = false;
+    QImage m_pauseLayer;
     bool m_wipeLayers = false;
     bool m_layersOutdated = false;
     // The channel names and where they stand, painted over the traces.

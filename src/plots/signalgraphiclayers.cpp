@@ -25,6 +25,15 @@ QFont overlayFont(const QPainter& painter)
     return font;
 }
 
+// Whether the painter draws on its image pixel for pixel, over what is there.
+bool plainLayer(const QPainter& painter)
+{
+    const auto* image = dynamic_cast<const QImage*>(painter.device());
+    return image && image->format() == QImage::Format_ARGB32_Premultiplied && !painter.hasClipping()
+           && painter.transform().isIdentity() && painter.compositionMode() == QPainter::CompositionMode_SourceOver
+           && painter.opacity() == 1.0;
+}
+
 // A trace's segments, drawn in one call, where a call for each sample's segment was most of what the first window
 // of a record cost (32 channels at 1 kHz made some 270,000 of them). With an unantialiased pen, the segments that
 // join samples on one pixel column are one line over the column's span, which covers the same pixels; with a thin
@@ -63,14 +72,19 @@ public:
         }
         m_at = point;
     }
-    void draw(QPainter& painter)
+    // With `pixels`, the image the painter draws on as it is (no clip, no transform, drawing over), the columns of
+    // an opaque pen are filled there: the same pixels as the painter's rectangles, whose cost for each of them
+    // was a third of a first window's paint.
+    void draw(QPainter& painter, QImage* pixels)
     {
         closeColumn();
         m_before = false;
         if (!m_lines.isEmpty())
             painter.drawLines(m_lines);
         m_lines.clear();
-        if (!m_spans.isEmpty()) {
+        if (!m_spans.isEmpty() && pixels) {
+            fillSpans(*pixels, painter.pen().color());
+        } else if (!m_spans.isEmpty()) {
             const QPen pen = painter.pen();
             painter.setPen(Qt::NoPen);
             painter.setBrush(pen.color());
@@ -102,6 +116,19 @@ private:
         m_lowBefore = m_low;
         m_highBefore = m_high;
         m_span = false;
+    }
+
+    void fillSpans(QImage& image, QColor color) const
+    {
+        const QRgb value = qPremultiply(color.rgba());
+        const QRect bounds = image.rect();
+        uchar* bits = image.bits();
+        const qsizetype line = image.bytesPerLine();
+        for (const QRect& span : m_spans) {
+            const QRect shown = span & bounds;
+            for (int y = shown.top(); y <= shown.bottom(); ++y)
+                std::fill_n(reinterpret_cast<QRgb*>(bits + y * line) + shown.left(), shown.width(), value);
+        }
     }
 
     bool m_columns = true;
@@ -169,7 +196,7 @@ void SignalGraphic::clear()
     for (int i = 0; i < m_baselines.size() && i < m_lastHeights.size(); ++i)
         m_lastHeights[i] = m_baselines.at(i);
     // what a pause shows is taken from the picture when it starts
-    m_pauseLayer = QPixmap();
+    m_pauseLayer = QImage();
     m_wipeLayers = true;
     redrawBackground();
 }
@@ -212,12 +239,14 @@ void SignalGraphic::paintLayers()
         if (size.isEmpty() || m_signalLayer.size() != pixels || m_signalLayer.devicePixelRatio() != ratio) {
             m_backgroundLayer = transparentPixmap(size);
             m_overlayLayer = transparentPixmap(size);
-            m_signalLayer = transparentPixmap(size);
-            m_rulerLayer = transparentPixmap(size);
+            m_signalLayer = size.isEmpty() ? QImage() : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_signalLayer.fill(Qt::transparent);
+            m_signalLayer.setDevicePixelRatio(ratio);
+            m_rulerLayer = QPixmap(); // made for the first ruler
         } else {
             m_signalLayer.fill(Qt::transparent);
-            m_rulerLayer.fill(Qt::transparent);
         }
+        m_rulerShown = false;
     }
     if (!m_layersOutdated)
         return;
@@ -585,7 +614,7 @@ void SignalGraphic::sweep()
             }
             x = next;
         }
-        trace.draw(painter);
+        trace.draw(painter, plainLayer(painter) ? &m_signalLayer : nullptr);
         if (!bars.isEmpty())
             painter.drawRects(bars);
         m_lastHeights[row] = previous;
@@ -629,7 +658,7 @@ void SignalGraphic::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!painter.isActive())
         return;
-    painter.drawPixmap(0, 0, m_paused ? m_pauseLayer : m_signalLayer);
+    painter.drawImage(0, 0, m_paused ? m_pauseLayer : m_signalLayer);
     if (m_transparent)
         painter.drawPixmap(0, 0, m_overlayLayer);
     if (m_offline && m_cursorShown) {
@@ -639,5 +668,6 @@ void SignalGraphic::paintEvent(QPaintEvent*)
         painter.drawLine(x, 0, x, height());
     }
     drawHeaderLabels(painter);
-    painter.drawPixmap(0, 0, m_rulerLayer);
+    if (m_rulerShown)
+        painter.drawPixmap(0, 0, m_rulerLayer);
 }

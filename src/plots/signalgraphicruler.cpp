@@ -85,15 +85,20 @@ void SignalGraphic::showValueForChannel(QString name)
 void SignalGraphic::updateRuler()
 {
     ensureLayers();
-    if (m_rulerLayer.isNull()) {
+    if (m_signalLayer.isNull()) {
         if (m_offline)
             update();
         return;
     }
-    m_rulerLayer.fill(Qt::transparent);
     m_rulerText.clear();
     m_rulerBox = QRect();
-    if (m_buttonHeld || !m_valueList.isEmpty()) {
+    // the layer is made, and drawn over the picture, only while it holds something
+    m_rulerShown = m_buttonHeld || !m_valueList.isEmpty();
+    if (m_rulerShown) {
+        if (m_rulerLayer.size() != m_signalLayer.size() || m_rulerLayer.devicePixelRatio() != m_signalLayer.devicePixelRatio())
+            m_rulerLayer = transparentPixmap(size());
+        else
+            m_rulerLayer.fill(Qt::transparent);
         QPainter painter(&m_rulerLayer);
         for (const QString& name : std::as_const(m_valueList)) {
             const qsizetype row = m_displayedNames.indexOf(name);
@@ -190,11 +195,10 @@ void SignalGraphic::addAnnotation(const QString& text, long long ms)
 {
     ensureLayers();
     const bool atSweep = ms < 0;
-    QPixmap& layer = atSweep ? m_signalLayer : m_overlayLayer;
-    if (layer.isNull())
+    if (atSweep ? m_signalLayer.isNull() : m_overlayLayer.isNull())
         return;
     const double x = atSweep ? m_sweepPosition : (ms / 1000.0 - m_startSecond) * m_pxPerCm * m_secondsInMM / 10;
-    QPainter painter(&layer);
+    QPainter painter(atSweep ? static_cast<QPaintDevice*>(&m_signalLayer) : &m_overlayLayer);
     painter.setPen(annotationPen());
     const QFontMetrics metrics(painter.font());
     const int f = metrics.height();
