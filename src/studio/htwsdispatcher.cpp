@@ -52,6 +52,7 @@ HTWSDispatcher::HTWSDispatcher(QObject* parent)
 
 HTWSDispatcher::~HTWSDispatcher()
 {
+    QMutexLocker lock(&m_wakeLock);
     if (m_wake >= 0)
         ::close(m_wake);
     if (m_epoll >= 0)
@@ -152,6 +153,7 @@ int HTWSDispatcher::remainingTime(int timerId)
 void HTWSDispatcher::wakeUp()
 {
     if (!m_woken.exchange(true)) {
+        QMutexLocker lock(&m_wakeLock);
         const quint64 one = 1;
         [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
     }

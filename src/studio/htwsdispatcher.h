@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QHash>
+#include <QMutex>
 
 #include <atomic>
 
@@ -57,6 +58,8 @@ private:
 
     int m_epoll = -1;
     int m_wake = -1;
+    // other threads write the wake-up while the thread that ends closes it: never both at once
+    QMutex m_wakeLock;
     quint32 m_serial = 0;
     std::atomic<bool> m_woken{false};
     std::atomic<bool> m_interrupted{false};

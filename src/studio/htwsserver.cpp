@@ -312,9 +312,12 @@ void HTWSServer::endThread()
     }
     // the sockets go on their own thread, while its event loop still takes their last words
     connect(m_thread, &QThread::finished, m_thread, [this] {
+        takeOver(this);
         endServing();
         handOver(this);
     }, Qt::DirectConnection);
+    // what this thread did with the server until now, the connection above among it, comes before that end
+    handOver(this);
     m_thread->quit();
     m_thread->wait();
     takeOver(this);
