@@ -165,6 +165,40 @@ class TestLiveCommands : public QObject
         server->updateCommandReference();
     }
 
+    // An empty records folder, no subject chosen: each recording is the only folder there.
+    void emptyRecordsFolder()
+    {
+        QDir(model->recordsFolder()).removeRecursively();
+        QDir().mkpath(model->recordsFolder());
+        model->databasedSettings()->setSelectedSubject(QString());
+    }
+
+    QString recordingFolder() const
+    {
+        return model->recordsFolder()
+               + QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0) + "/";
+    }
+
+    // A page on a stepped clock, served, with one cap of one channel at 250 Hz.
+    struct OneCap
+    {
+        AnsweringPrompt prompt;
+        SteppedClock clock;
+        ProbePage page;
+        FakeReceiver fake{true};
+        FakeDevice cap{"Cap", {"O1"}, 250};
+    };
+
+    void attach(OneCap& one)
+    {
+        one.page.setClock(&one.clock);
+        one.page.load();
+        one.page.addReceiver(&one.fake);
+        one.fake.add(&one.cap);
+        settle();
+        serve(one.page);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -602,9 +636,7 @@ private slots:
     // with Python's XML parser and the independent record reader.
     void aScriptedExperimentLeavesAFolderThatOthersRead()
     {
-        QDir(model->recordsFolder()).removeRecursively();
-        QDir().mkpath(model->recordsFolder());
-        model->databasedSettings()->setSelectedSubject(QString());
+        emptyRecordsFolder();
         SteppedClock clock;
         ProbePage page;
         page.setClock(&clock);
@@ -671,9 +703,7 @@ private slots:
     // the text as the file keeps it (Cyrillic is transliterated, emoji stay four bytes), and a NUL would cut it.
     void annotationsAreKeptWholeOrRefused()
     {
-        QDir(model->recordsFolder()).removeRecursively();
-        QDir().mkpath(model->recordsFolder());
-        model->databasedSettings()->setSelectedSubject(QString());
+        emptyRecordsFolder();
         ProbePage page;
         page.load();
         FakeReceiver fake(true);
@@ -683,8 +713,7 @@ private slots:
         settle();
         serve(page);
         QCOMPARE(ask("startrecord").value("result").toBool(), true);
-        const QString folder = model->recordsFolder()
-                               + QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0) + "/";
+        const QString folder = recordingFolder();
 
         const QString smile = QString::fromUtf8("\xf0\x9f\x98\x80");
         const QString shcha = QString::fromUtf8("\xd1\x89"); // two bytes sent, "sch" in the file
@@ -727,23 +756,12 @@ private slots:
     // seconds the file holds, and every annotation answered true is in the file at its onset.
     void aFullDiskEndsTheRecordingAndSaysWhy()
     {
-        QDir(model->recordsFolder()).removeRecursively();
-        QDir().mkpath(model->recordsFolder());
-        model->databasedSettings()->setSelectedSubject(QString());
-        AnsweringPrompt prompt;
-        SteppedClock clock;
-        ProbePage page;
-        page.setClock(&clock);
-        page.load();
-        FakeReceiver fake(true);
-        page.addReceiver(&fake);
-        FakeDevice cap("Cap", {"O1"}, 250);
-        fake.add(&cap);
-        settle();
-        serve(page);
+        emptyRecordsFolder();
+        OneCap one;
+        auto& [prompt, clock, page, fake, cap] = one;
+        attach(one);
         QCOMPARE(ask("startrecord").value("result").toBool(), true);
-        const QString folder = model->recordsFolder()
-                               + QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0) + "/";
+        const QString folder = recordingFolder();
 
         // one channel at 250 Hz: a header of 4 signals and records of 500 sample bytes and two annotation
         // signals of 336; the fourth record finds no room
@@ -809,23 +827,12 @@ private slots:
     // recording ends as a stop ends it, and no message says that anything was saved or kept there.
     void aDeletedFolderEndsTheRecordingAndSaysSo()
     {
-        QDir(model->recordsFolder()).removeRecursively();
-        QDir().mkpath(model->recordsFolder());
-        model->databasedSettings()->setSelectedSubject(QString());
-        AnsweringPrompt prompt;
-        SteppedClock clock;
-        ProbePage page;
-        page.setClock(&clock);
-        page.load();
-        FakeReceiver fake(true);
-        page.addReceiver(&fake);
-        FakeDevice cap("Cap", {"O1"}, 250);
-        fake.add(&cap);
-        settle();
-        serve(page);
+        emptyRecordsFolder();
+        OneCap one;
+        auto& [prompt, clock, page, fake, cap] = one;
+        attach(one);
         QCOMPARE(ask("startrecord").value("result").toBool(), true);
-        const QString folder = model->recordsFolder()
-                               + QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0) + "/";
+        const QString folder = recordingFolder();
         QCOMPARE(ask("addedfannotation", {{"text", "Kept"}}).value("result").toBool(), true);
         cap.emitSample(block(1, 250, 5.0f));
         settle();
@@ -854,24 +861,13 @@ private slots:
     // of, in the console and in a message.
     void aCardThatCannotBeSavedIsTold()
     {
-        QDir(model->recordsFolder()).removeRecursively();
-        QDir().mkpath(model->recordsFolder());
-        model->databasedSettings()->setSelectedSubject(QString());
-        AnsweringPrompt prompt;
-        SteppedClock clock;
-        ProbePage page;
-        page.setClock(&clock);
-        page.load();
-        FakeReceiver fake(true);
-        page.addReceiver(&fake);
-        FakeDevice cap("Cap", {"O1"}, 250);
-        fake.add(&cap);
-        settle();
-        serve(page);
+        emptyRecordsFolder();
+        OneCap one;
+        auto& [prompt, clock, page, fake, cap] = one;
+        attach(one);
         QCOMPARE(ask("startrecord").value("result").toBool(), true);
         QVERIFY(prompt.messages.isEmpty());
-        const QString folder = model->recordsFolder()
-                               + QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0) + "/";
+        const QString folder = recordingFolder();
         QVERIFY(QFile::remove(folder + "Experiment.exml"));
         QVERIFY(QDir().mkpath(folder + "Experiment.exml"));
         cap.emitSample(block(1, 250, 5.0f));
