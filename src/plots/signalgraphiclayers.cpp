@@ -25,15 +25,6 @@ QFont overlayFont(const QPainter& painter)
     return font;
 }
 
-// Whether the painter draws on its image pixel for pixel, over what is there.
-bool plainLayer(const QPainter& painter)
-{
-    const auto* image = dynamic_cast<const QImage*>(painter.device());
-    return image && image->format() == QImage::Format_ARGB32_Premultiplied && !painter.hasClipping()
-           && painter.transform().isIdentity() && painter.compositionMode() == QPainter::CompositionMode_SourceOver
-           && painter.opacity() == 1.0;
-}
-
 // A trace's segments, drawn in one call, where a call for each sample's segment was most of what the first window
 // of a record cost (32 channels at 1 kHz made some 270,000 of them). With an unantialiased pen, the segments that
 // join samples on one pixel column are one line over the column's span, which covers the same pixels; with a thin
@@ -72,26 +63,18 @@ public:
         }
         m_at = point;
     }
-    // With `pixels`, the image the painter draws on as it is (no clip, no transform, drawing over), the columns of
-    // an opaque pen are filled there: the same pixels as the painter's rectangles, whose cost for each of them
-    // was a third of a first window's paint.
-    void draw(QPainter& painter, QImage* pixels)
+    // The painter draws on `pixels` pixel for pixel (columns are thin only at a ratio of 1, and the sweep draws
+    // over with no clip), so the columns of an opaque pen are filled there: the same pixels as the painter's
+    // rectangles, whose cost for each of them was a third of a first window's paint.
+    void draw(QPainter& painter, QImage& pixels)
     {
         closeColumn();
         m_before = false;
         if (!m_lines.isEmpty())
             painter.drawLines(m_lines);
         m_lines.clear();
-        if (!m_spans.isEmpty() && pixels) {
-            fillSpans(*pixels, painter.pen().color());
-        } else if (!m_spans.isEmpty()) {
-            const QPen pen = painter.pen();
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(pen.color());
-            painter.drawRects(m_spans);
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(pen);
-        }
+        if (!m_spans.isEmpty())
+            fillSpans(pixels, painter.pen().color());
         m_spans.clear();
     }
 
@@ -614,7 +597,7 @@ void SignalGraphic::sweep()
             }
             x = next;
         }
-        trace.draw(painter, plainLayer(painter) ? &m_signalLayer : nullptr);
+        trace.draw(painter, m_signalLayer);
         if (!bars.isEmpty())
             painter.drawRects(bars);
         m_lastHeights[row] = previous;
