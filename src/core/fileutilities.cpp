@@ -109,6 +109,16 @@ bool FileUtilities::createIfNotExists(QString folder)
     return QDir().mkpath(absolute);
 }
 
+QString FileUtilities::makeFolder(const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), error);
+    if (!error)
+        return QString();
+    return QCoreApplication::translate("Generic", "the folder %1 could not be made: %2")
+        .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(error.message().c_str()));
+}
+
 void FileUtilities::CopyFolderStructure(QString source, QString destination, bool withFiles)
 {
     source = FolderSlash(source);

@@ -26,6 +26,8 @@ public:
 
     static QString FolderSlash(QString path);
     static bool createIfNotExists(QString folder);
+    // Makes the folder and those above it: empty, or why it could not be made, as the user is told.
+    static QString makeFolder(const QString& folder);
     // Symbolic links inside the source are copied as links, never followed.
     static void CopyFolderStructure(QString source, QString destination, bool withFiles);
     static QStringList GetSubfolders(QString folder, bool fullPaths, bool recursive);

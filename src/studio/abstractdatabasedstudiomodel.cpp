@@ -8,10 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
-#include <filesystem>
-#include <system_error>
 
 AbstractDatabasedStudioModel::AbstractDatabasedStudioModel(QObject* parent)
     : AbstractGridStudioModel(parent)
@@ -55,13 +52,8 @@ ExperimentInfo* AbstractDatabasedStudioModel::genericExperiment(bool withCurrent
     };
     const QString folder = AbstractGridStudioModel::Instance()->genericExperimentFolder();
     // the folder comes back also when it could not be made: asked again, the system says why
-    if (!QFileInfo(folder).isDir()) {
-        std::error_code failure;
-        std::filesystem::create_directories(std::filesystem::path(folder.toStdU16String()), failure);
-        if (!QFileInfo(folder).isDir())
-            return refuse(QCoreApplication::translate("Generic", "the folder %1 could not be made: %2")
-                              .arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(failure.message().c_str())));
-    }
+    if (const QString why = FileUtilities::makeFolder(folder); !why.isEmpty())
+        return refuse(why);
     auto* card = new ExperimentInfo(folder + QStringLiteral("Experiment.") + ExperimentInfo::EXPERIMENT_INFO_EXT,
                                     nullptr, clock());
     card->setAutoSave(false);

@@ -1,6 +1,7 @@
 #include "shell/ui/abstractdatabasedstudioview.h"
 
 #include "core/connectionhelper.h"
+#include "core/fileutilities.h"
 #include "core/texthelper.h"
 #include "shell/recordfolders.h"
 #include "shell/shelllog.h"
@@ -23,8 +24,6 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -137,11 +136,8 @@ QString AbstractDatabasedStudioView::acceptCard(SubjectInfo* card, bool isNew)
     if (current.isEmpty())
         return generic("the subjects folder is not known");
     const bool made = !QFileInfo::exists(current);
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(current.toStdU16String()), error);
-    if (error)
-        return generic("the folder %1 could not be made: %2")
-            .arg(QDir::toNativeSeparators(current), QString::fromLocal8Bit(error.message().c_str()));
+    if (const QString why = FileUtilities::makeFolder(current); !why.isEmpty())
+        return why;
     const QString fileName = oldFile.isEmpty() ? QStringLiteral("Subject.") + SubjectInfo::SUBJECT_INFO_EXT
                                                : QFileInfo(oldFile).fileName();
     const QString path = current + fileName;
