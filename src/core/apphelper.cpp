@@ -243,13 +243,24 @@ bool qtOpensIt()
 #endif
 }
 
+// A platform without a desktop (tests, a server) opens nothing.
+bool noDesktop(const QString& platform)
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+#else
+    Q_UNUSED(platform)
+    return false;
+#endif
+}
+
 bool openOnTheDesktop(const QUrl& url)
 {
     if (desktopOpener())
         return desktopOpener()(url);
     const QString platform = QGuiApplication::platformName();
     if (qtOpensIt())
-        return AppHelper::hasDesktopLauncher(platform) && QDesktopServices::openUrl(url);
+        return !noDesktop(platform) && QDesktopServices::openUrl(url);
     // Started by Qt, a launcher prints on the studio's stderr ("no method available for opening '<path>'", a
     // subject's folder as like as not), and without one Qt says so there itself: the studio starts the one it
     // found, its output going nowhere.
@@ -270,7 +281,7 @@ bool openOnTheDesktop(const QUrl& url)
 QString AppHelper::desktopLauncher(const QString& platform, bool web)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+    if (noDesktop(platform))
         return QString();
     QStringList candidates{QStringLiteral("xdg-open")};
     if (web) {
@@ -295,7 +306,7 @@ QString AppHelper::desktopLauncher(const QString& platform, bool web)
 bool AppHelper::hasDesktopLauncher(const QString& platform)
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+    if (noDesktop(platform))
         return false;
     return qtOpensIt() || !desktopLauncher(platform, false).isEmpty();
 #else
@@ -321,7 +332,7 @@ bool AppHelper::openLink(const QUrl& url)
 
 void AppHelper::openLinkOrSay(const QUrl& url)
 {
-    if (!url.isValid() || url.isEmpty() || openLink(url))
+    if (!url.isValid() || url.isEmpty() || openOnTheDesktop(url))
         return;
     const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toDisplayString();
     UserPrompt::instance()->message(generic("No program to open it was found on this computer.")
