@@ -312,6 +312,24 @@ QString FileUtilities::replaceFileSuffix(QString path, QString newSuffix)
     return path.chopped(suffix.size()) + newSuffix;
 }
 
+namespace {
+// The extensions a filter names: "Name (*.a *.b)" or a bare "*.a"; "*" and "*.*" name none.
+QStringList filterExtensions(const QString& filter)
+{
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    static const QRegularExpression plain(QStringLiteral("^\\*\\.([A-Za-z0-9_]+)$"));
+    QStringList extensions;
+    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = plain.match(pattern);
+        if (m.hasMatch())
+            extensions.append(m.captured(1));
+    }
+    return extensions;
+}
+} // namespace
+
 QString FileUtilities::withFilterSuffix(const QString& path, const QString& filter, const QString& selectedFilter)
 {
     if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
@@ -319,31 +337,23 @@ QString FileUtilities::withFilterSuffix(const QString& path, const QString& filt
     QString chosen = selectedFilter.trimmed();
     if (chosen.isEmpty())
         chosen = filter.section(QStringLiteral(";;"), 0, 0).trimmed();
-    // "Name (*.a *.b)" or a bare "*.a": the first pattern that names one extension.
-    const qsizetype open = chosen.lastIndexOf(QLatin1Char('('));
-    const qsizetype close = chosen.lastIndexOf(QLatin1Char(')'));
-    const QString patterns = open >= 0 && close > open ? chosen.mid(open + 1, close - open - 1) : chosen;
-    static const QRegularExpression plain(QStringLiteral("^\\*\\.([A-Za-z0-9_]+)$"));
-    QString extension;
-    for (const QString& pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QRegularExpressionMatch m = plain.match(pattern);
-        if (m.hasMatch()) {
-            extension = m.captured(1);
-            break;
-        }
-    }
-    if (extension.isEmpty())
+    const QStringList offered = filterExtensions(chosen);
+    if (offered.isEmpty())
         return path;
+    // Only an extension the dialog offers ends a name: "Smith J.R", "run.v2" or "ECG 12.5mm" is a name with a
+    // dot in it, which would otherwise be written without an extension and then hidden by the dialog's filter.
+    QStringList named = offered;
+    for (const QString& one : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts))
+        named += filterExtensions(one.trimmed());
     const QString name = QFileInfo(path).fileName();
-    // An extension is letters and digits after the last dot, one letter at least: "00-RR" or "00" is part of
-    // a name, "xlsx", "mp4" or "7z" is not.
-    static const QRegularExpression suffix(QStringLiteral("\\.[A-Za-z0-9]*[A-Za-z][A-Za-z0-9]*$"));
-    if (suffix.match(name).hasMatch())
-        return path;
+    for (const QString& extension : std::as_const(named)) {
+        if (name.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+            return path;
+    }
     QString base = path;
     while (base.endsWith(QLatin1Char('.')))
         base.chop(1);
-    return base + QLatin1Char('.') + extension;
+    return base + QLatin1Char('.') + offered.first();
 }
 
 bool FileUtilities::acceptableFileName(QString name)

@@ -44,9 +44,9 @@ public:
     // A symbolic link is removed itself; nothing is done to its target.
     static bool removeFile(QString path);
     static QString replaceFileSuffix(QString path, QString newSuffix);
-    // A name chosen in a save dialog, with the extension of the dialog's filter ("Spreadsheet (*.xlsx)") added
-    // when it has none: a date-time name such as "2024.05.01-10.00.00-RR" has none. Of several filters joined
-    // by ";;", the first stands for an empty `selectedFilter`.
+    // A name chosen in a save dialog, with the extension of the chosen filter ("Spreadsheet (*.xlsx)") added
+    // unless it ends in one that a filter of the dialog names: "2024.05.01-10.00.00-RR" or "Smith J.R" ends in
+    // none. Of several filters joined by ";;", the first stands for an empty `selectedFilter`.
     static QString withFilterSuffix(const QString& path, const QString& filter,
                                     const QString& selectedFilter = QString());
     static bool acceptableFileName(QString name);

@@ -214,7 +214,8 @@ private slots:
         QCOMPARE(FileUtilities::replaceFileSuffix(path, suffix), expected);
     }
 
-    // A name accepted in a save dialog gets the extension of the filter it was chosen with, unless it has one.
+    // A name accepted in a save dialog gets the extension of the filter it was chosen with, unless it ends in one
+    // that the dialog's filters name: a dot inside a name is no extension.
     void withFilterSuffix_data()
     {
         QTest::addColumn<QString>("path");
@@ -230,7 +231,11 @@ private slots:
         QTest::newRow("has it") << "/d/rec.xlsx" << sheets << "" << "/d/rec.xlsx";
         QTest::newRow("has it in capitals") << "/d/rec.XLSX" << sheets << "" << "/d/rec.XLSX";
         QTest::newRow("has another") << "/d/rec.csv" << sheets << "" << "/d/rec.csv";
-        QTest::newRow("digits and letters") << "/d/pack.7z" << "Zip-archive (*.zip)" << "" << "/d/pack.7z";
+        QTest::newRow("another filter's") << "/d/rec.xlsx" << sheets << "CSV (*.csv)" << "/d/rec.xlsx";
+        QTest::newRow("initial and dot") << "/d/Smith J.R" << sheets << "" << "/d/Smith J.R.xlsx";
+        QTest::newRow("version") << "/d/run.v2" << sheets << "" << "/d/run.v2.xlsx";
+        QTest::newRow("decimal") << "/d/ECG 12.5mm" << "*.pdf" << "" << "/d/ECG 12.5mm.pdf";
+        QTest::newRow("not offered") << "/d/pack.7z" << "Zip-archive (*.zip)" << "" << "/d/pack.7z.zip";
         QTest::newRow("dotted folder") << "/d/x.edf/report" << "XLSX (*.xlsx)" << "" << "/d/x.edf/report.xlsx";
         QTest::newRow("trailing dot") << "/d/out." << "*.pdf" << "" << "/d/out.pdf";
         QTest::newRow("first of patterns") << "/d/pic" << "Images (*.png *.jpg)" << "" << "/d/pic.png";
