@@ -44,20 +44,27 @@ bool TDFConverter::convertEDFtoTDF(const QString& source, const QString& target)
         depo->close(source, ownerTag);
         return false;
     }
-    const float f = reader->samplingRate;
-    const qint64 total = reader->samplesPerChannel;
+    // One row for every time of the record's one axis, as it is shown and exported elsewhere: every signal at
+    // the highest of their rates, each data record at its onset, and 0 where no record covers the time.
+    const double f = reader->timelineRate();
+    const qint64 total = reader->timelineSamples();
     const QList<QString> names = reader->getChannelNames();
 
     const QString temporary = FileSwap::temporarySibling(destination);
     TextDataFile tdf(temporary);
-    bool ok = tdf.openForWrite(names, double(f));
+    bool ok = tdf.openForWrite(names, f);
     // a rate below 1 Hz still moves on, one sample at a time
     const qint64 block = std::max<qint64>(1, qint64(f));
     for (qint64 p = 0; ok && p < total; p += block) {
         const qint64 n = std::min(block, total - p);
         QList<QList<float>> data;
-        for (int c = 0; c < names.size(); c++)
-            data << reader->getChannelDataFloat(unsigned(c), p, n);
+        for (int c = 0; c < names.size(); c++) {
+            // The rows read as the studio shows the record: the table writes minus what it is given.
+            QList<float> values = reader->getTimelineDataFloat(unsigned(c), p, n);
+            for (float& v : values)
+                v = -v;
+            data << values;
+        }
         ok = tdf.writeMultiSamples(data);
     }
     ok = tdf.close() && ok;
@@ -98,8 +105,17 @@ bool TDFConverter::convertTDFtoEDF(const QString& source, const QString& target,
     QList<ChannelDim> dims;
     for (const QString& name : names)
         dims << ChannelDim(name, {}, QStringLiteral("uV"));
+    // The rows are the values as the studio shows them (the table reads back minus them), and the record is
+    // written to show them again.
+    const auto rows = [&tdf, scale](qint64 s, qint64 e) {
+        QList<QList<float>> block = tdf.readChannelWise(int(s), int(e), scale);
+        for (QList<float>& channel : block)
+            for (float& v : channel)
+                v = -v;
+        return block;
+    };
     for (qint64 s = 0; s < limit; s += rate) {
-        const QList<QList<float>> block = tdf.readChannelWise(int(s), int(s + rate), scale);
+        const QList<QList<float>> block = rows(s, s + rate);
         for (qsizetype c = 0; c < block.size() && c < dims.size(); c++) {
             for (float v : block[c]) {
                 if (!std::isfinite(v))
@@ -116,7 +132,7 @@ bool TDFConverter::convertTDFtoEDF(const QString& source, const QString& target,
         EDFWriter writer(temporary, dims, rate);
         ok = writer.isFileOpen();
         for (qint64 s = 0; ok && s < limit; s += rate)
-            writer.writeData(tdf.readChannelWise(int(s), int(s + rate), scale));
+            writer.writeData(rows(s, s + rate));
         const bool closed = writer.isFileOpen() && writer.close(true);
         ok = ok && closed;
     }

@@ -5,7 +5,9 @@
 #include <QString>
 
 // Converts a recording between EDF+/BDF+ and the ".tdf" text table: samples, channel names and
-// sampling frequency only. The target is written beside its place and renamed into it, so a
+// sampling frequency only. The table's rows are the record on its one time axis, at the highest rate of its
+// signals, with the sign the studio shows it in, as its other exports carry it; a table converted back
+// gives a record that shows the same. The target is written beside its place and renamed into it, so a
 // failed conversion leaves an existing target as it was.
 class TDFConverter : public QObject
 {

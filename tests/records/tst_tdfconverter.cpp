@@ -3,6 +3,7 @@
 #include "records/textdatafile.h"
 
 #include "offlinetestutil.h"
+#include "othercases.h"
 #include "recordtestutil.h"
 
 #include <QDir>
@@ -58,6 +59,9 @@ private slots:
     void targetNames();
     void recordToTextKeepsOnlyRealSamples();
     void recordToTextFailures();
+    void recordOnItsOneTimeAxis_data();
+    void recordOnItsOneTimeAxis();
+    void textBackToRecordShowsTheSame();
     void failedConversionKeepsTheOldTarget();
     void textToRecordKeepsWholeSecondsUnclipped();
     void textToRecordScalesAndChoosesBdf();
@@ -102,9 +106,9 @@ void TestTDFConverter::recordToTextKeepsOnlyRealSamples()
     QCOMPARE(rows.value(0), QByteArray("Frequency;250.00;Samples;00002600"));
     QCOMPARE(rows.value(1), QByteArray("ECG"));
     QCOMPARE(rows.size(), 2 + 2600);
-    // the file stores what the record holds: the reader's value negated, i.e. the stored physical value
+    // the rows carry the sign the studio shows the record with, as its other exports do: minus the stored value
     for (int i = 0; i < 2600; i++)
-        QVERIFY2(qAbs(rows[i + 2].toDouble() - physical[i]) <= 0.006, qPrintable(QString::number(i)));
+        QVERIFY2(qAbs(rows[i + 2].toDouble() + physical[i]) <= 0.006, qPrintable(QString::number(i)));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
@@ -130,6 +134,74 @@ void TestTDFConverter::recordToTextFailures()
     QVERIFY(tdf.openForRead());
     QCOMPARE(tdf.sampleCount(), 1000);
     QCOMPARE(tdf.channels(), QList<QString>({"Fp1", "Fp2"}));
+}
+
+// Signals at rates of their own, and records with gaps between them: every column on the record's one time axis,
+// at the highest rate, each signal at its own times (numpy's cubic through its samples), 0 where no record is.
+void TestTDFConverter::recordOnItsOneTimeAxis_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("1 Hz first, up to 512 Hz") << "mixed";
+    QTest::newRow("EDF+D with gaps") << "gaps";
+}
+
+void TestTDFConverter::recordOnItsOneTimeAxis()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    QString error;
+    const QJsonObject cases = othercases::write(dir.path(), {name}, &error);
+    QVERIFY2(!cases.isEmpty(), qPrintable(error));
+    const QJsonObject expected = cases[name].toObject();
+    const QJsonObject axis = expected["axis"].toObject();
+    const QString target = dir.filePath("out.tdf");
+    QVERIFY(TDFConverter::convertEDFtoTDF(dir.filePath(expected["file"].toString()), target));
+
+    const QList<QByteArray> rows = tdfRows(target);
+    const int samples = axis["samples"].toInt();
+    QCOMPARE(rows.value(0), "Frequency;" + QByteArray::number(axis["rate"].toDouble(), 'f', 2) + ";Samples;"
+                                + QByteArray::number(samples).rightJustified(8, '0'));
+    QStringList labels;
+    for (const QJsonValue& label : expected["labels"].toArray())
+        labels << label.toString();
+    QCOMPARE(QString::fromUtf8(rows.value(1)), labels.join(';'));
+    QCOMPARE(rows.size(), 2 + samples);
+    const QJsonArray cubic = axis["cubic"].toArray();
+    for (int c = 0; c < cubic.size(); ++c) {
+        const QList<double> want = othercases::numbers(cubic[c]);
+        double worst = 0;
+        for (int i = 0; i < samples; ++i) {
+            const double got = rows[i + 2].split(';').value(c).toDouble();
+            // as the studio shows the file: minus what the format's scaling gives
+            worst = std::max(worst, std::isnan(want[i]) ? std::abs(got) : std::abs(got + want[i]));
+        }
+        QVERIFY2(worst <= 0.006, qPrintable(QString("%1: %2").arg(labels[c]).arg(worst)));
+    }
+}
+
+// A table converted back is a record that shows what the first one showed: the same stored values, as the
+// format's own reader finds them.
+void TestTDFConverter::textBackToRecordShowsTheSame()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("rec.edf");
+    QList<double> physical;
+    QVERIFY(writeFile(source, tenPointFourSeconds(&physical)));
+    QVERIFY(TDFConverter::convertEDFtoTDF(source, dir.filePath("rec.tdf")));
+    QVERIFY(TDFConverter::convertTDFtoEDF(dir.filePath("rec.tdf"), dir.filePath("back.edf"), 1.0));
+    QString error;
+    const QJsonObject out = independentRead(dir.filePath("back.edf"), &error);
+    QVERIFY2(!out.isEmpty(), qPrintable(error));
+    const QJsonArray back = out["physical"].toObject()["0"].toArray();
+    QCOMPARE(back.size(), 2500);
+    double worst = 0;
+    for (int i = 0; i < 2500; i++)
+        worst = std::max(worst, std::abs(back[i].toDouble() - physical[i]));
+    // within a digital step of the new record, and the table's two decimals
+    const QJsonObject signal = out["signals"].toArray()[0].toObject();
+    const double step = (signal["physical_max"].toString().toDouble() - signal["physical_min"].toString().toDouble())
+                        / (signal["digital_max"].toString().toDouble() - signal["digital_min"].toString().toDouble());
+    QVERIFY2(worst <= step + 0.005, qPrintable(QString("%1 (step %2)").arg(worst).arg(step)));
 }
 
 void TestTDFConverter::failedConversionKeepsTheOldTarget()
@@ -168,10 +240,10 @@ void TestTDFConverter::textToRecordKeepsWholeSecondsUnclipped()
     const QJsonArray a = out["physical"].toObject()["0"].toArray();
     const QJsonArray b = out["physical"].toObject()["1"].toArray();
     QCOMPARE(a.size(), 2500);
-    // stored negated: the record holds minus the value read back; 5000 uV is kept, not clipped at 2000
+    // the record shows the rows as they stand, and so stores minus them; 5000 uV is kept, not clipped at 2000
     for (int i = 0; i < 2500; i += 7) {
-        QVERIFY2(qAbs(a[i].toDouble() + i) < 0.1, qPrintable(QString::number(i)));
-        QVERIFY2(qAbs(b[i].toDouble() - (i % 2 ? 5000 : -5000)) < 0.2, qPrintable(QString::number(i)));
+        QVERIFY2(qAbs(a[i].toDouble() - i) < 0.1, qPrintable(QString::number(i)));
+        QVERIFY2(qAbs(b[i].toDouble() + (i % 2 ? 5000 : -5000)) < 0.2, qPrintable(QString::number(i)));
     }
 }
 
@@ -188,7 +260,7 @@ void TestTDFConverter::textToRecordScalesAndChoosesBdf()
     QCOMPARE(out["records_in_size"].toInt(), 1);
     const QJsonArray x = out["physical"].toObject()["0"].toArray();
     QCOMPARE(x.size(), 250);
-    QVERIFY(qAbs(x[100].toDouble() + 1.5) < 0.05);
+    QVERIFY(qAbs(x[100].toDouble() - 1.5) < 0.05);
 
     const QString bdf = dir.filePath("s.bdf");
     QVERIFY(TDFConverter::convertTDFtoEDF(source, bdf, 0.001));
