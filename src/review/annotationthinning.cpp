@@ -36,6 +36,17 @@ QMap<qint64, QString> AnnotationThinning::reduceOnsets(const QList<std::pair<qin
     return result;
 }
 
+QList<std::pair<qint64, QString>> AnnotationThinning::reduceList(const QList<std::pair<qint64, QString>>& annotations,
+                                                                qint64 gap)
+{
+    QList<std::pair<qint64, QString>> result;
+    for (qsizetype i = 0; i < annotations.size(); ++i) {
+        if (i + 1 == annotations.size() || annotations.at(i + 1).first - annotations.at(i).first > gap)
+            result.append(annotations.at(i));
+    }
+    return result;
+}
+
 QList<std::pair<qint64, QString>> AnnotationThinning::listed(const QList<edf_annotation_struct>& annotations)
 {
     QList<std::pair<qint64, QString>> list;

@@ -61,6 +61,23 @@ private slots:
         QVERIFY(QFileInfo::exists(path("one/RecordSpectralExport.xml")));
     }
 
+    // Annotations that share an onset close their period there, not at the 1 ms steps a reader's map keys
+    // them by; of one moment's annotations the last names the period.
+    void periodsEndAtTheAnnotationsOwnOnsets()
+    {
+        const QString shared = path("shared.edf");
+        QVERIFY(reviewtest::writePythonRecord(shared, {"Fp1"}, 100, 6, 1.0,
+                                              "0:a|0:b|0:c|0:d|3.5:e|3.5:f|4.5:g|4.5:h"));
+        auto d = dialog({shared}, path("shared"));
+        QCOMPARE(spans(*d), (QList<std::pair<double, double>>{{0, 3.5}, {3.5, 4.5}}));
+        QCOMPARE(d->periods().at(0).name, QStringLiteral("f"));
+        QCOMPARE(d->periods().at(1).name, QStringLiteral("h"));
+        // Without glue too: annotations of one moment are no stretch of the record between them.
+        d->settings()->setAnnotationIntervalGlueMs(0);
+        QCOMPARE(spans(*d), (QList<std::pair<double, double>>{{0, 3.5}, {3.5, 4.5}}));
+        QCOMPARE(d->periods().at(0).name, QStringLiteral("f"));
+    }
+
     void periodsInWindows()
     {
         const QString longer = record("long.edf", {"O1"}, 300);

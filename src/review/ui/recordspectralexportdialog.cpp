@@ -176,6 +176,7 @@ void RecordSpectralExportDialog::setRecords(QList<QString> records)
 {
     m_records = records;
     m_annotations.clear();
+    m_onsets.clear();
     m_kindNotes.clear();
     for (const QString& path : std::as_const(records)) {
         EDFReader* reader = EDFReaderDepo::Instance()->reader(path, kOwner);
@@ -191,8 +192,10 @@ void RecordSpectralExportDialog::setRecords(QList<QString> records)
         const double duration = double(qint64(reader->durationSeconds));
         if (m_minDuration == 0 || duration < m_minDuration)
             m_minDuration = duration;
-        if (m_annotations.isEmpty())
+        if (m_annotations.isEmpty()) {
             m_annotations = AnnotationThinning::withoutSyncMarks(reader->getAnnotations());
+            m_onsets = AnnotationThinning::listed(reader->annotations);
+        }
         if (m_ardHeaders.isEmpty()) {
             // the same table the report reads its values from, so a "LAB.EDF" is offered its columns too
             const QString tablePath = SpectralReportArd::tablePath(path);
@@ -234,15 +237,16 @@ void RecordSpectralExportDialog::addArdBox(const QString& header)
 void RecordSpectralExportDialog::reduceAnns()
 {
     m_periods.clear();
-    m_reducedAnnotations = reduceMap(m_annotations, m_settings->getAnnotationIntervalGlueMs());
     if (m_settings->getBetweenAnnotations()) {
         m_betweenAnnotations = true;
         double previous = 0.0;
-        for (auto it = m_reducedAnnotations.cbegin(); it != m_reducedAnnotations.cend(); ++it) {
-            const double end = it.key() / 1000.0;
+        // At the annotations' own onsets: the reader's map keys a second one of an onset 1 ms on.
+        const auto kept = AnnotationThinning::reduceList(m_onsets, m_settings->getAnnotationIntervalGlueMs());
+        for (const auto& [ms, text] : kept) {
+            const double end = ms / 1000.0;
             // An annotation at the very start (or before it) closes no stretch of the record.
             if (end > previous)
-                m_periods.append({previous, end, it.value()});
+                m_periods.append({previous, end, text});
             previous = std::max(previous, end);
         }
     } else {

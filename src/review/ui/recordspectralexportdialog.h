@@ -93,7 +93,8 @@ private:
     QList<EDFReader*> m_readers;
     double m_minDuration = 0;
     QMap<qint64, QString> m_annotations;
-    QMap<qint64, QString> m_reducedAnnotations;
+    // The same annotations at their own onsets, which the periods end at.
+    QList<std::pair<qint64, QString>> m_onsets;
     QStringList m_ardHeaders;
     QList<JPeriod> m_periods;
     bool m_betweenAnnotations = true;
