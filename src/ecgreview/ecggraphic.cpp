@@ -1,6 +1,7 @@
 #include "ecgreview/ecggraphic.h"
 
 #include "core/apphelper.h"
+#include "core/pdffile.h"
 #include "core/texthelper.h"
 #include "ecg/experiment.h"
 #include "ecgreview/ecgreviewpaths.h"
@@ -15,7 +16,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -267,14 +268,12 @@ void ECGGraphic::printToPDF(QString recordPath)
         StudioPrompts::instance()->warning(cannot, QString());
         return;
     }
-    QPrinter printer(QPrinter::PrinterResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setResolution(300);
-    printer.setOutputFileName(target);
-    if (!m_graph->paintForPrinter(printer)) {
-        StudioPrompts::instance()->warning(cannot, QString());
+    // A4 landscape at 300 dpi within margins of 10 pt, the page a printer gives
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(10, 10, 10, 10));
+    PdfFile pdf(target, layout, 300);
+    if (!pdf.writer() || !m_graph->paintForPrinter(*pdf.writer()) || !pdf.commit()) {
+        const QString reason = pdf.errorString();
+        StudioPrompts::instance()->warning(reason.isEmpty() ? cannot : cannot + QStringLiteral(": ") + reason, QString());
         return;
     }
     AppHelper::fileSaved(target, AppHelper::SavedThen::OpenFile);

@@ -1,6 +1,7 @@
 #include "ecgreview/ecgviewer.h"
 
 #include "core/apphelper.h"
+#include "core/pdffile.h"
 #include "ecg/experiment.h"
 #include "ecgreview/deviationchart.h"
 #include "ecgreview/ecggraphic.h"
@@ -26,7 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
@@ -512,16 +513,16 @@ void ECGViewer::exportReportPDF()
         StudioPrompts::instance()->warning(cannotSave(target), QString());
         return;
     }
-    QPrinter printer(QPrinter::PrinterResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setOutputFileName(target);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    printer.setFullPage(true);
+    // The whole A4 page at 72 dpi, so that a device unit is a point.
+    PdfFile pdf(target, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 72);
+    const auto failed = [&pdf, &target]() {
+        const QString reason = pdf.errorString();
+        const QString because = reason.isEmpty() ? QString() : QStringLiteral(": ") + reason;
+        StudioPrompts::instance()->warning(cannotSave(target) + because, QString());
+    };
     QPainter painter;
-    if (!painter.begin(&printer)) {
-        StudioPrompts::instance()->warning(cannotSave(target), QString());
+    if (!pdf.writer() || !painter.begin(pdf.writer())) {
+        failed();
         return;
     }
     painter.setPen(Qt::black);
@@ -559,8 +560,8 @@ void ECGViewer::exportReportPDF()
         painter.setPen(QColor(0xB0, 0x50, 0x00));
         painter.drawText(QRect(P, page.height(), W - 2 * P, noteNeeds.height()), noteFlags, note);
     }
-    if (!painter.end()) {
-        StudioPrompts::instance()->warning(cannotSave(target), QString());
+    if (!painter.end() || !pdf.commit()) {
+        failed();
         return;
     }
     AppHelper::fileSaved(target, AppHelper::SavedThen::OpenFile);

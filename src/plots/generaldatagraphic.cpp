@@ -13,7 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -508,14 +508,14 @@ int GeneralDataGraphic::pageCount(long long samples, long long samplesPerPage)
     return int((samples + samplesPerPage - 1) / samplesPerPage);
 }
 
-bool GeneralDataGraphic::paintForPrinter(QPrinter& printer)
+bool GeneralDataGraphic::paintForPrinter(QPagedPaintDevice& printer)
 {
     if (!m_provider || m_provider->getSamplingRate() <= 0)
         return false;
     const Colors screen = m_colors;
     m_colors = m_printColors;
 
-    const int resolution = printer.resolution();
+    const int resolution = printer.logicalDpiX();
     m_pxPerMm = resolution / 25.4;
     m_pxPerSecond = m_horizontalScale * m_pxPerMm;
     const QRect paint = printer.pageLayout().paintRectPixels(resolution);

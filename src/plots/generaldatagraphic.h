@@ -16,7 +16,7 @@ class NTimer;
 class QLabel;
 class QMouseEvent;
 class QPainter;
-class QPrinter;
+class QPagedPaintDevice;
 class QScrollBar;
 
 // One marker of the offline graph: the caller's kind and flag and the text beside its line.
@@ -74,8 +74,9 @@ public:
                     QMap<long long, GeneralDataMarker>& markers, int radiusPx) const;
 
     void draw(QPainter& painter, int width, int height);
-    // Pages of the whole record; false when there is nothing to print or the printer will not start.
-    bool paintForPrinter(QPrinter& printer);
+    // Pages of the whole record on a printer or a PDF; false when there is nothing to print or the device will
+    // not start.
+    bool paintForPrinter(QPagedPaintDevice& printer);
     // Pages a record of that many samples takes at this many samples per page; the last may be partial.
     static int pageCount(long long samples, long long samplesPerPage);
 

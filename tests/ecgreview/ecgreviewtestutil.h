@@ -8,10 +8,12 @@
 #include "shell/ui/studioprompts.h"
 #include "testfolders.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -64,6 +66,21 @@ inline QList<double> beats(double first, double interval, int count)
     for (int i = 0; i < count; ++i)
         t.append(first + i * interval + 0.02 * std::sin(i * 0.7));
     return t;
+}
+
+// The test's documents folder, made, with a trailing "/": a record outside the studio's folders (a test's own
+// folder, with no studio model) has its exports proposed there.
+inline QString documents()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/');
+}
+
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 inline QString pythonPath()

@@ -2,6 +2,7 @@
 #include "ecgreview/ecggraphic.h"
 #include "ecgreview/ecgreviewpaths.h"
 #include "ecgreviewtestutil.h"
+#include "filesizelimit.h"
 #include "pipelineui/viewtestmain.h"
 #include "plots/generaldatagraphic.h"
 #include "settingsgolden.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using namespace ecgreviewtest;
@@ -361,6 +364,47 @@ private slots:
             for (int xx = 0; xx < page.width(); ++xx)
                 dark += qGray(page.pixel(xx, yy)) < 200;
         QVERIFY(dark > 100);
+    }
+
+    // A disk that takes no more leaves the PDF written before whole, the name not written before free, and says
+    // why in the system's words; nothing is said to be saved or opened.
+    void signalPdfOnAFullDisk()
+    {
+        const QString record = m_dir.filePath("full.edf");
+        QVERIFY(writeEcg(record, 250, beats(0.5, 0.8, 40), 32));
+        auto e = std::make_unique<Experiment>(record, true);
+        e->reload();
+        ECGGraphic trace;
+        trace.setData(e.get());
+        const QString earlier = m_dir.filePath("full-signal.pdf");
+        m_prompts->saveAnswer = {earlier, "*.pdf"};
+        trace.printToPDF(record);
+        const QByteArray before = bytesOf(earlier);
+        QVERIFY(before.size() > 8192);
+        m_prompts->warnings.clear();
+        m_opened.files.clear();
+        const QString fresh = m_dir.filePath("fresh.pdf");
+        {
+            sigmoratest::FileSizeLimit full(4096);
+            trace.printToPDF(record);
+            m_prompts->saveAnswer = {fresh, "*.pdf"};
+            trace.printToPDF(record);
+        }
+        QCOMPARE(bytesOf(earlier), before);
+        QVERIFY(!QFileInfo::exists(fresh));
+        const QString reason = QString::fromLocal8Bit(strerror(EFBIG));
+        QCOMPARE(m_prompts->warnings.size(), 2);
+        for (const QString& warning : std::as_const(m_prompts->warnings))
+            QVERIFY2(warning.endsWith(": " + reason), qPrintable(warning));
+        QVERIFY(m_opened.files.isEmpty());
+        // nothing half-made beside them either
+        QCOMPARE(QDir(m_dir.path()).entryList({"*full-signal.pdf*", "*fresh.pdf*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"full-signal.pdf"});
+        int code = 0;
+        tool("pdfinfo", {earlier}, &code);
+        if (code == -1)
+            SIGMORA_SKIP_MISSING("no pdfinfo: the earlier PDF was not read from outside");
+        QCOMPARE(code, 0);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "ecgreview/rhythmogrammwidget.h"
 #include "ecgreview/rrstattable.h"
 #include "ecgreviewtestutil.h"
+#include "filesizelimit.h"
 #include "pipelineui/viewtestmain.h"
 #include "plots/generaldatagraphic.h"
 #include "skips.h"
@@ -27,6 +28,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using namespace ecgreviewtest;
@@ -471,6 +474,50 @@ private slots:
             if (i < first || i > last)
                 QVERIFY2(words[i].bottom <= noteTop, qPrintable(words[i].text));
         }
+        viewer.setExperiment(nullptr);
+    }
+
+    // A disk that takes no more leaves the report written before whole and the new name free, says why in the
+    // system's words, and opens nothing.
+    void reportPdfOnAFullDisk()
+    {
+        auto e = experiment("fullreport.edf", 2, 120);
+        QVERIFY(e);
+        ECGViewer viewer;
+        viewer.resize(1200, 900);
+        viewer.setExperiment(e.get());
+        viewer.recalc();
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        const QString earlier = m_dir.filePath("fullreport.pdf");
+        m_prompts->saveAnswer = {earlier, "*.pdf"};
+        viewer.exportReportPDF();
+        const QByteArray before = bytesOf(earlier);
+        QVERIFY(before.size() > 8192);
+        m_prompts->warnings.clear();
+        m_opened.files.clear();
+        const QString fresh = m_dir.filePath("freshreport.pdf");
+        {
+            sigmoratest::FileSizeLimit full(4096);
+            viewer.exportReportPDF();
+            m_prompts->saveAnswer = {fresh, "*.pdf"};
+            viewer.exportReportPDF();
+        }
+        QCOMPARE(bytesOf(earlier), before);
+        QVERIFY(!QFileInfo::exists(fresh));
+        const QString reason = QString::fromLocal8Bit(strerror(EFBIG));
+        QCOMPARE(m_prompts->warnings.size(), 2);
+        for (const QString& warning : std::as_const(m_prompts->warnings))
+            QVERIFY2(warning.endsWith(": " + reason), qPrintable(warning));
+        QVERIFY(m_opened.files.isEmpty());
+        // nothing half-made beside them either
+        QCOMPARE(QDir(m_dir.path()).entryList({"*fullreport.pdf*", "*freshreport.pdf*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"fullreport.pdf"});
+        int code = 0;
+        tool("pdfinfo", {earlier}, &code);
+        if (code == -1)
+            SIGMORA_SKIP_MISSING("no pdfinfo: the earlier report was not read from outside");
+        QCOMPARE(code, 0);
         viewer.setExperiment(nullptr);
     }
 
