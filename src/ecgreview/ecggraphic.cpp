@@ -255,7 +255,7 @@ void ECGGraphic::drawHover(QPainter& painter, int x, int y)
 
 void ECGGraphic::printToPDF(QString recordPath)
 {
-    const QString proposed = EcgReviewPaths::beside(recordPath, QStringLiteral("-signal.pdf"));
+    const QString proposed = EcgReviewPaths::proposed(recordPath, QStringLiteral("-signal.pdf"));
     QString target = StudioPrompts::instance()
                          ->saveFileName(nullptr, tr("Export PDF"), proposed, QStringLiteral("*.pdf"))
                          .path;

@@ -1,5 +1,7 @@
 #include "ecgreview/ecgreviewpaths.h"
 
+#include "shell/exportfolders.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -11,6 +13,11 @@ QString EcgReviewPaths::beside(const QString& recordPath, const QString& ending)
     const QString base = dot > 0 ? name.left(dot) : name;
     const qsizetype cut = recordPath.size() - name.size();
     return recordPath.left(cut) + base + ending;
+}
+
+QString EcgReviewPaths::proposed(const QString& recordPath, const QString& ending)
+{
+    return ExportFolders::forRecord(recordPath) + QFileInfo(beside(recordPath, ending)).fileName();
 }
 
 QString EcgReviewPaths::withSuffix(const QString& path, const QString& suffix)

@@ -476,7 +476,7 @@ void ECGViewer::exportTDF()
     const QString edf = m_experiment->edfPath();
     if (edf.isEmpty() || !edf.contains(QStringLiteral(".edf")))
         return;
-    const QString proposed = EcgReviewPaths::beside(edf, QStringLiteral(".tdf"));
+    const QString proposed = EcgReviewPaths::proposed(edf, QStringLiteral(".tdf"));
     const QString target = StudioPrompts::instance()
                                ->saveFileName(nullptr, tr("Export to TDF"), proposed,
                                               tr("Text Data Format (TDF)") + QStringLiteral(" (*.tdf)"))
@@ -503,7 +503,7 @@ void ECGViewer::exportReportPDF()
         return;
     const QString edf = m_experiment->edfPath();
     QString target = StudioPrompts::instance()
-                         ->saveFileName(nullptr, tr("Export PDF"), EcgReviewPaths::beside(edf, QStringLiteral(".pdf")),
+                         ->saveFileName(nullptr, tr("Export PDF"), EcgReviewPaths::proposed(edf, QStringLiteral(".pdf")),
                                         QStringLiteral("*.pdf"))
                          .path;
     if (target.isEmpty())

@@ -50,7 +50,8 @@ public:
     TarvelleCommon::DimensionRR pickDimension() const;
     QString pickExportFormat() const;
     TarvelleCommon::ExportListNameFormat pickListNameExportFormat() const;
-    // The export's file name beside the first record, naming the last one too when there are several.
+    // The export's path in the folder the first record's exports go to (ExportFolders), its name naming the last
+    // record too when there are several.
     QString proposedExportName(const QString& suffix) const;
 
     static const QStringList shortValues;

@@ -6,6 +6,7 @@
 #include "ecg/experiment.h"
 #include "ecgreview/ecgreviewlog.h"
 #include "records/edfdataprovider.h"
+#include "shell/exportfolders.h"
 #include "shell/ui/studioprompts.h"
 #include "widgets/xlsxtablehelper.h"
 
@@ -53,8 +54,10 @@ QString MultiECGViewer::proposedExportName(const QString& suffix) const
 {
     if (m_experiments.isEmpty())
         return QString();
-    QString name = m_experiments.first()->edfPath();
+    const QString first = m_experiments.first()->edfPath();
+    QString name = QFileInfo(first).fileName();
     name.remove(QStringLiteral(".edf"));
+    name.prepend(ExportFolders::forRecord(first));
     if (m_experiments.size() >= 2) {
         QString last = QFileInfo(m_experiments.last()->edfPath()).fileName();
         last.remove(QStringLiteral(".edf"));

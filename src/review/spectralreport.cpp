@@ -100,9 +100,9 @@ const QStringList& SpectralReport::indexes()
     return list;
 }
 
-QString SpectralReport::defaultPath(const QString& firstRecord)
+QString SpectralReport::defaultPath(const QString& folder)
 {
-    return FileUtilities::FolderSlash(QFileInfo(firstRecord).absolutePath()) + QStringLiteral("SpectralReport.xlsx");
+    return FileUtilities::FolderSlash(folder) + QStringLiteral("SpectralReport.xlsx");
 }
 
 QStringList SpectralReport::channelKeys(const QList<QString>& channelNames, bool joinChannels)

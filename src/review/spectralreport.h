@@ -61,8 +61,8 @@ public:
     static const QStringList& rhythms();
     // "PI", "P", "SP", "%", "dom", "sum", "avg", "amp", "ampMax".
     static const QStringList& indexes();
-    // "SpectralReport.xlsx" in the first record's folder.
-    static QString defaultPath(const QString& firstRecord);
+    // "SpectralReport.xlsx" in the folder.
+    static QString defaultPath(const QString& folder);
     // One key per channel: its name, or with joined channels its name without digits. Repeated names
     // without joining count on ("O1", "O1 (2)"), so every channel keeps columns of its own.
     static QStringList channelKeys(const QList<QString>& channelNames, bool joinChannels);

@@ -63,6 +63,7 @@ private:
 private slots:
     void initTestCase()
     {
+        documents();
         m_prompts = new Prompts();
         StudioPrompts::setInstance(m_prompts);
         m_opened.install();
@@ -303,7 +304,7 @@ private slots:
         QCOMPARE(y.first().first().toDouble(), -2.0);
     }
 
-    void signalPdfBesideTheRecordNeverOverIt()
+    void signalPdfNeverOverTheRecord()
     {
         QCOMPARE(EcgReviewPaths::beside("/data/rec.edf", "-signal.pdf"), QString("/data/rec-signal.pdf"));
         QCOMPARE(EcgReviewPaths::beside("/data/REC.EDF", "-signal.pdf"), QString("/data/REC-signal.pdf"));
@@ -325,7 +326,8 @@ private slots:
         m_opened.files.clear();
         m_prompts->saveAnswer = {record, "*.pdf"};
         trace.printToPDF(record);
-        QCOMPARE(m_prompts->lastProposed, m_dir.filePath("SIGNAL-signal.pdf"));
+        // a record outside the studio's folders has its exports proposed in the documents folder
+        QCOMPARE(m_prompts->lastProposed, documents() + "SIGNAL-signal.pdf");
         // The proposal is taken as a name and gets its suffix; the record itself is refused.
         QCOMPARE(m_prompts->warnings.size(), 0);
         QVERIFY(QFileInfo::exists(record + ".pdf"));

@@ -69,6 +69,7 @@ private:
 private slots:
     void initTestCase()
     {
+        documents();
         m_prompts = new Prompts();
         StudioPrompts::setInstance(m_prompts);
         m_opened.install();
@@ -401,7 +402,8 @@ private slots:
         m_prompts->saveAnswer = {pdf, "*.pdf"};
         m_opened.files.clear();
         viewer.exportReportPDF();
-        QCOMPARE(m_prompts->lastProposed, m_dir.filePath("report.pdf"));
+        // a record outside the studio's folders has its exports proposed in the documents folder
+        QCOMPARE(m_prompts->lastProposed, documents() + "report.pdf");
         QCOMPARE(m_opened.files, QStringList{pdf});
         // The record itself is never the target: its name gets the suffix.
         const qint64 size = QFileInfo(e->edfPath()).size();
@@ -531,7 +533,7 @@ private slots:
         m_prompts->saveAnswer = {e->edfPath(), "TDF"};
         const qint64 size = QFileInfo(e->edfPath()).size();
         viewer.exportTDF();
-        QCOMPARE(m_prompts->lastProposed, m_dir.filePath("tdf.tdf"));
+        QCOMPARE(m_prompts->lastProposed, documents() + "tdf.tdf");
         QCOMPARE(m_prompts->warnings.size(), 1);
         QCOMPARE(QFileInfo(e->edfPath()).size(), size);
         m_prompts->saveAnswer = {m_dir.filePath("out.tdf"), "TDF"};

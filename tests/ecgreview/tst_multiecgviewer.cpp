@@ -82,7 +82,9 @@ private slots:
         Experiment* b = experiment("b.edf");
         multi.setExperiments({a, b}, {});
         QCOMPARE(rowLabels(multi.table()), QStringList({"a", "b", " ", "M", "D", "σ"}));
-        QCOMPARE(multi.proposedExportName("-RR"), m_dir.filePath("a_b-RR"));
+        // records outside the studio's folders: their exports are proposed in the documents folder
+        const QString folder = documents();
+        QCOMPARE(multi.proposedExportName("-RR"), folder + "a_b-RR");
 
         multi.setExperiments({}, {});
         QCOMPARE(multi.stack()->currentWidget(), multi.placeholder());

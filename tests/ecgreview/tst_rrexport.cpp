@@ -88,6 +88,7 @@ private:
 private slots:
     void initTestCase()
     {
+        documents();
         m_prompts = new Prompts();
         StudioPrompts::setInstance(m_prompts);
         m_opened.install();
@@ -111,7 +112,7 @@ private slots:
         const QString path = m_dir.filePath("one.csv");
         m_prompts->saveAnswer = {path, "CSV (*.csv)"};
         multi.exportRR();
-        QCOMPARE(m_prompts->lastProposed, m_dir.filePath("rec-RR.xlsx"));
+        QCOMPARE(m_prompts->lastProposed, documents() + "rec-RR.xlsx");
         QCOMPARE(m_prompts->lastCaption, QString("Save RR-intervals"));
         QCOMPARE(m_opened.files, QStringList{path});
         const QByteArray bytes = readAll(path);
@@ -198,7 +199,7 @@ private slots:
         const QString all = m_dir.filePath("all.xlsx");
         m_prompts->saveAnswer = {all, "Spreadsheet (*.xlsx)"};
         multi.exportAllRR();
-        QCOMPARE(m_prompts->lastProposed, m_dir.filePath("book1-RR-ALL.xlsx"));
+        QCOMPARE(m_prompts->lastProposed, documents() + "book1-RR-ALL.xlsx");
         book = readWorkbook(all, {"Data!A1", "Data!B1", "Data!A2", "Data!B2", "Data!C2"});
         QCOMPARE(book.value("sheets").toArray(), QJsonArray({"Data"}));
         const QJsonObject d = book.value("cells").toObject();

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -333,13 +334,24 @@ private slots:
             none = none || (qobject_cast<QLabel*>(w) && qobject_cast<QLabel*>(w)->text() == "No files for export");
         QVERIFY(none);
 
+        // Not where the last export went, which may be another subject's folder: a record outside the studio's
+        // folders has its export proposed in the documents folder, one inside them beside itself.
         m_model->settings()->setTextValue("LastDataExportFilter", "TXT (*.txt)");
-        m_model->settings()->setLastDataExportPath(m_dir.path());
+        const QString other = path("other subject");
+        QVERIFY(QDir().mkpath(other));
+        m_model->settings()->setLastDataExportPath(other);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
         widget.setFiles("Exp", {good, path("missing.edf")});
         QCOMPARE(widget.files().size(), 1);
         QCOMPARE(widget.rateBox()->value(), 250);
-        QCOMPARE(widget.exportPath(), m_dir.path() + "/Exp.txt");
+        QCOMPARE(widget.exportPath(), documents + "/Exp.txt");
         QVERIFY(widget.exportButton()->isEnabled());
+        const QString experiment = m_model->recordsFolder() + "2024.05.08-10.00.00/";
+        QVERIFY(QDir().mkpath(experiment));
+        QVERIFY(reviewtest::writeRecord(experiment + "kept.edf", {"A"}, 250, 2));
+        widget.setFiles("Kept", {experiment + "kept.edf"});
+        QCOMPARE(widget.exportPath(), experiment + "Kept.txt");
         m_model->settings()->setTextValue("LastDataExportFilter", QString());
     }
 

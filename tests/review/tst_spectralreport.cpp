@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTest>
@@ -435,7 +436,7 @@ private slots:
         SpectralReport windows(records({eeg}, {"EEG"}), {{0, 2, {}}}, false, o);
         QVERIFY(windows.compute());
         QCOMPARE(windows.dataRows().at(0), (QList<QVariant>{"", "", "", "Ivanova", ""}));
-        QCOMPARE(SpectralReport::defaultPath("/data/exp/rec.edf"), QStringLiteral("/data/exp/SpectralReport.xlsx"));
+        QCOMPARE(SpectralReport::defaultPath("/data/exp"), QStringLiteral("/data/exp/SpectralReport.xlsx"));
     }
 
     void heartRate_data()
@@ -809,8 +810,12 @@ private slots:
         m_prompts->target = path("dialog/report.xlsx");
         m_urls.urls.clear();
         QSignalSpy finished(&dialog, &RecordSpectralExportDialog::reportFinished);
+        // records outside the studio's folders (there is no studio here) have their reports proposed in the
+        // documents folder
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
         dialog.createButton()->click();
-        QCOMPARE(m_prompts->proposedPath, QFileInfo(m_eeg).absolutePath() + QStringLiteral("/SpectralReport.xlsx"));
+        QCOMPARE(m_prompts->proposedPath, documents + QStringLiteral("/SpectralReport.xlsx"));
         QCOMPARE(m_prompts->proposedFilter, QStringLiteral("*.xlsx"));
         QVERIFY(dialog.isRunning());
         QVERIFY(dialog.progressBar()->isVisibleTo(&dialog));

@@ -6,6 +6,7 @@
 #include "records/edfreaderdepo.h"
 #include "review/channelexport.h"
 #include "settings/ui/propertylistcontrol.h"
+#include "shell/exportfolders.h"
 #include "shell/ui/studioprompts.h"
 #include "studio/abstractstudiomodel.h"
 #include "studio/abstractstudiosettings.h"
@@ -23,7 +24,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -127,16 +127,8 @@ DataExportWidget::~DataExportWidget()
 
 QString DataExportWidget::proposedPath() const
 {
-    QString folder;
-    if (AbstractStudioSettings* settings = studioSettings())
-        folder = settings->getTextValue(QStringLiteral("LastDataExportPath"));
-    if (folder.isEmpty() || !QFileInfo::exists(folder))
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    // Without a documents folder the export goes beside the records, not into the program's own folder,
-    // where a dialog would otherwise start.
-    if (!QFileInfo(folder).isDir() && !m_files.isEmpty())
-        folder = QFileInfo(m_files.first()->path).absolutePath();
-    return FileUtilities::FolderSlash(folder) + m_experimentName;
+    // Beside the records, not in the folder of the last export, which may hold another subject's files.
+    return ExportFolders::forRecord(m_files.isEmpty() ? QString() : m_files.first()->path) + m_experimentName;
 }
 
 void DataExportWidget::setExportPath(const QString& path, bool chosenInDialog)

@@ -10,6 +10,7 @@
 #include "review/spectralreport.h"
 #include "review/spectralreportard.h"
 #include "settings/ui/propertylistcontrol.h"
+#include "shell/exportfolders.h"
 #include "shell/ui/studioprompts.h"
 #include "widgets/nscrollviewer.h"
 #include "widgets/stylehelper.h"
@@ -300,10 +301,9 @@ void RecordSpectralExportDialog::perform()
 {
     if (m_worker || m_periods.isEmpty() || m_records.isEmpty())
         return;
-    const QString target = StudioPrompts::instance()
-                               ->saveFileName(this, QString(), SpectralReport::defaultPath(m_records.constFirst()),
-                                              QStringLiteral("*.xlsx"))
-                               .path;
+    const QString proposed = SpectralReport::defaultPath(ExportFolders::forRecord(m_records.constFirst()));
+    const QString target =
+        StudioPrompts::instance()->saveFileName(this, QString(), proposed, QStringLiteral("*.xlsx")).path;
     if (target.isEmpty())
         return;
     QList<SpectralReportRecord> records;

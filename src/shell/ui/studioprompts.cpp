@@ -2,6 +2,7 @@
 
 #include "core/apphelper.h"
 #include "core/fileutilities.h"
+#include "shell/exportfolders.h"
 #include "widgets/confirmdialog.h"
 #include "widgets/uihelper.h"
 
@@ -43,7 +44,8 @@ int StudioPrompts::run(QDialog* dialog)
 
 QString StudioPrompts::openFileName(QWidget* parent, const QString& caption, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    // Without a folder the dialog would start in the working folder, the program's own hidden one.
+    return openFileNameIn(parent, caption, ExportFolders::forOpening(), filter);
 }
 
 QString StudioPrompts::openFileNameIn(QWidget* parent, const QString& caption, const QString& folder,

@@ -19,6 +19,7 @@ public:
     virtual bool warn(const QString& text, const QString& objectName);
     // Runs a prepared dialog modally and answers its result.
     virtual int run(QDialog* dialog);
+    // Starts in the records folder, else the documents folder.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter);
     // The same, starting in the given folder.
     virtual QString openFileNameIn(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);

@@ -72,7 +72,8 @@ public:
     bool isPlaying() const;
 
     QString proposedExperimentExportName();
-    // The folder of the page's first record, with a trailing "/", where its save dialogs start.
+    // Where the page's save dialogs start, with a trailing "/": the folder of its first record where that lies in
+    // the studio's folders, else the documents folder.
     QString recordsFolder() const;
     // The source menu, unexecuted; the caller owns it.
     QMenu* createMenuForRecord(QString path);

@@ -1,13 +1,13 @@
 #include "viewer/ui/pageviewrecord.h"
 
 #include "core/apphelper.h"
-#include "core/fileutilities.h"
 #include "core/texthelper.h"
 #include "records/edfreader.h"
 #include "records/edfreaderdepo.h"
 #include "review/annotationthinning.h"
 #include "review/ui/dataexportwidget.h"
 #include "review/ui/recordspectralexportdialog.h"
+#include "shell/exportfolders.h"
 #include "shell/ui/abstractdatabasedstudioview.h"
 #include "shell/ui/abstractgridstudioview.h"
 #include "shell/ui/studioprompts.h"
@@ -37,7 +37,6 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -106,10 +105,10 @@ void cannotSave(const QString& path)
 
 QString PageViewRecord::recordsFolder() const
 {
-    // Save dialogs start where the records are: a bare name would start in the working folder, which is the
-    // program's own hidden one.
+    // Save dialogs start beside the records where the studio keeps them, else in the documents folder: a bare
+    // name would start in the folder of the last dialog, or in the working folder, the program's own hidden one.
     const QString anchor = m_dataFiles.isEmpty() ? m_path : m_dataFiles.first();
-    return anchor.isEmpty() ? QString() : FileUtilities::FolderSlash(QFileInfo(anchor).absolutePath());
+    return ExportFolders::forRecord(anchor);
 }
 
 QString PageViewRecord::proposedExperimentExportName()
@@ -470,10 +469,8 @@ bool PageViewRecord::populateMenu(QMenu* menu)
 
 bool PageViewRecord::runReport(int timeConstant)
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder = QFileInfo(documents).isDir() ? FileUtilities::FolderSlash(documents) : recordsFolder();
     const QString proposed =
-        folder + generic("Report") + QLatin1Char('-') + proposedExperimentExportName() + QStringLiteral(".xlsx");
+        recordsFolder() + generic("Report") + QLatin1Char('-') + proposedExperimentExportName() + QStringLiteral(".xlsx");
     const StudioPrompts::SaveTarget target =
         StudioPrompts::instance()->saveFileName(this, local("Save report"), proposed, QStringLiteral("XLSX (*.xlsx)"));
     if (target.path.isEmpty())
