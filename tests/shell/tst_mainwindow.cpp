@@ -410,6 +410,19 @@ private slots:
         QCOMPARE(window->consoleWindow(), console);
         window->showConsole(false);
         QVERIFY(!window->consoleWindow());
+
+        // The console's own window is named, larger than its least size, shows a long line whole, and Esc closes it.
+        GlobalConsole::writeItem(QString(300, QLatin1Char('x')));
+        window->showConsole(true);
+        console = window->consoleWindow();
+        QCOMPARE(console->windowTitle(), QStringLiteral("Console"));
+        QVERIFY(QTest::qWaitForWindowExposed(console));
+        QVERIFY2(console->width() > 400 && console->height() > 300, qPrintable(QString("%1x%2").arg(console->width()).arg(console->height())));
+        console->flushPending();
+        QCoreApplication::processEvents();
+        QCOMPARE(console->horizontalScrollBar()->maximum(), 0);
+        QTest::keyClick(console, Qt::Key_Escape);
+        QTRY_VERIFY(!window->consoleWindow());
     }
 
     void drops()

@@ -550,6 +550,12 @@ void AbstractMainWindow::showConsole(bool show)
         m_consoleWidget = new GlobalConsoleWidget(nullptr);
         m_consoleWidget->setAttribute(Qt::WA_DeleteOnClose);
         m_consoleWidget->setMinimumSize(400, 300);
+        // A window of its own, named as its page is, wide enough for most lines and wrapping the rest.
+        m_consoleWidget->setWindowTitle(QCoreApplication::translate("Studio", "PageConsole"));
+        m_consoleWidget->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        const QRect area = screen()->availableGeometry();
+        m_consoleWidget->resize(QSize(1000, 600).boundedTo(area.size() * 0.8).expandedTo(QSize(400, 300)));
+        m_consoleWidget->move(geometry().center() - m_consoleWidget->rect().center());
         m_connections << connect(m_consoleWidget, &GlobalConsoleWidget::closing, this,
                                  [this]() { m_consoleWidget = nullptr; });
         m_connections << connect(m_consoleWidget, &QObject::destroyed, this, [this]() { m_consoleWidget = nullptr; });
