@@ -379,8 +379,8 @@ private slots:
             if (!menu)
                 return;
             texts = actionTexts(menu);
-            QTest::qWaitFor([menu]() { return menu->activeAction() != nullptr; });
-            active = menu->activeAction() ? menu->activeAction()->text() : QString();
+            if (QTest::qWaitFor([menu]() { return menu->activeAction() != nullptr; }))
+                active = menu->activeAction()->text();
             menu->close();
         });
         QTest::keyClick(field, Qt::Key_F10);
