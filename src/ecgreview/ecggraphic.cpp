@@ -74,7 +74,8 @@ ECGGraphic::ECGGraphic(QWidget* parent)
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_area->setWidgetResizable(true);
     m_area->setWidget(m_graph);
-    m_area->setMinimumHeight(MinimumHeight);
+    // On a low page the trace gives way first, down to two leads, so that the indices below stay readable.
+    m_area->setMinimumHeight(2 * leadHeight());
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_area, 1);

@@ -253,13 +253,25 @@ QList<int> ECGViewer::proport(int total, QList<double> weights)
 
 void ECGViewer::manageSplitterSizes()
 {
-    const int h = height();
+    // Once laid out, the room the splitter's handles leave of its own height: sizes made for the whole viewer's
+    // were scaled down by the splitter and took the views below their room.
+    const int handles = (m_vertical->count() - 1) * m_vertical->handleWidth();
+    const int h = m_vertical->isVisible() ? m_vertical->height() - handles : height();
     const int w = std::max(1, width());
     QList<int> vertical = proport(h, m_verticalWeights);
-    // The trace shows all its leads where the views below keep their least height; else its leads scroll.
+    const int row = int(vertical.size()) - 1;
+    auto least = [this](int i) {
+        const QWidget* view = m_vertical->widget(i);
+        return std::max(view->minimumHeight(), view->minimumSizeHint().height());
+    };
+    // The row of views shows the leading indices to pNN10 where the page has room, the trace giving way first.
+    const int indices = std::max(least(row), m_table->heightShowing(RRStatTable::LeadingRows));
+    const int given = std::clamp(indices - vertical[row], 0, std::max(0, vertical[0] - least(0)));
+    vertical[0] -= given;
+    vertical[row] += given;
+    // The trace shows all its leads where the views below keep that room; else its leads scroll.
     for (int i = 1; i < vertical.size() && vertical[0] < m_trace->neededHeight(); ++i) {
-        QWidget* view = m_vertical->widget(i);
-        const int spare = vertical[i] - std::max(view->minimumHeight(), view->minimumSizeHint().height());
+        const int spare = vertical[i] - (i == row ? indices : least(i));
         const int taken = std::clamp(m_trace->neededHeight() - vertical[0], 0, std::max(0, spare));
         vertical[0] += taken;
         vertical[i] -= taken;

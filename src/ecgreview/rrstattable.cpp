@@ -15,6 +15,17 @@ RRStatTable::RRStatTable(QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     setMainWidget(m_table, Qt::AlignLeft);
     setFixedWidth(200);
+    // However low the page, the row of views keeps the leading indices readable: the table showed heart rate,
+    // RRNN and half of SDNN in a box of 70 px.
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
+    m_table->setMinimumHeight(LeastRows * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth());
+}
+
+int RRStatTable::heightShowing(int rows) const
+{
+    // The title row as the layout gives it room, at its preferred height, above the table and its borders.
+    const int title = sizeHint().height() - m_table->sizeHint().height();
+    return title + rows * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth();
 }
 
 QString RRStatTable::getTitle()

@@ -13,6 +13,11 @@ public:
 
     QString getTitle() override;
     QTableWidget* table() const { return m_table; }
+    // Rows shown without a scroll: heart rate to pNN3 however low the page, to pNN10 where the page has room.
+    static constexpr int LeastRows = 5;
+    static constexpr int LeadingRows = 7;
+    // The view's height that shows that many rows whole.
+    int heightShowing(int rows) const;
 
 protected:
     void onSetExperiment() override;

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -182,6 +183,16 @@ void GlobalConsoleWidget::closeEvent(QCloseEvent* event)
 {
     emit closing();
     QPlainTextEdit::closeEvent(event);
+}
+
+void GlobalConsoleWidget::keyPressEvent(QKeyEvent* event)
+{
+    // A console in a window of its own closes with Esc, as a dialog does; on a page Esc means nothing here.
+    if (isWindow() && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void GlobalConsoleWidget::showMenu(const QPoint&)

@@ -13,6 +13,9 @@ QPushButton* makeButton(const QString& fallback, const QString& icon, const QStr
 {
     auto* button = new QPushButton();
     button->setFlat(true);
+    // The window's own buttons are for the mouse: the window manager's keys do their work, and a page's Tab
+    // cycle stays the page's.
+    button->setFocusPolicy(Qt::NoFocus);
     CursorHelper::setCursor(button, Qt::PointingHandCursor);
     button->setMinimumSize(30, 30);
     button->setIconSize(QSize(24, 24));

@@ -191,6 +191,30 @@ private slots:
         QCOMPARE(graph->minimumHeight(), 160);
     }
 
+    // On a page of 800 px or less the index table shows heart rate to pNN10 whole, the charts beside it share its
+    // height, and the many leads of the record scroll in the trace instead: the table showed three rows in 70 px
+    // and the charts were about 50 px high.
+    void lowPageKeepsTheIndicesReadable()
+    {
+        auto fifteen = experiment("fifteen.edf", 15);
+        QVERIFY(fifteen);
+        ECGViewer viewer;
+        viewer.setExperiment(fifteen.get());
+        viewer.resize(1280, 620);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QTableWidget* table = viewer.statTable()->table();
+        const int leading = 7; // heart rate to pNN10
+        QVERIFY(table->rowCount() > leading);
+        const QTableWidgetItem* last = table->item(leading - 1, 0);
+        QTRY_VERIFY2(table->visualItemRect(last).bottom() < table->viewport()->height(),
+                     qPrintable(QString("%1 of %2").arg(table->visualItemRect(last).bottom()).arg(table->viewport()->height())));
+        QCOMPARE(last->text(), QString("pNN10"));
+        QCOMPARE(viewer.histogram()->height(), viewer.statTable()->height());
+        QCOMPARE(viewer.poincare()->height(), viewer.statTable()->height());
+        QVERIFY(viewer.trace()->graph()->height() > viewer.trace()->height());
+    }
+
     // The subject and comment are typed into fields wide enough for a name, not 50 px that grow with each key.
     void subjectAndCommentFieldsAreWide()
     {

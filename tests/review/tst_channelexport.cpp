@@ -10,6 +10,7 @@
 #include "studio/sigmoramodel.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -353,6 +354,36 @@ private slots:
         widget.setFiles("Kept", {experiment + "kept.edf"});
         QCOMPARE(widget.exportPath(), experiment + "Kept.txt");
         m_model->settings()->setTextValue("LastDataExportFilter", QString());
+    }
+
+    // A deep target shows its file name at the dialog's least width, the folder cut in its middle, with the
+    // whole path in the tool tip; a wide dialog shows it all.
+    void targetShowsItsFileName()
+    {
+        const QString good = path("deep.edf");
+        QVERIFY(reviewtest::writeRecord(good, {"A"}, 100, 1));
+        const QString folder = path("Records/Ivanova Anna 1990.01.01/2024.05.01-10.00.00 Resting state, eyes closed");
+        QVERIFY(QDir().mkpath(folder));
+        m_model->settings()->setLastDataExportPath(folder);
+        DataExportWidget widget;
+        widget.setFiles("2024.05.01-10.00.00 Resting state", {good});
+        const QString target = folder + "/2024.05.01-10.00.00 Resting state.csv";
+        QCOMPARE(widget.exportPath(), target);
+        widget.resize(widget.minimumSize());
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QPushButton* button = widget.pathButton();
+        QCOMPARE(button->toolTip(), target);
+        const QFontMetrics metrics(button->font());
+        QTRY_VERIFY2(button->text().contains("…"), qPrintable(button->text()));
+        QVERIFY2(button->text().endsWith("/2024.05.01-10.00.00 Resting state.csv"), qPrintable(button->text()));
+        QVERIFY(button->text().startsWith(m_dir.path().left(5)));
+        QVERIFY(metrics.horizontalAdvance(button->text()) <= button->width());
+        QVERIFY(button->x() + button->width() <= widget.width());
+
+        widget.resize(metrics.horizontalAdvance(target) + 200, widget.height());
+        QTRY_COMPARE(button->text(), target);
+        m_model->settings()->setLastDataExportPath(m_dir.path());
     }
 
     void widgetAsksBeforeReplacing()

@@ -2,6 +2,7 @@
 #include "shelltestmain.h"
 
 #include "core/apphelper.h"
+#include "core/globalconsole.h"
 #include "core/languagecontext.h"
 #include "core/processrunner.h"
 #include "shell/tabidlist.h"
@@ -16,12 +17,15 @@
 #include "widgets/versionchecker.h"
 #include "widgets/windowstatecontrolwidget.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -343,6 +347,49 @@ private slots:
         QVERIFY(!window->windowControls()->isVisibleTo(window));
     }
 
+    // From the keyboard alone: Tab reaches the menu button and the page tabs but never the frameless window's own
+    // buttons (Space on minimise hid a window no taskbar brought back), and F10 opens the menu on its first entry.
+    void keyboardReachesTheMenu()
+    {
+        settings->setFramelessWindow(true);
+        view->load(model, window);
+        FakePage* page = openViewer(QStringLiteral("/k.edf"));
+        auto* field = new QLineEdit(page);
+        field->show();
+        window->selectTab(page->id());
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QList<QWidget*> stops;
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == field)
+                break;
+            stops << QApplication::focusWidget();
+        }
+        QCOMPARE(stops, (QList<QWidget*>{window->menuButton(), window->tabs()->tabBar()}));
+        QVERIFY(window->menuButton()->toolTip().contains(QStringLiteral("F10")));
+
+        QStringList texts;
+        QString active;
+        QTimer::singleShot(0, this, [&]() {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            texts = actionTexts(menu);
+            if (QTest::qWaitFor([menu]() { return menu->activeAction() != nullptr; }))
+                active = menu->activeAction()->text();
+            menu->close();
+        });
+        QTest::keyClick(field, Qt::Key_F10);
+        QCOMPARE(texts.mid(0, 2), (QStringList{"Open file", "|"}));
+        QCOMPARE(active, QStringLiteral("Open file"));
+        QVERIFY(!window->menuButton()->isChecked());
+        settings->setFramelessWindow(false);
+    }
+
     void keys()
     {
         window->setWindowState(Qt::WindowMaximized);
@@ -363,6 +410,19 @@ private slots:
         QCOMPARE(window->consoleWindow(), console);
         window->showConsole(false);
         QVERIFY(!window->consoleWindow());
+
+        // The console's own window is named, larger than its least size, shows a long line whole, and Esc closes it.
+        GlobalConsole::writeItem(QString(300, QLatin1Char('x')));
+        window->showConsole(true);
+        console = window->consoleWindow();
+        QCOMPARE(console->windowTitle(), QStringLiteral("Console"));
+        QVERIFY(QTest::qWaitForWindowExposed(console));
+        QVERIFY2(console->width() > 400 && console->height() > 300, qPrintable(QString("%1x%2").arg(console->width()).arg(console->height())));
+        console->flushPending();
+        QCoreApplication::processEvents();
+        QCOMPARE(console->horizontalScrollBar()->maximum(), 0);
+        QTest::keyClick(console, Qt::Key_Escape);
+        QTRY_VERIFY(!window->consoleWindow());
     }
 
     void drops()

@@ -535,13 +535,17 @@ private slots:
     {
         QTest::addColumn<QString>("screen");
         QTest::addColumn<int>("leads");
-        QTest::newRow("12 leads, 1280x800") << "1280x800" << 12;
-        QTest::newRow("19 leads, 1920x1080") << "1920x1080" << 19;
+        QTest::addColumn<QString>("scale");
+        QTest::newRow("12 leads, 1280x800") << "1280x800" << 12 << "1";
+        QTest::newRow("19 leads, 1920x1080") << "1920x1080" << 19 << "1";
+        // 540 logical pixels of height, where the indices keep their rows and the trace gives way
+        QTest::newRow("12 leads, 1920x1080 at 2x") << "1920x1080" << 12 << "2";
     }
     void theWindowStaysWithinTheScreenAfterTheEcgPage()
     {
         QFETCH(QString, screen);
         QFETCH(int, leads);
+        QFETCH(QString, scale);
         if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
@@ -569,6 +573,7 @@ private slots:
                           .arg(ecg));
         QProcessEnvironment env = environment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         const QString shown = home.filePath(QStringLiteral("shown"));
         const QString asked = home.filePath(QStringLiteral("asked"));
         const QString hints = home.filePath(QStringLiteral("hints.txt"));

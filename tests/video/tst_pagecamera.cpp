@@ -243,7 +243,7 @@ void TestPageCamera::sourcesEnableTheButtonsAndAreRemembered()
     for (QAction* action : menu.actions()) {
         if (action->text().startsWith("Camera Z"))
             camera = action;
-        screens = screens || action->text() == "# Screen capture:";
+        screens = screens || action->text() == "Screen capture";
     }
     QVERIFY(camera);
     QVERIFY(screens);

@@ -263,7 +263,7 @@ void TestVideoWidget::menuListsSourcesWithMarks()
     frames(view, 1);
 
     QList<Entry> menu = menuOf(view);
-    QCOMPARE(textsOf(menu), QStringList({"Не выбрано", "-", "-", "# Video cameras:", "Camera A (640x480) [In use]",
+    QCOMPARE(textsOf(menu), QStringList({"Не выбрано", "-", "-", "Video cameras", "Camera A (640x480) [In use]",
                                          "Camera B (640x480) [In use]", "-", "Network camera manager"}));
     QVERIFY(!menu[0].checked);
     QVERIFY(menu[4].checked);
@@ -279,8 +279,8 @@ void TestVideoWidget::menuListsSourcesWithMarks()
     const QSize screen = QGuiApplication::screens().first()->size();
     const QStringList texts = textsOf(menuOf(view));
     const QString firstScreen = QString("Screen 1 (%1x%2)").arg(screen.width()).arg(screen.height());
-    QVERIFY2(texts.contains("# Screen capture:") && texts.contains(firstScreen), qPrintable(texts.join('|')));
-    const int network = int(texts.indexOf("# Network cameras:"));
+    QVERIFY2(texts.contains("Screen capture") && texts.contains(firstScreen), qPrintable(texts.join('|')));
+    const int network = int(texts.indexOf("Network cameras"));
     QVERIFY(network > 0);
     QCOMPARE(texts.at(network + 1), QString("Door"));
     QCOMPARE(texts.at(network + 3), QString("Network camera manager"));

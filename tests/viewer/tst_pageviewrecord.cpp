@@ -1,6 +1,7 @@
 #include "core/apphelper.h"
 #include "core/clock.h"
 #include "core/globalconsole.h"
+#include "core/languagecontext.h"
 #include "core/texthelper.h"
 #include "filesizelimit.h"
 #include "pipeline/ui/gridviewwidget.h"
@@ -661,6 +662,21 @@ private slots:
         QVERIFY(page->runReport(5));
         QVERIFY(m_prompts->lastProposed.endsWith("/Report-2024.05.07-10.00.00.xlsx"));
         QCOMPARE(m_urls.urls, QList<QUrl>{QUrl::fromLocalFile(path("report.xlsx"))});
+
+        // Its dialog is titled with what it is and says in a line what it writes, in either language.
+        QStringList labels;
+        m_prompts->onDialog = [&labels](QDialog* dialog) {
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                labels << label->text();
+            return 0;
+        };
+        page->generateReport();
+        const QString title = m_prompts->dialogs.last();
+        QCOMPARE(LanguageContext::translate("PageViewRecord", title, "en-US"), QStringLiteral("Report"));
+        QCOMPARE(LanguageContext::translate("PageViewRecord", title, "ru-RU"), QStringLiteral("Отчёт"));
+        QVERIFY2(labels.size() == 2 && labels.first().startsWith("An XLSX workbook"), qPrintable(labels.join('|')));
+        QVERIFY(LanguageContext::translate("PageViewRecord", labels.first(), "ru-RU").startsWith("Книга XLSX"));
+        m_prompts->dialogs.clear();
 
         // The export dialog gets the page's files under the proposed name.
         m_prompts->onDialog = [](QDialog* dialog) {

@@ -1,4 +1,5 @@
 #include "widgets/doubleclickbutton.h"
+#include "widgets/elidedpathbutton.h"
 #include "widgets/menubutton.h"
 #include "widgets/nrectangle.h"
 #include "widgets/npushbutton.h"
@@ -39,6 +40,43 @@ private slots:
         s->addThemeFile(":/themes/light.css", "light");
         s->addThemeFile(":/themes/dark.css", "dark");
         s->selectTheme("light");
+    }
+
+    // A path too long for its button loses the middle of its folder, never the file name, and takes the
+    // width the layout gives it.
+    void elidedPathKeepsTheFileName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("room"); // the text whose width the button has
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        const QString path = "/home/lab/Documents/Records/Ivanova Anna/2024.05.01-10.00.00 Rest/Rest eyes closed.csv";
+        QTest::newRow("fits") << path << path << path << path;
+        QTest::newRow("folder elided") << path << "/home/lab/Docu/Rest eyes closed.csv" << "/home" << "/Rest eyes closed.csv";
+        QTest::newRow("name alone") << path << "…/Rest eyes closed.csv" << "…" << "…/Rest eyes closed.csv";
+        QTest::newRow("name elided") << path << "Rest eyes.csv" << "Res" << "csv";
+        QTest::newRow("no folder") << "Choose export path" << "Choose ex" << "Ch" << "th";
+    }
+    void elidedPathKeepsTheFileName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, room);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        const QFontMetrics metrics(QApplication::font());
+        const int width = metrics.horizontalAdvance(room);
+        const QString shown = ElidedPathButton::elidedPath(metrics, path, width);
+        QVERIFY2(shown.startsWith(start) && shown.endsWith(end), qPrintable(shown));
+        QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+        QCOMPARE(shown.contains(QChar(0x2026)), room != path);
+
+        ElidedPathButton button;
+        button.setPath(path);
+        // the button asks for the whole path and gives way down to an ellipsis
+        QVERIFY(button.sizeHint().width() >= metrics.horizontalAdvance(path));
+        QVERIFY(button.minimumSizeHint().width() < metrics.horizontalAdvance(room) || room == path);
+        button.setPath("/R&D/x.csv");
+        QCOMPARE(button.text(), QString("/R&&D/x.csv"));
     }
 
     void enabledStateSignalsOnlyOnChange()

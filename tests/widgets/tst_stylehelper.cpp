@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -464,6 +465,43 @@ private slots:
                     QVERIFY2(wcagContrast(border, s->getThemeColor("--n-bg")) >= 3.0, qPrintable(what + " " + border.name()));
                 }
                 QVERIFY2(image.pixelColor(size.width() / 2, 0) != idle, qPrintable(what));
+            }
+        }
+        s->selectTheme("light");
+    }
+
+    // The stops that are no framed button show their focus too: a flat icon button (the main menu's) and the current
+    // tab of a focused tab bar get a border that stands out from what is around it, where a faint dotted frame was all.
+    void flatButtonsAndTabsShowTheirFocus()
+    {
+        StyleHelper* s = StyleHelper::Instance();
+        QWidget window;
+        auto* flat = new QPushButton("=", &window);
+        flat->setFlat(true);
+        flat->setGeometry(10, 10, 32, 32);
+        auto* tabs = new QTabBar(&window);
+        tabs->addTab("Home");
+        tabs->addTab("Live");
+        tabs->setGeometry(60, 10, 200, 40);
+        window.resize(280, 60);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (const char* theme : {"dark", "light"}) {
+            s->selectTheme(theme);
+            for (QWidget* stop : std::initializer_list<QWidget*>{flat, tabs}) {
+                const QRect area = stop == tabs ? tabs->tabRect(0) : flat->rect();
+                const QPoint edge(area.left() + 1, area.center().y());
+                window.setFocus();
+                QCoreApplication::processEvents();
+                const QColor idle = stop->grab().toImage().pixelColor(edge);
+                stop->setFocus();
+                QTRY_VERIFY(stop->hasFocus());
+                QCoreApplication::processEvents();
+                const QColor border = stop->grab().toImage().pixelColor(edge);
+                const QString what = QString(stop->metaObject()->className()) + " " + theme + " " + border.name()
+                                     + " on " + idle.name();
+                QVERIFY2(wcagContrast(border, idle) >= 3.0, qPrintable(what));
             }
         }
         s->selectTheme("light");

@@ -254,6 +254,10 @@ Please close all other apps using these ports.</translation>
         <source>Close tab</source>
         <translation>Close tab</translation>
     </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
 </context>
 <context>
     <name>PageDatabase</name>

@@ -254,6 +254,10 @@ Please close all other apps using these ports.</source>
         <source>Close tab</source>
         <translation>Закрыть вкладку</translation>
     </message>
+    <message>
+        <source>Menu</source>
+        <translation>Меню</translation>
+    </message>
 </context>
 <context>
     <name>PageDatabase</name>

@@ -77,6 +77,7 @@
     <message><source>Gaps</source><translation>Gaps</translation></message>
     <message><source>No annotations</source><translation>No annotations</translation></message>
     <message><source>Отчёт</source><translation>Report</translation></message>
+    <message><source>An XLSX workbook: every record's indices averaged in windows of the time constant, a row for each window, and their averages over the whole record (for an EMG record, its mean amplitude).</source><translation>An XLSX workbook: every record's indices averaged in windows of the time constant, a row for each window, and their averages over the whole record (for an EMG record, its mean amplitude).</translation></message>
     <message><source>Save zip</source><translation>Save zip</translation></message>
     <message><source>Zip-archive</source><translation>Zip-archive</translation></message>
     <message><source>Save report</source><translation>Save report</translation></message>

@@ -77,6 +77,7 @@
     <message><source>Gaps</source><translation>Разрывы</translation></message>
     <message><source>No annotations</source><translation>Нет аннотаций</translation></message>
     <message><source>Отчёт</source><translation>Отчёт</translation></message>
+    <message><source>An XLSX workbook: every record's indices averaged in windows of the time constant, a row for each window, and their averages over the whole record (for an EMG record, its mean amplitude).</source><translation>Книга XLSX: показатели каждой записи, усреднённые в окнах длиной во временную константу, по строке на окно, и их средние за всю запись (для записи ЭМГ — её средняя амплитуда).</translation></message>
     <message><source>Save zip</source><translation>Сохранить zip</translation></message>
     <message><source>Zip-archive</source><translation>Zip-архив</translation></message>
     <message><source>Save report</source><translation>Сохранить отчёт</translation></message>

@@ -73,7 +73,7 @@ DataExportWidget::DataExportWidget(QWidget* parent)
     search->setCursor(Qt::PointingHandCursor);
     StyleHelper::SetButtonIcon(search, QStringLiteral(":/icons/search.svg"), QStringLiteral("#FFF"));
     top->addWidget(search, 0);
-    m_pathButton = new QPushButton(this);
+    m_pathButton = new ElidedPathButton(this);
     m_pathButton->setFlat(true);
     m_pathButton->setCursor(Qt::PointingHandCursor);
     m_pathButton->setContentsMargins(0, 0, 0, 0);
@@ -214,12 +214,15 @@ void DataExportWidget::checkExportButton()
 {
     static const QString base = QStringLiteral("text-align: left; padding: 0; ");
     if (m_exportPath.isEmpty()) {
-        m_pathButton->setText(QStringLiteral("← ") + local("Choose export path"));
+        m_pathButton->setPath(QStringLiteral("← ") + local("Choose export path"));
+        m_pathButton->setToolTip(QString());
         m_pathButton->setStyleSheet(base + QStringLiteral("color: #999"));
         m_exportButton->setEnabled(false);
         return;
     }
-    m_pathButton->setText(m_exportPath);
+    // Elided where the dialog is narrower than the path; the tool tip keeps the whole of it.
+    m_pathButton->setPath(m_exportPath);
+    m_pathButton->setToolTip(m_exportPath);
     m_pathButton->setStyleSheet(base);
     bool any = false;
     for (const FileExportData* file : std::as_const(m_files))

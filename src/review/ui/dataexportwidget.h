@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/connectionhelper.h"
+#include "widgets/elidedpathbutton.h"
 
 #include <QList>
 #include <QObject>
@@ -67,7 +68,7 @@ private:
     QGridLayout* m_table = nullptr;
     NScrollViewer* m_viewer = nullptr;
     QPushButton* m_exportButton = nullptr;
-    QPushButton* m_pathButton = nullptr;
+    ElidedPathButton* m_pathButton = nullptr;
     QSpinBox* m_rate = nullptr;
     ConnectionHelper m_checks;
 };

@@ -27,11 +27,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 bool AbstractMainWindow::languagePromptOpen = false;
 bool AbstractMainWindow::consoleLinkedToClosing = false;
@@ -125,6 +128,31 @@ AbstractMainWindow::AbstractMainWindow(QWidget* parent)
     m_windowControls->hide();
     connect(this, &OTMainWindow::resized, this, &AbstractMainWindow::onResized);
 
+    // Made before the tabs, the button is the first stop of the focus chain, before the tab bar and the pages.
+    m_menuButton = new QPushButton(QString(), central);
+    StyleHelper::SetButtonIcon(m_menuButton, QStringLiteral(":/icons/menu.svg"), QStringLiteral("#FFF"));
+    m_menuButton->move(4, 4);
+    m_menuButton->setFixedSize(32, 32);
+    m_menuButton->setIconSize(QSize(24, 24));
+    m_menuButton->setFlat(true);
+    m_menuButton->setCheckable(true);
+    m_menuButton->setCursor(Qt::PointingHandCursor);
+    auto* dotLayout = new QGridLayout(m_menuButton);
+    dotLayout->setContentsMargins(0, 3, 0, 0);
+    m_newVersionDot = new NRectangle(QColor(QStringLiteral("#0CF")), 12, 12, m_menuButton);
+    m_newVersionDot->setBorderRadius(6);
+    m_newVersionDot->hide();
+    dotLayout->addWidget(m_newVersionDot, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    connect(m_newVersionButton, &NewVersionButton::onHasNewVersionChanged, this,
+            &AbstractMainWindow::setHasNewVersion);
+    connect(m_menuButton, &QPushButton::clicked, this, [this]() { showPopupMenu(false); });
+    // The menu from the keyboard: F10 opens it, as it opens a menu bar elsewhere.
+    const QKeySequence menuKey(Qt::Key_F10);
+    auto* menuShortcut = new QShortcut(menuKey, this);
+    connect(menuShortcut, &QShortcut::activated, this, [this]() { showPopupMenu(true); });
+    m_menuButton->setToolTip(QCoreApplication::translate("AbstractMainWindow", "Menu") + QStringLiteral(" (")
+                             + menuKey.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+
     auto* grid = new QGridLayout(central);
     grid->setContentsMargins(0, 0, 0, 0);
     m_tabs = new QTabWidget(central);
@@ -144,25 +172,10 @@ AbstractMainWindow::AbstractMainWindow(QWidget* parent)
         manageCurrentPage();
         saveTabStructure();
     });
-
-    m_menuButton = new QPushButton(QString(), central);
-    StyleHelper::SetButtonIcon(m_menuButton, QStringLiteral(":/icons/menu.svg"), QStringLiteral("#FFF"));
-    m_menuButton->move(4, 4);
-    m_menuButton->setFixedSize(32, 32);
-    m_menuButton->setIconSize(QSize(24, 24));
-    m_menuButton->setFlat(true);
-    m_menuButton->setCheckable(true);
-    m_menuButton->setCursor(Qt::PointingHandCursor);
+    // The tab widget hands its focus to its bar: as a stop of its own it would come before the button.
+    m_tabs->setFocusPolicy(Qt::NoFocus);
+    m_tabs->tabBar()->setFocusPolicy(Qt::TabFocus);
     m_menuButton->raise();
-    auto* dotLayout = new QGridLayout(m_menuButton);
-    dotLayout->setContentsMargins(0, 3, 0, 0);
-    m_newVersionDot = new NRectangle(QColor(QStringLiteral("#0CF")), 12, 12, m_menuButton);
-    m_newVersionDot->setBorderRadius(6);
-    m_newVersionDot->hide();
-    dotLayout->addWidget(m_newVersionDot, 0, 0, Qt::AlignTop | Qt::AlignRight);
-    connect(m_newVersionButton, &NewVersionButton::onHasNewVersionChanged, this,
-            &AbstractMainWindow::setHasNewVersion);
-    connect(m_menuButton, &QPushButton::clicked, this, &AbstractMainWindow::showPopupMenu);
 
     if (AbstractStudioSettings* settings = studioSettings()) {
         m_connections << connect(settings, &AbstractStudioSettings::changedFramelessWindow, this,
@@ -429,10 +442,16 @@ QMenu* AbstractMainWindow::buildPopupMenu()
     return menu;
 }
 
-void AbstractMainWindow::showPopupMenu()
+void AbstractMainWindow::showPopupMenu(bool fromKeyboard)
 {
     m_menuButton->setChecked(true);
     QMenu* menu = buildPopupMenu();
+    // Opened by a key, the menu starts on its first entry so that the arrows and Enter go on from there.
+    const QList<QAction*> actions = menu->actions();
+    const auto first = std::find_if(actions.cbegin(), actions.cend(),
+                                    [](QAction* action) { return !action->isSeparator() && action->isEnabled(); });
+    if (fromKeyboard && first != actions.cend())
+        QTimer::singleShot(0, menu, [menu, action = *first]() { menu->setActiveAction(action); });
     menu->exec(m_menuButton->mapToGlobal(QPoint(0, m_menuButton->height())));
     m_menuButton->setChecked(false);
     menu->deleteLater();
@@ -531,6 +550,12 @@ void AbstractMainWindow::showConsole(bool show)
         m_consoleWidget = new GlobalConsoleWidget(nullptr);
         m_consoleWidget->setAttribute(Qt::WA_DeleteOnClose);
         m_consoleWidget->setMinimumSize(400, 300);
+        // A window of its own, named as its page is, wide enough for most lines and wrapping the rest.
+        m_consoleWidget->setWindowTitle(QCoreApplication::translate("Studio", "PageConsole"));
+        m_consoleWidget->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        const QRect area = screen()->availableGeometry();
+        m_consoleWidget->resize(QSize(1000, 600).boundedTo(area.size() * 0.8).expandedTo(QSize(400, 300)));
+        m_consoleWidget->move(geometry().center() - m_consoleWidget->rect().center());
         m_connections << connect(m_consoleWidget, &GlobalConsoleWidget::closing, this,
                                  [this]() { m_consoleWidget = nullptr; });
         m_connections << connect(m_consoleWidget, &QObject::destroyed, this, [this]() { m_consoleWidget = nullptr; });

@@ -73,7 +73,7 @@ protected:
 
 private:
     void onResized();
-    void showPopupMenu();
+    void showPopupMenu(bool fromKeyboard);
     void showTabMenu(const QPoint& position);
     void refreshTab(const QString& id);
     QString tabText(AbstractPage* page) const;

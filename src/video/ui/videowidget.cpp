@@ -948,7 +948,12 @@ void VideoWidget::populateMenu(QMenu* menu)
     }
     const auto header = [menu](const QString& title) {
         menu->addSeparator();
-        menu->addAction(QStringLiteral("# ") + title + QStringLiteral(":"))->setEnabled(false);
+        // A heading reads as one: its own words in bold, never chosen.
+        QAction* heading = menu->addAction(title);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        heading->setFont(bold);
+        heading->setEnabled(false);
     };
     addEntry(menu, QString(), tr("Не выбрано"), false);
     menu->addSeparator();

@@ -486,7 +486,16 @@ bool PageViewRecord::runReport(int timeConstant)
 void PageViewRecord::generateReport()
 {
     QDialog dialog;
-    auto* layout = new QHBoxLayout(&dialog);
+    dialog.setWindowTitle(local("Отчёт"));
+    auto* column = new QVBoxLayout(&dialog);
+    auto* about = new QLabel(local("An XLSX workbook: every record's indices averaged in windows of the time constant, "
+                                   "a row for each window, and their averages over the whole record (for an EMG "
+                                   "record, its mean amplitude)."),
+                             &dialog);
+    about->setWordWrap(true);
+    column->addWidget(about);
+    auto* layout = new QHBoxLayout();
+    column->addLayout(layout);
     layout->addWidget(new QLabel(generic("Time сonstant"), &dialog));
     auto* box = new QSpinBox(&dialog);
     box->setRange(1, 120);
