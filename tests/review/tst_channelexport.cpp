@@ -360,11 +360,11 @@ private slots:
     // whole path in the tool tip; a wide dialog shows it all.
     void targetShowsItsFileName()
     {
-        const QString good = path("deep.edf");
-        QVERIFY(reviewtest::writeRecord(good, {"A"}, 100, 1));
-        const QString folder = path("Records/Ivanova Anna 1990.01.01/2024.05.01-10.00.00 Resting state, eyes closed");
+        const QString folder =
+            m_model->recordsFolder() + "Ivanova Anna 1990.01.01/2024.05.01-10.00.00 Resting state, eyes closed";
         QVERIFY(QDir().mkpath(folder));
-        m_model->settings()->setLastDataExportPath(folder);
+        const QString good = folder + "/deep.edf";
+        QVERIFY(reviewtest::writeRecord(good, {"A"}, 100, 1));
         DataExportWidget widget;
         widget.setFiles("2024.05.01-10.00.00 Resting state", {good});
         const QString target = folder + "/2024.05.01-10.00.00 Resting state.csv";
@@ -377,13 +377,12 @@ private slots:
         const QFontMetrics metrics(button->font());
         QTRY_VERIFY2(button->text().contains("…"), qPrintable(button->text()));
         QVERIFY2(button->text().endsWith("/2024.05.01-10.00.00 Resting state.csv"), qPrintable(button->text()));
-        QVERIFY(button->text().startsWith(m_dir.path().left(5)));
+        QVERIFY(button->text().startsWith(folder.left(5)));
         QVERIFY(metrics.horizontalAdvance(button->text()) <= button->width());
         QVERIFY(button->x() + button->width() <= widget.width());
 
         widget.resize(metrics.horizontalAdvance(target) + 200, widget.height());
         QTRY_COMPARE(button->text(), target);
-        m_model->settings()->setLastDataExportPath(m_dir.path());
     }
 
     void widgetAsksBeforeReplacing()
