@@ -134,23 +134,27 @@ function(sigmora_add_tests area)
             set(_headless "")
         endif()
     endforeach()
+    # The folders the tests read go into an object of their own (tests/testfolders.h), so the tests' objects
+    # name no folder of this clone; the tests of one folder read the same folders and share it.
+    set(_folders ${area}_test_folders)
+    set(_folders_file ${CMAKE_CURRENT_BINARY_DIR}/${_folders}.cpp)
+    file(CONFIGURE OUTPUT ${_folders_file} CONTENT
+        "extern const char sigmoraTestSourceDir[] = \"${CMAKE_CURRENT_SOURCE_DIR}\";\n\
+extern const char sigmoraTestDataDir[] = \"${SIGMORA_TEST_DATA_DIR}\";\n\
+extern const char sigmoraFixturesDir[] = \"${SIGMORA_FIXTURES_DIR}\";\n")
+    add_library(${_folders} OBJECT ${_folders_file})
+    set_target_properties(${_folders} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    target_compile_options(${_folders} PRIVATE $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra>)
     file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
     foreach(_file ${_tests})
         get_filename_component(_name ${_file} NAME_WE)
         set(_target ${area}_${_name})
         add_executable(${_target} ${_file})
-        target_link_libraries(${_target} PRIVATE Qt6::Test ${ARG_LIBS} sigmora_tempfolder_check)
+        target_link_libraries(${_target} PRIVATE Qt6::Test ${ARG_LIBS} sigmora_tempfolder_check ${_folders})
         target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
         sigmora_target_defaults(${_target} TEST ${_headless})
-        # The folders the test reads go into a file of their own (tests/testfolders.h), so the test's objects
-        # name no folder of this clone. QtTest's folder macros are taken back: nothing here uses them.
-        set(_folders ${CMAKE_CURRENT_BINARY_DIR}/${_target}_folders.cpp)
-        file(CONFIGURE OUTPUT ${_folders} CONTENT
-            "extern const char sigmoraTestSourceDir[] = \"${CMAKE_CURRENT_SOURCE_DIR}\";\n\
-extern const char sigmoraTestDataDir[] = \"${SIGMORA_TEST_DATA_DIR}\";\n\
-extern const char sigmoraFixturesDir[] = \"${SIGMORA_FIXTURES_DIR}\";\n")
-        set_source_files_properties(${_folders} PROPERTIES SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOMOC ON)
-        target_sources(${_target} PRIVATE ${_folders})
+        set_property(GLOBAL APPEND PROPERTY SIGMORA_TESTS ${_target})
+        # QtTest's folder macros are taken back: nothing here uses them.
         target_compile_definitions(${_target} PRIVATE SIGMORA_PYTHON="${SIGMORA_PYTHON}")
         target_compile_options(${_target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
         add_test(NAME ${_target} COMMAND ${_target})
@@ -165,6 +169,34 @@ extern const char sigmoraFixturesDir[] = \"${SIGMORA_FIXTURES_DIR}\";\n")
         set_tests_properties(${_target} PROPERTIES LABELS ${area} ENVIRONMENT "${_environment}" TIMEOUT 300)
     endforeach()
     set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH "${CMAKE_CXX_COMPILE_OPTIONS_USE_PCH}" PARENT_SCOPE)
+endfunction()
+
+# A test's moc file holds nothing when no header of its own is among its sources (its .cpp includes its own
+# moc), and compiling that empty file with the shared header cost as much as loading the header, for every test.
+# Called once every test and its extra sources are known.
+function(sigmora_skip_pch_for_empty_mocs)
+    get_property(_tests GLOBAL PROPERTY SIGMORA_TESTS)
+    foreach(_target IN LISTS _tests)
+        get_target_property(_sources ${_target} SOURCES)
+        get_target_property(_source_dir ${_target} SOURCE_DIR)
+        get_target_property(_binary_dir ${_target} BINARY_DIR)
+        set(_headers FALSE)
+        foreach(_source IN LISTS _sources)
+            if(NOT IS_ABSOLUTE ${_source})
+                set(_source ${_source_dir}/${_source})
+            endif()
+            get_filename_component(_stem ${_source} NAME_WE)
+            get_filename_component(_dir ${_source} DIRECTORY)
+            # moc also reads a header beside a source that shares its name
+            if(_source MATCHES "\\.(h|hh|hpp|hxx)$" OR EXISTS ${_dir}/${_stem}.h OR EXISTS ${_dir}/${_stem}_p.h)
+                set(_headers TRUE)
+            endif()
+        endforeach()
+        if(NOT _headers)
+            set_source_files_properties(${_binary_dir}/${_target}_autogen/mocs_compilation.cpp
+                TARGET_DIRECTORY ${_target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
+    endforeach()
 endfunction()
 
 # One benchmark per bench_*.cpp of the calling folder; each links every library of the project.

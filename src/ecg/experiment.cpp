@@ -571,18 +571,22 @@ double Experiment::calcedValue(CalcType type) const
     return m_results.calcedValues.value(type, -1.0);
 }
 
-void Experiment::calculateStats()
-{
-    const int o = getSegmentOffset();
-    const int n = int(m_results.rrValid.size());
-    const int end = std::min(o + SegmentLength, n);
-    if (end <= 0)
-        return;
+namespace {
 
-    // The time-domain list leaves out the window's last interval.
-    QList<float> T;
-    for (int i = std::max(0, o); i <= end - 2; ++i)
-        T.append(float(m_results.rrValid[i]));
+struct TimeDomain
+{
+    float mean;
+    float sd;
+    float rmssd;
+    float heartRate;
+    float p3;
+    float p5;
+    float p10;
+    float cv;
+};
+
+TimeDomain timeDomainOf(const QList<float>& T)
+{
     const int count = int(T.size());
     // Without an interval there is no mean: every time-domain value is then "-", not a rate of 600000000.
     float M = std::numeric_limits<float>::quiet_NaN();
@@ -604,11 +608,63 @@ void Experiment::calculateStats()
         if (M == 0.0f)
             M = 0.0001f;
     }
-    const float heartRate = 60000.0f / M;
-    const float p3 = float(pNN(T, 3));
-    const float p5 = float(pNN(T, 5));
-    const float p10 = float(pNN(T, 10));
-    const float cv = SD * 100.0f / M;
+    return {M, SD, rmssd, 60000.0f / M, float(pNN(T, 3)), float(pNN(T, 5)), float(pNN(T, 10)), SD * 100.0f / M};
+}
+
+struct HistogramIndices
+{
+    float mo = 0, amo = 0, mn = 0, mx = 0, vr = 0;
+    float tension = 0, vbi = 0, vri = 0, arpi = 0;
+};
+
+// Mode, its share and the range of the intervals' histogram, and the indices made of them.
+HistogramIndices histogramIndicesOf(const QMap<int, int>& H, bool rodent)
+{
+    HistogramIndices h;
+    if (H.size() < 2)
+        return h;
+    int best = -1;
+    for (auto it = H.begin(); it != H.end(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            h.mo = float(it.key());
+        }
+    }
+    h.amo = float(best);
+    h.mn = float(H.firstKey());
+    h.mx = float(H.lastKey());
+    h.vr = h.mx - h.mn;
+    h.tension = rodent ? h.amo / ((h.vr + h.vr) * h.mo) * 6.4102564f * 1000.0f
+                       : 1000000.0f * h.amo / ((h.vr + h.vr) * h.mo);
+    h.vbi = h.amo / h.vr;
+    h.vri = 1.0f / (h.vr * h.mo);
+    h.arpi = h.amo / h.mo;
+    return h;
+}
+
+} // namespace
+
+void Experiment::calculateStats()
+{
+    const int o = getSegmentOffset();
+    const int n = int(m_results.rrValid.size());
+    const int end = std::min(o + SegmentLength, n);
+    if (end <= 0)
+        return;
+
+    // The time-domain list leaves out the window's last interval.
+    QList<float> T;
+    for (int i = std::max(0, o); i <= end - 2; ++i)
+        T.append(float(m_results.rrValid[i]));
+    const TimeDomain t = timeDomainOf(T);
+    const float heartRate = t.heartRate;
+    const float M = t.mean;
+    const float SD = t.sd;
+    const float rmssd = t.rmssd;
+    const float p3 = t.p3;
+    const float p5 = t.p5;
+    const float p10 = t.p10;
+    const float cv = t.cv;
     m_results.calcedValues.clear();
     m_results.calcedValues.insert(HeartRate, heartRate);
     m_results.calcedValues.insert(RRNN, M);
@@ -643,28 +699,10 @@ void Experiment::calculateStats()
     }
 
     // Histogram indices over the same window.
-    const QMap<int, int> H = calcDeviations(m_results.rrValid, o, TarvelleCommon::MS);
-    float mo = 0, amo = 0, mn = 0, mx = 0, vr = 0;
-    if (H.size() >= 2) {
-        int best = -1;
-        for (auto it = H.begin(); it != H.end(); ++it) {
-            if (it.value() > best) {
-                best = it.value();
-                mo = float(it.key());
-            }
-        }
-        amo = float(best);
-        mn = float(H.firstKey());
-        mx = float(H.lastKey());
-        vr = mx - mn;
-    }
     const bool rodent = getECGTemplate() == TarvelleCommon::Rodent;
-    const float tension = H.size() >= 2
-        ? (rodent ? amo / ((vr + vr) * mo) * 6.4102564f * 1000.0f : 1000000.0f * amo / ((vr + vr) * mo))
-        : 0.0f;
-    const float vbi = H.size() >= 2 ? amo / vr : 0.0f;
-    const float vri = H.size() >= 2 ? 1.0f / (vr * mo) : 0.0f;
-    const float arpi = H.size() >= 2 ? amo / mo : 0.0f;
+    const HistogramIndices hi = histogramIndicesOf(calcDeviations(m_results.rrValid, o, TarvelleCommon::MS), rodent);
+    const float mo = hi.mo, amo = hi.amo, mn = hi.mn, mx = hi.mx, vr = hi.vr;
+    const float tension = hi.tension, vbi = hi.vbi, vri = hi.vri, arpi = hi.arpi;
 
     const double tp = bands.value(QStringLiteral("TP")) * step;
     const double hf = bands.value(QStringLiteral("HF")) * step;

@@ -74,37 +74,21 @@ constexpr double Threshold = 0.2;    // of the median QRS energy of the last bea
 constexpr int Remembered = 8;        // beats whose heights and intervals the medians take
 constexpr double Overdue = 1.66;     // a beat is overdue after this many median intervals
 
-} // namespace
-
-QList<int> MedianPeakDetector::process(QList<float> samples, float samplingRate, int refractory, float polarity) const
+// The candidates of one block of a minute, searched with its margins on the block's own.
+struct BlockSearch
 {
-    return processSource(SampleSource::of(samples), samplingRate, refractory, polarity);
-}
+    qint64 n;
+    qint64 core;
+    qint64 margin;
+    qint64 spacing;
+    qint64 span;
+    qint64 width;
+    Biquad hp;
+    Biquad lp1;
+    Biquad lp2;
 
-QList<int> MedianPeakDetector::processSource(const SampleSource& source, float samplingRate, int refractory,
-                                       float polarity) const
-{
-    const qint64 n = source.count;
-    const double fs = samplingRate;
-    if (n < 2 || !(fs > 0) || !std::isfinite(fs) || !source.read)
-        return {};
-
-    const qint64 spacing = std::max<qint64>({1, refractory, qint64(std::lround(0.2 * fs))});
-    const qint64 span = std::max<qint64>(1, std::lround(0.075 * fs));  // half a complex
-    const qint64 width = std::max<qint64>(1, std::lround(0.08 * fs)); // of the energy's moving mean
-    const double lowPass = std::min(20.0, 0.4 * fs);
-    const double highPass = std::min(8.0, 0.4 * lowPass);
-    const Biquad hp = Biquad::make(true, highPass, std::numbers::sqrt2 / 2.0, fs);
-    const Biquad lp1 = Biquad::make(false, lowPass, 0.54119610, fs);
-    const Biquad lp2 = Biquad::make(false, lowPass, 1.30656296, fs);
-
-    // Blocks of a minute with two seconds on each side, in which the filters settle: each block is searched on
-    // its own, so the candidates are the same however many threads share the blocks.
-    const qint64 core = std::max<qint64>(spacing, qint64(60.0 * fs));
-    const qint64 margin = qint64(2.0 * fs) + spacing + width;
-    const int blocks = int((n + core - 1) / core);
-    std::vector<std::vector<Candidate>> found(static_cast<size_t>(blocks));
-    runBlocks(blocks, threads, [&](int b) {
+    std::vector<Candidate> run(const SampleSource& source, int b) const
+    {
         const qint64 start = qint64(b) * core;
         const qint64 end = std::min(n, start + core);
         const qint64 from = std::max<qint64>(0, start - margin);
@@ -131,7 +115,7 @@ QList<int> MedianPeakDetector::processSource(const SampleSource& source, float s
         }
 
         // Candidates: the first sample of each highest energy within `spacing` on both sides.
-        std::vector<Candidate>& out = found[size_t(b)];
+        std::vector<Candidate> out;
         std::deque<qint64> window; // indices of decreasing energy over [i - spacing, i + spacing]
         qint64 pushed = 0;
         for (qint64 i = start - from; i < end - from; ++i) {
@@ -163,15 +147,13 @@ QList<int> MedianPeakDetector::processSource(const SampleSource& source, float s
             c.down = -y[size_t(bottom)];
             out.push_back(c);
         }
-    });
-    std::vector<Candidate> all;
-    for (std::vector<Candidate>& list : found) {
-        all.insert(all.end(), list.begin(), list.end());
-        std::vector<Candidate>().swap(list);
+        return out;
     }
-    if (all.empty())
-        return {};
+};
 
+// The beats among the candidates, in time order.
+std::vector<size_t> selectBeats(const std::vector<Candidate>& all, double fs)
+{
     // The first reference: the median of the five highest candidates of the first twelve seconds, which a few
     // artefacts cannot outvote.
     std::vector<double> heights;
@@ -217,6 +199,50 @@ QList<int> MedianPeakDetector::processSource(const SampleSource& source, float s
             accept(i);
         ++i;
     }
+    return beats;
+}
+
+} // namespace
+
+QList<int> MedianPeakDetector::process(QList<float> samples, float samplingRate, int refractory, float polarity) const
+{
+    return processSource(SampleSource::of(samples), samplingRate, refractory, polarity);
+}
+
+QList<int> MedianPeakDetector::processSource(const SampleSource& source, float samplingRate, int refractory,
+                                       float polarity) const
+{
+    const qint64 n = source.count;
+    const double fs = samplingRate;
+    if (n < 2 || !(fs > 0) || !std::isfinite(fs) || !source.read)
+        return {};
+
+    const qint64 spacing = std::max<qint64>({1, refractory, qint64(std::lround(0.2 * fs))});
+    const qint64 span = std::max<qint64>(1, std::lround(0.075 * fs));  // half a complex
+    const qint64 width = std::max<qint64>(1, std::lround(0.08 * fs)); // of the energy's moving mean
+    const double lowPass = std::min(20.0, 0.4 * fs);
+    const double highPass = std::min(8.0, 0.4 * lowPass);
+    const Biquad hp = Biquad::make(true, highPass, std::numbers::sqrt2 / 2.0, fs);
+    const Biquad lp1 = Biquad::make(false, lowPass, 0.54119610, fs);
+    const Biquad lp2 = Biquad::make(false, lowPass, 1.30656296, fs);
+
+    // Blocks of a minute with two seconds on each side, in which the filters settle: each block is searched on
+    // its own, so the candidates are the same however many threads share the blocks.
+    const qint64 core = std::max<qint64>(spacing, qint64(60.0 * fs));
+    const qint64 margin = qint64(2.0 * fs) + spacing + width;
+    const int blocks = int((n + core - 1) / core);
+    std::vector<std::vector<Candidate>> found(static_cast<size_t>(blocks));
+    const BlockSearch search{n, core, margin, spacing, span, width, hp, lp1, lp2};
+    runBlocks(blocks, threads, [&](int b) { found[size_t(b)] = search.run(source, b); });
+    std::vector<Candidate> all;
+    for (std::vector<Candidate>& list : found) {
+        all.insert(all.end(), list.begin(), list.end());
+        std::vector<Candidate>().swap(list);
+    }
+    if (all.empty())
+        return {};
+
+    const std::vector<size_t> beats = selectBeats(all, fs);
 
     // The lead's direction: most complexes swing further one way than the other.
     int vote = 0;

@@ -59,6 +59,36 @@ QString cannotSave(const QString& path)
 ECGViewer::ECGViewer(QWidget* parent)
     : QWidget(parent)
 {
+    createControls();
+    createViews();
+    layOutPage();
+
+    connect(m_xScale, &QSpinBox::valueChanged, this, [this](int v) {
+        if (v <= 0)
+            return;
+        m_trace->setHorizontalScale(float(v));
+        {
+            const QSignalBlocker blocker(m_xScale);
+            m_xScale->setValue(v);
+        }
+        emit updateXscale(v);
+    });
+    connect(m_yScale, &QSpinBox::valueChanged, this, [this](int v) { setSignalYScale(v); });
+    connect(m_start, &QSpinBox::valueChanged, this, &ECGViewer::startChanged);
+    connect(m_unit, &QComboBox::currentIndexChanged, this, [this](int index) {
+        applyDimension(TarvelleCommon::DimensionRR(m_unit->itemData(index).toInt()));
+    });
+
+    m_trace->setHorizontalScale(50);
+    m_trace->setVerticalScale(1.0f / 50);
+    applyDimension(m_dimension);
+    setExperiment(nullptr);
+    manageSplitterSizes();
+}
+
+
+void ECGViewer::createControls()
+{
     m_xScale = new QSpinBox(this);
     m_xScale->setRange(10, 1000);
     m_xScale->setSingleStep(10);
@@ -107,7 +137,10 @@ ECGViewer::ECGViewer(QWidget* parent)
     StyleHelper::Instance()->setMenuActionIcon(report, QStringLiteral(":/Images/ecg-file-filled.svg"),
                                                QStringLiteral("#FFF"));
     StyleHelper::ShowIconsInMenu(menu);
+}
 
+void ECGViewer::createViews()
+{
     m_trace = new ECGGraphic(nullptr);
     m_poincare = new PoincarePlot(nullptr);
     m_rhythmogram = new RhythmogrammWidget(nullptr);
@@ -141,7 +174,10 @@ ECGViewer::ECGViewer(QWidget* parent)
     connect(m_poincare, &PoincarePlot::autoScaleOnChanged, this, &ECGViewer::updatePoincareAutoscale);
     connect(m_poincare, &PoincarePlot::rangeBpmChanged, this, &ECGViewer::updatePoincareLimits);
     m_pulse->enableRecalcMenu();
+}
 
+void ECGViewer::layOutPage()
+{
     m_horizontal = new QSplitter(Qt::Horizontal, this);
     m_horizontal->setChildrenCollapsible(false);
     for (QWidget* w : std::initializer_list<QWidget*>{m_histogram, m_poincare, m_table, m_spectrum, m_pulse})
@@ -189,28 +225,6 @@ ECGViewer::ECGViewer(QWidget* parent)
     m_grid->setRowStretch(1, 100);
     m_topRow->setContentsMargins(4, 4, 4, 4);
     m_grid->addLayout(m_topRow, 1, 0, Qt::AlignTop);
-
-    connect(m_xScale, &QSpinBox::valueChanged, this, [this](int v) {
-        if (v <= 0)
-            return;
-        m_trace->setHorizontalScale(float(v));
-        {
-            const QSignalBlocker blocker(m_xScale);
-            m_xScale->setValue(v);
-        }
-        emit updateXscale(v);
-    });
-    connect(m_yScale, &QSpinBox::valueChanged, this, [this](int v) { setSignalYScale(v); });
-    connect(m_start, &QSpinBox::valueChanged, this, &ECGViewer::startChanged);
-    connect(m_unit, &QComboBox::currentIndexChanged, this, [this](int index) {
-        applyDimension(TarvelleCommon::DimensionRR(m_unit->itemData(index).toInt()));
-    });
-
-    m_trace->setHorizontalScale(50);
-    m_trace->setVerticalScale(1.0f / 50);
-    applyDimension(m_dimension);
-    setExperiment(nullptr);
-    manageSplitterSizes();
 }
 
 QPushButton* ECGViewer::createExportButton()

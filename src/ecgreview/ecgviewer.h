@@ -94,6 +94,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The page's parts, made in this order by the constructor.
+    void createControls();
+    void createViews();
+    void layOutPage();
     void setHorizontalScaleFromSettings(int mmPerSecond);
     void startChanged(int value);
     void showNoiseNote();

@@ -185,6 +185,9 @@ private:
     void addTimeLabel(const QPainter& overlay, QPoint baseline, const QString& text);
     void drawHeaderLabels(QPainter& painter) const;
     void sweep();
+    // Erases the strip the coming samples take and returns the regions it erased.
+    QList<QRect> eraseAhead(QPainter& painter, int stripWidth);
+    void restoreOverlay(QPainter& painter, const QList<QRect>& dirty);
     void drawTimedAnnotations(QPainter& painter, int h);
     int annotationLine(double x) const;
     QRect besideLine(QSize size, double x) const;

@@ -496,32 +496,10 @@ void SignalGraphic::sweep()
     const double r = m_signalLayer.devicePixelRatio();
     QPainter painter(&m_signalLayer);
     QList<QRect> dirty;
-    if (m_offline) {
+    if (m_offline)
         m_sweepPosition = 0;
-    } else {
-        // Erase just ahead of the sweep, from the prepared background, wrapping at the right edge.
-        const int stripWidth = int(std::ceil(pending * p));
-        const int left = int(m_sweepPosition + 1);
-        const QRect a(left, 0, stripWidth, h);
-        const QRect b(0, 0, int(stripWidth + m_sweepPosition - w), h);
-        const bool wraps = stripWidth + m_sweepPosition > w;
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        if (m_transparent) {
-            painter.fillRect(a, Qt::transparent);
-            if (wraps)
-                painter.fillRect(b, Qt::transparent);
-        } else {
-            painter.drawPixmap(QRectF(a), m_backgroundLayer,
-                               QRectF(int((m_sweepPosition + 1) * r), 0, int(stripWidth * r), int(h * r)));
-            if (wraps)
-                painter.drawPixmap(QRectF(b), m_backgroundLayer,
-                                   QRectF(0, 0, int((stripWidth + m_sweepPosition - w) * r), int(h * r)));
-        }
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        dirty.append(a);
-        if (wraps)
-            dirty.append(b);
-    }
+    else
+        dirty = eraseAhead(painter, int(std::ceil(pending * p)));
 
     painter.setRenderHint(QPainter::Antialiasing, m_antialiasing);
     const bool steps = !m_antialiasing && p > 1.0 && m_rawMode;
@@ -618,19 +596,53 @@ void SignalGraphic::sweep()
         buffer.clear();
     for (QList<float>& buffer : m_montageBuffers)
         buffer.clear();
-    if (!m_transparent) {
-        // Labels and headers stay above the traces: the overlay goes back over each erased strip.
-        for (QRect region : std::as_const(dirty)) {
-            int left = region.left();
-            int right = region.right();
-            if (left > 0) {
-                --left;
-                ++right;
-            }
-            if (right + 1 < w)
-                ++right;
-            copyLayer(painter, m_overlayLayer, QRect(QPoint(left, 0), QPoint(right, h - 1)));
+    if (!m_transparent)
+        restoreOverlay(painter, dirty);
+}
+
+QList<QRect> SignalGraphic::eraseAhead(QPainter& painter, int stripWidth)
+{
+    // Erase just ahead of the sweep, from the prepared background, wrapping at the right edge.
+    const int w = width();
+    const int h = height();
+    const double r = m_signalLayer.devicePixelRatio();
+    const int left = int(m_sweepPosition + 1);
+    const QRect a(left, 0, stripWidth, h);
+    const QRect b(0, 0, int(stripWidth + m_sweepPosition - w), h);
+    const bool wraps = stripWidth + m_sweepPosition > w;
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_transparent) {
+        painter.fillRect(a, Qt::transparent);
+        if (wraps)
+            painter.fillRect(b, Qt::transparent);
+    } else {
+        painter.drawPixmap(QRectF(a), m_backgroundLayer,
+                           QRectF(int((m_sweepPosition + 1) * r), 0, int(stripWidth * r), int(h * r)));
+        if (wraps)
+            painter.drawPixmap(QRectF(b), m_backgroundLayer,
+                               QRectF(0, 0, int((stripWidth + m_sweepPosition - w) * r), int(h * r)));
+    }
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (wraps)
+        return {a, b};
+    return {a};
+}
+
+void SignalGraphic::restoreOverlay(QPainter& painter, const QList<QRect>& dirty)
+{
+    // Labels and headers stay above the traces: the overlay goes back over each erased strip.
+    const int w = width();
+    const int h = height();
+    for (QRect region : dirty) {
+        int left = region.left();
+        int right = region.right();
+        if (left > 0) {
+            --left;
+            ++right;
         }
+        if (right + 1 < w)
+            ++right;
+        copyLayer(painter, m_overlayLayer, QRect(QPoint(left, 0), QPoint(right, h - 1)));
     }
 }
 

@@ -84,6 +84,71 @@ QString annotationText(const edf_annotation_struct& a)
     const qsizetype n = qsizetype(strnlen(text, sizeof(a.text)));
     return QString::fromUtf8(text, n).trimmed();
 }
+
+// Whether a filtered copy can stand for the record; where it cannot, the console says why.
+bool refilterable(const EDFReader& r, const QString& path)
+{
+    const int channels = r.channelCount;
+    const float fs = r.samplingRate;
+    // the writer keeps one-second records of whole samples: a copy at another rate would lie
+    if (channels <= 0 || !(fs >= 1.0f) || fs != std::trunc(fs)) {
+        qCDebug(lcRecords) << "EDFDataProvider: cannot refilter" << QFileInfo(path).fileName() << "at" << fs << "Hz";
+        GlobalConsole::writeLine(QCoreApplication::translate("EDFDataProvider",
+                                                             "The record is shown unfiltered: a filtered copy needs "
+                                                             "a whole number of samples per second, and it has %1 Hz")
+                                     .arg(fs));
+        return false;
+    }
+    // a copy has no room for the gaps between the records: it would move every record after one
+    if (r.discontinuous) {
+        qCDebug(lcRecords) << "EDFDataProvider: cannot refilter" << QFileInfo(path).fileName() << "- its records have gaps";
+        GlobalConsole::writeLine(QCoreApplication::translate(
+            "EDFDataProvider", "The record is shown unfiltered: a filtered copy needs records without gaps between them"));
+        return false;
+    }
+    const auto header = std::make_unique<edf_hdr_struct>(r.edfHeader());
+    for (int c = 1; c < channels; c++) {
+        if (header->signalparam[c].samples_per_record != header->signalparam[0].samples_per_record) {
+            qCDebug(lcRecords) << "EDFDataProvider: cannot refilter" << QFileInfo(path).fileName() << "- its signals have different rates";
+            GlobalConsole::writeLine(QCoreApplication::translate(
+                "EDFDataProvider", "The record is shown unfiltered: a filtered copy needs one rate for all its signals"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool copyAnnotations(EDFWriter& writer, const QList<edf_annotation_struct>& annotations)
+{
+    for (const edf_annotation_struct& a : annotations) {
+        if (a.onset < 0)
+            continue;
+        const qint64 onset = a.onset / 10000;
+        const qint64 duration = a.duration_time > 0 ? a.duration_time / 10000 : -1;
+        if (onset > std::numeric_limits<int>::max() || duration > std::numeric_limits<int>::max()
+            || writer.addAnnotation(annotationText(a), int(onset), int(duration)) < 0) {
+            qCDebug(lcRecords) << "EDFDataProvider: the copy cannot hold the annotation at" << onset << "ms";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The reader that shows the copy checks it as well: finished, with every record written.
+bool copyComplete(EDFReader& copy, const QString& path, qint64 records)
+{
+    if (!copy.open()) {
+        qCDebug(lcRecords) << "EDFDataProvider: cannot read back" << path;
+        return false;
+    }
+    const auto written = std::make_unique<edf_hdr_struct>(copy.edfHeader());
+    if (written->unfinished || written->datarecord_count != records) {
+        qCDebug(lcRecords) << "EDFDataProvider:" << path << "holds" << written->datarecord_count << "records of"
+                           << records;
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 EDFDataProvider::EDFDataProvider(const QString& path, QObject* parent)
@@ -232,31 +297,9 @@ bool EDFDataProvider::writeCopy()
     EDFReader& r = *m_reader;
     const int channels = r.channelCount;
     const float fs = r.samplingRate;
-    // the writer keeps one-second records of whole samples: a copy at another rate would lie
-    if (channels <= 0 || !(fs >= 1.0f) || fs != std::trunc(fs)) {
-        qCDebug(lcRecords) << "EDFDataProvider: cannot refilter" << QFileInfo(m_path).fileName() << "at" << fs << "Hz";
-        GlobalConsole::writeLine(QCoreApplication::translate("EDFDataProvider",
-                                                             "The record is shown unfiltered: a filtered copy needs "
-                                                             "a whole number of samples per second, and it has %1 Hz")
-                                     .arg(fs));
+    if (!refilterable(r, m_path))
         return false;
-    }
-    // a copy has no room for the gaps between the records: it would move every record after one
-    if (r.discontinuous) {
-        qCDebug(lcRecords) << "EDFDataProvider: cannot refilter" << QFileInfo(m_path).fileName() << "- its records have gaps";
-        GlobalConsole::writeLine(QCoreApplication::translate(
-            "EDFDataProvider", "The record is shown unfiltered: a filtered copy needs records without gaps between them"));
-        return false;
-    }
     const auto header = std::make_unique<edf_hdr_struct>(r.edfHeader());
-    for (int c = 1; c < channels; c++) {
-        if (header->signalparam[c].samples_per_record != header->signalparam[0].samples_per_record) {
-            qCDebug(lcRecords) << "EDFDataProvider: cannot refilter" << QFileInfo(m_path).fileName() << "- its signals have different rates";
-            GlobalConsole::writeLine(QCoreApplication::translate(
-                "EDFDataProvider", "The record is shown unfiltered: a filtered copy needs one rate for all its signals"));
-            return false;
-        }
-    }
 
     QMap<QString, float> prefilter = r.prefilters;
     prefilter.remove(QStringLiteral("0")); // the text "0" says no prefilter, it names none
@@ -355,36 +398,15 @@ bool EDFDataProvider::writeCopy()
             if (ok)
                 writer.writeData(int(n), stretchAt(pos));
         }
-        for (const edf_annotation_struct& a : std::as_const(r.annotations)) {
-            if (!ok || a.onset < 0)
-                continue;
-            const qint64 onset = a.onset / 10000;
-            const qint64 duration = a.duration_time > 0 ? a.duration_time / 10000 : -1;
-            if (onset > std::numeric_limits<int>::max() || duration > std::numeric_limits<int>::max()
-                || writer.addAnnotation(annotationText(a), int(onset), int(duration)) < 0) {
-                qCDebug(lcRecords) << "EDFDataProvider: the copy cannot hold the annotation at" << onset << "ms";
-                ok = false;
-            }
-        }
+        ok = ok && copyAnnotations(writer, r.annotations);
         ok = writer.close(true) && ok;
     }
     if (!ok) {
         qCDebug(lcRecords) << "EDFDataProvider: cannot write" << m_tempPath;
         return false;
     }
-    // the reader that shows the copy checks it as well: finished, with every record written
     m_filtered = depo()->reader(m_tempPath, ownerTag);
-    if (!m_filtered->open()) {
-        qCDebug(lcRecords) << "EDFDataProvider: cannot read back" << m_tempPath;
-        return false;
-    }
-    const auto written = std::make_unique<edf_hdr_struct>(m_filtered->edfHeader());
-    if (written->unfinished || written->datarecord_count != (total + K - 1) / K) {
-        qCDebug(lcRecords) << "EDFDataProvider:" << m_tempPath << "holds" << written->datarecord_count << "records of"
-                           << (total + K - 1) / K;
-        return false;
-    }
-    return true;
+    return copyComplete(*m_filtered, m_tempPath, (total + K - 1) / K);
 }
 
 bool EDFDataProvider::reopenRecord()

@@ -155,6 +155,115 @@ QStringList ChannelExport::headers(const QList<File>& files)
     return list;
 }
 
+namespace {
+
+Source openSource(const ChannelExport::File& file, int rate)
+{
+    Source source;
+    source.columns = int(file.channels.size());
+    EDFReader* reader = EDFReaderDepo::Instance()->reader(file.path, kOwner);
+    if (reader && reader->open() && reader->samplingRate > 0) {
+        source.reader = reader;
+        source.block = int(reader->samplingRate);
+        source.samples = reader->samplesPerChannel;
+        source.channels = qMin(source.columns, int(reader->channelCount));
+        source.timed = !reader->isUniform();
+        if (source.timed) {
+            source.rows = reader->timelineSamplesAt(rate);
+        } else if (source.block > 0) {
+            const qint64 whole = source.samples / source.block;
+            const qint64 rest = source.samples % source.block;
+            source.rows = whole * rate;
+            if (rest > 0)
+                source.rows += qMax<qint64>(1, qRound64(double(rest) * rate / source.block));
+        }
+    } else {
+        EDFReaderDepo::Instance()->close(file.path, kOwner);
+        source.rows = qint64(file.duration * rate);
+    }
+    return source;
+}
+
+// The first file's annotations at the onsets it holds, each in the row before the first one that reaches
+// its onset; the annotations of one row are all written in it, in time order.
+QMap<qint64, Mark> annotationMarks(const EDFReader& reader, qint64 rows, int rate)
+{
+    QMap<qint64, Mark> marks;
+    QList<const edf_annotation_struct*> annotations;
+    for (const edf_annotation_struct& a : std::as_const(reader.annotations))
+        annotations.append(&a);
+    std::stable_sort(annotations.begin(), annotations.end(),
+                     [](const edf_annotation_struct* a, const edf_annotation_struct* b) { return a->onset < b->onset; });
+    qint64 from = 0;
+    for (const edf_annotation_struct* a : std::as_const(annotations)) {
+        qint64 r = from;
+        while (r < rows && ChannelExport::rowTime(r, rate) * kUnitsPerMs < a->onset)
+            ++r;
+        if (r >= rows)
+            continue;
+        const qint64 row = r == 0 ? 0 : r - 1;
+        Mark& mark = marks[row];
+        mark.onsets.append(a->onset);
+        mark.texts.append(cellText(QString::fromUtf8(a->text)));
+        from = row;
+    }
+    return marks;
+}
+
+// Every column's values for the rows of one second, from the row at start on.
+void readSecond(QList<QList<double>>& values, const QList<Source>& sources, qint64 start, int rate,
+                ChannelExport::Interpolation interpolation)
+{
+    const bool bilinear = interpolation == ChannelExport::Bilinear;
+    const qint64 block = start / rate;
+    int column = 0;
+    for (const Source& source : sources) {
+        for (int c = 0; c < source.columns; ++c, ++column) {
+            QList<double>& list = values[column];
+            list.clear();
+            if (source.timed && c < source.channels) {
+                // past the file's end its cells are 0, as a shorter file's are
+                const qint64 count = qMin<qint64>(rate, source.rows - start);
+                if (count <= 0)
+                    continue;
+                list = source.reader->getTimelineData(unsigned(c), start, count, rate,
+                                                      bilinear ? SignalInterpolation::Bilinear
+                                                               : SignalInterpolation::Bicubic,
+                                                      std::numeric_limits<double>::quiet_NaN());
+                continue;
+            }
+            if (!source.reader || c >= source.channels || source.block <= 0)
+                continue;
+            const qint64 first = block * source.block;
+            if (first >= source.samples)
+                continue;
+            const qint64 count = qMin<qint64>(source.block, source.samples - first);
+            list = source.reader->getChannelData(unsigned(c), first, count);
+            if (source.block != rate) {
+                const int wanted = count == source.block
+                                       ? rate
+                                       : int(qMax<qint64>(1, qRound64(double(count) * rate / source.block)));
+                if (list.size() < 2)
+                    list = QList<double>(wanted, list.value(0));
+                else if (bilinear)
+                    list = SignalInterpolation::bilinearInterpolation(list, wanted);
+                else
+                    list = SignalInterpolation::bicubicInterpolation(list, wanted);
+            }
+        }
+    }
+}
+
+void closeSources(const QList<ChannelExport::File>& files, const QList<Source>& sources)
+{
+    for (int i = 0; i < sources.size(); ++i) {
+        if (sources.at(i).reader)
+            EDFReaderDepo::Instance()->close(files.at(i).path, kOwner);
+    }
+}
+
+} // namespace
+
 ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, Interpolation interpolation,
                                            const QString& target)
 {
@@ -165,64 +274,20 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
     QList<Source> sources;
     qint64 rows = 0;
     for (const File& file : files) {
-        Source source;
-        source.columns = int(file.channels.size());
-        EDFReader* reader = EDFReaderDepo::Instance()->reader(file.path, kOwner);
-        if (reader && reader->open() && reader->samplingRate > 0) {
-            source.reader = reader;
-            source.block = int(reader->samplingRate);
-            source.samples = reader->samplesPerChannel;
-            source.channels = qMin(source.columns, int(reader->channelCount));
-            source.timed = !reader->isUniform();
-            if (source.timed) {
-                source.rows = reader->timelineSamplesAt(rate);
-            } else if (source.block > 0) {
-                const qint64 whole = source.samples / source.block;
-                const qint64 rest = source.samples % source.block;
-                source.rows = whole * rate;
-                if (rest > 0)
-                    source.rows += qMax<qint64>(1, qRound64(double(rest) * rate / source.block));
-            }
-        } else {
-            EDFReaderDepo::Instance()->close(file.path, kOwner);
-            source.rows = qint64(file.duration * rate);
-        }
+        const Source source = openSource(file, rate);
         rows = qMax(rows, source.rows);
         sources.append(source);
     }
 
-    // The first file's annotations at the onsets it holds, each in the row before the first one that reaches
-    // its onset; the annotations of one row are all written in it, in time order.
     QMap<qint64, Mark> marks;
-    if (sources.first().reader) {
-        QList<const edf_annotation_struct*> annotations;
-        for (const edf_annotation_struct& a : std::as_const(sources.first().reader->annotations))
-            annotations.append(&a);
-        std::stable_sort(annotations.begin(), annotations.end(),
-                         [](const edf_annotation_struct* a, const edf_annotation_struct* b) { return a->onset < b->onset; });
-        qint64 from = 0;
-        for (const edf_annotation_struct* a : std::as_const(annotations)) {
-            qint64 r = from;
-            while (r < rows && rowTime(r, rate) * kUnitsPerMs < a->onset)
-                ++r;
-            if (r >= rows)
-                continue;
-            const qint64 row = r == 0 ? 0 : r - 1;
-            Mark& mark = marks[row];
-            mark.onsets.append(a->onset);
-            mark.texts.append(cellText(QString::fromUtf8(a->text)));
-            from = row;
-        }
-    }
+    if (sources.first().reader)
+        marks = annotationMarks(*sources.first().reader, rows, rate);
 
     const QString folder = QFileInfo(target).absolutePath();
     FileUtilities::createIfNotExists(folder);
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
-        for (int i = 0; i < sources.size(); ++i) {
-            if (sources.at(i).reader)
-                EDFReaderDepo::Instance()->close(files.at(i).path, kOwner);
-        }
+        closeSources(files, sources);
         return result;
     }
 
@@ -237,43 +302,7 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
         columns += source.columns;
     QList<QList<double>> values(columns);
     for (qint64 start = 0; start < rows; start += rate) {
-        const qint64 block = start / rate;
-        int column = 0;
-        for (const Source& source : sources) {
-            for (int c = 0; c < source.columns; ++c, ++column) {
-                QList<double>& list = values[column];
-                list.clear();
-                if (source.timed && c < source.channels) {
-                    // past the file's end its cells are 0, as a shorter file's are
-                    const qint64 count = qMin<qint64>(rate, source.rows - start);
-                    if (count <= 0)
-                        continue;
-                    list = source.reader->getTimelineData(unsigned(c), start, count, rate,
-                                                          interpolation == Bilinear ? SignalInterpolation::Bilinear
-                                                                                    : SignalInterpolation::Bicubic,
-                                                          std::numeric_limits<double>::quiet_NaN());
-                    continue;
-                }
-                if (!source.reader || c >= source.channels || source.block <= 0)
-                    continue;
-                const qint64 first = block * source.block;
-                if (first >= source.samples)
-                    continue;
-                const qint64 count = qMin<qint64>(source.block, source.samples - first);
-                list = source.reader->getChannelData(unsigned(c), first, count);
-                if (source.block != rate) {
-                    const int wanted = count == source.block
-                                           ? rate
-                                           : int(qMax<qint64>(1, qRound64(double(count) * rate / source.block)));
-                    if (list.size() < 2)
-                        list = QList<double>(wanted, list.value(0));
-                    else if (interpolation == Bilinear)
-                        list = SignalInterpolation::bilinearInterpolation(list, wanted);
-                    else
-                        list = SignalInterpolation::bicubicInterpolation(list, wanted);
-                }
-            }
-        }
+        readSecond(values, sources, start, rate, interpolation);
         const qint64 end = qMin(rows, start + rate);
         for (qint64 row = start; row < end; ++row) {
             appendInteger(text, rowTime(row, rate));
@@ -301,10 +330,7 @@ ChannelExport::Result ChannelExport::write(const QList<File>& files, int rate, I
     }
     const bool tail = out.write(text) == text.size();
 
-    for (int i = 0; i < sources.size(); ++i) {
-        if (sources.at(i).reader)
-            EDFReaderDepo::Instance()->close(files.at(i).path, kOwner);
-    }
+    closeSources(files, sources);
     if (!tail || out.error() != QFileDevice::NoError) {
         out.cancelWriting();
         qCDebug(lcReview) << "channel export not written";

@@ -126,12 +126,28 @@ void AboutAppWidget::build(const QString& company, const QList<QString>& urls, c
     m_content = new QGridLayout(content);
     viewer->add(content);
 
-    auto caption = [this](const QString& text) {
-        const int row = m_content->rowCount();
-        m_content->addWidget(UIHelper::GenerateLabelWithName(text, "graytext"), row, 0, Qt::AlignTop);
-        return row;
-    };
+    addDocumentButtons(manualUrl, apiUrl);
+    addVersion();
+    if (showIp)
+        addAddresses(addresses, httpPort);
+    addFeedback(company, urls);
+    addDevelopers(developers);
 
+    m_content->setColumnStretch(1, 100);
+    m_content->setVerticalSpacing(16);
+    m_content->setHorizontalSpacing(16);
+    m_content->setContentsMargins(8, 0, 8, 8);
+}
+
+int AboutAppWidget::addCaption(const QString& text)
+{
+    const int row = m_content->rowCount();
+    m_content->addWidget(UIHelper::GenerateLabelWithName(text, "graytext"), row, 0, Qt::AlignTop);
+    return row;
+}
+
+void AboutAppWidget::addDocumentButtons(const QString& manualUrl, const QString& apiUrl)
+{
     // Manual: a PDF beside the program, in the user's language when there are several.
     QString manual = findManual(QCoreApplication::applicationDirPath(), LanguageContext::currentLanguage());
     QUrl manualLink;
@@ -174,117 +190,116 @@ void AboutAppWidget::build(const QString& company, const QList<QString>& urls, c
     }
     buttons->addWidget(new NewVersionButton(generic("New version") + " ", QString()));
     m_content->addLayout(buttons, m_content->rowCount(), 1, Qt::AlignLeft);
+}
 
-    {
-        const int row = caption(generic("Version"));
-        auto* box = new QHBoxLayout();
+void AboutAppWidget::addVersion()
+{
+    const int row = addCaption(generic("Version"));
+    auto* box = new QHBoxLayout();
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    auto* version = new QLabel(AppHelper::appVersion(true));
+    version->setObjectName("aboutVersionLabel");
+    box->addWidget(version);
+    m_content->addLayout(box, row, 1, Qt::AlignTop);
+}
+
+void AboutAppWidget::addAddresses(const QList<QString>& addresses, int httpPort)
+{
+    const int row = addCaption(generic("IP address"));
+    if (httpPort >= 2) {
+        auto* column = new QWidget();
+        column->setObjectName("aboutAddresses");
+        auto* box = new QVBoxLayout(column);
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(0);
-        auto* version = new QLabel(AppHelper::appVersion(true));
-        version->setObjectName("aboutVersionLabel");
-        box->addWidget(version);
-        m_content->addLayout(box, row, 1, Qt::AlignTop);
-    }
-
-    if (showIp) {
-        const int row = caption(generic("IP address"));
-        if (httpPort >= 2) {
-            auto* column = new QWidget();
-            column->setObjectName("aboutAddresses");
-            auto* box = new QVBoxLayout(column);
-            box->setContentsMargins(0, 0, 0, 0);
-            box->setSpacing(0);
-            for (const QString& address : addresses) {
-                const QString text = address + ":" + QString::number(httpPort);
-                auto* b = new QPushButton(text);
-                b->setFlat(true);
-                b->setObjectName("linkButton");
-                b->setStyleSheet("text-align: left; padding: 0");
-                b->setCursor(Qt::PointingHandCursor);
-                b->setContextMenuPolicy(Qt::CustomContextMenu);
-                const QUrl link("http://" + text);
-                connect(b, &QPushButton::clicked, this, [link]() { AppHelper::openLinkOrSay(link); });
-                connect(b, &QPushButton::customContextMenuRequested, this, [text, link](const QPoint&) {
-                    QMenu menu;
-                    menu.addAction(generic("Copy"), [text]() { QApplication::clipboard()->setText(text); });
-                    menu.addAction(generic("Open link"), [link]() { AppHelper::openLinkOrSay(link); });
-                    menu.exec(QCursor::pos());
-                });
-                box->addWidget(b, 0, Qt::AlignLeft);
-            }
-            m_content->addWidget(column, row, 1, Qt::AlignTop);
-        } else {
-            auto* label = new QLabel(addresses.join("<br>"));
-            label->setObjectName("aboutAddresses");
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            m_content->addWidget(label, row, 1, Qt::AlignTop);
-        }
-    }
-
-    {
-        const int row = caption(generic("Feedback") + "\n");
-        auto* box = new QVBoxLayout();
-        box->setContentsMargins(0, 0, 0, 0);
-        box->setSpacing(0);
-        QString html = "<p>" + company + "</p>";
-        if (!postalAddress.isEmpty())
-            html += "<p>" + QCoreApplication::translate("AboutAppWidget", postalAddress.toUtf8().constData()) + "</p>";
-        if (!telephone.isEmpty())
-            html += "<p>" + QCoreApplication::translate("AboutAppWidget", telephone.toUtf8().constData()) + "</p>";
-        auto* contacts = new QLabel(html);
-        contacts->setObjectName("aboutContacts");
-        contacts->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        box->addWidget(contacts);
-        auto addLink = [box](const QString& link, const QString& text) {
-            QPushButton* b = UIHelper::GenerateLinkButton(link, text);
+        for (const QString& address : addresses) {
+            const QString text = address + ":" + QString::number(httpPort);
+            auto* b = new QPushButton(text);
             b->setFlat(true);
             b->setObjectName("linkButton");
+            b->setStyleSheet("text-align: left; padding: 0");
             b->setCursor(Qt::PointingHandCursor);
+            b->setContextMenuPolicy(Qt::CustomContextMenu);
+            const QUrl link("http://" + text);
+            connect(b, &QPushButton::clicked, this, [link]() { AppHelper::openLinkOrSay(link); });
+            connect(b, &QPushButton::customContextMenuRequested, this, [text, link](const QPoint&) {
+                QMenu menu;
+                menu.addAction(generic("Copy"), [text]() { QApplication::clipboard()->setText(text); });
+                menu.addAction(generic("Open link"), [link]() { AppHelper::openLinkOrSay(link); });
+                menu.exec(QCursor::pos());
+            });
             box->addWidget(b, 0, Qt::AlignLeft);
-        };
-        if (!email.isEmpty())
-            addLink("mailto:" + email, email);
-        if (urls.size() > 1)
-            box->addSpacing(10);
-        for (const QString& url : urls)
-            addLink(url, QString(url).remove("https://"));
-        m_content->addLayout(box, row, 1, Qt::AlignLeft | Qt::AlignTop);
-    }
-
-    {
-        const int row = caption(generic("Developers"));
-        if (!developers.isEmpty()) {
-            QList<QString> names = developers.keys();
-            std::sort(names.begin(), names.end());
-            const QString balloon = AppHelper::findInResources("balloon.png");
-            const QString mark = balloon.isEmpty()
-                ? QString::fromUtf8("🎈")
-                : "<img src=\"" + balloon + "\" width=\"10\" height=\"14\" title=\""
-                    + QString::fromUtf8("С днём рождения!") + "\" valign=\"middle\">";
-            const QDate today = Clock::system()->now().date();
-            QString html;
-            for (const QString& name : names) {
-                const QDate birthday = developers.value(name).date();
-                if (birthday.month() == today.month() && birthday.day() == today.day())
-                    html += mark + " ";
-                html += name.toHtmlEscaped() + "<br/>";
-            }
-            auto* label = new QLabel(html);
-            label->setObjectName("aboutDevelopers");
-            label->setStyleSheet("line-height: 16px");
-            m_content->addWidget(label, row, 1);
-        } else {
-            // The names are the deployment's to give; an empty row says so rather than nothing.
-            m_content->addWidget(UIHelper::GenerateLabelWithName(generic("Not listed in this build"), "graytext"), row,
-                                 1, Qt::AlignTop);
         }
-        m_content->setRowStretch(m_content->rowCount(), 100);
+        m_content->addWidget(column, row, 1, Qt::AlignTop);
+    } else {
+        auto* label = new QLabel(addresses.join("<br>"));
+        label->setObjectName("aboutAddresses");
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_content->addWidget(label, row, 1, Qt::AlignTop);
     }
+}
 
-    m_content->setColumnStretch(1, 100);
-    m_content->setVerticalSpacing(16);
-    m_content->setHorizontalSpacing(16);
-    m_content->setContentsMargins(8, 0, 8, 8);
+void AboutAppWidget::addFeedback(const QString& company, const QList<QString>& urls)
+{
+    const int row = addCaption(generic("Feedback") + "\n");
+    auto* box = new QVBoxLayout();
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    QString html = "<p>" + company + "</p>";
+    if (!postalAddress.isEmpty())
+        html += "<p>" + QCoreApplication::translate("AboutAppWidget", postalAddress.toUtf8().constData()) + "</p>";
+    if (!telephone.isEmpty())
+        html += "<p>" + QCoreApplication::translate("AboutAppWidget", telephone.toUtf8().constData()) + "</p>";
+    auto* contacts = new QLabel(html);
+    contacts->setObjectName("aboutContacts");
+    contacts->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->addWidget(contacts);
+    auto addLink = [box](const QString& link, const QString& text) {
+        QPushButton* b = UIHelper::GenerateLinkButton(link, text);
+        b->setFlat(true);
+        b->setObjectName("linkButton");
+        b->setCursor(Qt::PointingHandCursor);
+        box->addWidget(b, 0, Qt::AlignLeft);
+    };
+    if (!email.isEmpty())
+        addLink("mailto:" + email, email);
+    if (urls.size() > 1)
+        box->addSpacing(10);
+    for (const QString& url : urls)
+        addLink(url, QString(url).remove("https://"));
+    m_content->addLayout(box, row, 1, Qt::AlignLeft | Qt::AlignTop);
+}
+
+void AboutAppWidget::addDevelopers(const QMap<QString, QDateTime>& developers)
+{
+    const int row = addCaption(generic("Developers"));
+    if (!developers.isEmpty()) {
+        QList<QString> names = developers.keys();
+        std::sort(names.begin(), names.end());
+        const QString balloon = AppHelper::findInResources("balloon.png");
+        const QString mark = balloon.isEmpty()
+            ? QString::fromUtf8("🎈")
+            : "<img src=\"" + balloon + "\" width=\"10\" height=\"14\" title=\""
+                + QString::fromUtf8("С днём рождения!") + "\" valign=\"middle\">";
+        const QDate today = Clock::system()->now().date();
+        QString html;
+        for (const QString& name : names) {
+            const QDate birthday = developers.value(name).date();
+            if (birthday.month() == today.month() && birthday.day() == today.day())
+                html += mark + " ";
+            html += name.toHtmlEscaped() + "<br/>";
+        }
+        auto* label = new QLabel(html);
+        label->setObjectName("aboutDevelopers");
+        label->setStyleSheet("line-height: 16px");
+        m_content->addWidget(label, row, 1);
+    } else {
+        // The names are the deployment's to give; an empty row says so rather than nothing.
+        m_content->addWidget(UIHelper::GenerateLabelWithName(generic("Not listed in this build"), "graytext"), row,
+                             1, Qt::AlignTop);
+    }
+    m_content->setRowStretch(m_content->rowCount(), 100);
 }
 
 void AboutAppWidget::showChangeLog()

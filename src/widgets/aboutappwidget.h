@@ -35,6 +35,13 @@ public:
 private:
     void build(const QString& company, const QList<QString>& urls, const QString& manualUrl, const QString& apiUrl,
                const QMap<QString, QDateTime>& developers, bool showIp, const QList<QString>& addresses, int httpPort);
+    // The sheet's rows, each below the last; addCaption puts a row's caption and returns its row.
+    int addCaption(const QString& text);
+    void addDocumentButtons(const QString& manualUrl, const QString& apiUrl);
+    void addVersion();
+    void addAddresses(const QList<QString>& addresses, int httpPort);
+    void addFeedback(const QString& company, const QList<QString>& urls);
+    void addDevelopers(const QMap<QString, QDateTime>& developers);
     void showChangeLog();
 
     QGridLayout* m_outer = nullptr;

@@ -166,6 +166,22 @@ bool SimpleGraphic::event(QEvent* event)
     return QWidget::event(event);
 }
 
+struct SimpleGraphic::Frame
+{
+    int width;
+    int height;
+    int plotHeight;
+    int fontHeight;
+    int count;
+    float minV;
+    float maxV;
+    double scale;
+    double dx;
+    double y0;
+
+    double y(double v) const { return plotHeight - (v - minV) * scale; }
+};
+
 void SimpleGraphic::paintEvent(QPaintEvent*)
 {
     const QPoint pointer = mapFromGlobal(QCursor::pos());
@@ -209,18 +225,27 @@ void SimpleGraphic::paintEvent(QPaintEvent*)
     // Equal values have no range: they are drawn on the base line at the smallest scale.
     const double range = double(maxV) - double(minV);
     const double s = range > 0 ? qMax(plotH / range, 0.05) : 0.05;
-    auto y = [&](double v) { return plotH - (v - minV) * s; };
+    Frame frame{W, H, plotH, fH, n, minV, maxV, s, qMax(double(W) / n, 1.0), double(plotH)};
+    if (minV < 0 && maxV > 0)
+        frame.y0 = frame.y(0);
 
-    double y0 = plotH;
-    if (minV < 0 && maxV > 0) {
-        y0 = y(0);
-        painter.drawLine(0, int(y0), W, int(y0));
-    }
-    const double dx = qMax(double(W) / n, 1.0);
+    drawGrid(painter, frame);
+    if (m_style == Drawing_Lines)
+        painter.setRenderHint(QPainter::Antialiasing, true);
+    drawSeries(painter, frame, pointer);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    drawLabels(painter, frame, metrics);
+}
 
+void SimpleGraphic::drawGrid(QPainter& painter, const Frame& f)
+{
+    const int W = f.width;
+    const int plotH = f.plotHeight;
+    if (f.minV < 0 && f.maxV > 0)
+        painter.drawLine(0, int(f.y0), W, int(f.y0));
     if (m_hTick > 0) {
         painter.setPen(m_gridPen);
-        const double step = m_hTick * dx;
+        const double step = m_hTick * f.dx;
         int lines = 0;
         for (double x = 0; x <= W && lines < maxVerticalLines; x += step, ++lines)
             painter.drawLine(int(x), 0, int(x), plotH);
@@ -231,13 +256,21 @@ void SimpleGraphic::paintEvent(QPaintEvent*)
     }
     if (m_vTick > 0) {
         painter.setPen(m_gridPen);
-        const double step = m_vTick * s;
+        const double step = m_vTick * f.scale;
         int lines = 0;
-        for (double gy = y0; gy > 0 && lines < maxHorizontalLines; gy -= step, ++lines)
+        for (double gy = f.y0; gy > 0 && lines < maxHorizontalLines; gy -= step, ++lines)
             painter.drawLine(0, int(gy), W, int(gy));
     }
-    if (m_style == Drawing_Lines)
-        painter.setRenderHint(QPainter::Antialiasing, true);
+}
+
+void SimpleGraphic::drawSeries(QPainter& painter, const Frame& f, QPoint pointer)
+{
+    const int W = f.width;
+    const int H = f.height;
+    const int n = f.count;
+    const int plotH = f.plotHeight;
+    const double dx = f.dx;
+    auto y = [&f](double v) { return f.y(v); };
 
     bool tooltipShown = false;
     const bool wantTooltip = m_tooltips && m_hovered;
@@ -248,7 +281,6 @@ void SimpleGraphic::paintEvent(QPaintEvent*)
     const bool bars = m_style != Drawing_Lines;
     const double barWidth = dx > 4 ? dx - 2 : dx;
     const double barOffset = dx > 4 ? 1 : 0;
-
     for (auto it = m_series.cbegin(); it != m_series.cend(); ++it) {
         const QList<float>& values = it.value();
         if (values.isEmpty())
@@ -301,8 +333,16 @@ void SimpleGraphic::paintEvent(QPaintEvent*)
             }
         }
     }
-    painter.setRenderHint(QPainter::Antialiasing, false);
+}
 
+void SimpleGraphic::drawLabels(QPainter& painter, const Frame& f, const QFontMetrics& metrics)
+{
+    const int W = f.width;
+    const int plotH = f.plotHeight;
+    const int fH = f.fontHeight;
+    const double dx = f.dx;
+    const float minV = f.minV;
+    const float maxV = f.maxV;
     if (m_hTick > 0 && m_textX) {
         painter.setPen(m_textColor);
         const double w = m_hTick * dx;

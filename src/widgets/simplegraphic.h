@@ -9,6 +9,8 @@
 #include <QTextOption>
 #include <QWidget>
 
+class QFontMetrics;
+class QPainter;
 class UpdateTimer;
 
 // A small self-scaling chart of a few series: lines, bars, or one coloured bar per value.
@@ -67,7 +69,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What one paint measured: the plot's size, the values' range and scale, the step between values.
+    struct Frame;
     void scheduleUpdate();
+    void drawGrid(QPainter& painter, const Frame& frame);
+    void drawSeries(QPainter& painter, const Frame& frame, QPoint pointer);
+    void drawLabels(QPainter& painter, const Frame& frame, const QFontMetrics& metrics);
 
     QMap<int, QList<float>> m_series;
     QMap<int, QColor> m_colors;
