@@ -21,12 +21,16 @@
 #include "widgets/nscrollviewer.h"
 #include "widgets/stylehelper.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
@@ -254,6 +258,55 @@ private slots:
         QVERIFY(iconHasColour(page.toolsPanel()->tabIcon(0), Qt::white));
         StyleHelper::Instance()->selectTheme("light");
         QVERIFY(!iconHasColour(page.toolsPanel()->tabIcon(0), Qt::white));
+    }
+
+    // A maximised window on a small or scaled screen, both panels open: the toolbar folds instead of scrolling,
+    // so no control lies past its edge (the tools panel's toggle least of all), and every field is as wide as
+    // its value.
+    void theToolbarFitsASmallScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("1366 light") << 1366 << "light";
+        QTest::newRow("1280 light") << 1280 << "light";
+        QTest::newRow("1280 dark") << 1280 << "dark";
+        QTest::newRow("1920 at 2x") << 960 << "light";
+    }
+
+    void theToolbarFitsASmallScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, theme);
+        StyleHelper::Instance()->selectTheme(theme);
+        PageRizeRiD page;
+        page.resize(width, 700);
+        page.load();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        ScrollableHBox* toolbar = page.toolbar();
+        QCOMPARE(toolbar->scrollArea()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(toolbar->rightButton()->isHidden());
+        const QRect strip = toolbar->rect();
+        QWidget* content = toolbar->scrollArea()->widget();
+        const QList<QWidget*> controls = content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QVERIFY(controls.contains(page.toolsPanelToggle()));
+        for (QWidget* control : controls) {
+            if (control->isHidden())
+                continue;
+            const QRect box(control->mapTo(toolbar, QPoint(0, 0)), control->size());
+            QVERIFY2(strip.contains(box), qPrintable(control->metaObject()->className()));
+        }
+        const QList<QAbstractSpinBox*> fields = content->findChildren<QAbstractSpinBox*>();
+        QVERIFY(fields.size() >= 2);
+        for (QAbstractSpinBox* field : fields) {
+            if (!field->isVisible())
+                continue;
+            QVERIFY2(field->width() >= field->sizeHint().width(), qPrintable(field->text()));
+            const QLineEdit* edit = field->findChild<QLineEdit*>();
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) <= edit->contentsRect().width(),
+                     qPrintable(field->text()));
+        }
     }
 
     void aPageWithoutTheSceneModeHasNoSceneView()
