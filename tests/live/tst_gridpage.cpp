@@ -100,9 +100,10 @@ private slots:
         QCOMPARE(without.receivers(), QList<AbstractReceiver*>{grid});
         QCOMPARE(without.receiverManagers().size(), 1);
 
-        // the switch counts for pages loaded after it
+        // an open page follows the switch at once: the virtual devices get their panel, as on a page opened after
         model->sets()->setEnableVirtualDevices(true);
-        QCOMPARE(without.receivers(), QList<AbstractReceiver*>{grid});
+        QCOMPARE(without.receivers(), (QList<AbstractReceiver*>{without.generatorReceiver(), grid}));
+        QCOMPARE(without.receiverManagers().size(), 2);
         PageRizeRiD with;
         QSignalSpy updated(&with, &AbstractGridPage::receiversUpdated);
         with.load();
@@ -110,6 +111,24 @@ private slots:
         QCOMPARE(with.generatorReceiver()->parent(), &with);
         QCOMPARE(with.receiverManagers().size(), 2);
         QCOMPARE(updated.count(), 1);
+    }
+
+    // Off, the open page lets its virtual devices go; on again, each device it connects has one processor.
+    void virtualDevicesTurnedOffAndOnAgainOnAnOpenPage()
+    {
+        PageRizeRiD page;
+        page.load();
+        connectGenerator(page);
+        QCOMPARE(page.processors().size(), 1);
+        model->sets()->setEnableVirtualDevices(false);
+        settle();
+        QVERIFY(page.processors().isEmpty());
+        QVERIFY(!page.receivers().contains(page.generatorReceiver()));
+        QCOMPARE(page.receiverManagers().size(), 1);
+        model->sets()->setEnableVirtualDevices(true);
+        QCOMPARE(page.receiverManagers().size(), 2);
+        connectGenerator(page);
+        QCOMPARE(page.processors().size(), 1);
     }
 
     void theReconnectListComesFromTheSettingsAndGoesBack()
