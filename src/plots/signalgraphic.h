@@ -194,6 +194,9 @@ private:
     QRect clearOfOthers(QRect label, const QList<QRect>& placed, int step) const;
     QRect besideNames(QRect label, const QList<QRect>& placed, int step) const;
     void redrawAheadLabels(QPainter& painter);
+    void drawLiveLabel(QPainter& painter, const QRect& box, const QString& text) const;
+    void forgetPlacedLabels();
+    void eraseLabelsSweptOver(QPainter& painter, QList<QRect>& dirty);
     QPen annotationPen() const;
     void copyLayer(QPainter& painter, const QPixmap& source, QRect region);
     void drawRuler(QPainter& painter);
@@ -278,6 +281,8 @@ private:
     QMap<QString, double> m_extraRulerValues;
     QList<QString> m_valueList;
     QList<QRect> m_placedLabels;
+    // Labels of the pass before, still on the picture ahead of the sweep.
+    QList<QRect> m_passedLabels;
     QList<QRect> m_timedLabels;
     // Labels right of their line, which the sweep has not passed yet.
     QList<HeaderLabel> m_aheadLabels;

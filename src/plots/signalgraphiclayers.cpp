@@ -174,6 +174,7 @@ QPixmap SignalGraphic::filledPixmap(QSize size, QColor color) const
 void SignalGraphic::clear()
 {
     m_placedLabels.clear();
+    m_passedLabels.clear();
     m_aheadLabels.clear();
     m_sweepPosition = 0;
     for (int i = 0; i < m_baselines.size() && i < m_lastHeights.size(); ++i)
@@ -523,8 +524,7 @@ void SignalGraphic::sweep()
             first = buffer.size() - m_visibleSamples;
             m_sweepPosition = 0;
             x = 0;
-            m_placedLabels.clear();
-            m_aheadLabels.clear();
+            forgetPlacedLabels();
         }
         if (channel->drawingStyle == SignalGraphicChannel::FilledBars) {
             QBrush brush = channel->brush;
@@ -570,8 +570,7 @@ void SignalGraphic::sweep()
             if (next > w && !m_offline) {
                 next = 0;
                 joined = false;
-                m_placedLabels.clear();
-                m_aheadLabels.clear();
+                forgetPlacedLabels();
             }
             x = next;
         }
@@ -622,10 +621,12 @@ QList<QRect> SignalGraphic::eraseAhead(QPainter& painter, int stripWidth)
             painter.drawPixmap(QRectF(b), m_backgroundLayer,
                                QRectF(0, 0, int((stripWidth + m_sweepPosition - w) * r), int(h * r)));
     }
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QList<QRect> dirty{a};
     if (wraps)
-        return {a, b};
-    return {a};
+        dirty.append(b);
+    eraseLabelsSweptOver(painter, dirty);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return dirty;
 }
 
 void SignalGraphic::restoreOverlay(QPainter& painter, const QList<QRect>& dirty)
@@ -644,6 +645,40 @@ void SignalGraphic::restoreOverlay(QPainter& painter, const QList<QRect>& dirty)
             ++right;
         copyLayer(painter, m_overlayLayer, QRect(QPoint(left, 0), QPoint(right, h - 1)));
     }
+}
+
+void SignalGraphic::forgetPlacedLabels()
+{
+    // a new pass stacks its labels from the top again; those of the pass before stay on the picture until the
+    // sweep comes back to them
+    m_passedLabels.append(m_placedLabels);
+    m_placedLabels.clear();
+    m_aheadLabels.clear();
+}
+
+void SignalGraphic::eraseLabelsSweptOver(QPainter& painter, QList<QRect>& dirty)
+{
+    // A label the sweep comes back to goes whole, at once, where the strips would wipe it letter by letter and
+    // leave its end to be read alone ("e cross" of "Face cross").
+    const QList<QRect> strips = dirty;
+    const double r = m_signalLayer.devicePixelRatio();
+    auto swept = [&](const QRect& label) {
+        const bool ahead = std::any_of(m_aheadLabels.cbegin(), m_aheadLabels.cend(),
+                                       [&label](const HeaderLabel& each) { return each.box == label; });
+        if (ahead || std::none_of(strips.cbegin(), strips.cend(),
+                                  [&label](const QRect& strip) { return strip.intersects(label); }))
+            return false;
+        const QRect plate = label.adjusted(-1, 0, 1, 0) & m_signalLayer.rect();
+        if (m_transparent)
+            painter.fillRect(plate, Qt::transparent);
+        else
+            painter.drawPixmap(QRectF(plate), m_backgroundLayer,
+                               QRectF(plate.x() * r, plate.y() * r, plate.width() * r, plate.height() * r));
+        dirty.append(plate);
+        return true;
+    };
+    m_passedLabels.removeIf(swept);
+    m_placedLabels.removeIf(swept);
 }
 
 void SignalGraphic::paintEvent(QPaintEvent*)

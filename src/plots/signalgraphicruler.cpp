@@ -217,7 +217,7 @@ void SignalGraphic::addAnnotation(const QString& text, long long ms)
         m_placedLabels.append(label);
         if (ahead)
             m_aheadLabels.append({label, QPoint(), text});
-        painter.drawText(label, ahead ? Qt::AlignLeft : Qt::AlignRight, text);
+        drawLiveLabel(painter, label, text);
     }
     painter.drawLine(annotationLine(x), 0, annotationLine(x), height());
     update();
@@ -249,8 +249,17 @@ void SignalGraphic::redrawAheadLabels(QPainter& painter)
         return;
     painter.setPen(annotationPen());
     for (const HeaderLabel& label : std::as_const(m_aheadLabels))
-        painter.drawText(label.box, Qt::AlignLeft, label.text);
+        drawLiveLabel(painter, label.box, label.text);
     m_aheadLabels.removeIf([this](const HeaderLabel& label) { return m_sweepPosition > label.box.right() + 1; });
+}
+
+void SignalGraphic::drawLiveLabel(QPainter& painter, const QRect& box, const QString& text) const
+{
+    // On a plate of the ground, as a record window's labels stand: the traces the sweep drew, or draws past a
+    // label ahead of it, would run through the letters.
+    if (!m_transparent)
+        painter.fillRect(box.adjusted(-1, 0, 1, 0), m_background);
+    painter.drawText(box, Qt::AlignLeft, text);
 }
 
 QPen SignalGraphic::annotationPen() const

@@ -1,6 +1,13 @@
 #include "widgets/gaugewidget.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
+
+namespace {
+// Below this height the number would run over the arc.
+constexpr int kNumberHeight = 70;
+}
 
 GaugeWidget::GaugeWidget(QWidget* parent) : QWidget(parent) {}
 
@@ -45,8 +52,23 @@ void GaugeWidget::paintEvent(QPaintEvent*)
     const int q = m / 4;
     painter.setBrush(m_round);
     painter.drawEllipse(QPoint(W / 2, H / 2), q, q);
-    if (m_hasValue && H >= 70) {
-        painter.setPen(m_text);
-        painter.drawText(gauge, Qt::AlignCenter, QString::number(int(m_raw)) + QLatin1Char('%'));
+    if (!m_hasValue)
+        return;
+    painter.setPen(m_text);
+    // too low for the number: a sign that it is left out, where it would stand
+    painter.drawText(gauge, Qt::AlignCenter,
+                     H >= kNumberHeight ? QString::number(int(m_raw)) + QLatin1Char('%') : QStringLiteral("\u2026"));
+}
+
+bool GaugeWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (m_hasValue && height() < kNumberHeight)
+            QToolTip::showText(help->globalPos(), QString::number(int(m_raw)) + QLatin1Char('%'), this);
+        else
+            QToolTip::hideText();
+        return true;
     }
+    return QWidget::event(event);
 }

@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
-// A round gauge: a 270-degree arc with a bar for the value and the value in percent inside.
+// A round gauge: a 270-degree arc with a bar for the value and the value in percent inside. A gauge too low
+// for the number shows an ellipsis in its place and the number as its tool tip.
 class GaugeWidget : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     float m_min = 0;

@@ -30,6 +30,8 @@ GlobalConsoleWidget::GlobalConsoleWidget(QWidget* parent)
     setReadOnly(true);
     document()->setUndoRedoEnabled(false);
 
+    // the entries written before the view opened take the colours of the theme it opens on
+    m_dark = StyleHelper::Instance()->isDark();
     m_connections << connect(GlobalConsole::Instance(), &GlobalConsole::newEntry, this,
                              &GlobalConsoleWidget::newEntry, Qt::QueuedConnection);
 
@@ -48,7 +50,6 @@ GlobalConsoleWidget::GlobalConsoleWidget(QWidget* parent)
     connect(this, &QWidget::customContextMenuRequested, this, &GlobalConsoleWidget::showMenu);
 
     // Entries carry the bright colours of a dark background; a change of theme lays them out again.
-    m_dark = StyleHelper::Instance()->isDark();
     StyleHelper::Link(this, [this] {
         const bool dark = StyleHelper::Instance()->isDark();
         if (dark == m_dark)
@@ -62,8 +63,22 @@ GlobalConsoleWidget::GlobalConsoleWidget(QWidget* parent)
 
 QString GlobalConsoleWidget::readable(QString entry) const
 {
-    if (m_dark)
-        return entry;
+    if (m_dark) {
+        // The few darker ones (the red of errors) are lifted in their own hue until they read as text.
+        static const QRegularExpression colour(
+            QStringLiteral("(?<![-\\w])color:\\s*(#[0-9A-Fa-f]{3}(?:[0-9A-Fa-f]{3})?)\\b"));
+        const QColor ground = StyleHelper::ThemeColor(QStringLiteral("--n-field-bg"), QColor(0x333333));
+        QString lifted;
+        qsizetype done = 0;
+        for (QRegularExpressionMatchIterator it = colour.globalMatch(entry); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QColor written = QColor::fromString(match.captured(1));
+            lifted += QStringView(entry).mid(done, match.capturedStart(1) - done);
+            lifted += StyleHelper::ReadableColor(written, ground, 4.5).name(QColor::HexRgb).toUpper();
+            done = match.capturedEnd(1);
+        }
+        return done == 0 ? entry : lifted.append(QStringView(entry).mid(done));
+    }
     // Cyan and light green on white are hard to read: their darker kin stand in.
     static const QRegularExpression cyan(QStringLiteral("color:\\s*#0CF\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression green(QStringLiteral("color:\\s*#3C0\\b"), QRegularExpression::CaseInsensitiveOption);

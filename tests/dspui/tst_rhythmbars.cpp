@@ -5,6 +5,7 @@
 
 #include "painting.h"
 
+#include <QToolTip>
 #include <QtTest>
 
 using painting::grab;
@@ -140,7 +141,8 @@ void TestRhythmBars::longNamesDropThePercentages()
     QCOMPARE(image.pixelColor(r.L + 3, r.rowH - 3), RHYTHM_DELTA_QCOLOR);
 }
 
-// Columns too narrow for "100%" drop the numbers instead of writing them over each other.
+// Columns too narrow for "100%" drop the numbers instead of writing them over each other; an ellipsis under
+// the names says so, and the tool tip gives them.
 void TestRhythmBars::narrowColumnsDropThePercentages()
 {
     const QList<QString> channels {"O1"};
@@ -149,9 +151,27 @@ void TestRhythmBars::narrowColumnsDropThePercentages()
     prepare(v, channels, narrow, 120);
     v.setData({{{"delta", 10}, {"theta", 20}, {"alpha", 30}, {"beta", 100}, {"gamma", 40}}});
     const QImage image = grab(v);
-    QVERIFY(!columnHas(image, 0, narrow, 0, 120, QColor(255, 255, 0)));
-    QCOMPARE(image.pixelColor(rowsOf(channels, narrow, 120, 1).L + 3 * rowsOf(channels, narrow, 120, 1).colW + 3, 3),
-             RHYTHM_BETA_QCOLOR);
+    const Rows r = rowsOf(channels, narrow, 120, 1);
+    QVERIFY(!columnHas(image, 0, narrow, 0, r.availH, QColor(255, 255, 0)));
+    QCOMPARE(image.pixelColor(r.L + 3 * r.colW + 3, 3), RHYTHM_BETA_QCOLOR);
+    int sign = 0;
+    for (int y = r.availH; y < 120; y++)
+        for (int x = 0; x < r.L; x++)
+            sign += image.pixelColor(x, y).red() > 120 && image.pixelColor(x, y).blue() < 80;
+    QVERIFY(sign > 0);
+    const QString shares = QString::fromUtf8("O1: δ 10% θ 20% α 30% β 100% γ 40%");
+    QCOMPARE(v.hiddenShares(), shares);
+    v.show();
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), v.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&v, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(shares), qPrintable(QToolTip::text()));
+
+    // with room again the shares stand in their columns, and neither sign nor tool tip is left
+    v.resize(400, 120);
+    const QImage wide = grab(v);
+    QVERIFY(!columnHas(wide, 0, rowsOf(channels, 400, 120, 1).L, r.availH, 120, QColor(255, 255, 0)));
+    QCOMPARE(v.hiddenShares(), QString());
 }
 
 void TestRhythmBars::drawingStopsAtTheMaximumWidth()

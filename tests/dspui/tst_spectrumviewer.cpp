@@ -57,6 +57,7 @@ class TestSpectrumViewer : public QObject
 private slots:
     void inconsistentDataLeavesTheBackground();
     void levelsFollowTheScaleTop();
+    void levelValuesStandOverTheBars();
     void barsFillTheirBinsInRhythmColours_data();
     void barsFillTheirBinsInRhythmColours();
     void halfTheDeviceRateLimitsTheBins();
@@ -116,6 +117,39 @@ void TestSpectrumViewer::levelsFollowTheScaleTop()
     const QImage flat = grab(w);
     for (int y = 0; y < flat.height(); y++)
         QCOMPARE(countInRow(flat, y, levels), 0);
+}
+
+void TestSpectrumViewer::levelValuesStandOverTheBars()
+{
+    // every bin at 1234 of a scale top of 2000: the bars reach above the levels 500 and 1000, whose values
+    // must still be read, on the ground, not hidden by the bars
+    const Geometry g = geometryOf({"Fp1"});
+    BaseSpectrumViewerWidget w;
+    prepare(w, {"Fp1"}, 300, 102 + g.textHeight);
+    w.setLightTextColor(Qt::white);
+    w.setDeviceFrequency(250);
+    w.setData({QList<float>(300, 1234.0f)});
+    const QImage image = grab(w);
+    QFont small = painting::fixedFont();
+    small.setPixelSize(small.pixelSize() - 1);
+    const QFontMetrics fm(small);
+    for (const auto& [text, y] : {std::pair<QString, int>{"500", 102 - 25}, {"1000", 102 - 50}}) {
+        const QRect box(g.labelWidth + 2, y, fm.horizontalAdvance(text), fm.height());
+        int ink = 0;
+        int bar = 0;
+        for (int px = box.left(); px <= box.right(); ++px) {
+            // the bar's colour in this column, from below the lowest value
+            const QColor barColour = image.pixelColor(px, 100);
+            QVERIFY(barColour != background);
+            for (int py = box.top(); py <= box.bottom(); ++py) {
+                const QColor c = image.pixelColor(px, py);
+                ink += c.red() > 200 && c.green() > 200 && c.blue() > 200;
+                bar += c == barColour;
+            }
+        }
+        QVERIFY2(ink >= 5, qPrintable(text));
+        QVERIFY2(bar == 0, qPrintable(QString("%1: %2 bar pixels").arg(text).arg(bar)));
+    }
 }
 
 void TestSpectrumViewer::barsFillTheirBinsInRhythmColours_data()

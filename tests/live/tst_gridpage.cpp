@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStackedLayout>
 
@@ -99,9 +100,10 @@ private slots:
         QCOMPARE(without.receivers(), QList<AbstractReceiver*>{grid});
         QCOMPARE(without.receiverManagers().size(), 1);
 
-        // the switch counts for pages loaded after it
+        // an open page follows the switch at once: the virtual devices get their panel, as on a page opened after
         model->sets()->setEnableVirtualDevices(true);
-        QCOMPARE(without.receivers(), QList<AbstractReceiver*>{grid});
+        QCOMPARE(without.receivers(), (QList<AbstractReceiver*>{without.generatorReceiver(), grid}));
+        QCOMPARE(without.receiverManagers().size(), 2);
         PageRizeRiD with;
         QSignalSpy updated(&with, &AbstractGridPage::receiversUpdated);
         with.load();
@@ -109,6 +111,24 @@ private slots:
         QCOMPARE(with.generatorReceiver()->parent(), &with);
         QCOMPARE(with.receiverManagers().size(), 2);
         QCOMPARE(updated.count(), 1);
+    }
+
+    // Off, the open page lets its virtual devices go; on again, each device it connects has one processor.
+    void virtualDevicesTurnedOffAndOnAgainOnAnOpenPage()
+    {
+        PageRizeRiD page;
+        page.load();
+        connectGenerator(page);
+        QCOMPARE(page.processors().size(), 1);
+        model->sets()->setEnableVirtualDevices(false);
+        settle();
+        QVERIFY(page.processors().isEmpty());
+        QVERIFY(!page.receivers().contains(page.generatorReceiver()));
+        QCOMPARE(page.receiverManagers().size(), 1);
+        model->sets()->setEnableVirtualDevices(true);
+        QCOMPARE(page.receiverManagers().size(), 2);
+        connectGenerator(page);
+        QCOMPARE(page.processors().size(), 1);
     }
 
     void theReconnectListComesFromTheSettingsAndGoesBack()
@@ -358,19 +378,36 @@ private slots:
         QVERIFY(!page.videoWidget());
     }
 
-    void theToolbarStripScrollsOnlyWhenItMust()
+    // What does not fit folds into further rows; only a widget wider than the whole strip makes it scroll.
+    void theToolbarStripFoldsAndScrollsOnlyWhenItMust()
     {
         ScrollableHBox strip;
         strip.resize(200, 40);
+        QList<QLabel*> labels;
         for (int i = 0; i < 10; ++i) {
-            auto* label = new QLabel(QString("Tool %1").arg(i));
-            label->setMinimumWidth(80);
-            strip.addWidget(label);
+            labels << new QLabel(QString("Tool %1").arg(i));
+            labels.last()->setFixedWidth(80);
+            strip.addWidget(labels.last());
         }
         strip.show();
         QVERIFY(QTest::qWaitForWindowExposed(&strip));
         settle();
         QScrollBar* bar = strip.scrollArea()->horizontalScrollBar();
+        QCOMPARE(bar->maximum(), 0);
+        QVERIFY(!strip.leftButton()->isVisible());
+        // two of 80 pixels and a gap of 2 to a row of 200: five rows, each label whole inside the strip
+        QSet<int> rows;
+        for (QLabel* label : labels) {
+            const QRect box(label->mapTo(&strip, QPoint(0, 0)), label->size());
+            QVERIFY(strip.rect().contains(box));
+            rows << box.top();
+        }
+        QCOMPARE(rows.size(), 5);
+
+        auto* wide = new QLabel("wide");
+        wide->setFixedWidth(300);
+        strip.addWidget(wide);
+        settle();
         QVERIFY(bar->maximum() > 0);
         QVERIFY(strip.leftButton()->isVisible());
         QVERIFY(!strip.leftButton()->isEnabled());
@@ -386,6 +423,37 @@ private slots:
         QCOMPARE(bar->maximum(), 0);
         QVERIFY(!strip.leftButton()->isVisible());
         QVERIFY(!strip.rightButton()->isVisible());
+        for (QLabel* label : labels)
+            QCOMPARE(label->y(), labels.first()->y());
+    }
+
+    // Folded, the group after the last stretch stays at the right edge, where one row puts it.
+    void aFoldedStripKeepsItsTrailingGroupRight()
+    {
+        ScrollableHBox strip;
+        auto* left = new QLabel("left");
+        auto* middle = new QLabel("middle");
+        auto* right = new QLabel("right");
+        for (QLabel* label : {left, middle, right})
+            label->setFixedSize(100, 20);
+        strip.addWidget(left);
+        strip.addStretch(100);
+        strip.addWidget(middle);
+        strip.addStretch(100);
+        strip.addWidget(right);
+        strip.resize(250, 40);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        settle();
+        QCOMPARE(left->x(), 0);
+        QCOMPARE(right->y(), left->y() + 22);
+        QCOMPARE(right->mapTo(&strip, QPoint(right->width(), 0)).x(), 250);
+        strip.resize(400, 40);
+        settle();
+        QCOMPARE(right->y(), left->y());
+        QCOMPARE(right->mapTo(&strip, QPoint(right->width(), 0)).x(), 400);
+        // the two stretches share the 96 pixels left free: the middle stands halfway
+        QCOMPARE(middle->x(), 100 + 48 + 2);
     }
 };
 

@@ -21,15 +21,21 @@
 #include "widgets/nscrollviewer.h"
 #include "widgets/stylehelper.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -254,6 +260,123 @@ private slots:
         QVERIFY(iconHasColour(page.toolsPanel()->tabIcon(0), Qt::white));
         StyleHelper::Instance()->selectTheme("light");
         QVERIFY(!iconHasColour(page.toolsPanel()->tabIcon(0), Qt::white));
+    }
+
+    // A maximised window on a small or scaled screen, both panels open: the toolbar folds instead of scrolling,
+    // so no control lies past its edge (the tools panel's toggle least of all), and every field is as wide as
+    // its value.
+    void theToolbarFitsASmallScreen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("1366 light") << 1366 << "light";
+        QTest::newRow("1280 light") << 1280 << "light";
+        QTest::newRow("1280 dark") << 1280 << "dark";
+        QTest::newRow("1920 at 2x") << 960 << "light";
+    }
+
+    void theToolbarFitsASmallScreen()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, theme);
+        StyleHelper::Instance()->selectTheme(theme);
+        PageRizeRiD page;
+        page.resize(width, 700);
+        page.load();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        settle();
+        ScrollableHBox* toolbar = page.toolbar();
+        QCOMPARE(toolbar->scrollArea()->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(toolbar->rightButton()->isHidden());
+        const QRect strip = toolbar->rect();
+        QWidget* content = toolbar->scrollArea()->widget();
+        const QList<QWidget*> controls = content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QVERIFY(controls.contains(page.toolsPanelToggle()));
+        for (QWidget* control : controls) {
+            if (control->isHidden())
+                continue;
+            const QRect box(control->mapTo(toolbar, QPoint(0, 0)), control->size());
+            QVERIFY2(strip.contains(box), qPrintable(control->metaObject()->className()));
+        }
+        const QList<QAbstractSpinBox*> fields = content->findChildren<QAbstractSpinBox*>();
+        QVERIFY(fields.size() >= 2);
+        for (QAbstractSpinBox* field : fields) {
+            if (!field->isVisible())
+                continue;
+            QVERIFY2(field->width() >= field->sizeHint().width(), qPrintable(field->text()));
+            const QLineEdit* edit = field->findChild<QLineEdit*>();
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) <= edit->contentsRect().width(),
+                     qPrintable(field->text()));
+        }
+    }
+
+    // The tools panel's tabs from the keyboard: a tab clicked or tabbed to holds the focus and shows it with a
+    // border of the theme's focus colour, as a push button does; arrows move to the next tab, and Ctrl+Tab does
+    // from anywhere in the panel, so a quick annotation needs no mouse.
+    void theToolsTabsSwitchFromTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QColor>("focus");
+        QTest::newRow("light") << "light" << QColor("#115599");
+        QTest::newRow("dark") << "dark" << QColor("#77AACC");
+    }
+
+    void theToolsTabsSwitchFromTheKeyboard()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QColor, focus);
+        StyleHelper::Instance()->selectTheme(theme);
+        PageRizeRiD page;
+        // the studio's sheet, as its window gives it to every page
+        QFile sheet(":/themes/ot.theme.css");
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        page.setStyleSheet(StyleHelper::Instance()->replaceThemeColors(QString::fromUtf8(sheet.readAll())));
+        page.resize(1280, 700);
+        page.load();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QTabWidget* tools = page.toolsPanel();
+        QTabBar* bar = tools->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        QTRY_VERIFY(bar->hasFocus());
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(tools->currentIndex(), 1);
+        const QImage image = bar->grab().toImage();
+        const QRect tab = bar->tabRect(1);
+        int border = 0;
+        for (int x = tab.left(); x <= tab.right(); ++x)
+            border += image.pixelColor(x, tab.bottom() - 1) == focus;
+        QVERIFY2(border > tab.width() / 2, qPrintable(QString::number(border)));
+        // no border on a tab bar without the focus
+        auto* button = tools->currentWidget()->findChild<QPushButton*>();
+        QVERIFY(button);
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        const QImage unfocused = bar->grab().toImage();
+        for (int x = tab.left(); x <= tab.right(); ++x)
+            QVERIFY(unfocused.pixelColor(x, tab.bottom() - 1) != focus);
+        QTest::keyClick(button, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(tools->currentIndex(), 2);
+
+        // while recording, Tab goes from the tabs to the annotation buttons and the editor's button, and only
+        // to stops that show the focus: the list around the buttons is none
+        tools->setCurrentIndex(1);
+        auto* annotations = qobject_cast<AnnotationsWidget*>(tools->currentWidget());
+        QVERIFY(annotations);
+        annotations->enableUsage(true);
+        bar->setFocus();
+        QTRY_VERIFY(bar->hasFocus());
+        int buttons = 0;
+        for (int i = 0; i < 4; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused, Qt::Key_Tab);
+            QWidget* next = QApplication::focusWidget();
+            QVERIFY2(qobject_cast<QAbstractButton*>(next), next->metaObject()->className());
+            buttons += annotations->isAncestorOf(next);
+        }
+        QVERIFY(buttons >= 3);
+        StyleHelper::Instance()->selectTheme("light");
     }
 
     void aPageWithoutTheSceneModeHasNoSceneView()

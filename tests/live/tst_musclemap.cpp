@@ -14,8 +14,28 @@
 #include "studio/sigmoramodel.h"
 #include "studio/sigmorasettings.h"
 
+#include "widgets/stylehelper.h"
+
 #include <QFile>
 #include <QImage>
+
+#include <cmath>
+
+namespace {
+
+// The contrast ratio of the web's accessibility guidelines, from the relative luminance of sRGB.
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
+} // namespace
 
 class TestMuscleMap : public QObject
 {
@@ -138,6 +158,48 @@ private slots:
         QCOMPARE(again.visualSetup()->getBackgroundImage(), model->appFolder() + "lab.png");
         QCOMPARE(again.visualSetup()->getSubtitleColor(), QColor(1, 2, 3));
         again.finish();
+    }
+
+    // On the page's ground of either theme (the central area's, #363636 and #E6E6E6) every muscle's outline
+    // stands out at least 3:1, as a graphic must, at the size a 1280-pixel window gives the scene.
+    void muscleOutlinesStandOutOnEitherTheme_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QColor>("ground");
+        QTest::newRow("dark") << "dark" << QColor(0x363636);
+        QTest::newRow("light") << "light" << QColor(0xE6E6E6);
+    }
+
+    void muscleOutlinesStandOutOnEitherTheme()
+    {
+        QFETCH(QString, theme);
+        QFETCH(QColor, ground);
+        StyleHelper::Instance()->selectTheme(theme);
+        PageRizeRiD page;
+        page.load();
+        VisualSetupWidget* scene = page.visualSetupWidget();
+        QVERIFY(scene);
+        scene->resize(690, 690);
+        QImage image(scene->size(), QImage::Format_RGB32);
+        image.fill(ground);
+        scene->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        const QMap<QString, QPolygonF> regions = PageRizeRiD::muscleRegions();
+        QVERIFY(regions.size() > 20);
+        for (auto it = regions.cbegin(); it != regions.cend(); ++it) {
+            const QPolygonF& region = it.value();
+            for (int corner = 0; corner < region.size(); ++corner) {
+                // the best contrast within two pixels of the middle of each side
+                const QPointF middle = (region.at(corner) + region.at((corner + 1) % region.size())) / 2 * 690;
+                double best = 1;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        best = std::max(best, contrast(image.pixelColor(int(middle.x()) + dx, int(middle.y()) + dy),
+                                                       ground));
+                QVERIFY2(best >= 3, qPrintable(QString("%1, side %2: %3:1").arg(it.key()).arg(corner).arg(best)));
+            }
+        }
+        page.finish();
+        StyleHelper::Instance()->selectTheme("light");
     }
 
     void theRangeEditorsShowOnlyWithAnEMGDevice()

@@ -13,10 +13,12 @@
 #include "core/fileutilities.h"
 #include "core/globalconsole.h"
 #include "core/texthelper.h"
+#include "devices/generatorvirtualdevice.h"
 #include "live/ui/pagerizerid.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/ui/annotationswidget.h"
 #include "pipeline/ui/recorderwidget.h"
+#include "receivers/generatorreceiver.h"
 
 #include <QPushButton>
 #include "studio/experimentinfo.h"
@@ -486,6 +488,31 @@ private slots:
         QVERIFY(!page->isRecording());
         QVERIFY(QFileInfo::exists(folder + "Scene.xml"));
         QVERIFY(!page->processors().first()->isRecording());
+    }
+
+    // The virtual devices turned off while they record go on recording; the page lets them go with its end.
+    void virtualDevicesTurnedOffWhileRecordingGoWithItsEnd()
+    {
+        model->sets()->setEnableVirtualDevices(true);
+        RecordingPage page;
+        page.setClock(&clock);
+        page.load();
+        GeneratorReceiver* generator = page.generatorReceiver();
+        generator->connectToDevices({GeneratorVirtualDevice::deviceName}, true);
+        pump();
+        QCOMPARE(page.processors().size(), 1);
+        QVERIFY(page.startRecord());
+        model->sets()->setEnableVirtualDevices(false);
+        pump();
+        QVERIFY(page.receivers().contains(generator));
+        QCOMPARE(page.processors().size(), 1);
+        QVERIFY(page.processors().first()->isRecording());
+        QVERIFY(page.stopRecord());
+        pump();
+        QVERIFY(!page.isRecording());
+        QVERIFY(!page.receivers().contains(generator));
+        QVERIFY(page.processors().isEmpty());
+        page.finish();
     }
 
     void theRecordButtonFollowsThePage()

@@ -49,6 +49,23 @@ void setUp(SignalGraphic& g, int w = 800, int h = 400)
     g.setChannels(QStringList{"A", "B"});
 }
 
+// Whether a label's box holds its text just as the text alone reads on the white ground: nothing under it
+// shows through, and nothing of it is missing.
+QString differsFromTextAlone(const QImage& image, const QRect& box, const QString& text)
+{
+    QImage alone(box.size(), QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    QPainter painter(&alone);
+    painter.setPen(annotationColour);
+    painter.drawText(QRect(QPoint(0, 0), box.size()), Qt::AlignLeft, text);
+    painter.end();
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            if (pixel(image, box.left() + x, box.top() + y) != alone.pixelColor(x, y))
+                return QString("%1 at (%2, %3)").arg(text).arg(box.left() + x).arg(box.top() + y);
+    return QString();
+}
+
 QSize rulerBoxSize(const QString& text)
 {
     QFont font;
@@ -77,6 +94,8 @@ private slots:
     void labelsSideBySideKeepAGap();
     void annotationsReadOnADarkGround();
     void labelsJustAfterTheWrapStayWhole();
+    void liveLabelsStandOnAPlate();
+    void aLabelTheSweepComesBackToGoesWhole();
     void timeStampedAnnotations();
     void timedLabelsStayInTheTopBand_data();
     void timedLabelsStayInTheTopBand();
@@ -367,8 +386,78 @@ void TestSignalGraphicRuler::labelsJustAfterTheWrapStayWhole()
         g.grab();
     }
     QVERIFY(g.sweepPosition() > label.right() + 20);
-    QVERIFY2(countColor(grabImage(g), annotationColour, label.adjusted(1, 0, 0, 0)) > 20,
-             "the sweep erased the label");
+    const QString erased = differsFromTextAlone(grabImage(g), label, "Stimulus");
+    QVERIFY2(erased.isEmpty(), qPrintable(erased));
+}
+
+// A label at the sweep stands on a plate of the ground, left of its line over the traces drawn before it, or
+// right of it just after the wrap over those the sweep draws under it: no trace runs through the letters.
+void TestSignalGraphicRuler::liveLabelsStandOnAPlate()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 800, 300);
+    g.setDrawingStyle(SignalGraphicChannel::FilledBars);
+    // bars from the first row's baseline up to the plot's top, under every label
+    g.appendData(constantBlock(2, 1000, 5000));
+    g.grab();
+    g.addAnnotation("Stimulus", -1);
+    const QRect left = g.placedAnnotationLabels().last();
+    QVERIFY(pixel(grabImage(g), left.left() - 4, left.center().y()) != Qt::white); // the bars reach it
+    QString fault = differsFromTextAlone(grabImage(g), left, "Stimulus");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    double last = g.sweepPosition();
+    for (int i = 0; i < 2000 && g.sweepPosition() >= last; ++i) {
+        last = g.sweepPosition();
+        g.appendData(constantBlock(2, 2, 5000));
+        g.grab();
+    }
+    QVERIFY(g.sweepPosition() < 8);
+    g.addAnnotation("Eyes closed", -1);
+    const QRect ahead = g.placedAnnotationLabels().last();
+    QVERIFY(ahead.left() >= int(g.sweepPosition()) - 2);
+    for (int i = 0; i < 200 && g.sweepPosition() < ahead.right() + 40; ++i) {
+        g.appendData(constantBlock(2, 10, 5000));
+        g.grab();
+    }
+    QVERIFY(pixel(grabImage(g), ahead.right() + 4, ahead.center().y()) != Qt::white);
+    fault = differsFromTextAlone(grabImage(g), ahead, "Eyes closed");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+// The sweep coming back to a label of its last pass takes the whole label at once, not letter by letter: no
+// tail of it is left to read on its own, while its line still stands ahead of the sweep.
+void TestSignalGraphicRuler::aLabelTheSweepComesBackToGoesWhole()
+{
+    Screen96 screen;
+    SignalGraphic g;
+    setUp(g, 800, 300);
+    g.appendData(constantBlock(2, 1000, 0));
+    g.grab();
+    g.addAnnotation("Face cross", -1);
+    const QRect label = g.placedAnnotationLabels().last();
+    const int line = int(g.sweepPosition() - 2);
+    double last = g.sweepPosition();
+    bool wrapped = false;
+    for (int i = 0; i < 4000 && !(wrapped && g.sweepPosition() > label.left() + label.width() / 3); ++i) {
+        last = g.sweepPosition();
+        g.appendData(constantBlock(2, 2, 0));
+        g.grab();
+        wrapped = wrapped || g.sweepPosition() < last;
+    }
+    QVERIFY(wrapped);
+    const int sweep = int(g.sweepPosition());
+    QVERIFY(sweep < label.right() - 10);
+    const QImage image = grabImage(g);
+    const QRect ahead(QPoint(sweep + 4, label.top()), label.bottomRight());
+    // the label's ink is reddish, the grid grey, the ground white
+    int ink = 0;
+    for (int y = ahead.top(); y <= ahead.bottom(); ++y)
+        for (int x = ahead.left(); x <= ahead.right(); ++x)
+            ink += pixel(image, x, y).red() - pixel(image, x, y).blue() > 40;
+    QCOMPARE(ink, 0);
+    QVERIFY(columnHasColor(image, line, annotationColour, 100, 290));
 }
 
 void TestSignalGraphicRuler::timeStampedAnnotations()

@@ -18,6 +18,18 @@ void write(const QString& text)
     GlobalConsole::writeItem(text, QString(), QDateTime::currentDateTime());
 }
 
+// The contrast ratio of the web's accessibility guidelines, from the relative luminance of sRGB.
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
 QStringList shownLines(GlobalConsoleWidget& view)
 {
     view.flushPending();
@@ -90,6 +102,36 @@ private slots:
         QCOMPARE(view.document()->blockCount(), 1);
         style->selectTheme("light");
         QCOMPARE(shownColour(), onLight);
+    }
+
+    // A view opened on the dark theme shows the entries written before it as that theme draws them, each
+    // colour at least 4.5:1 on the console's ground (#333).
+    void entriesBeforeADarkViewReadOnIt()
+    {
+        StyleHelper* style = StyleHelper::Instance();
+        style->addStyleFile(":/themes/ot.theme.css");
+        style->addThemeFile(":/themes/light.css", "light");
+        style->addThemeFile(":/themes/dark.css", "dark");
+        style->selectTheme("dark");
+        const QStringList colours{"#0CF", "#3C0", "#C30", "#C09"};
+        for (const QString& colour : colours)
+            write(QString("<span style=\"color:%1\">entry in %1</span>").arg(colour));
+        GlobalConsoleWidget view;
+        view.flushPending();
+        for (QTextBlock block = view.document()->firstBlock(); block.isValid(); block = block.next()) {
+            const qsizetype at = block.text().indexOf("entry in ");
+            QVERIFY(at >= 0);
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + int(at) + 1);
+            const QColor shown = cursor.charFormat().foreground().color();
+            QVERIFY2(contrast(shown, QColor(0x333333)) >= 4.5, qPrintable(block.text() + " " + shown.name()));
+            // those that read as written keep their colour
+            const QString written = block.text().mid(at + 9);
+            if (contrast(QColor::fromString(written), QColor(0x333333)) >= 4.5)
+                QCOMPARE(shown, QColor::fromString(written));
+        }
+        QCOMPARE(view.document()->blockCount(), int(colours.size()));
+        style->selectTheme("light");
     }
 
     void plainTextDropsMarkupKeepsEntities()

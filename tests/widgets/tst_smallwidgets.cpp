@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -96,13 +97,26 @@ private slots:
         QVERIFY(gauge.hasValue());
         QCOMPARE(paint(gauge).pixelColor(50, 8), QColor(Qt::blue));
 
+        // too low for the number: an ellipsis in the middle says it is left out, the tool tip gives it
         gauge.resize(60, 60);
         gauge.setTextColor(Qt::red);
         gauge.setValue(50);
         image = paint(gauge);
-        for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < 60; ++x)
-                QVERIFY(image.pixelColor(x, y) != QColor(Qt::red));
+        int ink = 0;
+        for (int y = 0; y < 60; ++y) {
+            for (int x = 0; x < 60; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const bool red = c.red() > 150 && c.green() < 100 && c.blue() < 100;
+                ink += red;
+                QVERIFY(!red || (qAbs(x - 30) <= 15 && qAbs(y - 30) <= 15)); // inside the centre disc
+            }
+        }
+        QVERIFY(ink > 0);
+        gauge.show();
+        QHelpEvent help(QEvent::ToolTip, QPoint(30, 30), gauge.mapToGlobal(QPoint(30, 30)));
+        QApplication::sendEvent(&gauge, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString("50%"));
     }
 
     void imageFitsCentred()

@@ -5,7 +5,6 @@ from PIL import Image, ImageDraw, ImageFont
 
 S = 960
 GREY = (138, 138, 138, 255)
-FAINT = (138, 138, 138, 90)
 
 
 def px(points):
@@ -31,23 +30,13 @@ def body(d, cx, back):
     d.line(px(outline + outline[:1]), fill=GREY, width=3, joint="curve")
 
 
-def muscles(d):
-    """Faint outlines of the muscles a tile can be dropped on, as the single-subject page names them."""
-    import re
-    source = open("../../../src/live/ui/pagerizerid.cpp", encoding="utf-8").read()
-    number = r"\{([\d.]+), ([\d.]+)\}"
-    for quad in re.findall(r'\{"[LR]-", "\w+", \w+, ' + ", ".join([number] * 4) + r"\}", source):
-        points = [(float(quad[i]), float(quad[i + 1])) for i in range(0, 8, 2)]
-        d.polygon(px(points), outline=FAINT, width=2)
-
-
 def silhouette():
     image = Image.new("RGBA", (S, S), (0, 0, 0, 0))
     d = ImageDraw.Draw(image)
     body(d, 0.255, False)
     body(d, 0.745, True)
-    muscles(d)
-    d.line(px([(0.5, 0.06), (0.5, 0.94)]), fill=FAINT, width=2)
+    # the muscles a tile can be dropped on and the line between the views are drawn by the page, in the theme's
+    # colour, over this picture
     # the studio's own bold face, large enough to read where the scene shows the picture at half its size
     side = ImageFont.truetype("../../shell/fonts/OpenSans/OpenSans_SemiCondensed-Bold.ttf", 44)
     d.text(px([(0.075, 0.52)])[0], "R", fill=GREY, font=side)

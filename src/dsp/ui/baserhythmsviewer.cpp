@@ -3,8 +3,10 @@
 #include "dsp/brantelcommon.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextOption>
+#include <QToolTip>
 
 namespace {
 const QTextOption& centerRight()
@@ -60,6 +62,7 @@ void BaseRhythmsViewer::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!painter.isActive())
         return;
+    m_sharesHidden = false;
     const int W = width();
     const int H = height();
     // the strip above the drawing, under whatever floats over the panel, is the panel's too
@@ -86,6 +89,7 @@ void BaseRhythmsViewer::paintEvent(QPaintEvent*)
     // wide as the names: a tall bar or a narrow column would draw bars and numbers over each other.
     const bool labelled = colW >= L && colW >= fm.horizontalAdvance(QStringLiteral("100%")) + 2 && rowH >= 2 * fh;
     const int band = labelled ? fh : 0;
+    m_sharesHidden = !labelled;
 
     int r = 0;
     for (qsizetype c = 0; c < m_channels.size(); c++) {
@@ -116,4 +120,42 @@ void BaseRhythmsViewer::paintEvent(QPaintEvent*)
     painter.setPen(textColor);
     for (int j = 0; j < R; j++)
         painter.drawText(QRectF(L + j * colW, availH, colW, fh + 2), m_captions[j], centered());
+    // left out for want of room: a sign under the names, and the shares on hover
+    if (m_sharesHidden) {
+        painter.setPen(subTextColor);
+        painter.drawText(QRectF(0, availH, maxName, fh + 2), QStringLiteral("\u2026"), centerRight());
+    }
+}
+
+QString BaseRhythmsViewer::hiddenShares() const
+{
+    if (!m_sharesHidden || m_data.size() != m_channels.size())
+        return QString();
+    QStringList lines;
+    for (qsizetype c = 0; c < m_channels.size(); c++) {
+        if (!m_filtered.contains(m_channels[c]))
+            continue;
+        QStringList shares;
+        for (qsizetype j = 0; j < m_names.size(); j++)
+            shares << m_captions[j] + QLatin1Char(' ') + QString::number(int(m_data[c].value(m_names[j], 0.0f)))
+                          + QLatin1Char('%');
+        lines << m_channels[c] + QStringLiteral(": ") + shares.join(QLatin1Char(' '));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool BaseRhythmsViewer::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const QString shares = hiddenShares();
+        if (shares.isEmpty())
+            QToolTip::hideText();
+        else // channel names are shown as text, never as markup
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                               QStringLiteral("<p style=\"white-space:pre\">%1</p>")
+                                   .arg(shares.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))),
+                               this);
+        return true;
+    }
+    return QWidget::event(event);
 }

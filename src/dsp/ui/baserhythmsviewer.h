@@ -7,7 +7,8 @@
 #include <QString>
 #include <QWidget>
 
-// Per channel, one row of five bars: the share in percent of each standard rhythm.
+// Per channel, one row of five bars: the share in percent of each standard rhythm. Where the columns or rows
+// have no room for the shares, an ellipsis under the names says so and the tool tip lists them.
 class BaseRhythmsViewer : public QWidget
 {
     Q_OBJECT
@@ -30,11 +31,16 @@ public:
     void setMaximumGraphicsWidth(int width) { m_maxWidth = width; }
     int maximumGraphicsWidth() const { return m_maxWidth; }
 
+    // The shares as the tool tip gives them while the bars have no room for them; empty while they show.
+    QString hiddenShares() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     int m_maxWidth = 500;
+    bool m_sharesHidden = false;
     QList<QMap<QString, float>> m_data;
     QList<QString> m_names;
     QList<QString> m_captions;

@@ -326,18 +326,14 @@ void BaseSpectrumViewerWidget::paintEvent(QPaintEvent*)
     QFont small = font;
     if (small.pixelSize() > 1)
         small.setPixelSize(small.pixelSize() - 1);
-    painter.setFont(small);
     const int plotRight = l.plotLeft + l.plotWidth;
+    painter.setPen(levelLineColor);
     for (int c = 1; c <= m_filtered.size(); c++) {
         for (int j = 1; j < n; j++) {
             const double y = c * l.stripHeight - j * d;
-            painter.setPen(levelLineColor);
             painter.drawLine(QPointF(l.plotLeft, y), QPointF(plotRight, y));
-            painter.setPen(m_lightTextColor);
-            painter.drawText(QRectF(l.plotLeft + 2, y, 100, l.textHeight), levelLabel(j * step));
         }
     }
-    painter.setFont(font);
 
     painter.setPen(m_textColor);
     painter.drawText(QRectF(l.hzPosition, l.plotHeight, l.hzWidth, l.textHeight), generic("Hz"), topRight());
@@ -382,6 +378,24 @@ void BaseSpectrumViewerWidget::paintEvent(QPaintEvent*)
                          TextHelper::numToStr(top, -1, false) + l.unit);
         r++;
     }
+
+    // The level values stand over the bars on a plate of the ground: beneath them, the tall bars of the low
+    // bands hid them.
+    painter.setFont(small);
+    const QFontMetrics smallMetrics(small);
+    const bool plated = backgroundColor.alpha() == 255;
+    painter.setPen(m_lightTextColor);
+    for (int c = 1; c <= m_filtered.size(); c++) {
+        for (int j = 1; j < n; j++) {
+            const QString text = levelLabel(j * step);
+            const QRectF box(l.plotLeft + 2, c * l.stripHeight - j * d, smallMetrics.horizontalAdvance(text),
+                             smallMetrics.height());
+            if (plated)
+                painter.fillRect(box.adjusted(-1, 0, 1, 0), backgroundColor);
+            painter.drawText(box, text);
+        }
+    }
+    painter.setFont(font);
 
     if (m_showRhythms)
         drawLegend(painter);

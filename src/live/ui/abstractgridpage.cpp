@@ -87,6 +87,9 @@ void AbstractGridPage::load()
 
     m_reconnect = AbstractGridSettings::parseReceivers(sets->getReceiversSettings());
     updateReceivers();
+    if (studio)
+        m_connections << connect(studio, &AbstractGridStudioSettings::changedEnableVirtualDevices, this,
+                                 &AbstractGridPage::followVirtualDevices);
     afterLoad();
     setViewMode(sets->getViewMode());
 
@@ -153,6 +156,9 @@ void AbstractGridPage::updateReceivers()
                 queued.append(receiver);
     for (AbstractReceiver* receiver : std::as_const(queued))
         addReceiver(receiver);
+    // bound on an open page, the generator still leads the list, as on a page opened with it
+    if (queued.contains(m_generator))
+        m_receivers.move(m_receivers.indexOf(m_generator), 0);
     pushDeviceOptions();
     // A start on the virtual devices shows a signal at once: what the page's list names, else the generator.
     if (queued.contains(m_generator) && model->virtualDevicesSession()) {
@@ -163,6 +169,24 @@ void AbstractGridPage::updateReceivers()
     }
     if (changed || !queued.isEmpty())
         emit receiversUpdated();
+}
+
+void AbstractGridPage::followVirtualDevices()
+{
+    // Turned on, the virtual devices are offered at once, as a new user without hardware expects; turned off
+    // during a recording, they go with its end, not with the files they are writing.
+    const AbstractGridStudioModel* model = AbstractGridStudioModel::Instance();
+    m_receiversOutdated = m_recording && !(model && model->virtualDevicesEnabled());
+    if (!m_receiversOutdated)
+        updateReceivers();
+}
+
+void AbstractGridPage::afterRecording()
+{
+    if (!m_receiversOutdated)
+        return;
+    m_receiversOutdated = false;
+    updateReceivers();
 }
 
 void AbstractGridPage::pushDeviceOptions()
@@ -188,6 +212,8 @@ void AbstractGridPage::addReceiver(AbstractReceiver* receiver)
 {
     if (!receiver)
         return;
+    // a receiver bound again (the virtual devices turned off and on) must not hand each device over twice
+    disconnect(receiver, nullptr, this, nullptr);
     const QString type = receiver->receiverType();
     if (m_reconnect.contains(type))
         receiver->connectToDevices(m_reconnect.value(type), false);

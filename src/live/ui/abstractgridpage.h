@@ -84,6 +84,9 @@ public slots:
     virtual void onAddAnnotation(const QString&) {}
 
     void updateReceivers();
+    // Binds or lets go of the virtual-device receiver as the studio setting says; a recording keeps it until
+    // its end.
+    void followVirtualDevices();
     void addReceiver(AbstractReceiver* receiver);
     // Hands the studio's driver options to the page's BLE receivers for the devices they build next.
     void pushDeviceOptions();
@@ -108,6 +111,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void writeReceiversSettings();
+    // The recording has ended: a change of the receivers held back for it is made now.
+    void afterRecording();
 
     QStringList m_excludedReceiverTypes;
     QList<AbstractReceiver*> m_receivers;
@@ -125,6 +130,7 @@ protected:
     QMap<QString, QStringList> m_reconnect;
     VisualSetup* m_visualSetup = nullptr;
     bool m_recording = false;
+    bool m_receiversOutdated = false;
     ProcessingDefaults m_processingDefaults;
 
 private:

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -157,6 +158,8 @@ void PageExG::buildToolsPanel()
     m_toolsPanel->setObjectName(QStringLiteral("normalTabWidget"));
     StyleHelper::setStyledBackground(m_toolsPanel, QStringLiteral("--n-panel-bg"), QColor(0xF0F0F0));
     m_toolsPanel->setContentsMargins(0, 2, 0, 0);
+    // a clicked tab keeps the focus too, so the arrows go on from it: the quick annotations are a tab away
+    m_toolsPanel->tabBar()->setFocusPolicy(Qt::StrongFocus);
     if (isSynchronousExperiment()) {
         auto* annotations = new AnnotationsWidget();
         m_connections << connect(annotations, &AnnotationsWidget::callAnnotation, this,

@@ -258,6 +258,7 @@ void PageExG::finalizeRecord()
     QObject::disconnect(m_videoStarted);
     if (m_experimentTitle)
         m_experimentTitle->clear();
+    afterRecording();
 }
 
 void PageExG::reportCardFailure()

@@ -14,6 +14,8 @@
 #include "widgets/stylehelper.h"
 
 #include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
 
 namespace {
 
@@ -156,9 +158,16 @@ bool PageRizeRiD::onVisualSetupLoad()
     m_connections << connect(this, &AbstractGridPage::viewModeChanged, this,
                              &PageRizeRiD::updateEMGsettingsVisibility);
 
-    if (m_visualSetupWidget)
+    if (m_visualSetupWidget) {
         m_connections << connect(m_visualSetupWidget, &VisualSetupWidget::deviceRepositioned, this,
                                  [this](QString name, QPointF position) { onDeviceRepositioned(name, position); });
+        m_visualSetupWidget->setPrepainter(this, [this](QPainter& painter, int w, int h) { paintMuscles(painter, w, h); });
+        QPointer<VisualSetupWidget> scene(m_visualSetupWidget);
+        StyleHelper::Link(m_visualSetupWidget, [scene] {
+            if (scene)
+                scene->update();
+        });
+    }
     m_connections << connect(sets, &AbstractGridSettings::changedVisualEmgLowerLimit, this,
                              [this] { applyEmgLimits(); });
     m_connections << connect(sets, &AbstractGridSettings::changedVisualEmgUpperLimit, this,
@@ -169,6 +178,26 @@ bool PageRizeRiD::onVisualSetupLoad()
     m_connections << connect(this, &AbstractGridPage::devicesChanged, this,
                              &PageRizeRiD::updateEMGsettingsVisibility);
     return true;
+}
+
+void PageRizeRiD::paintMuscles(QPainter& painter, int width, int height) const
+{
+    // The muscles a tile can be dropped on, over the silhouette only, in the theme's secondary text colour:
+    // drawn into the picture, faint grey, they all but vanished on the dark ground.
+    if (!m_visualSetup || m_visualSetup->getBackgroundImage() != Silhouette)
+        return;
+    if (polys.isEmpty())
+        polys = muscleRegions();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(QPen(StyleHelper::ThemeColor(QStringLiteral("--n-sub-text"), QColor(0x666666)), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    const QTransform toPicture = QTransform::fromScale(width, height);
+    for (const QPolygonF& region : std::as_const(polys))
+        painter.drawPolygon(toPicture.map(region));
+    // the line between the front and the back view
+    painter.drawLine(toPicture.map(QLineF(0.5, 0.06, 0.5, 0.94)));
+    painter.restore();
 }
 
 void PageRizeRiD::onDeviceRepositioned(const QString& deviceName, QPointF position)

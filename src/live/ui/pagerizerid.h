@@ -8,6 +8,8 @@
 #include <QPolygonF>
 #include <QString>
 
+class QPainter;
+
 // The live page of one subject: every device records for the selected subject, and the finished experiment
 // is filed in that subject's folder. Its scene is a body silhouette: a device dropped on a muscle is named
 // after it, and the toolbar sets the EMG range the tiles and the LED feedback use.
@@ -39,6 +41,7 @@ public slots:
 
 private:
     void onDeviceRepositioned(const QString& deviceName, QPointF position);
+    void paintMuscles(QPainter& painter, int width, int height) const;
     void applyEmgLimits();
 
     QList<QWidget*> m_emgLimitWidgets;

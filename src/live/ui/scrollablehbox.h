@@ -2,12 +2,14 @@
 
 #include <QWidget>
 
-class QHBoxLayout;
+class QLayout;
 class QPushButton;
 class QScrollArea;
+class FoldingRowLayout;
 
-// A toolbar strip that scrolls sideways when its widgets do not fit, with two chevron buttons that appear
-// only then.
+// A toolbar strip: its widgets stand in one row while they fit and fold into further rows where they do not,
+// so that no control hides behind the edge at a small or scaled screen. Only a widget wider than the whole
+// strip makes it scroll sideways, with two chevron buttons that appear only then.
 class ScrollableHBox : public QWidget
 {
     Q_OBJECT
@@ -22,14 +24,18 @@ public:
     QScrollArea* scrollArea() const { return m_area; }
     QPushButton* leftButton() const { return m_left; }
     QPushButton* rightButton() const { return m_right; }
-    QHBoxLayout* contentLayout() const { return m_content; }
+    QLayout* contentLayout() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitHeight();
+
     QScrollArea* m_area = nullptr;
-    QHBoxLayout* m_content = nullptr;
+    QWidget* m_contentWidget = nullptr;
+    FoldingRowLayout* m_content = nullptr;
     QPushButton* m_left = nullptr;
     QPushButton* m_right = nullptr;
 };

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 
 AnnotationsWidget::AnnotationsWidget(QWidget* parent)
     : QWidget(parent)
@@ -18,6 +19,8 @@ AnnotationsWidget::AnnotationsWidget(QWidget* parent)
     m_editor = new QPlainTextEdit(this);
     m_list = new NScrollViewer(Qt::Vertical, this);
     m_list->setTransparentBackground(false);
+    // Tab goes from the tabs straight to the buttons: the list around them is no stop, it would show nothing
+    m_list->getScrollArea()->setFocusPolicy(Qt::NoFocus);
     m_editButton = new QPushButton(tr("Edit"), this);
     m_saveButton = new QPushButton(tr("Save"), this);
     m_errorLabel = new QLabel(this);
