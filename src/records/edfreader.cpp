@@ -160,7 +160,8 @@ bool EDFReader::internalOpen()
     durationSeconds = double(header->total_duration / EDFLIB_TIME_DIMENSION);
     fillPatient();
     startDateTime = QDateTime(QDate(header->start_year, header->start_month, header->start_day),
-                              QTime(header->start_hour, header->start_minute, header->start_second));
+                              QTime(header->start_hour, header->start_minute, header->start_second,
+                                    patient.millisecond));
     parsePrefilters();
     if (channelCount != 0) {
         const edf_signal_info& s0 = header->signalparam[0];
@@ -204,7 +205,8 @@ void EDFReader::fillPatient()
     p.hour = header->start_hour;
     p.minute = header->start_minute;
     p.second = header->start_second;
-    p.millisecond = 0;
+    // the part of a second the first record's time stamp gives, so that a copy starts where this file does
+    p.millisecond = int(header->start_subsecond / 10000);
     p.equipment = utf8(header->equipment);
     p.recordingAdditional = utf8(header->recording_additional);
     if (p.recordingAdditional.isEmpty() && header->recording[0])
