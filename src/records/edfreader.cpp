@@ -92,6 +92,10 @@ long long EDFReader::recordOnset(long long record) const
     return onset;
 }
 
+long long EDFReader::declaredRecords() const { return opened ? header->declared_datarecord_count : 0; }
+
+long long EDFReader::heldRecords() const { return opened ? header->datarecord_count : 0; }
+
 bool EDFReader::open()
 {
     if (opened)
@@ -142,7 +146,10 @@ bool EDFReader::internalOpen()
         qCDebug(lcRecords) << openError(header->file_type) << QFileInfo(path).fileName();
         return false;
     }
-    if (header->unfinished)
+    if (header->unfinished && header->declared_datarecord_count > 0)
+        qCDebug(lcRecords) << "EDFReader: the file is cut short, reading its" << header->datarecord_count << "of the"
+                 << header->declared_datarecord_count << "data records its header declares:" << QFileInfo(path).fileName();
+    else if (header->unfinished)
         qCDebug(lcRecords) << "EDFReader: the file was not closed, reading its" << header->datarecord_count
                  << "whole data records:" << QFileInfo(path).fileName();
     else if (header->trailing_bytes > 0)

@@ -312,6 +312,10 @@ void PageViewRecord::showFileInfo(const QString& source)
             spans << QStringLiteral("…");
         row(local("Gaps"), QString::number(gaps.size()) + QStringLiteral(": ") + spans.join(QStringLiteral(", ")));
     }
+    if (reader->isCutShort())
+        row(local("Data records"), local("%1 of the %2 its header declares: the file is cut short")
+                                       .arg(reader->heldRecords())
+                                       .arg(reader->declaredRecords()));
     row(QString(), QString());
     row(generic("Location"), source);
     table += QStringLiteral("</table>");
