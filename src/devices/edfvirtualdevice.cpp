@@ -141,16 +141,20 @@ void EDFVirtualDevice::calcSampleOnPack()
 void EDFVirtualDevice::onDataTimer()
 {
     calcSampleOnPack();
-    const int samples = m_samplesPerTick;
+    qint64 samples = m_samplesPerTick;
     if (samples <= 0)
         return;
-    const qint64 end = qMin<qint64>(qint64(m_readPosition) + samples, m_samplesPerChannel);
-    const qsizetype count = qsizetype(qMax<qint64>(0, end - m_readPosition));
-    QList<QList<float>> block;
-    block.reserve(m_samples.size());
-    for (const QList<float>& channel : std::as_const(m_samples))
-        block.append(channel.mid(m_readPosition, count));
-    const qint64 next = qint64(m_readPosition) + samples;
-    m_readPosition = next < m_samplesPerChannel ? qint32(next) : 0;
-    emitSample(block);
+    // A tick that passes the file's end goes on from its first sample, so the replay keeps the wall clock; each
+    // loop ends a block of its own, so no block runs across the end.
+    do {
+        const qint64 end = qMin<qint64>(qint64(m_readPosition) + samples, m_samplesPerChannel);
+        const qsizetype count = qsizetype(qMax<qint64>(0, end - m_readPosition));
+        QList<QList<float>> block;
+        block.reserve(m_samples.size());
+        for (const QList<float>& channel : std::as_const(m_samples))
+            block.append(channel.mid(m_readPosition, count));
+        m_readPosition = end < m_samplesPerChannel ? qint32(end) : 0;
+        samples -= count;
+        emitSample(block);
+    } while (samples > 0 && m_samplesPerChannel > 0 && !m_samples.isEmpty());
 }

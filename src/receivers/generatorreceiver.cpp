@@ -38,6 +38,15 @@ GeneratorReceiver::~GeneratorReceiver()
 {
     m_settingsConnections.clear();
     m_connections.clear();
+    // The devices are this receiver's alone: a generator left ticking would go on advancing the phase that
+    // every generator shares, and the next page's signal would run at twice its frequency.
+    for (AbstractDevice* device : std::as_const(m_devices)) {
+        if (device == m_playback)
+            continue;
+        device->stop();
+        delete device;
+    }
+    m_devices.clear();
     delete m_playback;
     delete m_settings;
 }

@@ -412,6 +412,7 @@ bool noRecords(const Check& c, const Value& v) { return v.integer() == 0 && !unf
 void storeRecordCount(Check& c, const Value& v)
 {
     c.hdr->datarecords = v.integer();
+    c.hdr->declared_datarecords = c.hdr->datarecords;
     c.hdr->unfinished = c.hdr->datarecords < 1;
 }
 

@@ -164,6 +164,7 @@ void describeFile(edf_hdr_struct* edfhdr, edfhdrblock* hdr, int handle, size_t a
     if (hdr->damaged_header)
         edflib_strlcpy(edfhdr->error_text, hdr->error, sizeof(edfhdr->error_text));
     edfhdr->trailing_bytes = hdr->trailing_bytes;
+    edfhdr->declared_datarecord_count = hdr->declared_datarecords;
     const bool plus = hdr->edfplus || hdr->bdfplus;
     if (plus) {
         edfhdr->start_subsecond = hdr->starttime_offset;

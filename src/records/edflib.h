@@ -119,6 +119,9 @@ struct edf_hdr_struct
     int damaged_header;
     // bytes after the last whole data record: a cut-off record or a tail beyond the declared count
     long long trailing_bytes;
+    // the number of data records the header declares (-1 or 0 for a file never closed); a file cut short holds
+    // fewer (datarecord_count)
+    long long declared_datarecord_count;
     // after a failed open: the field, its byte offset and the value found; after an open that accepted a
     // damaged header field, that field in the same words
     char error_text[256];

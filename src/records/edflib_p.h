@@ -110,6 +110,8 @@ struct edfhdrblock
     // header fields accepted although damaged (EDFLIB_ACCEPT_DAMAGED); the first is named in error
     int damaged_header = 0;
     long long trailing_bytes = 0;
+    // the count of data records the header gives, before the file's size had its say ("-1": never closed)
+    long long declared_datarecords = 0;
     char error[256] = {};
     // write side: bytes of each annotation signal per record, the record being filled, where each ordinary
     // signal and the annotation block sit in it, the bytes used in each annotation signal of every record

@@ -92,6 +92,10 @@ long long EDFReader::recordOnset(long long record) const
     return onset;
 }
 
+long long EDFReader::declaredRecords() const { return opened ? header->declared_datarecord_count : 0; }
+
+long long EDFReader::heldRecords() const { return opened ? header->datarecord_count : 0; }
+
 bool EDFReader::open()
 {
     if (opened)
@@ -142,7 +146,10 @@ bool EDFReader::internalOpen()
         qCDebug(lcRecords) << openError(header->file_type) << QFileInfo(path).fileName();
         return false;
     }
-    if (header->unfinished)
+    if (header->unfinished && header->declared_datarecord_count > 0)
+        qCDebug(lcRecords) << "EDFReader: the file is cut short, reading its" << header->datarecord_count << "of the"
+                 << header->declared_datarecord_count << "data records its header declares:" << QFileInfo(path).fileName();
+    else if (header->unfinished)
         qCDebug(lcRecords) << "EDFReader: the file was not closed, reading its" << header->datarecord_count
                  << "whole data records:" << QFileInfo(path).fileName();
     else if (header->trailing_bytes > 0)
@@ -160,7 +167,8 @@ bool EDFReader::internalOpen()
     durationSeconds = double(header->total_duration / EDFLIB_TIME_DIMENSION);
     fillPatient();
     startDateTime = QDateTime(QDate(header->start_year, header->start_month, header->start_day),
-                              QTime(header->start_hour, header->start_minute, header->start_second));
+                              QTime(header->start_hour, header->start_minute, header->start_second,
+                                    patient.millisecond));
     parsePrefilters();
     if (channelCount != 0) {
         const edf_signal_info& s0 = header->signalparam[0];
@@ -204,7 +212,8 @@ void EDFReader::fillPatient()
     p.hour = header->start_hour;
     p.minute = header->start_minute;
     p.second = header->start_second;
-    p.millisecond = 0;
+    // the part of a second the first record's time stamp gives, so that a copy starts where this file does
+    p.millisecond = int(header->start_subsecond / 10000);
     p.equipment = utf8(header->equipment);
     p.recordingAdditional = utf8(header->recording_additional);
     if (p.recordingAdditional.isEmpty() && header->recording[0])

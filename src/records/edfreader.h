@@ -54,6 +54,12 @@ public:
     // Onset of data record `record` from the file start in 100 ns units: from its time-keeping TAL in an
     // EDF+D/BDF+D file, record x record duration otherwise; -1 when not open or out of range.
     long long recordOnset(long long record) const;
+    // The data records the header declares (-1 or 0 for a recording never closed, which declares none). A file
+    // cut short (a copy or download that stopped, a disk that filled) holds fewer whole ones, which are read:
+    // heldRecords().
+    long long declaredRecords() const;
+    long long heldRecords() const;
+    bool isCutShort() const { return opened && declaredRecords() > 0 && heldRecords() < declaredRecords(); }
     PatientInfo patientInfo() const { return patient; }
     edf_hdr_struct edfHeader() const;
     QSharedPointer<Montage> getFileMontage() const { return montage; }

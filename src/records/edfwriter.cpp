@@ -207,6 +207,7 @@ bool EDFWriter::open()
     QFile::remove(AnnotationJournal::pathFor(m_path));
     m_journal.reset();
     m_startTime = m_clock->monotonicMs();
+    const QDateTime start = m_clock->now();
     m_handle = edfopen_file_writeonly(QFile::encodeName(m_path).constData(),
                                       m_bdf ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_EDFPLUS, m_channelCount);
     if (m_handle < 0) {
@@ -226,9 +227,8 @@ bool EDFWriter::open()
     m_recordSync = syncOf(m_recordFd, m_path);
     initCurrentFile();
     // a date out of the format's range leaves the library's own
-    const QDateTime start = m_clock->now();
-    edf_set_startdatetime(m_handle, start.date().year(), start.date().month(), start.date().day(), start.time().hour(),
-                          start.time().minute(), start.time().second());
+    setStartDateTime(start.date().year(), start.date().month(), start.date().day(), start.time().hour(),
+                     start.time().minute(), start.time().second(), start.time().msec());
     // on disk at once: a recording cut off before its first second still opens
     if (!writeHeader()) {
         edfclose_file(m_handle);
@@ -291,7 +291,7 @@ void EDFWriter::writePatientInfo()
 {
     const PatientInfo& p = m_patient;
     edf_set_equipment(m_handle, headerText(p.equipment).constData());
-    edf_set_startdatetime(m_handle, p.year, p.month, p.day, p.hour, p.minute, p.second);
+    setStartDateTime(p.year, p.month, p.day, p.hour, p.minute, p.second, p.millisecond);
     edf_set_patientname(m_handle, headerText(p.name).constData());
     edf_set_patientcode(m_handle, headerText(p.code).constData());
     edf_set_patient_additional(m_handle, headerText(p.additional).constData());
@@ -299,6 +299,14 @@ void EDFWriter::writePatientInfo()
     edf_set_sex(m_handle, p.gender);
     edf_set_recording_additional(m_handle, headerText(p.recordingAdditional).constData());
     edf_set_admincode(m_handle, headerText(p.adminCode).constData());
+}
+
+void EDFWriter::setStartDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond)
+{
+    // The header holds whole seconds; the first record's time stamp carries the rest, and onsets stay counted
+    // from the first sample.
+    if (edf_set_startdatetime(m_handle, year, month, day, hour, minute, second) == 0)
+        edf_set_subsecond_starttime(m_handle, qBound(0, millisecond, 999) * 10000);
 }
 
 void EDFWriter::writeData(const QList<QList<float>>& data)

@@ -45,7 +45,8 @@ struct ChannelDim
 // them all removes the journal. A failed write stops the recording: recordFailed carries the reason, then
 // recordStopped follows. The record and its journal are synced to the disk a second at a time on a thread of
 // their own (FileSync), so a power cut loses at most about the last second. Annotation onsets run on the
-// clock's monotonic count; the header starts at its wall time until a patient's record time replaces it.
+// clock's monotonic count; the header starts at its wall time, to the millisecond in the first record's time
+// stamp, until a patient's record time replaces it.
 // The clock is not owned.
 class EDFWriter : public QObject
 {
@@ -116,6 +117,8 @@ private:
     void initFromChannels();
     void initCurrentFile();
     void writePatientInfo();
+    // A start the format cannot hold (a year before 1985, say) leaves the one there is.
+    void setStartDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
     void writeRecord();
     void writeChannels(int n, const float* const* channels);
     void completeRecord();

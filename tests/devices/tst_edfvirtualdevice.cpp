@@ -67,6 +67,7 @@ private slots:
     void replaysFixturesSampleExact();
     void perTickCountsWithCarry();
     void blockedLoopAndEndOfFile();
+    void loopsKeepTheWallClock();
     void stopThenOpenCountsThePause();
     void badFiles_data();
     void badFiles();
@@ -216,14 +217,54 @@ void TestEDFVirtualDevice::blockedLoopAndEndOfFile()
     SteppedDeviceTimer::advance(0);
     QCOMPARE(rec.sizes.last(), 200);
     QCOMPARE(device.readPosition(), 204);
-    // Another two seconds: cut at the end of the file, the next block starts at 0.
+    // Another two seconds: the file's last 96 samples end a block, and the other 104 go on from sample 0.
     SteppedDeviceTimer::block(2000);
     SteppedDeviceTimer::advance(0);
-    QCOMPARE(rec.sizes.last(), 96);
-    QCOMPARE(device.readPosition(), 0);
+    QCOMPARE(rec.sizes.mid(rec.sizes.size() - 2), QList<int>({96, 104}));
+    QCOMPARE(rec.blocks.last()[0].first(), 10000.0f); // sample 0 of channel 0, negated
+    QCOMPARE(device.readPosition(), 104);
     SteppedDeviceTimer::advance(40);
     QCOMPARE(rec.sizes.last(), 4);
-    QCOMPARE(rec.blocks.last()[0].first(), 10000.0f); // sample 0 of channel 0, negated
+    // Ten seconds at once run through the file three times and a third.
+    SteppedDeviceTimer::block(10000);
+    SteppedDeviceTimer::advance(0);
+    QCOMPARE(rec.sizes.mid(rec.sizes.size() - 4), QList<int>({192, 300, 300, 208}));
+    QCOMPARE(device.readPosition(), 208);
+}
+
+// A file looped for a minute on a timer that fires 41 to 49 ms apart, as a busy event loop fires it, keeps the
+// wall clock: every millisecond's samples, the file's own in order.
+void TestEDFVirtualDevice::loopsKeepTheWallClock()
+{
+    const QString path = write(1, 250, 2); // 500 samples
+    const QString reference = m_dir.filePath("loop.f64");
+    QVERIFY(python({script("edf_samples.py"), path, reference}));
+    QFile ref(reference);
+    QVERIFY(ref.open(QIODevice::ReadOnly));
+    const QByteArray bytes = ref.readAll();
+    QCOMPARE(bytes.size(), qsizetype(500 * sizeof(double)));
+    const auto* physical = reinterpret_cast<const double*>(bytes.constData());
+
+    EDFVirtualDevice device;
+    QVERIFY(device.setPath(path));
+    Recorder rec(&device);
+    device.start(0);
+    SteppedDeviceTimer::advance(40); // the first tick only takes the time
+    qint64 elapsed = 0;
+    for (int tick = 0; elapsed < 60000; ++tick) {
+        // 41, 43, 45, 47, 49 ms, and what is left of the minute in the last one
+        const qint64 left = 60000 - elapsed;
+        const qint64 gap = left < 90 ? left : 41 + 2 * (tick % 5);
+        SteppedDeviceTimer::block(gap);
+        SteppedDeviceTimer::advance(0);
+        elapsed += gap;
+    }
+    const QList<float>& x = rec.channels[0];
+    QCOMPARE(x.size(), 60 * 250);
+    for (qsizetype j = 0; j < x.size(); ++j) {
+        if (x[j] != float(-physical[j % 500]))
+            QFAIL(qPrintable(QString("sample %1: %2 instead of %3").arg(j).arg(x[j]).arg(-physical[j % 500])));
+    }
 }
 
 void TestEDFVirtualDevice::stopThenOpenCountsThePause()

@@ -2,9 +2,15 @@
 
 #include "livefakes.h"
 #include "pipelineui/viewtestmain.h"
+#include "skips.h"
+#include "testfolders.h"
+
+#include "core/texthelper.h"
 
 #include "devices/blehost.h"
+#include "devices/devicetimer.h"
 #include "devices/generatorvirtualdevice.h"
+#include "devices/virtualdevicessettings.h"
 #include "simulators/simulatedblehost.h"
 #include "live/ui/pagemultirizerid.h"
 #include "live/ui/pagerizerid.h"
@@ -18,11 +24,17 @@
 #include "pipeline/visualsetup.h"
 #include "receivers/generatorreceiver.h"
 #include "receivers/vori3r6receiver.h"
+#include "records/edfwriter.h"
 #include "studio/sigmoramodel.h"
 #include "studio/sigmorasettings.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -376,6 +388,60 @@ private slots:
         QVERIFY(page.deviceViews().isEmpty());
         QCOMPARE(generator->devices().size(), 1);
         QVERIFY(!page.videoWidget());
+    }
+
+    // A page's generator goes with the page: one left ticking shares its phase with the next page's, whose
+    // recorded frequencies then double.
+    void aClosedPagesGeneratorStopsWithIt()
+    {
+        SteppedDeviceTimer::install(true);
+        GeneratorVirtualDevice::resetSharedState();
+        const auto restore = qScopeGuard([] { SteppedDeviceTimer::install(false); });
+        auto* first = new PageRizeRiD();
+        first->load();
+        VirtualDevicesSettings* virtualSettings = first->generatorReceiver()->settings();
+        virtualSettings->setSignalType(GeneratorVirtualDevice::Sine);
+        virtualSettings->setGeneratorBaseFrequency(10);
+        virtualSettings->setGeneratorFrequencyIncrement(1);
+        connectGenerator(*first);
+        QPointer<AbstractDevice> stale = first->generatorReceiver()->devices().value(0);
+        QVERIFY(stale);
+        SteppedDeviceTimer::advance(500);
+        // closed as the studio closes a page: its finish, then its deletion
+        first->finish();
+        first->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        PageRizeRiD page;
+        page.setClock(SteppedDeviceTimer::sharedClock());
+        page.load();
+        connectGenerator(page);
+        QVERIFY(page.startRecord());
+        const QString path = page.processors().value(0)->edfWriter()->path();
+        SteppedDeviceTimer::advance(50); // the first tick only takes the time
+        for (int tick = 0; tick < 160; ++tick) {
+            SteppedDeviceTimer::advance(50);
+            settle(1);
+        }
+        QVERIFY(page.stopRecord());
+
+        QProcess peaks;
+        peaks.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR + "/record_peaks.py", path});
+        QVERIFY(peaks.waitForFinished(120000));
+        if (peaks.exitCode() == 3)
+            SIGMORA_SKIP_MISSING("MNE is not installed (make deps installs it)");
+        QCOMPARE(peaks.exitCode(), 0);
+        const QJsonObject found = QJsonDocument::fromJson(peaks.readAllStandardOutput()).object();
+        const QStringList channels =
+            TextHelper::splitAndTrim(page.generatorReceiver()->settings()->getGeneratorChannelNames(), ",");
+        QList<double> want, got;
+        for (int i = 0; i < channels.size(); ++i) {
+            want << 10.0 + i;
+            got << found.value(channels[i]).toDouble();
+        }
+        QVERIFY2(got == want, QJsonDocument(found).toJson(QJsonDocument::Compact).constData());
+        QVERIFY(stale.isNull());
+        page.finish();
     }
 
     // What does not fit folds into further rows; only a widget wider than the whole strip makes it scroll.

@@ -19,6 +19,8 @@
 #include "pipeline/ui/annotationswidget.h"
 #include "pipeline/ui/recorderwidget.h"
 #include "receivers/generatorreceiver.h"
+#include "records/edfreader.h"
+#include "skips.h"
 
 #include <QPushButton>
 #include "studio/experimentinfo.h"
@@ -44,6 +46,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -282,6 +285,68 @@ private slots:
         QVERIFY(again->stopRecord());
         QCOMPARE(QDir(model->recordsFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
         again->finish();
+    }
+
+    // A recording that starts 242 ms into a second: the header holds the second and the first record's time stamp
+    // the rest, so that MNE's measurement date and the part of a second that stamp gives (MNE 1.3 leaves it out of
+    // its date), plus each annotation's onset, is the experiment log's time of that annotation; MNE and the
+    // studio's reader count the onsets from the first sample alike.
+    void theRecordStartsAtItsMillisecond()
+    {
+        SteppedClock started{QDateTime(QDate(2025, 6, 2), QTime(5, 56, 53, 242))};
+        FakeReceiver receiver(true);
+        FakeDevice cap("Cap", {"Fp1"}, 250);
+        auto page = openPage(receiver, {&cap});
+        page->setClock(&started);
+        const QString folder = nextFolder();
+        QVERIFY(page->startRecord());
+        for (int s = 0; s < 6; ++s) {
+            cap.emitSample(second(1, 250));
+            started.advanceMs(700 + 45 * s);
+            QVERIFY(page->addAnnotation(QString("mark %1").arg(s), true));
+        }
+        cap.emitSample(second(1, 250));
+        QVERIFY(page->stopRecord());
+        pump();
+        page->finish();
+
+        const QString path = folder + "Cap.edf";
+        const QJsonObject outside = edfCheck(path);
+        QCOMPARE(outside.value("starttime").toString(), QString("05.56.53"));
+        const QJsonObject keeper = outside.value("tals").toArray()[0].toArray()[0].toArray()[0].toObject();
+        const double fraction = keeper.value("onset").toString().toDouble();
+        QProcess p;
+        p.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR + "/../records/mnecheck.py", path});
+        QVERIFY(p.waitForFinished(120000));
+        if (p.exitCode() == 3)
+            SIGMORA_SKIP_MISSING("MNE is not installed (make deps installs it)");
+        const QJsonObject mne = QJsonDocument::fromJson(p.readAllStandardOutput()).object().value(path).toObject();
+        QVERIFY2(mne.contains("meas_date"), qPrintable(QJsonDocument(mne).toJson()));
+        // the header's local time as MNE gives it, to the whole second
+        const QDateTime measured = QDateTime::fromString(mne.value("meas_date").toString(), Qt::ISODate);
+        const qint64 second0 = QDateTime(measured.date(), QTime(measured.time().hour(), measured.time().minute(),
+                                                                measured.time().second()), Qt::UTC)
+                                   .toMSecsSinceEpoch();
+        const QJsonArray annotations = mne.value("annotations").toArray();
+        const QStringList log = logLines(folder + "Experiment.log");
+        QCOMPARE(annotations.size(), 6);
+        QCOMPARE(log.size(), 6);
+        EDFReader reader(path);
+        QVERIFY(reader.open());
+        const QMap<long long, QString> ours = reader.getAnnotations();
+        QCOMPARE(ours.size(), 6);
+        for (int i = 0; i < 6; ++i) {
+            const QJsonArray a = annotations[i].toArray();
+            QCOMPARE(a[2].toString(), QString("mark %1").arg(i));
+            QCOMPARE(log[i].section('\t', 1), QString("mark %1").arg(i));
+            const QDateTime logged = QDateTime::fromMSecsSinceEpoch(log[i].section('\t', 0, 0).toLongLong());
+            const qint64 wall = QDateTime(logged.date(), logged.time(), Qt::UTC).toMSecsSinceEpoch();
+            const double placed = double(second0) + (fraction + a[0].toDouble()) * 1000.0;
+            QVERIFY2(std::fabs(placed - double(wall)) <= 1000.0 / 250,
+                     qPrintable(QString("%1 placed %2 ms from the log").arg(a[2].toString()).arg(placed - double(wall))));
+            QVERIFY(std::abs(double(ours.keys().at(i)) - a[0].toDouble() * 1000.0) <= 1.0);
+        }
+        QCOMPARE(reader.startDateTime, QDateTime(QDate(2025, 6, 2), QTime(5, 56, 53, 242)));
     }
 
     // A quick annotation that the record files refuse (only a blank once transliterated, as "Ъ Ь" is, or longer

@@ -32,6 +32,7 @@ private slots:
     void connectsBothAndStreams();
     void settingsChangeReachesRunningGenerator();
     void secondConnectingSearchKeepsOneGenerator();
+    void itsGeneratorsGoWithIt();
     void badPlaybackFiles_data();
     void badPlaybackFiles();
 
@@ -231,6 +232,19 @@ void TestGeneratorReceiver::secondConnectingSearchKeepsOneGenerator()
     QVERIFY(first.isNull());
     receiver.settings()->setGeneratorAmplitude(123);
     QCOMPARE(static_cast<GeneratorVirtualDevice*>(receiver.devices().first())->amplitude(), 123.0);
+}
+
+// A generator left behind would tick on, advancing the phase every generator shares.
+void TestGeneratorReceiver::itsGeneratorsGoWithIt()
+{
+    QPointer<AbstractDevice> generator;
+    {
+        GeneratorReceiver receiver;
+        receiver.connectToDevices({"GeneratorDevice"}, true);
+        generator = receiver.devices().value(0);
+        QVERIFY(generator);
+    }
+    QVERIFY(generator.isNull());
 }
 
 void TestGeneratorReceiver::badPlaybackFiles_data()

@@ -137,12 +137,14 @@ def digital_block(r, count, scale=1000, signals=2):
     return [[((r * 37 + k * 11 + c * 5) % 200 - 100) * scale // 100 for k in range(count)] for c in range(signals)]
 
 
-def describe(name, w, data=None, records=None, annotations=None, onsets=None, accepted=''):
+def describe(name, w, data=None, records=None, annotations=None, onsets=None, accepted='', declared=None):
     physical = w.physical() if data is None else data
     if records is not None:
         physical = [values[:records * RATE] for values in physical]
     return {'file': name, 'labels': [s['label'] for s in w.signals if not s['annotation']],
             'physical': physical,
+            # the number of data records the header gives
+            'declared_records': len(w.records) if declared is None else declared,
             'record_onsets': (w.record_onsets if onsets is None else onsets)[:records],
             'annotations': w.expected_annotations if annotations is None else annotations,
             'accepted': accepted}
@@ -212,7 +214,7 @@ def main(folder):
     # Never closed: "-1" records and half a record at the end
     with open(os.path.join(folder, 'unfinished.edf'), 'wb') as f:
         f.write(w.bytes(records_field=-1)[:cut])
-    cases['unfinished'] = describe('unfinished.edf', w, records=3, annotations=w.expected_annotations[:3])
+    cases['unfinished'] = describe('unfinished.edf', w, records=3, annotations=w.expected_annotations[:3], declared=-1)
 
     # One damaged byte in the annotation TAL of record 2: that list is lost, the rest is kept
     data = bytearray(w.bytes())
@@ -254,7 +256,7 @@ def main(folder):
     w = plain_case()
     with open(os.path.join(folder, 'records_negative.edf'), 'wb') as f:
         f.write(w.bytes(records_field=-5))
-    cases['records_negative'] = describe('records_negative.edf', w, accepted='number of data records')
+    cases['records_negative'] = describe('records_negative.edf', w, accepted='number of data records', declared=-5)
 
     # the minimum above the maximum: the scaling through both points turns the signal over
     w = plain_case(dmin=1000, dmax=-1000)

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads record files with MNE-Python and prints what it found as one JSON object keyed by path: channel
-names, sampling rate, samples in microvolts per channel, annotations (onset and duration in seconds, text),
-or the error MNE gave. Exits with 3 when MNE is not installed."""
+names, sampling rate, measurement date (ISO 8601, or null), samples in microvolts per channel, annotations (onset
+and duration in seconds, text), or the error MNE gave. Exits with 3 when MNE is not installed."""
 import json
 import sys
 
@@ -17,6 +17,7 @@ def read(path):
     return {
         'labels': raw.ch_names,
         'sfreq': raw.info['sfreq'],
+        'meas_date': raw.info['meas_date'].isoformat() if raw.info['meas_date'] else None,
         'data': [[float(v) * 1e6 for v in channel] for channel in raw.get_data()],
         # the arrays, not the items: an item of MNE's annotations costs half a millisecond
         'annotations': [[float(o), float(d), str(t)] for o, d, t in

@@ -3,6 +3,7 @@
 // Shared by the record tests: the independent Python reader and a builder of raw EDF/BDF bytes.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include "testfolders.h"
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+
+#include <cmath>
 
 #include "fixtures.h"
 
@@ -31,6 +34,16 @@ inline QJsonObject independentRead(const QString& path, QString* error = nullptr
         return {};
     }
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// An annotation's onset in microseconds from the first sample of a record the independent reader read, as EDF+
+// counts it: the TAL's onset runs from the header's whole second, and the first record's time stamp says how far
+// into that second the record starts.
+inline qint64 onsetFromStartUs(const QJsonObject& record, const QJsonObject& tal)
+{
+    const QJsonArray first = record.value("tals").toArray().first().toArray().first().toArray();
+    const double start = first.isEmpty() ? 0.0 : first.first().toObject().value("onset").toString().toDouble();
+    return std::llround((tal.value("onset").toString().toDouble() - start) * 1e6);
 }
 
 // Runs a script of tests/records with arguments and parses what it prints as JSON. Sets *missing when the

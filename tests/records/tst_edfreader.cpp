@@ -416,8 +416,10 @@ private slots:
             QCOMPARE(r.getChannelNames(), QStringList({"Fp1", "F7", "T3"}));
             QCOMPARE(r.samplingRate, 512.0f);
             QCOMPARE(r.durationSeconds, 5.0);
-            QCOMPARE(r.startDateTime, QDateTime(QDate(2020, 1, 24), QTime(4, 5, 56)));
+            // its first record starts 0.3945312 s into the header's second: the start keeps the millisecond
+            QCOMPARE(r.startDateTime, QDateTime(QDate(2020, 1, 24), QTime(4, 5, 56, 394)));
             QCOMPARE(r.edfHeader().start_subsecond, 3945312LL);
+            QCOMPARE(r.patientInfo().millisecond, 394);
             QCOMPARE(r.patientInfo().gender, 0);
             QCOMPARE(r.patientInfo().birthYear, 1998);
             QCOMPARE(r.patientInfo().birthMonth, 1);

@@ -77,6 +77,8 @@ class TestEdfWriter : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
+    // at a whole second, so that the TALs' onsets are the annotations' own
+    SteppedClock m_clock;
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
 private slots:
@@ -301,13 +303,16 @@ private slots:
         QCOMPARE(field(r, "recording"), padded("Startdate 05-NOV-2023 LAB_7 X Ardena", 80));
         QCOMPARE(field(r, "startdate"), QString("05.11.23"));
         QCOMPARE(field(r, "starttime"), QString("14.03.09"));
+        // the rest of the second in the first record's time stamp
+        QCOMPARE(r["tals"].toArray()[0].toArray()[0].toArray()[0].toObject()["onset"].toString(), QString("+0.2500000"));
 
         EDFReader reader(p);
         QVERIFY(reader.open());
         QCOMPARE(reader.patientInfo().name, QString("Anna Maria"));
         QCOMPARE(reader.patientInfo().gender, -1);
         QCOMPARE(reader.patientInfo().adminCode, QString("LAB 7"));
-        QCOMPARE(reader.startDateTime, QDateTime(QDate(2023, 11, 5), QTime(14, 3, 9)));
+        QCOMPARE(reader.startDateTime, QDateTime(QDate(2023, 11, 5), QTime(14, 3, 9, 250)));
+        QCOMPARE(reader.patientInfo().millisecond, 250);
 
         // letters of Latin-1 and Windows-1252 keep their look-alikes whatever the local encoding; others are dots
         QCOMPARE(EDFWriter::headerText(QString::fromUtf8("Zoë Müller")), QByteArray("Zo\xeb M\xfcller"));
@@ -368,7 +373,7 @@ private slots:
     void annotationTextsAreStoredWholeOrRefused()
     {
         const QString p = path("texts.edf");
-        EDFWriter w(p, labels(1), 10);
+        EDFWriter w(p, labels(1), 10, {}, {}, &m_clock);
         // 254 ASCII bytes and a two-byte letter: the longest text that is taken
         const QString longest = QString(EDFWriter::MaxAnnotationBytes - 2, 'a') + QString::fromUtf8("Ж");
         QCOMPARE(w.addAnnotation(longest, 100), 100);
@@ -417,7 +422,7 @@ private slots:
         const QString p = path(name);
         const bool bdf = name.endsWith(".bdf");
         constexpr int kRate = 250;
-        EDFWriter w(p, labels(2), kRate);
+        EDFWriter w(p, labels(2), kRate, {}, {}, &m_clock);
         QSignalSpy failed(&w, &EDFWriter::recordFailed);
         // onset in microseconds and text: a few texts (BioSig takes at most 256), each pair once
         QList<QPair<qint64, QString>> made;
@@ -497,7 +502,7 @@ private slots:
     void annotationsThatFindNoRoomAreReported()
     {
         const QString p = path("no-copy.edf");
-        EDFWriter w(p, labels(1), 10);
+        EDFWriter w(p, labels(1), 10, {}, {}, &m_clock);
         QSignalSpy failed(&w, &EDFWriter::recordFailed);
         for (int k = 0; k < 300; k++)
             w.addAnnotation(QString("mark %1").arg(k), 1000 + k);
@@ -542,7 +547,7 @@ private slots:
     void fullDiskStopsTheRecordingWithAReason()
     {
         const QString p = path("full.edf");
-        EDFWriter w(p, labels(2), 100);
+        EDFWriter w(p, labels(2), 100, {}, {}, &m_clock);
         QSignalSpy failed(&w, &EDFWriter::recordFailed);
         QSignalSpy stopped(&w, &EDFWriter::recordStopped);
         QCOMPARE(w.addAnnotation("before", 500), 500);
@@ -715,11 +720,18 @@ private slots:
                         }
                 }
         QCOMPARE(texts, QStringList({"one minute", "after pause", "fixed", "taken"}));
-        QCOMPARE(fixedOnset, QString("+1.500000"));
-        QCOMPARE(fixedDuration, QString("0.200000"));
-        // the header starts at the clock's wall time of the open, to the second
+        // the header starts at the clock's wall time of the open, its second, and the first record's time stamp
+        // gives the rest; a TAL's onset counts from the header's second
         QCOMPARE(info["startdate"].toString(), QString("05.03.24"));
         QCOMPARE(info["starttime"].toString(), QString("14.07.09"));
+        QCOMPARE(info["tals"].toArray()[0].toArray()[0].toArray()[0].toObject()["onset"].toString(), QString("+0.6000000"));
+        QCOMPARE(fixedOnset, QString("+2.100000"));
+        QCOMPARE(fixedDuration, QString("0.200000"));
+        // the studio's reader counts onsets from the first sample, as before
+        EDFReader reader(p);
+        QVERIFY(reader.open());
+        QCOMPARE(reader.getAnnotations().key("fixed"), 1500LL);
+        QCOMPARE(reader.startDateTime, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 600)));
     }
 
     void openFailuresLeaveNoFile()

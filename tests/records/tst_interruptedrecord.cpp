@@ -135,7 +135,7 @@ private slots:
                 for (const auto& tal : sig.toArray())
                     for (const auto& t : tal.toObject()["texts"].toArray())
                         if (!t.toString().isEmpty())
-                            theirs.append({std::llround(tal.toObject()["onset"].toString().toDouble() * 1e6), t.toString()});
+                            theirs.append({onsetFromStartUs(record, tal.toObject()), t.toString()});
         std::sort(theirs.begin(), theirs.end());
         QCOMPARE(theirs, made);
         bool missing = false;
@@ -224,7 +224,7 @@ private slots:
                 for (const auto& tal : sig.toArray())
                     for (const auto& t : tal.toObject()["texts"].toArray())
                         if (!t.toString().isEmpty())
-                            theirs.append({std::llround(tal.toObject()["onset"].toString().toDouble() * 1e6), t.toString()});
+                            theirs.append({onsetFromStartUs(record, tal.toObject()), t.toString()});
         std::sort(theirs.begin(), theirs.end());
         QCOMPARE(theirs, made);
         {
@@ -322,7 +322,7 @@ private slots:
                     for (const auto& t : tal.toObject()["texts"].toArray())
                         if (!t.toString().isEmpty()) {
                             const QJsonValue d = tal.toObject()["duration"];
-                            theirs.append({std::llround(tal.toObject()["onset"].toString().toDouble() * 1e6),
+                            theirs.append({onsetFromStartUs(record, tal.toObject()),
                                            d.isNull() ? -1 : std::llround(d.toString().toDouble() * 1e6), t.toString()});
                         }
         std::sort(theirs.begin(), theirs.end());

@@ -108,7 +108,8 @@ Killed recordAndKill(const QString& path, int hold, int atLeast, Pace pace)
     return k;
 }
 
-// Every TAL text of a record as the independent reader sees it, with its onset in microseconds.
+// Every TAL text of a record as the independent reader sees it, with its onset in microseconds from the first
+// sample.
 QMap<QString, qint64> independentNotes(const QJsonObject& info)
 {
     QMap<QString, qint64> notes;
@@ -117,7 +118,7 @@ QMap<QString, qint64> independentNotes(const QJsonObject& info)
             for (const auto& tal : sig.toArray())
                 for (const auto& t : tal.toObject()["texts"].toArray())
                     if (!t.toString().isEmpty())
-                        notes.insert(t.toString(), std::llround(tal.toObject()["onset"].toString().toDouble() * 1e6));
+                        notes.insert(t.toString(), onsetFromStartUs(info, tal.toObject()));
     return notes;
 }
 

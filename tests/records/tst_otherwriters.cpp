@@ -119,12 +119,15 @@ private slots:
             QCOMPARE(QString::fromUtf8(r.annotations[k].text), n[2].toString());
         }
 
-        // What the reader forgave, as its header tells.
+        // What the reader forgave, as its header tells: the records declared, and the whole ones the file holds
         const edf_hdr_struct header = r.edfHeader();
         if (name == "cutoff" || name == "unfinished") {
             QVERIFY(header.unfinished);
             QCOMPARE(header.datarecord_count, 3LL);
         }
+        QCOMPARE(r.declaredRecords(), qint64(expected["declared_records"].toInt()));
+        QCOMPARE(r.heldRecords(), qint64(outside["records_in_size"].toInt()));
+        QCOMPARE(r.isCutShort(), name == "cutoff");
         if (name == "damaged")
             QVERIFY(header.damaged_tals > 0);
 

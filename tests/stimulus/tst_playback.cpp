@@ -452,11 +452,14 @@ private slots:
         QCOMPARE(reader.exitCode(), 0);
         const QJsonObject record = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
         QStringList notes;
-        for (const QJsonValue& perRecord : record.value("tals").toArray())
+        // onsets run from the header's second; the first record's time stamp says where in it the record starts
+        const QJsonArray tals = record.value("tals").toArray();
+        const double start = tals.first().toArray().first().toArray().first().toObject().value("onset").toString().toDouble();
+        for (const QJsonValue& perRecord : tals)
             for (const QJsonValue& perSignal : perRecord.toArray())
                 for (const QJsonValue& tal : perSignal.toArray()) {
                     const QJsonObject object = tal.toObject();
-                    const double onset = object.value("onset").toString().toDouble();
+                    const double onset = object.value("onset").toString().toDouble() - start;
                     for (const QJsonValue& text : object.value("texts").toArray())
                         if (!text.toString().isEmpty())
                             notes << QString::number(onset, 'f', 3) + " " + text.toString();

@@ -1,4 +1,6 @@
 #include "core/clock.h"
+#include "core/globalconsole.h"
+#include "live/edfread.h"
 #include "plots/signalgraphic.h"
 #include "records/othercases.h"
 #include "review/ui/offlinesignalgraphic.h"
@@ -54,7 +56,8 @@ private:
         return view;
     }
     // What the file info dialog shows, every label's text.
-    QString fileInfo(PageViewRecord* page, const QString& name)
+    QString fileInfo(PageViewRecord* page, const QString& name) { return fileInfoOf(page, file(name)); }
+    QString fileInfoOf(PageViewRecord* page, const QString& path)
     {
         QStringList shown;
         m_prompts->onDialog = [&shown](QDialog* dialog) {
@@ -62,7 +65,7 @@ private:
                 shown << label->text();
             return 0;
         };
-        page->showFileInfo(file(name));
+        page->showFileInfo(path);
         m_prompts->onDialog = {};
         return shown.join("\n");
     }
@@ -211,6 +214,48 @@ private slots:
         QVERIFY2(text.contains(">Duration</td><td>00:07.500 (7.5 s)<"), qPrintable(text));
         QVERIFY2(text.contains(">Gaps</td><td>1: 00:02.0–00:04.5<"), qPrintable(text));
         QVERIFY(text.contains(">Location</td><td>" + file("half_gaps") + "<"));
+    }
+
+    // A copy that stopped inside its fourth record: the viewer shows the three whole ones and says, when it opens
+    // the file and in its info, what the header declares and what the file holds, as the struct reader counts
+    // them from the header and the file's size; a whole file says nothing of the kind.
+    void aFileCutShortSaysSo()
+    {
+        const QJsonObject whole = edfCheck(file("stamps"));
+        const int header = whole["header_size"].toInt();
+        const int record = whole["record_size"].toInt();
+        QFile source(file("stamps"));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QString cut = m_dir.filePath("stamps-cut.edf");
+        QFile copy(cut);
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(source.read(header + 3 * record + record / 2));
+        copy.close();
+        const QJsonObject outside = edfCheck(cut);
+        const QString declared = outside["records_field"].toString().trimmed();
+        const QString held = QString::number(outside["records_in_size"].toInt());
+        QCOMPARE(declared, QString("6"));
+        QCOMPARE(held, QString("3"));
+
+        m_prompts->warnings.clear();
+        m_page = std::make_unique<PageViewRecord>(cut);
+        m_page->load();
+        QCOMPARE(m_page->durationSeconds(), 3.0);
+        QCOMPARE(m_prompts->warnings.size(), 1);
+        const QString told = m_prompts->warnings.first();
+        QVERIFY2(told.startsWith("stamps-cut.edf is cut short: its header declares " + declared + " data records ("
+                                 + declared + " s), the file holds " + held + " (" + held + " s)."),
+                 qPrintable(told));
+        QVERIFY2(GlobalConsole::currentText().contains(told), qPrintable(GlobalConsole::currentText().right(400)));
+        const QString info = fileInfoOf(m_page.get(), cut);
+        QVERIFY2(info.contains(">Data records</td><td>" + held + " of the " + declared
+                               + " its header declares: the file is cut short<"),
+                 qPrintable(info));
+
+        m_prompts->warnings.clear();
+        PageViewRecord* page = open("stamps");
+        QVERIFY(m_prompts->warnings.isEmpty());
+        QVERIFY(!fileInfo(page, "stamps").contains(">Data records<"));
     }
 
     // Eight annotations at three onsets, and a time stamp in every record's second annotation signal.

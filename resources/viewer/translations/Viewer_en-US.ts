@@ -81,6 +81,10 @@
     <message><source>Save zip</source><translation>Save zip</translation></message>
     <message><source>Zip-archive</source><translation>Zip-archive</translation></message>
     <message><source>Save report</source><translation>Save report</translation></message>
+    <message><source>Record cut short</source><translation>Record cut short</translation></message>
+    <message><source>%1 is cut short: its header declares %2 data records (%3 s), the file holds %4 (%5 s). The records it holds are shown.</source><translation>%1 is cut short: its header declares %2 data records (%3 s), the file holds %4 (%5 s). The records it holds are shown.</translation></message>
+    <message><source>Data records</source><translation>Data records</translation></message>
+    <message><source>%1 of the %2 its header declares: the file is cut short</source><translation>%1 of the %2 its header declares: the file is cut short</translation></message>
 </context>
 <context>
     <name>SubjectGender</name>

@@ -81,6 +81,10 @@
     <message><source>Save zip</source><translation>Сохранить zip</translation></message>
     <message><source>Zip-archive</source><translation>Zip-архив</translation></message>
     <message><source>Save report</source><translation>Сохранить отчёт</translation></message>
+    <message><source>Record cut short</source><translation>Запись обрезана</translation></message>
+    <message><source>%1 is cut short: its header declares %2 data records (%3 s), the file holds %4 (%5 s). The records it holds are shown.</source><translation>Файл %1 обрезан: в его заголовке объявлено записей данных: %2 (%3 с), в файле их %4 (%5 с). Показаны записи, которые в нём есть.</translation></message>
+    <message><source>Data records</source><translation>Записи данных</translation></message>
+    <message><source>%1 of the %2 its header declares: the file is cut short</source><translation>%1 из %2, объявленных в заголовке: файл обрезан</translation></message>
 </context>
 <context>
     <name>SubjectGender</name>

@@ -188,6 +188,8 @@ private:
     QPushButton* m_subjectButton = nullptr;
     PropertyListControl* m_emgSettings = nullptr;
     QList<QPushButton*> m_headers;
+    // the records of this open that hold less than their headers declare, as the user is told of them
+    QStringList m_cutShort;
 
     RecordPlayback* m_playback = nullptr;
 

@@ -264,7 +264,10 @@ void PageViewRecord::showFileInfo(const QString& source)
     row(QString(), QString());
     row(generic("Recording info"), patient.recordingAdditional);
     row(generic("Equipment/device"), patient.equipment);
-    row(generic("Record date"), reader->startDateTime.toString(Qt::ISODate).replace(QLatin1Char('T'), QLatin1Char(' ')));
+    // to the millisecond where the first record's time stamp gives one
+    const QDateTime start = reader->startDateTime;
+    row(generic("Record date"), start.toString(start.time().msec() ? Qt::ISODateWithMs : Qt::ISODate)
+                                    .replace(QLatin1Char('T'), QLatin1Char(' ')));
     // Signals at rates of their own are named with them; a file of one rate reads as it always has.
     const auto hz = [](double rate) { return QString::number(rate, 'g', 6); };
     QList<double> rates;
@@ -308,6 +311,10 @@ void PageViewRecord::showFileInfo(const QString& source)
             spans << QStringLiteral("…");
         row(local("Gaps"), QString::number(gaps.size()) + QStringLiteral(": ") + spans.join(QStringLiteral(", ")));
     }
+    if (reader->isCutShort())
+        row(local("Data records"), local("%1 of the %2 its header declares: the file is cut short")
+                                       .arg(reader->heldRecords())
+                                       .arg(reader->declaredRecords()));
     row(QString(), QString());
     row(generic("Location"), source);
     table += QStringLiteral("</table>");

@@ -2,6 +2,7 @@
 
 #include "core/apphelper.h"
 #include "core/fileutilities.h"
+#include "core/globalconsole.h"
 #include "core/texthelper.h"
 #include "pipeline/ui/gridviewwidget.h"
 #include "pipeline/ui/signalscalewidget.h"
@@ -16,6 +17,7 @@
 #include "shell/studiopagetypes.h"
 #include "shell/ui/abstractdatabasedstudioview.h"
 #include "shell/ui/abstractgridstudioview.h"
+#include "shell/ui/studioprompts.h"
 #include "studio/abstractdatabasedstudiomodel.h"
 #include "studio/experimentinfo.h"
 #include "studio/sigmoradatabase.h"
@@ -86,7 +88,23 @@ struct RecordKind
     bool emg = false;
     bool ecg = false;
     int rate = 0;
+    // what the user is told of a file cut short; empty for a whole one
+    QString cutShort;
 };
+
+// What a record that holds fewer data records than its header declares lacks, for the user.
+QString cutShortText(const EDFReader& reader)
+{
+    const double record = double(reader.edfHeader().datarecord_duration) / EDFLIB_TIME_DIMENSION;
+    const auto seconds = [record](long long records) { return QString::number(double(records) * record, 'g', 6); };
+    return local("%1 is cut short: its header declares %2 data records (%3 s), the file holds %4 (%5 s). The "
+                 "records it holds are shown.")
+        .arg(QFileInfo(reader.path).fileName())
+        .arg(reader.declaredRecords())
+        .arg(seconds(reader.declaredRecords()))
+        .arg(reader.heldRecords())
+        .arg(seconds(reader.heldRecords()));
+}
 
 // Reads the record once under the open prompt's owner tag; its annotations go to the navigator when asked for.
 RecordKind readRecordKind(const QString& path, QMap<qint64, QString>* annotations)
@@ -112,6 +130,8 @@ RecordKind readRecordKind(const QString& path, QMap<qint64, QString>* annotation
         // Annotations sharing an onset are all listed; only bursts of onsets are thinned.
         if (annotations)
             *annotations = AnnotationThinning::reduceOnsets(AnnotationThinning::listed(reader->annotations), 100);
+        if (reader->isCutShort())
+            kind.cutShort = cutShortText(*reader);
     }
     EDFReaderDepo::Instance()->close(path, QStringLiteral("prompt"));
     return kind;
@@ -159,6 +179,12 @@ bool PageViewRecord::setPath(QString path, bool force)
             openRecord(path, QString(), &emgSeen);
     }
     finishOpen(emgSeen);
+    // what a file cut short lacks, it lacks for good: the user hears of it once, with every such record
+    if (!m_cutShort.isEmpty()) {
+        const QString text = m_cutShort.join(QLatin1Char('\n'));
+        GlobalConsole::writeItem(text, QStringLiteral("Records"));
+        StudioPrompts::instance()->warning(text, local("Record cut short"));
+    }
     return true;
 }
 
@@ -197,6 +223,7 @@ void PageViewRecord::clearSources()
     m_sourceChecks.clear();
     m_sourceButtons.clear();
     m_headers.clear();
+    m_cutShort.clear();
 }
 
 void PageViewRecord::openExperiment(const QString& path, bool* emgSeen)
@@ -300,6 +327,8 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
     const RecordKind kind = readRecordKind(path, m_annotations.isEmpty() ? &m_annotations : nullptr);
     if (kind.emg && emgSeen)
         *emgSeen = true;
+    if (!kind.cutShort.isEmpty())
+        m_cutShort.append(kind.cutShort);
 
     if (title.isEmpty())
         title = base;
