@@ -1,11 +1,15 @@
+#include "core/corelog.h"
 #include "video/ui/videoplayer.h"
+#include "video/videoframehelper.h"
 #include "videotestutil.h"
 
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
 
 using OVX::VideoPlayer;
@@ -31,6 +35,29 @@ bool makeGreyClip(const QString& path)
 int centreGrey(const QImage& image)
 {
     return qGray(image.pixel(image.width() / 2, image.height() / 2));
+}
+
+// The same greys at 1920 x 1080 and 12 frames per second, each frame 4 grey steps above the one before.
+bool makeFullHdGreyClip(const QString& path, int frames)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {"-v", "error", "-y", "-f", "lavfi", "-i",
+             "color=c=black:size=160x120:rate=12,geq=lum='16+N*4':cb=128:cr=128,scale=1920:1080", "-frames:v",
+             QString::number(frames), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", path});
+    p.waitForFinished(120000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Index of the frame whose grey is nearest, -1 for none within 2.
+int frameOfGrey(const QList<int>& greys, int grey)
+{
+    int best = -1;
+    for (int i = 0; i < greys.size(); ++i) {
+        if (std::abs(greys[i] - grey) <= 2 && (best < 0 || std::abs(greys[i] - grey) < std::abs(greys[best] - grey)))
+            best = i;
+    }
+    return best;
 }
 
 } // namespace
@@ -83,6 +110,9 @@ class TestVideoPlayer : public QObject
 private slots:
     void initTestCase()
     {
+        // Qt Multimedia's FFmpeg plug-in reports its hardware probes in the default category, which the studio
+        // keeps quiet.
+        quietToolkitLogging();
         VIDEO_REQUIRE_FFMPEG();
         QVERIFY(dir.isValid());
         clip = dir.filePath("grey.mp4");
@@ -225,6 +255,43 @@ private slots:
         player.resize(160, 120);
         const QImage shot = player.grab().toImage();
         QVERIFY(std::abs(qGray(shot.pixel(80, 60)) - greys.last()) <= 2);
+    }
+
+    // A 1920 x 1080 video whose every frame takes one and a half frame intervals to turn into a picture, as on a
+    // machine without a GPU: the decoder keeps its pace, a frame that cannot be shown before the next is due is
+    // left out, at most one frame waits beside the one being converted, and the picture shown stays within a few
+    // frames of the decoder instead of falling further behind with every frame.
+    void aSlowConversionLeavesFramesOut()
+    {
+        const QString big = dir.filePath("grey1080.mp4");
+        QVERIFY(makeFullHdGreyClip(big, 48));
+        const QList<int> bigGreys = videotest::centreGreys(big);
+        QCOMPARE(bigGreys.size(), 48);
+
+        VideoPlayer player;
+        std::atomic<int> converted{0};
+        std::atomic<int> mostWaiting{0};
+        player.setFrameConverter([&](const QVideoFrame& frame) {
+            mostWaiting = std::max(mostWaiting.load(), player.waitingFrames());
+            QThread::msleep(1000 * 3 / 2 / 12);
+            converted++;
+            return VideoFrameHelper::toImage(frame);
+        });
+        QSignalSpy states(&player, &VideoPlayer::playbackStateChanged);
+        player.setSource(big);
+        QVERIFY(waitPaused(player, states));
+        QCOMPARE(frameOfGrey(bigGreys, centreGrey(player.frameImage())), 0);
+
+        player.play();
+        QVERIFY(QTest::qWaitFor([&] { return player.decodedStartMs() >= 2500; }, 30000));
+        const int decoded = int(std::lround(player.decodedStartMs() * 12 / 1000.0));
+        const int shown = frameOfGrey(bigGreys, centreGrey(player.frameImage()));
+        QVERIFY2(shown >= 0 && decoded - shown <= 3,
+                 qPrintable(QString("frame %1 shown, %2 decoded").arg(shown).arg(decoded)));
+        QVERIFY(player.droppedFrames() > 0);
+        QVERIFY(converted < decoded);
+        QVERIFY2(mostWaiting <= 2, qPrintable(QString::number(mostWaiting)));
+        player.pause();
     }
 
     void drawRectKeepsTheAspect_data()

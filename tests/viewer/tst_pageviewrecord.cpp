@@ -45,6 +45,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -198,17 +199,25 @@ private slots:
         // Only the first record's annotations, the burst thinned to its last mark.
         QCOMPARE(page->annotations().keys(), QList<qint64>{1050});
 
-        // The video loads and stretches nothing past 12 s; its position reports move the views, not itself.
-        QTRY_VERIFY(page->videos().first()->durationMs() > 0);
+        // The video loads and stretches nothing past 12 s. It follows the axis: "Play" waits until it shows the
+        // frame at the position, then the clock moves the views, and the video's own reports move nothing.
+        OVX::VideoPlayer* video = page->videos().first();
+        QTRY_VERIFY(video->durationMs() > 0);
         QCOMPARE(page->durationSeconds(), 12.0);
+        page->setPos(2);
         page->playButton()->click();
         QVERIFY(page->isPlaying());
-        QMetaObject::invokeMethod(page->videos().first(), "positionChanged", Q_ARG(qint64, 2500));
-        pump();
-        QCOMPARE(page->slider()->value(), 2500);
+        QTRY_VERIFY(video->hasLanded());
+        QVERIFY(std::abs(video->decodedStartMs() - 2000) < 200);
+        m_clock.advanceMs(40);
+        page->tick();
+        QCOMPARE(page->slider()->value(), 2040);
         for (OfflineSignalGraphic* view : page->signalViews())
             QCOMPARE(view->positionSeconds(), 2.0);
-        QMetaObject::invokeMethod(page->videos().first(), "videoFinished");
+        QMetaObject::invokeMethod(video, "positionChanged", Q_ARG(qint64, 7500));
+        pump();
+        QCOMPARE(page->slider()->value(), 2040);
+        QMetaObject::invokeMethod(video, "videoFinished");
         QVERIFY(!page->isPlaying());
         QVERIFY(page->playButton()->isVisibleTo(page));
     }

@@ -5,8 +5,39 @@
 #include <QTest>
 #include <QTimer>
 
-// The viewer's time axis without a page: the clock moves it, a driver takes over from the timer, and the
-// user's hand on the slider pauses and resumes only what "Play" started.
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A video as the axis sees it: where it was sent, whether it got there and the frame it gives out.
+struct FakeFollower : PlaybackFollower
+{
+    QList<qint64> sent;
+    bool landed = false;
+    qint64 start = -1;
+    qint64 end = -1;
+
+    void playFrom(qint64 ms) override
+    {
+        sent.append(ms);
+        landed = false;
+    }
+    bool hasLanded() const override { return landed; }
+    qint64 frameStartMs() const override { return start; }
+    qint64 frameEndMs() const override { return end; }
+    void land(qint64 from, qint64 to)
+    {
+        landed = true;
+        start = from;
+        end = to;
+    }
+};
+
+} // namespace
+
+// The viewer's time axis without a page: the clock moves it, videos follow it, and the user's hand on the slider
+// pauses and resumes only what "Play" started.
 class TestRecordPlayback : public QObject
 {
     Q_OBJECT
@@ -64,29 +95,75 @@ private slots:
         QCOMPARE(playback.positionMs(), 10000);
     }
 
-    void aDriverTakesOverFromTheTimer()
+    // The axis keeps the clock and the videos follow it: at a start it waits until each shows the frame at its
+    // position (at most LandingWaitMs), a video more than FollowToleranceMs off the frame it should show is sent
+    // to where the axis will be once it has got there, and a move while playing takes the videos along.
+    void videosFollowTheClock()
     {
         RecordPlayback playback;
         playback.setClock(&m_clock);
-        playback.setDurationSeconds(20);
-        playback.setDriven(true);
-        QSignalSpy started(&playback, &RecordPlayback::started);
-        QSignalSpy stopped(&playback, &RecordPlayback::stopped);
+        playback.setDurationSeconds(60);
+        auto* video = new FakeFollower;
+        std::vector<std::unique_ptr<PlaybackFollower>> followers;
+        followers.emplace_back(video);
+        playback.setFollowers(std::move(followers));
+        QVERIFY(video->sent.isEmpty());
         playback.requestPlay();
-        QVERIFY(playback.isPlaying());
-        QVERIFY(!timerRuns(playback));
-        QCOMPARE(started.size(), 1);
-        // The driver's reports move the axis without moving the media back.
-        QSignalSpy positions(&playback, &RecordPlayback::positionChanged);
-        playback.setPos(3.25, false);
-        QCOMPARE(positions.last(), (QList<QVariant>{3.25, false}));
-        QCOMPARE(playback.positionMs(), 3250);
-        // "Play" again restarts, and every stop is told even when nothing played.
-        playback.requestPlay();
-        QCOMPARE(started.size(), 2);
+        QVERIFY(timerRuns(playback));
+        QCOMPARE(video->sent, QList<qint64>{0});
+
+        // Not landed: the axis waits for it.
+        m_clock.advanceMs(40);
+        playback.tick();
+        m_clock.advanceMs(40);
+        playback.tick();
+        QCOMPARE(playback.positionMs(), 0);
+        video->land(0, 83);
+        m_clock.advanceMs(40);
+        playback.tick();
+        QCOMPARE(playback.positionMs(), 40);
+
+        // In step while the frame it gives out covers the position, give or take the tolerance.
+        const int tolerance = RecordPlayback::FollowToleranceMs;
+        m_clock.advanceMs(83 + tolerance - 1 - 40);
+        playback.tick();
+        QCOMPARE(playback.positionMs(), 83 + tolerance - 1);
+        QCOMPARE(video->sent.size(), 1);
+
+        // Behind: sent ahead by what its landing took (three ticks of 40 ms), and the axis goes on meanwhile.
+        m_clock.advanceMs(2);
+        playback.tick();
+        QCOMPARE(video->sent, (QList<qint64>{0, 83 + tolerance + 1 + 120}));
+        QCOMPARE(playback.corrections(), 1);
+        m_clock.advanceMs(40);
+        playback.tick();
+        QCOMPARE(playback.positionMs(), 83 + tolerance + 1 + 40);
+
+        // Ahead: sent back the same way, once it has landed.
+        video->land(5000, 5083);
+        m_clock.advanceMs(40);
+        playback.tick();
+        QCOMPARE(video->sent.size(), 3);
+        QCOMPARE(video->sent.last(), playback.positionMs() + 80);
+
+        // A jump while playing takes it along and waits for it, but not past LandingWaitMs.
+        playback.sliderJumped(30000);
+        playback.sliderReleased();
+        QCOMPARE(video->sent.last(), 30000);
+        for (int waited = 40; waited < RecordPlayback::LandingWaitMs; waited += 40) {
+            m_clock.advanceMs(40);
+            playback.tick();
+            QCOMPARE(playback.positionMs(), 30000);
+        }
+        m_clock.advanceMs(40);
+        playback.tick();
+        QCOMPARE(playback.positionMs(), 30040);
+
+        // Stopped, a move leaves the videos to the page.
         playback.requestPause();
-        playback.setPlaying(false);
-        QCOMPARE(stopped.size(), 2);
+        const qsizetype sent = video->sent.size();
+        playback.setPos(12);
+        QCOMPARE(video->sent.size(), sent);
     }
 
     void theSliderPausesOnlyWhatPlays()

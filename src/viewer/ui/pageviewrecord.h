@@ -139,7 +139,7 @@ public slots:
     void exportData();
     // The spectral values report's dialog over the page's records.
     void spectralReport();
-    // One step of playback without videos; the 40 ms timer runs it.
+    // One step of playback; the 40 ms timer runs it.
     void tick();
 
 protected:
@@ -219,6 +219,5 @@ private:
     QWidget* m_controls = nullptr;
 
     ConnectionHelper m_sourceBag;
-    ConnectionHelper m_playbackBag;
     ConnectionHelper m_loadBag;
 };

@@ -8,9 +8,37 @@
 #include "widgets/directjumpslider.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A video of the page as it follows the time axis; one already gone has landed and gives out nothing.
+class VideoFollower : public PlaybackFollower
+{
+public:
+    explicit VideoFollower(OVX::VideoPlayer* video)
+        : m_video(video)
+    {
+    }
+    void playFrom(qint64 ms) override
+    {
+        if (m_video)
+            m_video->playFrom(ms);
+    }
+    bool hasLanded() const override { return !m_video || m_video->hasLanded(); }
+    qint64 frameStartMs() const override { return m_video ? m_video->decodedStartMs() : -1; }
+    qint64 frameEndMs() const override { return m_video ? m_video->decodedEndMs() : -1; }
+
+private:
+    QPointer<OVX::VideoPlayer> m_video;
+};
+
+} // namespace
 
 void PageViewRecord::connectPlayback()
 {
@@ -27,24 +55,22 @@ void PageViewRecord::connectPlayback()
         m_slider->setValue(m_playback->positionMs());
         m_backButton->setEnabled(seconds > 0);
         m_forwardButton->setEnabled(seconds < m_playback->durationSeconds());
-        if (mediaToo) {
+        // While playing the videos follow the axis by themselves (RecordPlayback sends them).
+        if (mediaToo && !m_playback->isPlaying()) {
             for (OVX::VideoPlayer* video : std::as_const(m_videos))
                 video->setPositionAndStop(qint64(seconds * 1000));
         }
     });
     connect(m_playback, &RecordPlayback::started, this, [this]() {
-        m_playbackBag.clear();
-        // The first video in path order drives the axis; the others follow it.
-        if (!m_videos.isEmpty()) {
-            m_playbackBag << connect(m_videos.first(), &OVX::VideoPlayer::positionChanged, this,
-                                     [this](qint64 ms) { setPos(ms / 1000.0, false); }, Qt::QueuedConnection);
-        }
+        // The axis keeps the clock; every video plays from its position and is kept in step with it.
+        std::vector<std::unique_ptr<PlaybackFollower>> followers;
         for (OVX::VideoPlayer* video : std::as_const(m_videos))
-            video->play();
+            followers.push_back(std::make_unique<VideoFollower>(video));
+        m_playback->setFollowers(std::move(followers));
         showPlaying();
     });
     connect(m_playback, &RecordPlayback::stopped, this, [this]() {
-        m_playbackBag.clear();
+        m_playback->setFollowers({});
         for (OVX::VideoPlayer* video : std::as_const(m_videos))
             video->pause();
         showPlaying();
