@@ -1,16 +1,23 @@
 #include "core/corelog.h"
+#include "stderrcapture.h"
 #include "video/ui/videoplayer.h"
 #include "video/videoframehelper.h"
 #include "videotestutil.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <atomic>
 #include <cmath>
+
+// FFmpeg's own logging call, as its players and probes make it.
+extern "C" void av_log(void* context, int level, const char* format, ...);
 
 using OVX::VideoPlayer;
 
@@ -47,6 +54,53 @@ bool makeFullHdGreyClip(const QString& path, int frames)
              QString::number(frames), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", path});
     p.waitForFinished(120000);
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// An X display of its own, where FFmpeg's VDPAU probe asks libvdpau for a driver; none where Xvfb is missing.
+class XDisplay
+{
+public:
+    XDisplay()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        for (int n = 90; n < 100 && m_name.isEmpty(); ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), "-nolisten", "tcp"});
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            if (m_server.waitForStarted()
+                && QTest::qWaitFor([&] { return QFile::exists(socket) || m_server.state() != QProcess::Running; }, 10000)
+                && m_server.state() == QProcess::Running)
+                m_name = QStringLiteral(":%1").arg(n);
+        }
+        if (!m_name.isEmpty()) {
+            m_previous = qgetenv("DISPLAY");
+            qputenv("DISPLAY", m_name.toLatin1());
+        }
+    }
+    ~XDisplay()
+    {
+        if (m_name.isEmpty())
+            return;
+        qputenv("DISPLAY", m_previous);
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+    QByteArray m_previous;
+};
+
+QStringList videoLog;
+
+void keepVideoLog(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QByteArray(context.category) == "sigmora.video")
+        videoLog << text;
 }
 
 // Index of the frame whose grey is nearest, -1 for none within 2.
@@ -292,6 +346,31 @@ private slots:
         QVERIFY(converted < decoded);
         QVERIFY2(mostWaiting <= 2, qPrintable(QString::number(mostWaiting)));
         player.pause();
+    }
+
+    // Opening a video prints nothing of FFmpeg's on stderr: its hardware probes (CUDA, and VDPAU on an X display,
+    // whose library prints straight to stderr) and its other lines go to the video log, which "sigmora.video.debug"
+    // switches on.
+    void ffmpegPrintsNothingOnStderr()
+    {
+        const XDisplay display;
+        StderrCapture capture;
+        {
+            VideoPlayer player;
+            QVERIFY(load(player));
+            av_log(nullptr, 16, "An error of FFmpeg's own\n");
+        }
+        const QByteArray printed = capture.take();
+        for (const char* word : {"CUDA", "libcuda", "VDPAU", "AVHWDeviceContext", "X11 display", "error of FFmpeg"})
+            QVERIFY2(!printed.contains(word), printed.constData());
+
+        QLoggingCategory::setFilterRules(QStringLiteral("sigmora.video.debug=true"));
+        videoLog.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepVideoLog);
+        av_log(nullptr, 16, "An error of FFmpeg's own\n");
+        qInstallMessageHandler(previous);
+        quietToolkitLogging();
+        QCOMPARE(videoLog, QStringList{"FFmpeg: An error of FFmpeg's own"});
     }
 
     void drawRectKeepsTheAspect_data()

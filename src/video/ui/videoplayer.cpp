@@ -69,7 +69,7 @@ void VideoPlayer::setSource(const QString& path)
     clear();
     if (!m_playerReady)
         return;
-    m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    MediaBackend::setSource(m_player, path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
     awaitFrameAt(0, true);
     m_pauseOnFrame = true;
 }
