@@ -570,13 +570,23 @@ void VideoWidget::onLocalImage(const QImage& image)
         resizeFrameHolders();
     }
     if (recording && recorder && recorder->recorderState() == QMediaRecorder::RecordingState) {
-        // Local sources keep pace with the clock: early frames are left out, late ones repeated.
+        // Local sources keep pace with the clock: early frames are left out, and where none came (the source or
+        // the studio stalled) the frame shown before fills the gap, so that this one shows no earlier than it came.
         const double rate = recorder->videoFrameRate();
         const qint64 due = qint64(std::floor((m_clock->monotonicMs() - recordStartMs) * rate / 1000.0)) + 1;
         const qint64 missing = qMin<qint64>(due - m_recordedFrames, qint64(rate * kMaxRepeatSeconds));
-        if (missing > 0 && recorder->sendVideoFrame(image, int(missing)))
-            m_recordedFrames += missing;
+        if (missing > 0) {
+            qint64 fill = missing - 1;
+            if (fill > 0 && !m_lastLocalFrame.isNull() && recorder->sendVideoFrame(m_lastLocalFrame, int(fill))) {
+                m_recordedFrames += fill;
+                fill = 0;
+            }
+            // The first frame of a recording has none before it and fills the gap itself.
+            if (recorder->sendVideoFrame(image, int(fill + 1)))
+                m_recordedFrames += fill + 1;
+        }
     }
+    m_lastLocalFrame = image;
     if (fetchFrameEnabled && !selfContained)
         emit fetchFrame(shown.copy());
 }
@@ -710,6 +720,7 @@ void VideoWidget::startRecord(QString path, QMediaRecorder::Quality quality)
     }
     qCDebug(lcVideo) << "START REC" << recorder->videoFrameRate();
     m_recordedFrames = 0;
+    m_lastLocalFrame = QImage();
     recordStartMs = network ? -1 : m_clock->monotonicMs();
     recorder->record();
     if (recorder->recorderState() != QMediaRecorder::RecordingState)

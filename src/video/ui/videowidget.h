@@ -176,8 +176,10 @@ private:
     NBackgroundThread* worker = nullptr;
     Clock* m_clock = Clock::system();
 
-    // Frames handed to the recorder in this recording, for the pace of local sources.
+    // Frames handed to the recorder in this recording, for the pace of local sources, and the last frame a local
+    // source gave, which fills a stall.
     qint64 m_recordedFrames = 0;
+    QImage m_lastLocalFrame;
     // Set while stopRecord() waits, so that nothing starts or stops again meanwhile.
     bool m_stopping = false;
     bool m_finished = false;
