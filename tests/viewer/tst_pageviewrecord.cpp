@@ -343,6 +343,37 @@ private slots:
         }
     }
 
+    // The slider's keys page through the record by what the traces show: an arrow a tenth of the window, PageUp
+    // and PageDown a window, Home and End the ends; the traces and the time text follow.
+    void theKeysPageThroughTheRecord()
+    {
+        const QString file = path("keys.edf");
+        QVERIFY(reviewtest::writeRecord(file, {"C3"}, 10, 600));
+        PageViewRecord* page = open(file);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        DirectJumpSlider* slider = page->slider();
+        OfflineSignalGraphic* view = page->signalViews().first();
+        const double window = view->visibleSeconds();
+        QVERIFY2(window > 2 && window < 600, qPrintable(QString::number(window)));
+        const int pageMs = int(std::lround(window * 1000));
+        const int stepMs = pageMs / 10;
+        slider->setFocus();
+        const struct
+        {
+            Qt::Key key;
+            int expectedMs;
+        } keys[] = {{Qt::Key_Right, stepMs},          {Qt::Key_Right, 2 * stepMs}, {Qt::Key_Left, stepMs},
+                    {Qt::Key_PageUp, stepMs + pageMs}, {Qt::Key_PageDown, stepMs},  {Qt::Key_End, 600000},
+                    {Qt::Key_Home, 0}};
+        for (const auto& k : keys) {
+            QTest::keyClick(slider, k.key);
+            QCOMPARE(slider->value(), k.expectedMs);
+            QCOMPARE(view->cursorPositionSeconds(), k.expectedMs / 1000.0);
+            QCOMPARE(page->positionLabel()->text(), TextHelper::TimeToText(k.expectedMs / 1000.0, true));
+        }
+    }
+
     void singleFilesOpenOnTheirOwn()
     {
         VIDEO_REQUIRE_FFMPEG();

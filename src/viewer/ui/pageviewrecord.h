@@ -144,6 +144,7 @@ public slots:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Changes the experiment card and saves it once; a card that could not be saved goes back to what its
@@ -168,6 +169,8 @@ private:
     void fillNavigator();
     void updateEMG(OfflineSignalGraphic* view, double startMean, const QString& baseName);
     void showPlaying();
+    // The slider's keys step by what the traces show: an arrow a tenth of the window, a page the window.
+    void updateSliderSteps();
     QString displayName() const;
     QStringList allSourcePaths() const;
 

@@ -7,11 +7,13 @@
 #include "viewer/recordplayback.h"
 #include "widgets/directjumpslider.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -94,6 +96,7 @@ void PageViewRecord::connectPlayback()
             m_playback->sliderJumped(ms);
     });
     m_loadBag << connect(m_slider, &QSlider::sliderMoved, m_playback, &RecordPlayback::sliderMoved);
+    m_slider->installEventFilter(this);
     connect(m_playButton, &QPushButton::clicked, m_playback, &RecordPlayback::requestPlay);
     connect(m_pauseButton, &QPushButton::clicked, m_playback, &RecordPlayback::requestPause);
     connect(m_backButton, &QPushButton::clicked, this, &PageViewRecord::prevStep);
@@ -106,6 +109,25 @@ void PageViewRecord::showPlaying()
         return;
     m_playButton->setVisible(!m_playback->isPlaying());
     m_pauseButton->setVisible(m_playback->isPlaying());
+}
+
+bool PageViewRecord::eventFilter(QObject* watched, QEvent* event)
+{
+    // Read as the key comes, so that a new scale or width of the traces steps by what they show now.
+    if (watched == m_slider && event->type() == QEvent::KeyPress)
+        updateSliderSteps();
+    return AbstractPage::eventFilter(watched, event);
+}
+
+void PageViewRecord::updateSliderSteps()
+{
+    // Without traces (a video on its own) a window is ten seconds, and an arrow the one second of the buttons.
+    double window = 0;
+    for (OfflineSignalGraphic* view : std::as_const(m_views))
+        window = std::max(window, view->visibleSeconds());
+    const int page = window > 0 ? std::max(10, int(std::lround(window * 1000))) : 10000;
+    m_slider->setPageStep(page);
+    m_slider->setSingleStep(page / 10);
 }
 
 double PageViewRecord::durationSeconds() const
