@@ -69,10 +69,11 @@ void LatestFrameConverter::restart(qint64 awaitUs, bool hold)
 
 void LatestFrameConverter::hold()
 {
-    // The frames given out before the pause are still shown; none after it.
+    // The frames given out before the pause are still shown, and the frame of a paused seek still to come (a file
+    // paused as it loads shows its first frame); none after those.
     QMutexLocker lock(&m_mutex);
-    m_holdFirst = false;
-    m_holding = true;
+    if (!m_holdFirst)
+        m_holding = true;
 }
 
 void LatestFrameConverter::release()

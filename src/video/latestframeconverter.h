@@ -41,7 +41,8 @@ public:
     void offer(const QVideoFrame& frame);
     // Frames offered before are left out; awaitUs below 0 takes the next frame whatever its time.
     void restart(qint64 awaitUs, bool hold);
-    // Nothing more is taken until release(): a pause keeps the frame shown.
+    // Nothing more is taken until release(), but the frame a restart with hold still waits for: a pause keeps the
+    // frame shown.
     void hold();
     void release();
     // The frame at the end of a file may end before the time asked for; it is taken all the same.

@@ -213,6 +213,14 @@ private slots:
         QCOMPARE(shownFrame(player), 0);
         QVERIFY(player.source().endsWith("grey.mp4"));
 
+        // Paused while it loads (as the viewer pauses every video when it opens them), it shows its first frame.
+        VideoPlayer paused;
+        QSignalSpy pausedStates(&paused, &VideoPlayer::playbackStateChanged);
+        paused.setSource(clip);
+        paused.pause();
+        QVERIFY(waitPaused(paused, pausedStates));
+        QCOMPARE(shownFrame(paused), 0);
+
         // An empty path empties the player.
         player.setSource(QString());
         QVERIFY(player.frameImage().isNull());
