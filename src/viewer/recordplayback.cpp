@@ -1,6 +1,7 @@
 #include "viewer/recordplayback.h"
 
 #include "core/clock.h"
+#include "viewer/viewerlog.h"
 
 #include <QTimer>
 
@@ -75,6 +76,7 @@ void RecordPlayback::sendFollowers()
 void RecordPlayback::send(Follower& follower, qint64 ms, qint64 now)
 {
     follower.sentAt = now;
+    follower.lastStart = -1;
     follower.video->playFrom(ms);
 }
 
@@ -98,6 +100,24 @@ bool RecordPlayback::waitForFollowers(qint64 now)
     return false;
 }
 
+qint64 RecordPlayback::heldByFollowers(qint64 position, qint64 now)
+{
+    qint64 limit = std::numeric_limits<qint64>::max();
+    for (Follower& follower : m_followers) {
+        const qint64 start = follower.video->frameStartMs();
+        if (follower.sentAt >= 0 || start < 0)
+            continue;
+        if (start != follower.lastStart) {
+            follower.lastStart = start;
+            follower.movedAt = now;
+        }
+        // One whose frame has not moved for that long is stuck: it is sent ahead instead of waited for.
+        if (now - follower.movedAt < LandingWaitMs)
+            limit = std::min(limit, std::max(start, follower.video->frameEndMs()) + FollowToleranceMs);
+    }
+    return position <= limit ? position : std::max<qint64>(m_positionMs, limit);
+}
+
 void RecordPlayback::keepFollowersInStep(qint64 now)
 {
     for (Follower& follower : m_followers) {
@@ -105,10 +125,12 @@ void RecordPlayback::keepFollowersInStep(qint64 now)
             continue;
         const qint64 start = follower.video->frameStartMs();
         const qint64 end = std::max(start, follower.video->frameEndMs());
-        if (start < 0 || (m_positionMs >= start - FollowToleranceMs && m_positionMs < end + FollowToleranceMs))
+        if (start < 0 || (m_positionMs >= start - FollowToleranceMs && m_positionMs <= end + FollowToleranceMs))
             continue;
         // Sent where the axis will be once it has got there, as long as its last landing took.
         m_corrections++;
+        qCDebug(lcViewer) << "Video sent into step from" << start << "ms to" << m_positionMs << "ms, landing in"
+                          << follower.latencyMs << "ms";
         send(follower, qMin<qint64>(m_positionMs + follower.latencyMs, qint64(m_duration) * 1000), now);
     }
 }
@@ -200,9 +222,10 @@ void RecordPlayback::tick()
         m_lastTick = now;
         return;
     }
-    const qint64 position = m_positionMs + now - m_lastTick;
+    const qint64 position = heldByFollowers(m_positionMs + now - m_lastTick, now);
     m_lastTick = now;
-    setPosMs(position, false);
+    if (position != m_positionMs)
+        setPosMs(position, false);
     if (position >= qint64(m_duration) * 1000) {
         setPlaying(false);
         return;

@@ -13,9 +13,10 @@ class QTimer;
 // The record viewer's one time axis: its length in whole seconds, the position in whole milliseconds and
 // whether it plays. While it plays a 40 ms timer advances the position by the clock, in whole milliseconds so
 // that an hour of ticks is an hour. Videos follow it: at every start and move it waits, up to LandingWaitMs,
-// until they show the frame at its position, and a video more than FollowToleranceMs off the frame it should
-// show is sent to where the axis will be when it has got there. The page shows what this reports and moves its
-// views, videos and slider with it.
+// until they show the frame at its position; a video that falls behind holds it within FollowToleranceMs of the
+// frame it gives out, as a player waits for its buffer, and one that runs ahead, or whose frame has not moved for
+// LandingWaitMs, is sent to where the axis will be when it has got there. The page shows what this reports and
+// moves its views, videos and slider with it.
 class RecordPlayback : public QObject
 {
     Q_OBJECT
@@ -85,12 +86,17 @@ private:
         // The clock's ms when it was sent, -1 once it has landed; what its last landing took.
         qint64 sentAt = -1;
         qint64 latencyMs = 0;
+        // The start of the frame it gave out at the last tick, and the clock's ms when that frame came.
+        qint64 lastStart = -1;
+        qint64 movedAt = 0;
     };
 
     void sendFollowers();
     void send(Follower& follower, qint64 ms, qint64 now);
     // Notes the landings; true while one that was sent at a start or move has yet to land.
     bool waitForFollowers(qint64 now);
+    // The position the clock reached, or as far as the slowest video lets it go.
+    qint64 heldByFollowers(qint64 position, qint64 now);
     void keepFollowersInStep(qint64 now);
 
     Clock* m_clock = nullptr;

@@ -96,8 +96,9 @@ private slots:
     }
 
     // The axis keeps the clock and the videos follow it: at a start it waits until each shows the frame at its
-    // position (at most LandingWaitMs), a video more than FollowToleranceMs off the frame it should show is sent
-    // to where the axis will be once it has got there, and a move while playing takes the videos along.
+    // position (at most LandingWaitMs); a video that falls behind holds it within FollowToleranceMs of the frame it
+    // gives out; one that runs ahead, or whose frame stops moving for LandingWaitMs, is sent to where the axis will
+    // be once it has got there; and a move while playing takes the videos along.
     void videosFollowTheClock()
     {
         RecordPlayback playback;
@@ -111,38 +112,42 @@ private slots:
         playback.requestPlay();
         QVERIFY(timerRuns(playback));
         QCOMPARE(video->sent, QList<qint64>{0});
+        const auto tick = [&](int ms) {
+            m_clock.advanceMs(ms);
+            playback.tick();
+            return playback.positionMs();
+        };
 
-        // Not landed: the axis waits for it.
-        m_clock.advanceMs(40);
-        playback.tick();
-        m_clock.advanceMs(40);
-        playback.tick();
-        QCOMPARE(playback.positionMs(), 0);
+        // Not landed: the axis waits for it; its landing took three ticks.
+        QCOMPARE(tick(40), 0);
+        QCOMPARE(tick(40), 0);
         video->land(0, 83);
-        m_clock.advanceMs(40);
-        playback.tick();
-        QCOMPARE(playback.positionMs(), 40);
+        QCOMPARE(tick(40), 40);
 
-        // In step while the frame it gives out covers the position, give or take the tolerance.
+        // In step while the frame it gives out covers the position, give or take the tolerance; behind, it holds
+        // the axis there, and lets it go on as it goes on.
         const int tolerance = RecordPlayback::FollowToleranceMs;
-        m_clock.advanceMs(83 + tolerance - 1 - 40);
-        playback.tick();
-        QCOMPARE(playback.positionMs(), 83 + tolerance - 1);
+        QCOMPARE(tick(83 + tolerance - 40), 83 + tolerance);
+        QCOMPARE(tick(40), 83 + tolerance);
+        video->land(83, 166);
+        QCOMPARE(tick(40), 83 + tolerance + 40);
+        const qint64 frameCame = m_clock.monotonicMs();
+        QCOMPARE(tick(80), 166 + tolerance);
         QCOMPARE(video->sent.size(), 1);
 
-        // Behind: sent ahead by what its landing took (three ticks of 40 ms), and the axis goes on meanwhile.
-        m_clock.advanceMs(2);
-        playback.tick();
-        QCOMPARE(video->sent, (QList<qint64>{0, 83 + tolerance + 1 + 120}));
+        // Its frame stuck for LandingWaitMs: the axis goes on, and the video is sent ahead by its landing time.
+        for (int ticks = 0; video->sent.size() == 1 && ticks < 100; ++ticks)
+            QVERIFY(tick(40) <= 166 + tolerance || video->sent.size() == 2);
+        QCOMPARE(m_clock.monotonicMs() - frameCame, qint64(RecordPlayback::LandingWaitMs));
+        QCOMPARE(video->sent.last(), playback.positionMs() + 120);
         QCOMPARE(playback.corrections(), 1);
-        m_clock.advanceMs(40);
-        playback.tick();
-        QCOMPARE(playback.positionMs(), 83 + tolerance + 1 + 40);
+        // Sent without waiting: the axis goes on meanwhile.
+        const int before = playback.positionMs();
+        QCOMPARE(tick(40), before + 40);
 
         // Ahead: sent back the same way, once it has landed.
         video->land(5000, 5083);
-        m_clock.advanceMs(40);
-        playback.tick();
+        tick(40);
         QCOMPARE(video->sent.size(), 3);
         QCOMPARE(video->sent.last(), playback.positionMs() + 80);
 
@@ -150,14 +155,9 @@ private slots:
         playback.sliderJumped(30000);
         playback.sliderReleased();
         QCOMPARE(video->sent.last(), 30000);
-        for (int waited = 40; waited < RecordPlayback::LandingWaitMs; waited += 40) {
-            m_clock.advanceMs(40);
-            playback.tick();
-            QCOMPARE(playback.positionMs(), 30000);
-        }
-        m_clock.advanceMs(40);
-        playback.tick();
-        QCOMPARE(playback.positionMs(), 30040);
+        for (int waited = 40; waited < RecordPlayback::LandingWaitMs; waited += 40)
+            QCOMPARE(tick(40), 30000);
+        QCOMPARE(tick(40), 30040);
 
         // Stopped, a move leaves the videos to the page.
         playback.requestPause();
