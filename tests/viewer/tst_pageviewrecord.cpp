@@ -1,5 +1,6 @@
 #include "core/apphelper.h"
 #include "core/clock.h"
+#include "core/corelog.h"
 #include "core/globalconsole.h"
 #include "core/texthelper.h"
 #include "filesizelimit.h"
@@ -142,6 +143,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // Qt Multimedia's hardware probes report in the default category, which the studio keeps quiet.
+        quietToolkitLogging();
         m_model = new SigmoraModel();
         m_model->load(false);
         m_prompts = new ViewerPrompts();
