@@ -18,6 +18,7 @@
 #include "studio/sigmoramodel.h"
 #include "video/ui/videoplayer.h"
 #include "video/videoframehelper.h"
+#include "viewer/recordplayback.h"
 #include "viewer/recordreport.h"
 #include "viewer/ui/pageviewrecord.h"
 
@@ -37,11 +38,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -289,8 +292,9 @@ BENCHMARK(BM_PlaybackTickFourViewsAndVideo)->UseManualTime()->Unit(benchmark::kM
 // Five minutes of an experiment replayed with its 1920 x 1080 video at 12 frames per second, in real time, with
 // the frames turned into pictures as they come (slowed 0) and with every frame taking one and a half frame
 // intervals (slowed 1, a machine without a GPU): peak memory added, frames left out, the largest distance of the
-// record's position from the frame the video's decoder gave out and from the frame shown, and the longest a 50 ms
-// timer of the window's thread came late (what a click on "Pause" waits for).
+// record's position from the span of the frame the video's decoder gave out and of the frame shown, and from the
+// player's own position, and the longest a 50 ms timer of the window's thread came late (what a click on "Pause"
+// waits for).
 void BM_ReplayWithVideo(benchmark::State& state)
 {
     const bool slowed = state.range(0) != 0;
@@ -332,8 +336,9 @@ void BM_ReplayWithVideo(benchmark::State& state)
         }
         resetPeak();
         const long before = procValue("/proc/self/status", "VmRSS");
-        qint64 decodedOffset = 0;
-        qint64 shownOffset = 0;
+        std::vector<qint64> decodedOffsets;
+        std::vector<qint64> shownOffsets;
+        std::vector<qint64> playerOffsets;
         qint64 lateMs = 0;
         const auto distance = [](qint64 at, qint64 from, qint64 to) {
             return at < from ? from - at : (at > to ? at - to : 0);
@@ -350,10 +355,11 @@ void BM_ReplayWithVideo(benchmark::State& state)
             if (!page.isPlaying() || !video->hasLanded())
                 return;
             const qint64 at = qint64(std::lround(page.positionSeconds() * 1000));
-            decodedOffset = std::max(decodedOffset, distance(at, video->decodedStartMs(), video->decodedEndMs()));
+            decodedOffsets.push_back(distance(at, video->decodedStartMs(), video->decodedEndMs()));
+            playerOffsets.push_back(std::abs(video->positionMs() - at));
             const qint64 shown = video->shownStartMs();
             if (shown >= 0)
-                shownOffset = std::max(shownOffset, distance(at, shown, shown + 1000 / 12));
+                shownOffsets.push_back(distance(at, shown, shown + 1000 / 12));
         });
         page.playButton()->click();
         wall.start();
@@ -365,8 +371,21 @@ void BM_ReplayWithVideo(benchmark::State& state)
         state.counters["played_s"] = page.positionSeconds();
         state.counters["peak_MB"] = double(procValue("/proc/self/status", "VmHWM") - before) / 1024.0;
         state.counters["dropped"] = double(video->droppedFrames());
-        state.counters["decoded_offset_ms"] = double(decodedOffset);
-        state.counters["shown_offset_ms"] = double(shownOffset);
+        // The largest offset, and the one 99 of 100 samples stay within.
+        const auto largest = [](std::vector<qint64> offsets, double share) {
+            if (offsets.empty())
+                return -1.0;
+            std::sort(offsets.begin(), offsets.end());
+            return double(offsets[std::min(offsets.size() - 1, size_t(share * double(offsets.size())))]);
+        };
+        state.counters["decoded_offset_ms"] = largest(decodedOffsets, 1.0);
+        state.counters["decoded_offset_p99_ms"] = largest(decodedOffsets, 0.99);
+        state.counters["shown_offset_ms"] = largest(shownOffsets, 1.0);
+        state.counters["shown_offset_p99_ms"] = largest(shownOffsets, 0.99);
+        state.counters["player_offset_ms"] = largest(playerOffsets, 1.0);
+        state.counters["player_offset_p99_ms"] = largest(playerOffsets, 0.99);
+        if (auto* playback = page.findChild<RecordPlayback*>())
+            state.counters["sent_into_step"] = double(playback->corrections());
         state.counters["window_late_ms"] = double(lateMs);
     }
 }
