@@ -10,6 +10,7 @@
 #include "shell/ui/terminationcloser.h"
 #include "studio/htwsserver.h"
 #include "studio/sigmoramodel.h"
+#include "video/mediabackend.h"
 #include "video/ui/pagecamera.h"
 #include "viewer/ui/pageecg.h"
 #include "viewer/ui/pagerhythmic.h"
@@ -76,6 +77,8 @@ void registerPages()
 int main(int argc, char* argv[])
 {
     quietToolkitLogging();
+    // Before the first player or recorder, the stimulus player's among them, probes the hardware.
+    MediaBackend::quietenFfmpegLog();
     RuntimeFolder::provide(QDir::tempPath());
     TerminationWatch::installHandlers();
     if (!hasDisplay(argc, argv)) {

@@ -2,7 +2,8 @@
 // other writers make them: opening the record and drawing its first window (time, the open's own time, the
 // first paint, peak memory added, bytes read in all and by the open; MNE's lazy open beside it), one playback
 // step of a page with four records and a video, the channel export of the hour (rows/s, peak memory added) and
-// the record report on an index table of 100 columns and 36,000 lines.
+// the record report on an index table of 100 columns and 36,000 lines, and five minutes of an experiment replayed
+// with its full-HD video, as it comes and with a slow frame conversion.
 
 #include "benchmemory.h"
 #include "peerscript.h"
@@ -15,6 +16,9 @@
 #include "review/ui/offlinesignalgraphic.h"
 #include "studio/experimentinfo.h"
 #include "studio/sigmoramodel.h"
+#include "video/ui/videoplayer.h"
+#include "video/videoframehelper.h"
+#include "viewer/recordplayback.h"
 #include "viewer/recordreport.h"
 #include "viewer/ui/pageviewrecord.h"
 
@@ -26,15 +30,21 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QVideoFrame>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -278,6 +288,109 @@ void BM_PlaybackTickFourViewsAndVideo(benchmark::State& state)
     state.counters["videos"] = double(page.videos().size());
 }
 BENCHMARK(BM_PlaybackTickFourViewsAndVideo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Five minutes of an experiment replayed with its 1920 x 1080 video at 12 frames per second, in real time, with
+// the frames turned into pictures as they come (slowed 0) and with every frame taking one and a half frame
+// intervals (slowed 1, a machine without a GPU): peak memory added, frames left out, the largest distance of the
+// record's position from the span of the frame the video's decoder gave out and of the frame shown, and from the
+// player's own position, and the longest a 50 ms timer of the window's thread came late (what a click on "Pause"
+// waits for).
+void BM_ReplayWithVideo(benchmark::State& state)
+{
+    const bool slowed = state.range(0) != 0;
+    const QString folder = dir().filePath("replay") + "/";
+    QDir().mkpath(folder);
+    writeRecord(folder + "Device.edf", 8, 250, 300);
+    if (!QFileInfo::exists(folder + "video.mp4"))
+        QProcess::execute("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=1920x1080:rate=12", "-t",
+                                     "300", "-c:v", "libx264", "-preset", "veryfast", "-g", "24", "-pix_fmt", "yuv420p",
+                                     folder + "video.mp4"});
+    if (!QFileInfo::exists(folder + "video.mp4")) {
+        state.SkipWithError("ffmpeg made no video");
+        return;
+    }
+    ExperimentInfo card(folder + "Experiment.exml");
+    card.setRecords(QStringLiteral("Device.edf"));
+    card.setMedia(QStringLiteral("video.mp4"));
+    card.save();
+
+    for (auto _ : state) {
+        PageViewRecord page(card.getFilepath());
+        page.resize(1600, 1000);
+        page.load();
+        page.show();
+        OVX::VideoPlayer* video = page.videos().value(folder + "video.mp4");
+        if (!video) {
+            state.SkipWithError("the video did not open");
+            return;
+        }
+        QElapsedTimer loading;
+        loading.start();
+        while (video->durationMs() <= 0 && loading.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (slowed) {
+            video->setFrameConverter([](const QVideoFrame& frame) {
+                QThread::msleep(1000 * 3 / 2 / 12);
+                return VideoFrameHelper::toImage(frame);
+            });
+        }
+        resetPeak();
+        const long before = procValue("/proc/self/status", "VmRSS");
+        std::vector<qint64> decodedOffsets;
+        std::vector<qint64> shownOffsets;
+        std::vector<qint64> playerOffsets;
+        qint64 lateMs = 0;
+        const auto distance = [](qint64 at, qint64 from, qint64 to) {
+            return at < from ? from - at : (at > to ? at - to : 0);
+        };
+        QElapsedTimer wall;
+        qint64 lastBeat = 0;
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        beat.setInterval(50);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const qint64 now = wall.elapsed();
+            lateMs = std::max(lateMs, now - lastBeat - 50);
+            lastBeat = now;
+            if (!page.isPlaying() || !video->hasLanded())
+                return;
+            const qint64 at = qint64(std::lround(page.positionSeconds() * 1000));
+            decodedOffsets.push_back(distance(at, video->decodedStartMs(), video->decodedEndMs()));
+            playerOffsets.push_back(std::abs(video->positionMs() - at));
+            const qint64 shown = video->shownStartMs();
+            if (shown >= 0)
+                shownOffsets.push_back(distance(at, shown, shown + 1000 / 12));
+        });
+        page.playButton()->click();
+        wall.start();
+        beat.start();
+        while (page.isPlaying() && wall.elapsed() < 400000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        beat.stop();
+        state.SetIterationTime(wall.elapsed() / 1000.0);
+        state.counters["played_s"] = page.positionSeconds();
+        state.counters["peak_MB"] = double(procValue("/proc/self/status", "VmHWM") - before) / 1024.0;
+        state.counters["dropped"] = double(video->droppedFrames());
+        // The largest offset, and the one 99 of 100 samples stay within.
+        const auto largest = [](std::vector<qint64> offsets, double share) {
+            if (offsets.empty())
+                return -1.0;
+            std::sort(offsets.begin(), offsets.end());
+            return double(offsets[std::min(offsets.size() - 1, size_t(share * double(offsets.size())))]);
+        };
+        state.counters["decoded_offset_ms"] = largest(decodedOffsets, 1.0);
+        state.counters["decoded_offset_p99_ms"] = largest(decodedOffsets, 0.99);
+        state.counters["shown_offset_ms"] = largest(shownOffsets, 1.0);
+        state.counters["shown_offset_p99_ms"] = largest(shownOffsets, 0.99);
+        state.counters["player_offset_ms"] = largest(playerOffsets, 1.0);
+        state.counters["player_offset_p99_ms"] = largest(playerOffsets, 0.99);
+        if (auto* playback = page.findChild<RecordPlayback*>())
+            state.counters["sent_into_step"] = double(playback->corrections());
+        state.counters["window_late_ms"] = double(lateMs);
+    }
+}
+BENCHMARK(BM_ReplayWithVideo)->Arg(0)->Arg(1)->ArgName("slowed")->UseManualTime()->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 void BM_ChannelExportHour(benchmark::State& state)
 {

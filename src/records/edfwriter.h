@@ -103,6 +103,8 @@ public:
     void pauseRecord();
     void continueRecord();
     float getDurationSeconds() const { return float(m_durationSeconds); }
+    // Where the record's time axis is now, in ms: what an annotation without an onset gets.
+    qint64 recordedTime() const;
     void writeRemainderToFile();
     void clearShift();
     bool close(bool flush = true);
@@ -122,7 +124,6 @@ private:
     void writeRecord();
     void writeChannels(int n, const float* const* channels);
     void completeRecord();
-    qint64 recordedTime() const;
     bool queueAnnotation(const QString& text, qint64 onsetMs, qint64 duration01ms);
     void fail(const QString& reason);
     bool writeHeader();

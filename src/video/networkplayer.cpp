@@ -1,5 +1,7 @@
 #include "video/networkplayer.h"
 
+#include "video/mediabackend.h"
+
 #include <QMutex>
 #include <QThread>
 #include <QVideoFrame>
@@ -76,7 +78,7 @@ void NetworkPlayer::setSource(const QUrl& source)
     const std::shared_ptr<Shared> shared = m_shared;
     QMetaObject::invokeMethod(m_worker, [shared, source]() {
         if (shared->player)
-            shared->player->setSource(source);
+            MediaBackend::setSource(shared->player, source);
     });
 }
 
@@ -109,7 +111,7 @@ void NetworkPlayer::reconnect(const QUrl& source)
             return;
         shared->player->stop();
         shared->player->setSource(QUrl());
-        shared->player->setSource(source);
+        MediaBackend::setSource(shared->player, source);
         shared->player->play();
     });
 }

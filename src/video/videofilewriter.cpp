@@ -1,5 +1,7 @@
 #include "video/videofilewriter.h"
 
+#include "video/mediabackend.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -231,9 +233,8 @@ struct VideoFileWriter::Private
 VideoFileWriter::VideoFileWriter()
     : d(std::make_unique<Private>())
 {
-    // The encoders' statistics would fill the console; failures come back as error texts.
-    static const bool quiet = (av_log_set_level(AV_LOG_ERROR), true);
-    Q_UNUSED(quiet);
+    // Failures come back as error texts; FFmpeg's own lines go to the video log.
+    MediaBackend::quietenFfmpegLog();
 }
 
 VideoFileWriter::~VideoFileWriter()

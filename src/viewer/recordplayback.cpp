@@ -1,6 +1,7 @@
 #include "viewer/recordplayback.h"
 
 #include "core/clock.h"
+#include "viewer/viewerlog.h"
 
 #include <QTimer>
 
@@ -48,6 +49,90 @@ void RecordPlayback::setPosMs(qint64 ms, bool mediaToo)
 {
     m_positionMs = int(std::clamp<qint64>(ms, 0, qint64(m_duration) * 1000));
     emit positionChanged(positionSeconds(), mediaToo);
+    // A move while playing takes the videos along, and the axis waits for them there.
+    if (mediaToo && m_playing)
+        sendFollowers();
+}
+
+void RecordPlayback::setFollowers(std::vector<std::unique_ptr<PlaybackFollower>> followers)
+{
+    m_followers.clear();
+    m_waitUntil = -1;
+    for (auto& video : followers)
+        m_followers.push_back(Follower{std::move(video)});
+}
+
+void RecordPlayback::sendFollowers()
+{
+    if (m_followers.empty())
+        return;
+    const qint64 now = m_clock->monotonicMs();
+    for (Follower& follower : m_followers)
+        send(follower, m_positionMs, now);
+    m_waitUntil = now + LandingWaitMs;
+    m_lastTick = now;
+}
+
+void RecordPlayback::send(Follower& follower, qint64 ms, qint64 now)
+{
+    follower.sentAt = now;
+    follower.lastStart = -1;
+    follower.video->playFrom(ms);
+}
+
+bool RecordPlayback::waitForFollowers(qint64 now)
+{
+    bool waiting = false;
+    for (Follower& follower : m_followers) {
+        if (follower.sentAt < 0)
+            continue;
+        if (follower.video->hasLanded()) {
+            follower.latencyMs = now - follower.sentAt;
+            follower.sentAt = -1;
+        } else {
+            waiting = true;
+        }
+    }
+    // A video that does not land in time is left to catch up: the axis goes on.
+    if (waiting && now < m_waitUntil)
+        return true;
+    m_waitUntil = -1;
+    return false;
+}
+
+qint64 RecordPlayback::heldByFollowers(qint64 position, qint64 now)
+{
+    qint64 limit = std::numeric_limits<qint64>::max();
+    for (Follower& follower : m_followers) {
+        const qint64 start = follower.video->frameStartMs();
+        if (follower.sentAt >= 0 || start < 0)
+            continue;
+        if (start != follower.lastStart) {
+            follower.lastStart = start;
+            follower.movedAt = now;
+        }
+        // One whose frame has not moved for that long is stuck: it is sent ahead instead of waited for.
+        if (now - follower.movedAt < LandingWaitMs)
+            limit = std::min(limit, std::max(start, follower.video->frameEndMs()) + FollowToleranceMs);
+    }
+    return position <= limit ? position : std::max<qint64>(m_positionMs, limit);
+}
+
+void RecordPlayback::keepFollowersInStep(qint64 now)
+{
+    for (Follower& follower : m_followers) {
+        if (follower.sentAt >= 0)
+            continue;
+        const qint64 start = follower.video->frameStartMs();
+        const qint64 end = std::max(start, follower.video->frameEndMs());
+        if (start < 0 || (m_positionMs >= start - FollowToleranceMs && m_positionMs <= end + FollowToleranceMs))
+            continue;
+        // Sent where the axis will be once it has got there, as long as its last landing took.
+        m_corrections++;
+        qCDebug(lcViewer) << "Video sent into step from" << start << "ms to" << m_positionMs << "ms, landing in"
+                          << follower.latencyMs << "ms";
+        send(follower, qMin<qint64>(m_positionMs + follower.latencyMs, qint64(m_duration) * 1000), now);
+    }
 }
 
 void RecordPlayback::followSlider(int ms)
@@ -73,11 +158,10 @@ void RecordPlayback::setPlaying(bool on)
             connect(m_timer, &QTimer::timeout, this, &RecordPlayback::tick);
         }
         m_lastTick = m_clock->monotonicMs();
-        if (m_driven)
-            m_timer->stop();
-        else
-            m_timer->start();
+        m_corrections = 0;
+        m_timer->start();
         emit started();
+        sendFollowers();
     } else {
         m_playing = false;
         if (m_timer)
@@ -134,9 +218,17 @@ void RecordPlayback::tick()
     if (!m_playing)
         return;
     const qint64 now = m_clock->monotonicMs();
-    const qint64 position = m_positionMs + now - m_lastTick;
-    setPosMs(position, true);
-    if (position >= qint64(m_duration) * 1000)
-        setPlaying(false);
+    if (waitForFollowers(now)) {
+        m_lastTick = now;
+        return;
+    }
+    const qint64 position = heldByFollowers(m_positionMs + now - m_lastTick, now);
     m_lastTick = now;
+    if (position != m_positionMs)
+        setPosMs(position, false);
+    if (position >= qint64(m_duration) * 1000) {
+        setPlaying(false);
+        return;
+    }
+    keepFollowersInStep(now);
 }

@@ -1,14 +1,22 @@
 #pragma once
 
+#include "viewer/playbackfollower.h"
+
 #include <QObject>
+
+#include <memory>
+#include <vector>
 
 class Clock;
 class QTimer;
 
 // The record viewer's one time axis: its length in whole seconds, the position in whole milliseconds and
-// whether it plays. Without a driver a 40 ms timer advances the position by the clock, in whole milliseconds so
-// that an hour of ticks is an hour; with one (the first video) the driver reports the position and the timer
-// stays still. The page shows what this reports and moves its views, videos and slider with it.
+// whether it plays. While it plays a 40 ms timer advances the position by the clock, in whole milliseconds so
+// that an hour of ticks is an hour. Videos follow it: at every start and move it waits, up to LandingWaitMs,
+// until they show the frame at its position; a video that falls behind holds it within FollowToleranceMs of the
+// frame it gives out, as a player waits for its buffer, and one that runs ahead, or whose frame has not moved for
+// LandingWaitMs, is sent to where the axis will be when it has got there. The page shows what this reports and
+// moves its views, videos and slider with it.
 class RecordPlayback : public QObject
 {
     Q_OBJECT
@@ -45,8 +53,15 @@ public:
     void requestPlay();
     void requestPause();
 
-    // While a driver moves the position, starting leaves the timer still.
-    void setDriven(bool driven) { m_driven = driven; }
+    // Longest wait for the videos at a start or a move, and how far a video may be off before it is sent back.
+    static constexpr int LandingWaitMs = 1000;
+    static constexpr int FollowToleranceMs = 80;
+    // The videos that follow the axis, sent to its position at every start (the page hands them in as it
+    // starts) and every move while it plays.
+    void setFollowers(std::vector<std::unique_ptr<PlaybackFollower>> followers);
+    qsizetype followerCount() const { return qsizetype(m_followers.size()); }
+    // Times a video was sent back into step since the last start.
+    int corrections() const { return m_corrections; }
 
     // The user's hand on the slider: playing pauses while it is held and goes on when it lets go.
     void sliderPressed();
@@ -54,7 +69,7 @@ public:
     void sliderJumped(int ms);
     void sliderMoved(int ms);
 
-    // One step without a driver; the timer runs it.
+    // One step of the clock; the timer runs it.
     void tick();
 
 signals:
@@ -65,6 +80,25 @@ signals:
     void stopped();
 
 private:
+    struct Follower
+    {
+        std::unique_ptr<PlaybackFollower> video;
+        // The clock's ms when it was sent, -1 once it has landed; what its last landing took.
+        qint64 sentAt = -1;
+        qint64 latencyMs = 0;
+        // The start of the frame it gave out at the last tick, and the clock's ms when that frame came.
+        qint64 lastStart = -1;
+        qint64 movedAt = 0;
+    };
+
+    void sendFollowers();
+    void send(Follower& follower, qint64 ms, qint64 now);
+    // Notes the landings; true while one that was sent at a start or move has yet to land.
+    bool waitForFollowers(qint64 now);
+    // The position the clock reached, or as far as the slowest video lets it go.
+    qint64 heldByFollowers(qint64 position, qint64 now);
+    void keepFollowersInStep(qint64 now);
+
     Clock* m_clock = nullptr;
     QTimer* m_timer = nullptr;
     double m_duration = 0;
@@ -73,6 +107,8 @@ private:
     bool m_playRequested = false;
     bool m_wasPlaying = false;
     bool m_dragging = false;
-    bool m_driven = false;
     qint64 m_lastTick = 0;
+    std::vector<Follower> m_followers;
+    qint64 m_waitUntil = -1;
+    int m_corrections = 0;
 };

@@ -246,7 +246,7 @@ private slots:
         const QString folder = folders(model->recordsFolder()).value(0);
         QVERIFY(!folder.isEmpty());
         const QString experiment = FileUtilities::FolderSlash(model->recordsFolder() + folder);
-        QCOMPARE(panel->currentFolder(), experiment + "vezuvedo/");
+        QCOMPARE(panel->currentFolder(), experiment + "vezuvedo/Play1/");
         QVERIFY(page->experiment()->getHasVezuVedo());
 
         for (int i = 0; i < 200 && (panel->isPlaying() || page->isRecording()); ++i)
@@ -277,7 +277,7 @@ private slots:
         QFile copy(stimulus + "a.stim");
         QVERIFY(source.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), source.readAll());
-        const QJsonObject frames = pillowFormats(stimulus);
+        const QJsonObject frames = pillowFormats(stimulus + "Play1");
         for (const char* name : {"0.050.jpg", "2.050.jpg", "4.050.jpg"})
             QCOMPARE(frames.value(name).toString(), QString("JPEG"));
         page->finish();

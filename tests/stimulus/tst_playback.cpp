@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -88,7 +89,7 @@ struct RecordingPage : QObject
             [this] {
                 if (!writer)
                     return;
-                this->panel.setCurrentFolder(this->folder + "/vezuvedo");
+                this->panel.setCurrentFolder(this->folder + "/vezuvedo", started);
                 this->panel.copyCurrentScript(this->folder + "/vezuvedo");
             },
             Qt::QueuedConnection);
@@ -370,9 +371,9 @@ private slots:
         p->playerWindow()->grab();
         QCOMPARE(p->pendingFrameCount(), 1);
         p->setCurrentFolder("  " + frames + "  ");
-        QCOMPARE(p->currentFolder(), frames + "/");
+        QCOMPARE(p->currentFolder(), frames + "/Play1/");
         QCOMPARE(p->pendingFrameCount(), 0);
-        const QString first = frames + "/3.500.jpg";
+        const QString first = frames + "/Play1/3.500.jpg";
         QVERIFY(QFile::exists(first));
         const QJsonObject decoded = pillow(first);
         QCOMPARE(decoded.value("format").toString(), QString("JPEG"));
@@ -382,13 +383,13 @@ private slots:
         // Once the folder is known a frame goes straight into it.
         step(*p, 1234);
         p->playerWindow()->grab();
-        QVERIFY(QFile::exists(frames + "/4.734.jpg"));
+        QVERIFY(QFile::exists(frames + "/Play1/4.734.jpg"));
 
         // Nothing is written while stopped, and the folder is forgotten at the stop.
         p->playScript(false, -1);
         QCOMPARE(p->currentFolder(), QString());
         p->saveImage("9.000", QImage(8, 8, QImage::Format_RGB32));
-        QCOMPARE(QDir(frames).entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(frames + "/Play1").entryList(QDir::Files).size(), 2);
 
         // A playback that never gets a folder drops its frames at the stop.
         p->playScript(true, -1);
@@ -397,7 +398,8 @@ private slots:
         QVERIFY(p->pendingFrameCount() > 0);
         p->playScript(false, -1);
         QCOMPARE(p->pendingFrameCount(), 0);
-        QCOMPARE(QDir(frames).entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(frames).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"Play1"});
+        QCOMPARE(QDir(frames + "/Play1").entryList(QDir::Files).size(), 2);
     }
 
     void copyOfTheScript()
@@ -467,11 +469,64 @@ private slots:
         // Shown 50 ms after the start, then every 2 s.
         QCOMPARE(notes, QStringList({"0.050 Rest", "2.050 Task", "4.050 Rest2"}));
 
-        const QStringList files = QDir(experiment + "/vezuvedo").entryList(QDir::Files, QDir::Name);
-        QVERIFY(files.contains("a.stim"));
+        QVERIFY(QFile::exists(experiment + "/vezuvedo/a.stim"));
+        const QStringList files = QDir(experiment + "/vezuvedo/Play1").entryList(QDir::Files, QDir::Name);
         QVERIFY(files.contains("0.050.jpg"));
         QVERIFY(files.contains("6.000.jpg"));
-        QCOMPARE(pillow(experiment + "/vezuvedo/2.050.jpg").value("format").toString(), QString("JPEG"));
+        QCOMPARE(pillow(experiment + "/vezuvedo/Play1/2.050.jpg").value("format").toString(), QString("JPEG"));
+    }
+
+    // Two plays of one script in a recording the user runs: each play's frames are in a folder of their own, named
+    // on the record's time axis, so that the first frame of an item has the name of the item's label's onset as
+    // a reader of the record file finds it, and every frame of a play lies within that play.
+    void twoPlaysInOneRecordingKeepTheirFramesApart()
+    {
+        QVERIFY(makeScript("a", {"One", "Two"}, 1));
+        auto p = panel(false);
+        const QString experiment = dir->path() + "/experiment";
+        QDir().mkpath(experiment);
+        RecordingPage page(*p, clock, experiment);
+        page.start();
+        for (int play = 0; play < 2; ++play) {
+            clock.advanceMs(play == 0 ? 1000 : 700);
+            page.catchUp();
+            QVERIFY(p->playScript(true, -1));
+            QCoreApplication::processEvents();
+            for (int i = 0; i < 100 && p->isPlaying(); ++i) {
+                step(*p, 50);
+                p->playerWindow()->grab();
+                QCoreApplication::processEvents();
+                page.catchUp();
+            }
+            QVERIFY(!p->isPlaying());
+        }
+        page.stop();
+
+        const QJsonObject record = runPython(
+            {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/edfcheck.py"), experiment + "/record.edf"});
+        QList<double> onsets;
+        for (const QJsonValue& perRecord : record.value("tals").toArray())
+            for (const QJsonValue& perSignal : perRecord.toArray())
+                for (const QJsonValue& tal : perSignal.toArray())
+                    for (const QJsonValue& text : tal.toObject().value("texts").toArray())
+                        if (text.toString() == "One" || text.toString() == "Two")
+                            onsets << tal.toObject().value("onset").toString().toDouble();
+        QCOMPARE(onsets.size(), 4);
+
+        const QString frames = experiment + "/vezuvedo/";
+        QCOMPARE(QDir(frames).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"Play1", "Play2"}));
+        for (int play = 0; play < 2; ++play) {
+            QList<double> times;
+            for (const QString& name : QDir(frames + "Play" + QString::number(play + 1)).entryList({"*.jpg"}))
+                times << name.chopped(4).toDouble();
+            std::sort(times.begin(), times.end());
+            QVERIFY(times.size() > 10);
+            const double first = onsets[2 * play];
+            const double end = onsets[2 * play + 1] + 1.0;
+            QCOMPARE(times.first(), first);
+            QVERIFY(times.contains(onsets[2 * play + 1]));
+            QVERIFY2(times.last() <= end + 0.05, qPrintable(QString("%1 after %2").arg(times.last()).arg(end)));
+        }
     }
 
     void remoteCommands()

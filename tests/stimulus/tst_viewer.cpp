@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "core/corelog.h"
 #include "skips.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
 #include "stimulus/vezuvedoimagesequence.h"
@@ -56,6 +57,9 @@ class TestViewer : public QObject
     static bool isGreen(QRgb pixel) { return QColor::fromRgba(pixel) == QColor(0x33CC00); }
 
 private slots:
+    // Qt Multimedia's hardware probes report in the default category, which the studio keeps quiet.
+    void initTestCase() { quietToolkitLogging(); }
+
     void emulatedScreenIsLetterboxed()
     {
         VezuVedoItemTextOrImage card;

@@ -1,3 +1,4 @@
+#include "core/corelog.h"
 #include "video/ui/videowidget.h"
 #include "videotestutil.h"
 
@@ -81,6 +82,8 @@ private:
 
 void TestNetworkSource::initTestCase()
 {
+    // Qt Multimedia's hardware probes report in the default category, which the studio keeps quiet.
+    quietToolkitLogging();
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
     QDir::setCurrent(m_dir.path());

@@ -1,12 +1,23 @@
+#include "core/corelog.h"
+#include "stderrcapture.h"
 #include "video/ui/videoplayer.h"
+#include "video/videoframehelper.h"
 #include "videotestutil.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
+
+// FFmpeg's own logging call, as its players and probes make it.
+extern "C" void av_log(void* context, int level, const char* format, ...);
 
 using OVX::VideoPlayer;
 
@@ -31,6 +42,76 @@ bool makeGreyClip(const QString& path)
 int centreGrey(const QImage& image)
 {
     return qGray(image.pixel(image.width() / 2, image.height() / 2));
+}
+
+// The same greys at 1920 x 1080 and 12 frames per second, each frame 4 grey steps above the one before.
+bool makeFullHdGreyClip(const QString& path, int frames)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {"-v", "error", "-y", "-f", "lavfi", "-i",
+             "color=c=black:size=160x120:rate=12,geq=lum='16+N*4':cb=128:cr=128,scale=1920:1080", "-frames:v",
+             QString::number(frames), "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", path});
+    p.waitForFinished(120000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// An X display of its own, where FFmpeg's VDPAU probe asks libvdpau for a driver; none where Xvfb is missing.
+class XDisplay
+{
+public:
+    XDisplay()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        for (int n = 90; n < 100 && m_name.isEmpty(); ++n) {
+            if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(n), "-nolisten", "tcp"});
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            if (m_server.waitForStarted()
+                && QTest::qWaitFor([&] { return QFile::exists(socket) || m_server.state() != QProcess::Running; }, 10000)
+                && m_server.state() == QProcess::Running)
+                m_name = QStringLiteral(":%1").arg(n);
+        }
+        if (!m_name.isEmpty()) {
+            m_previous = qgetenv("DISPLAY");
+            qputenv("DISPLAY", m_name.toLatin1());
+        }
+    }
+    ~XDisplay()
+    {
+        if (m_name.isEmpty())
+            return;
+        qputenv("DISPLAY", m_previous);
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+    QByteArray m_previous;
+};
+
+QStringList videoLog;
+
+void keepVideoLog(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QByteArray(context.category) == "sigmora.video")
+        videoLog << text;
+}
+
+// Index of the frame whose grey is nearest, -1 for none within 2.
+int frameOfGrey(const QList<int>& greys, int grey)
+{
+    int best = -1;
+    for (int i = 0; i < greys.size(); ++i) {
+        if (std::abs(greys[i] - grey) <= 2 && (best < 0 || std::abs(greys[i] - grey) < std::abs(greys[best] - grey)))
+            best = i;
+    }
+    return best;
 }
 
 } // namespace
@@ -83,6 +164,9 @@ class TestVideoPlayer : public QObject
 private slots:
     void initTestCase()
     {
+        // Qt Multimedia's FFmpeg plug-in reports its hardware probes in the default category, which the studio
+        // keeps quiet.
+        quietToolkitLogging();
         VIDEO_REQUIRE_FFMPEG();
         QVERIFY(dir.isValid());
         clip = dir.filePath("grey.mp4");
@@ -128,6 +212,14 @@ private slots:
         QCOMPARE(player.frameImage().size(), QSize(160, 120));
         QCOMPARE(shownFrame(player), 0);
         QVERIFY(player.source().endsWith("grey.mp4"));
+
+        // Paused while it loads (as the viewer pauses every video when it opens them), it shows its first frame.
+        VideoPlayer paused;
+        QSignalSpy pausedStates(&paused, &VideoPlayer::playbackStateChanged);
+        paused.setSource(clip);
+        paused.pause();
+        QVERIFY(waitPaused(paused, pausedStates));
+        QCOMPARE(shownFrame(paused), 0);
 
         // An empty path empties the player.
         player.setSource(QString());
@@ -225,6 +317,68 @@ private slots:
         player.resize(160, 120);
         const QImage shot = player.grab().toImage();
         QVERIFY(std::abs(qGray(shot.pixel(80, 60)) - greys.last()) <= 2);
+    }
+
+    // A 1920 x 1080 video whose every frame takes one and a half frame intervals to turn into a picture, as on a
+    // machine without a GPU: the decoder keeps its pace, a frame that cannot be shown before the next is due is
+    // left out, at most one frame waits beside the one being converted, and the picture shown stays within a few
+    // frames of the decoder instead of falling further behind with every frame.
+    void aSlowConversionLeavesFramesOut()
+    {
+        const QString big = dir.filePath("grey1080.mp4");
+        QVERIFY(makeFullHdGreyClip(big, 48));
+        const QList<int> bigGreys = videotest::centreGreys(big);
+        QCOMPARE(bigGreys.size(), 48);
+
+        VideoPlayer player;
+        std::atomic<int> converted{0};
+        std::atomic<int> mostWaiting{0};
+        player.setFrameConverter([&](const QVideoFrame& frame) {
+            mostWaiting = std::max(mostWaiting.load(), player.waitingFrames());
+            QThread::msleep(1000 * 3 / 2 / 12);
+            converted++;
+            return VideoFrameHelper::toImage(frame);
+        });
+        QSignalSpy states(&player, &VideoPlayer::playbackStateChanged);
+        player.setSource(big);
+        QVERIFY(waitPaused(player, states));
+        QCOMPARE(frameOfGrey(bigGreys, centreGrey(player.frameImage())), 0);
+
+        player.play();
+        QVERIFY(QTest::qWaitFor([&] { return player.decodedStartMs() >= 2500; }, 30000));
+        const int decoded = int(std::lround(player.decodedStartMs() * 12 / 1000.0));
+        const int shown = frameOfGrey(bigGreys, centreGrey(player.frameImage()));
+        QVERIFY2(shown >= 0 && decoded - shown <= 3,
+                 qPrintable(QString("frame %1 shown, %2 decoded").arg(shown).arg(decoded)));
+        QVERIFY(player.droppedFrames() > 0);
+        QVERIFY(converted < decoded);
+        QVERIFY2(mostWaiting <= 2, qPrintable(QString::number(mostWaiting)));
+        player.pause();
+    }
+
+    // Opening a video prints nothing of FFmpeg's on stderr: its hardware probes (CUDA, and VDPAU on an X display,
+    // whose library prints straight to stderr) and its other lines go to the video log, which "sigmora.video.debug"
+    // switches on.
+    void ffmpegPrintsNothingOnStderr()
+    {
+        const XDisplay display;
+        StderrCapture capture;
+        {
+            VideoPlayer player;
+            QVERIFY(load(player));
+            av_log(nullptr, 16, "An error of FFmpeg's own\n");
+        }
+        const QByteArray printed = capture.take();
+        for (const char* word : {"CUDA", "libcuda", "VDPAU", "AVHWDeviceContext", "X11 display", "error of FFmpeg"})
+            QVERIFY2(!printed.contains(word), printed.constData());
+
+        QLoggingCategory::setFilterRules(QStringLiteral("sigmora.video.debug=true"));
+        videoLog.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepVideoLog);
+        av_log(nullptr, 16, "An error of FFmpeg's own\n");
+        qInstallMessageHandler(previous);
+        quietToolkitLogging();
+        QCOMPARE(videoLog, QStringList{"FFmpeg: An error of FFmpeg's own"});
     }
 
     void drawRectKeepsTheAspect_data()

@@ -99,6 +99,7 @@ private slots:
     void recordsAHiddenCameraAtTheClocksPace();
     void recordingThatFailsEndsItself();
     void recordsTheScreenAtItsRate();
+    void aStallRepeatsTheFrameShownBefore();
     void transformationAndGrayscaleActAtOnce();
     void photosComeOnlyWhenAsked();
     void overlayShowsAndHides();
@@ -531,6 +532,56 @@ void TestVideoWidget::recordsTheScreenAtItsRate()
     QCOMPARE(videotest::rateOf(probe.frameRate), 12.0);
     // Two seconds of grabs: the grab at 2000 ms opens the 25th picture, the one after the second second.
     QCOMPARE(probe.frames, 25);
+}
+
+// The studio freezes for 1.5 s while recording the screen; the screen changes meanwhile, and the first grab after
+// the freeze, 1.7 s into the recording, shows it. The freeze holds the picture from before it, and the change
+// comes in with the 12 fps frame of 1.7 s (frame 20, from 1.667 s), not at the start of the freeze.
+void TestVideoWidget::aStallRepeatsTheFrameShownBefore()
+{
+    VIDEO_REQUIRE_FFMPEG();
+    const QString path = m_dir.filePath("stall.mp4");
+    int grey = 0x40;
+    ScreenSource::setGrabber([&grey](QScreen*) {
+        QImage image(160, 120, QImage::Format_RGB32);
+        image.fill(qRgb(grey, grey, grey));
+        return image;
+    });
+    VideoWidget view("scr1", QSize(-1, -1), false, nullptr);
+    view.setClock(&m_clock);
+    view.checkSource();
+    ScreenSource* screen = view.currentScreenSource();
+    QVERIFY(screen);
+    const auto grab = [&](int count) {
+        for (int i = 0; i < count; i++) {
+            m_clock.advanceNs(1000000000LL / 12);
+            QVERIFY(screen->grabFrame());
+            pump();
+        }
+    };
+    grab(1);
+    view.startRecord(path);
+    QVERIFY(view.isRecording());
+    const qint64 start = m_clock.monotonicNs();
+    grab(2);
+    m_clock.advanceNs(start + 1700000000LL - m_clock.monotonicNs());
+    grey = 0xC0;
+    QVERIFY(screen->grabFrame());
+    pump();
+    grab(6);
+    view.stopRecord();
+    ScreenSource::setGrabber([](QScreen* s) { return SimulatedCamera::testPattern(s->size(), 7); });
+
+    const QList<int> greys = videotest::centreGreys(path);
+    QVERIFY2(greys.size() >= 26, qPrintable(QString::number(greys.size())));
+    qsizetype firstChange = -1;
+    for (qsizetype i = 0; i < greys.size() && firstChange < 0; ++i) {
+        if (std::abs(greys[i] - 0xC0) <= 4)
+            firstChange = i;
+        else
+            QVERIFY2(std::abs(greys[i] - 0x40) <= 4, qPrintable(QString("frame %1: grey %2").arg(i).arg(greys[i])));
+    }
+    QCOMPARE(firstChange, qsizetype(20));
 }
 
 void TestVideoWidget::transformationAndGrayscaleActAtOnce()

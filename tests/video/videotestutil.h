@@ -112,6 +112,21 @@ inline QList<QImage> decodedFrames(const QString& path, QSize size)
     return frames;
 }
 
+// The grey at the centre of every frame the file holds, as ffmpeg decodes it (none repeated or left out to
+// keep a rate).
+inline QList<int> centreGreys(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {"-v", "error", "-i", path, "-vf", "crop=2:2:iw/2-1:ih/2-1", "-fps_mode",
+                                       "passthrough", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    p.waitForFinished(120000);
+    QList<int> greys;
+    const QByteArray bytes = p.readAllStandardOutput();
+    for (qsizetype at = 0; at + 4 <= bytes.size(); at += 4)
+        greys << quint8(bytes.at(at));
+    return greys;
+}
+
 // A test clip made by ffmpeg itself: its test source at the size, rate and length given.
 inline bool makeClip(const QString& path, int width, int height, int rate, double seconds)
 {

@@ -1,5 +1,6 @@
 #include "core/apphelper.h"
 #include "core/clock.h"
+#include "core/corelog.h"
 #include "core/globalconsole.h"
 #include "core/languagecontext.h"
 #include "core/texthelper.h"
@@ -46,6 +47,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -142,6 +144,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // Qt Multimedia's hardware probes report in the default category, which the studio keeps quiet.
+        quietToolkitLogging();
         m_model = new SigmoraModel();
         m_model->load(false);
         m_prompts = new ViewerPrompts();
@@ -199,17 +203,25 @@ private slots:
         // Only the first record's annotations, the burst thinned to its last mark.
         QCOMPARE(page->annotations().keys(), QList<qint64>{1050});
 
-        // The video loads and stretches nothing past 12 s; its position reports move the views, not itself.
-        QTRY_VERIFY(page->videos().first()->durationMs() > 0);
+        // The video loads and stretches nothing past 12 s. It follows the axis: "Play" waits until it shows the
+        // frame at the position, then the clock moves the views, and the video's own reports move nothing.
+        OVX::VideoPlayer* video = page->videos().first();
+        QTRY_VERIFY(video->durationMs() > 0);
         QCOMPARE(page->durationSeconds(), 12.0);
+        page->setPos(2);
         page->playButton()->click();
         QVERIFY(page->isPlaying());
-        QMetaObject::invokeMethod(page->videos().first(), "positionChanged", Q_ARG(qint64, 2500));
-        pump();
-        QCOMPARE(page->slider()->value(), 2500);
+        QTRY_VERIFY(video->hasLanded());
+        QVERIFY(std::abs(video->decodedStartMs() - 2000) < 200);
+        m_clock.advanceMs(40);
+        page->tick();
+        QCOMPARE(page->slider()->value(), 2040);
         for (OfflineSignalGraphic* view : page->signalViews())
             QCOMPARE(view->positionSeconds(), 2.0);
-        QMetaObject::invokeMethod(page->videos().first(), "videoFinished");
+        QMetaObject::invokeMethod(video, "positionChanged", Q_ARG(qint64, 7500));
+        pump();
+        QCOMPARE(page->slider()->value(), 2040);
+        QMetaObject::invokeMethod(video, "videoFinished");
         QVERIFY(!page->isPlaying());
         QVERIFY(page->playButton()->isVisibleTo(page));
     }
@@ -332,6 +344,37 @@ private slots:
             QTest::keyClick(slider, Qt::Key(key));
             QVERIFY(slider->value() != last);
             QVERIFY(followed());
+        }
+    }
+
+    // The slider's keys page through the record by what the traces show: an arrow a tenth of the window, PageUp
+    // and PageDown a window, Home and End the ends; the traces and the time text follow.
+    void theKeysPageThroughTheRecord()
+    {
+        const QString file = path("keys.edf");
+        QVERIFY(reviewtest::writeRecord(file, {"C3"}, 10, 600));
+        PageViewRecord* page = open(file);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        DirectJumpSlider* slider = page->slider();
+        OfflineSignalGraphic* view = page->signalViews().first();
+        const double window = view->visibleSeconds();
+        QVERIFY2(window > 2 && window < 600, qPrintable(QString::number(window)));
+        const int pageMs = int(std::lround(window * 1000));
+        const int stepMs = pageMs / 10;
+        slider->setFocus();
+        const struct
+        {
+            Qt::Key key;
+            int expectedMs;
+        } keys[] = {{Qt::Key_Right, stepMs},          {Qt::Key_Right, 2 * stepMs}, {Qt::Key_Left, stepMs},
+                    {Qt::Key_PageUp, stepMs + pageMs}, {Qt::Key_PageDown, stepMs},  {Qt::Key_End, 600000},
+                    {Qt::Key_Home, 0}};
+        for (const auto& k : keys) {
+            QTest::keyClick(slider, k.key);
+            QCOMPARE(slider->value(), k.expectedMs);
+            QCOMPARE(view->cursorPositionSeconds(), k.expectedMs / 1000.0);
+            QCOMPARE(page->positionLabel()->text(), TextHelper::TimeToText(k.expectedMs / 1000.0, true));
         }
     }
 

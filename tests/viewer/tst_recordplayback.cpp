@@ -5,8 +5,39 @@
 #include <QTest>
 #include <QTimer>
 
-// The viewer's time axis without a page: the clock moves it, a driver takes over from the timer, and the
-// user's hand on the slider pauses and resumes only what "Play" started.
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A video as the axis sees it: where it was sent, whether it got there and the frame it gives out.
+struct FakeFollower : PlaybackFollower
+{
+    QList<qint64> sent;
+    bool landed = false;
+    qint64 start = -1;
+    qint64 end = -1;
+
+    void playFrom(qint64 ms) override
+    {
+        sent.append(ms);
+        landed = false;
+    }
+    bool hasLanded() const override { return landed; }
+    qint64 frameStartMs() const override { return start; }
+    qint64 frameEndMs() const override { return end; }
+    void land(qint64 from, qint64 to)
+    {
+        landed = true;
+        start = from;
+        end = to;
+    }
+};
+
+} // namespace
+
+// The viewer's time axis without a page: the clock moves it, videos follow it, and the user's hand on the slider
+// pauses and resumes only what "Play" started.
 class TestRecordPlayback : public QObject
 {
     Q_OBJECT
@@ -64,29 +95,75 @@ private slots:
         QCOMPARE(playback.positionMs(), 10000);
     }
 
-    void aDriverTakesOverFromTheTimer()
+    // The axis keeps the clock and the videos follow it: at a start it waits until each shows the frame at its
+    // position (at most LandingWaitMs); a video that falls behind holds it within FollowToleranceMs of the frame it
+    // gives out; one that runs ahead, or whose frame stops moving for LandingWaitMs, is sent to where the axis will
+    // be once it has got there; and a move while playing takes the videos along.
+    void videosFollowTheClock()
     {
         RecordPlayback playback;
         playback.setClock(&m_clock);
-        playback.setDurationSeconds(20);
-        playback.setDriven(true);
-        QSignalSpy started(&playback, &RecordPlayback::started);
-        QSignalSpy stopped(&playback, &RecordPlayback::stopped);
+        playback.setDurationSeconds(60);
+        auto* video = new FakeFollower;
+        std::vector<std::unique_ptr<PlaybackFollower>> followers;
+        followers.emplace_back(video);
+        playback.setFollowers(std::move(followers));
+        QVERIFY(video->sent.isEmpty());
         playback.requestPlay();
-        QVERIFY(playback.isPlaying());
-        QVERIFY(!timerRuns(playback));
-        QCOMPARE(started.size(), 1);
-        // The driver's reports move the axis without moving the media back.
-        QSignalSpy positions(&playback, &RecordPlayback::positionChanged);
-        playback.setPos(3.25, false);
-        QCOMPARE(positions.last(), (QList<QVariant>{3.25, false}));
-        QCOMPARE(playback.positionMs(), 3250);
-        // "Play" again restarts, and every stop is told even when nothing played.
-        playback.requestPlay();
-        QCOMPARE(started.size(), 2);
+        QVERIFY(timerRuns(playback));
+        QCOMPARE(video->sent, QList<qint64>{0});
+        const auto tick = [&](int ms) {
+            m_clock.advanceMs(ms);
+            playback.tick();
+            return playback.positionMs();
+        };
+
+        // Not landed: the axis waits for it; its landing took three ticks.
+        QCOMPARE(tick(40), 0);
+        QCOMPARE(tick(40), 0);
+        video->land(0, 83);
+        QCOMPARE(tick(40), 40);
+
+        // In step while the frame it gives out covers the position, give or take the tolerance; behind, it holds
+        // the axis there, and lets it go on as it goes on.
+        const int tolerance = RecordPlayback::FollowToleranceMs;
+        QCOMPARE(tick(83 + tolerance - 40), 83 + tolerance);
+        QCOMPARE(tick(40), 83 + tolerance);
+        video->land(83, 166);
+        QCOMPARE(tick(40), 83 + tolerance + 40);
+        const qint64 frameCame = m_clock.monotonicMs();
+        QCOMPARE(tick(80), 166 + tolerance);
+        QCOMPARE(video->sent.size(), 1);
+
+        // Its frame stuck for LandingWaitMs: the axis goes on, and the video is sent ahead by its landing time.
+        for (int ticks = 0; video->sent.size() == 1 && ticks < 100; ++ticks)
+            QVERIFY(tick(40) <= 166 + tolerance || video->sent.size() == 2);
+        QCOMPARE(m_clock.monotonicMs() - frameCame, qint64(RecordPlayback::LandingWaitMs));
+        QCOMPARE(video->sent.last(), playback.positionMs() + 120);
+        QCOMPARE(playback.corrections(), 1);
+        // Sent without waiting: the axis goes on meanwhile.
+        const int before = playback.positionMs();
+        QCOMPARE(tick(40), before + 40);
+
+        // Ahead: sent back the same way, once it has landed.
+        video->land(5000, 5083);
+        tick(40);
+        QCOMPARE(video->sent.size(), 3);
+        QCOMPARE(video->sent.last(), playback.positionMs() + 80);
+
+        // A jump while playing takes it along and waits for it, but not past LandingWaitMs.
+        playback.sliderJumped(30000);
+        playback.sliderReleased();
+        QCOMPARE(video->sent.last(), 30000);
+        for (int waited = 40; waited < RecordPlayback::LandingWaitMs; waited += 40)
+            QCOMPARE(tick(40), 30000);
+        QCOMPARE(tick(40), 30040);
+
+        // Stopped, a move leaves the videos to the page.
         playback.requestPause();
-        playback.setPlaying(false);
-        QCOMPARE(stopped.size(), 2);
+        const qsizetype sent = video->sent.size();
+        playback.setPos(12);
+        QCOMPARE(video->sent.size(), sent);
     }
 
     void theSliderPausesOnlyWhatPlays()

@@ -1,6 +1,8 @@
 #include "live/ui/pagevezuvedoexg.h"
 
 #include "core/fileutilities.h"
+#include "pipeline/deviceprocessor.h"
+#include "records/edfwriter.h"
 #include "stimulus/ui/vezuvedomanagerwidget.h"
 #include "studio/abstractgridstudiomodel.h"
 #include "studio/experimentinfo.h"
@@ -84,7 +86,16 @@ void PageVezuVedoExG::onStimStarted()
     m_experiment->setHasVezuVedo(true);
     const QString folder = FileUtilities::FolderSlash(QFileInfo(m_experiment->getFilepath()).absolutePath())
                            + QStringLiteral("vezuvedo");
-    m_vezuVedo->setCurrentFolder(folder);
+    // The frames are named on the record's time axis, where the labels stand: the clock's ms at which the record
+    // files' time began.
+    qint64 recordOrigin = recordStart();
+    for (DeviceProcessor* processor : processors()) {
+        if (processor->isRecording() && processor->edfWriter()) {
+            recordOrigin = now() - processor->edfWriter()->recordedTime();
+            break;
+        }
+    }
+    m_vezuVedo->setCurrentFolder(folder, recordOrigin);
     // a script file of that name already in the folder stays as it is
     m_vezuVedo->copyCurrentScript(folder);
 }

@@ -338,6 +338,11 @@ double OfflineSignalGraphic::cursorPositionSeconds() const
     return m_graphic ? m_graphic->cursorPositionSeconds() : 0;
 }
 
+double OfflineSignalGraphic::visibleSeconds() const
+{
+    return m_graphic ? m_graphic->visibleSeconds() : 0;
+}
+
 void OfflineSignalGraphic::setDurationSeconds(double seconds)
 {
     m_duration = int(seconds);

@@ -50,6 +50,8 @@ public:
 
     double positionSeconds() const { return m_position; }
     double cursorPositionSeconds() const;
+    // The seconds the plot's width shows at its scale.
+    double visibleSeconds() const;
     int durationSeconds() const { return m_duration; }
     void setDurationSeconds(double seconds);
     double samplingRate() const { return m_rate; }

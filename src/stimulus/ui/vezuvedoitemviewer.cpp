@@ -1,6 +1,7 @@
 #include "stimulus/ui/vezuvedoitemviewer.h"
 
 #include "core/soundserver.h"
+#include "core/stderrdiversion.h"
 #include "stimulus/stimuluslog.h"
 #include "stimulus/vezuvedovideoitem.h"
 #include "widgets/stylehelper.h"
@@ -226,7 +227,11 @@ void VezuVedoItemViewer::startVideo(const QString& path)
                                   });
     if (m_audio)
         m_audio->setMuted(false);
-    m_player->setSource(QUrl::fromLocalFile(path));
+    {
+        // The hardware probes of the opening print straight to stderr; they go to the stimulus log.
+        const StderrDiversion probes(lcStimulus(), StderrDiversion::mediaProbeLines());
+        m_player->setSource(QUrl::fromLocalFile(path));
+    }
     m_grid->addWidget(m_videoWidget, 0, 0);
     m_videoWidget->show();
     m_player->play();

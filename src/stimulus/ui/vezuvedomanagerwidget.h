@@ -69,8 +69,15 @@ public:
     // Playback. A start without a current script is refused (false); nothing else changes then.
     bool playScript(bool play, int fromIndex);
     void nextScriptItem();
-    void setCurrentFolder(QString const& folder);
+    // The folder for the shown frames. Each play writes into a folder of its own there ("Play1", "Play2" and so
+    // on), and names a frame by the seconds from recordStartMs, the clock's ms where the record's time axis
+    // starts, to the moment the frame showed, so that it stands where the labels do; without a start, from the
+    // playback's. An empty text forgets the folder and the frames waiting for one.
+    void setCurrentFolder(QString const& folder, qint64 recordStartMs = -1);
+    // A frame under a name of its own.
     void saveImage(QString name, QImage image);
+    // A picture the player window showed at the clock's ms.
+    void saveFrame(qint64 shownMs, QImage image);
     bool copyCurrentScript(QString const& folder);
     // The page's two remote commands, "startstimpack" and "stopstimpack", bound to this panel; the page
     // appends them to its command list. A start without a current script answers false.
@@ -124,6 +131,16 @@ private:
     void selectItemAt(int index);
     VezuVedoItem* selectedItem() const;
     void ensurePlayerWindow();
+    struct PendingFrame
+    {
+        qint64 shownMs = 0;
+        // Empty for a shown frame, named once the record's start is known.
+        QString name;
+        QImage image;
+    };
+    // Written while a folder is known, kept for it until then (at most MaxPendingFrames); nothing while stopped.
+    void keepFrame(PendingFrame frame);
+    void writeFrame(const PendingFrame& frame);
 
     QString m_folder;
     QMap<QString, VezuVedoScript*> m_scripts;
@@ -152,6 +169,7 @@ private:
     VezuVedoSettings* m_settings = nullptr;
     ConnectionHelper m_scriptConnections;
     QString m_framesFolder;
-    QList<QPair<QString, QImage>> m_pendingFrames;
+    qint64 m_framesOrigin = 0;
+    QList<PendingFrame> m_pendingFrames;
     Clock* m_clock = Clock::system();
 };

@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <utility>
+
 bool VezuVedoManagerWidget::playScript(bool play, int fromIndex)
 {
     if (play == m_playing)
@@ -87,10 +89,7 @@ void VezuVedoManagerWidget::ensurePlayerWindow()
     m_player->setClock(m_clock);
     m_playerConnections << connect(m_player, &VezuVedoItemViewer::onClose, this, [this] { playScript(false, -1); });
     m_playerConnections << connect(m_player, &VezuVedoItemViewer::imageUpdated, this,
-                                   [this](const QImage& image, const QString&) {
-                                       saveImage(QString::number(double(now() - m_playbackStart) / 1000.0, 'f', 3),
-                                                 image);
-                                   });
+                                   [this](const QImage& image, const QString&) { saveFrame(now(), image); });
     m_playerConnections << connect(m_player, &VezuVedoItemViewer::addLabel, this,
                                    [this](const QString& label, bool asAnnotation) {
                                        emit addRecordLabel(label, asAnnotation);
@@ -149,31 +148,53 @@ void VezuVedoManagerWidget::tick()
         nextScriptItem();
 }
 
-void VezuVedoManagerWidget::setCurrentFolder(QString const& folder)
+void VezuVedoManagerWidget::setCurrentFolder(QString const& folder, qint64 recordStartMs)
 {
-    m_framesFolder = folder.trimmed();
-    if (m_framesFolder.isEmpty()) {
+    const QString base = folder.trimmed();
+    if (base.isEmpty()) {
+        m_framesFolder.clear();
         m_pendingFrames.clear();
         return;
     }
-    m_framesFolder = FileUtilities::FolderSlash(m_framesFolder);
+    m_framesOrigin = recordStartMs >= 0 ? recordStartMs : m_playbackStart;
+    // Two plays in one recording would otherwise mix their frames in one folder.
+    const QString frames = FileUtilities::FolderSlash(base);
+    int play = 1;
+    while (QFileInfo::exists(frames + QStringLiteral("Play") + QString::number(play)))
+        ++play;
+    m_framesFolder = FileUtilities::FolderSlash(frames + QStringLiteral("Play") + QString::number(play));
     FileUtilities::createIfNotExists(m_framesFolder);
-    const QList<QPair<QString, QImage>> pending = m_pendingFrames;
-    m_pendingFrames.clear();
-    for (const auto& frame : pending)
-        saveImage(frame.first, frame.second);
+    const QList<PendingFrame> pending = std::exchange(m_pendingFrames, {});
+    for (const PendingFrame& frame : pending)
+        writeFrame(frame);
 }
 
 void VezuVedoManagerWidget::saveImage(QString name, QImage image)
 {
+    keepFrame({0, std::move(name), std::move(image)});
+}
+
+void VezuVedoManagerWidget::saveFrame(qint64 shownMs, QImage image)
+{
+    keepFrame({shownMs, QString(), std::move(image)});
+}
+
+void VezuVedoManagerWidget::keepFrame(PendingFrame frame)
+{
     if (!m_playing)
         return;
-    if (!m_framesFolder.isEmpty()) {
-        image.save(m_framesFolder + name + QStringLiteral(".jpg"), "JPG", 70);
-        return;
-    }
-    if (m_pendingFrames.size() < MaxPendingFrames)
-        m_pendingFrames.append({name, image});
+    if (!m_framesFolder.isEmpty())
+        writeFrame(frame);
+    else if (m_pendingFrames.size() < MaxPendingFrames)
+        m_pendingFrames.append(std::move(frame));
+}
+
+void VezuVedoManagerWidget::writeFrame(const PendingFrame& frame)
+{
+    const QString name = frame.name.isEmpty()
+                             ? QString::number(double(frame.shownMs - m_framesOrigin) / 1000.0, 'f', 3)
+                             : frame.name;
+    frame.image.save(m_framesFolder + name + QStringLiteral(".jpg"), "JPG", 70);
 }
 
 bool VezuVedoManagerWidget::copyCurrentScript(QString const& folder)

@@ -1,6 +1,7 @@
 #include "video/ui/videoplayer.h"
 
 #include "core/soundserver.h"
+#include "video/latestframeconverter.h"
 #include "video/mediabackend.h"
 
 #include <QAudioDevice>
@@ -14,6 +15,7 @@
 #include <QVideoSink>
 
 #include <cmath>
+#include <utility>
 
 namespace OVX {
 
@@ -26,6 +28,17 @@ VideoPlayer::VideoPlayer(QWidget* parent)
     const QAudioDevice output = SoundServer::reachable() ? QMediaDevices::defaultAudioOutput() : QAudioDevice();
     if (!output.isNull())
         m_player->setAudioOutput(new QAudioOutput(output, this));
+    m_frames = std::make_shared<LatestFrameConverter>(
+        [this](LatestFrameConverter::Picture&& picture) {
+            QMutexLocker locker(&m_frameMutex);
+            m_frame = std::move(picture.image);
+            m_shownUs = picture.startUs;
+            m_heldShown = m_heldShown || picture.held;
+            // One repaint waits in the window's queue at a time, whatever the frame rate.
+            if (!std::exchange(m_shownPosted, true))
+                QMetaObject::invokeMethod(this, &VideoPlayer::onShown, Qt::QueuedConnection);
+        },
+        [this] { QMetaObject::invokeMethod(this, &VideoPlayer::onShown, Qt::QueuedConnection); });
     // Queued, so that every reaction runs on the GUI thread after the event that caused it.
     m_connections << connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &VideoPlayer::onMediaStatus,
                              Qt::QueuedConnection);
@@ -33,16 +46,20 @@ VideoPlayer::VideoPlayer(QWidget* parent)
                              &VideoPlayer::playbackStateChanged, Qt::QueuedConnection);
     m_connections << connect(m_player, &QMediaPlayer::positionChanged, this, &VideoPlayer::positionChanged,
                              Qt::QueuedConnection);
-    m_connections << connect(m_videoSink, &QVideoSink::videoFrameChanged, this, &VideoPlayer::onFrame,
-                             Qt::QueuedConnection);
+    // Frames are taken on the decoder's thread and never queue up on the window's: a slow conversion leaves
+    // frames out instead of holding the decoder or the window.
+    m_connections << connect(
+        m_videoSink, &QVideoSink::videoFrameChanged, m_videoSink,
+        [frames = m_frames](const QVideoFrame& frame) { frames->offer(frame); }, Qt::DirectConnection);
     m_player->setVideoSink(m_videoSink);
     clear();
 }
 
 VideoPlayer::~VideoPlayer()
 {
-    m_connections.clear();
     m_player->stop();
+    m_connections.clear();
+    m_frames->close();
 }
 
 void VideoPlayer::setSource(const QString& path)
@@ -52,8 +69,8 @@ void VideoPlayer::setSource(const QString& path)
     clear();
     if (!m_playerReady)
         return;
-    m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
-    awaitFrameAt(0);
+    MediaBackend::setSource(m_player, path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    awaitFrameAt(0, true);
     m_pauseOnFrame = true;
 }
 
@@ -65,12 +82,14 @@ QString VideoPlayer::source() const
 void VideoPlayer::play()
 {
     m_pauseOnFrame = false;
+    m_frames->release();
     if (m_playerReady)
         m_player->play();
 }
 
 void VideoPlayer::pause()
 {
+    m_frames->hold();
     if (m_playerReady)
         m_player->pause();
 }
@@ -81,7 +100,7 @@ void VideoPlayer::setPosition(qint64 ms)
         return;
     const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState;
     m_player->setPosition(ms);
-    awaitFrameAt(ms);
+    awaitFrameAt(ms, !playing);
     if (!playing)
         m_pauseOnFrame = true;
     m_player->play();
@@ -92,55 +111,90 @@ void VideoPlayer::setPositionAndStop(qint64 ms)
     if (!m_playerReady)
         return;
     m_player->setPosition(ms);
-    awaitFrameAt(ms);
+    awaitFrameAt(ms, true);
     m_pauseOnFrame = true;
     m_player->play();
 }
 
-void VideoPlayer::awaitFrameAt(qint64 ms)
+void VideoPlayer::playFrom(qint64 ms)
 {
-    m_awaitedUs = ms * 1000;
-    m_queuedBeforeSeek = true;
-    const quint64 serial = ++m_seekSerial;
-    // Frames decoded before the seek are still queued; this runs after them.
-    QMetaObject::invokeMethod(
-        this,
-        [this, serial] {
-            if (serial == m_seekSerial)
-                m_queuedBeforeSeek = false;
-        },
-        Qt::QueuedConnection);
+    if (!m_playerReady)
+        return;
+    m_player->setPosition(ms);
+    awaitFrameAt(ms, false);
+    m_pauseOnFrame = false;
+    m_player->play();
 }
 
-bool VideoPlayer::isAwaitedFrame(const QVideoFrame& videoFrame)
+void VideoPlayer::awaitFrameAt(qint64 ms, bool hold)
 {
-    if (m_awaitedUs < 0)
-        return true;
-    if (m_queuedBeforeSeek)
-        return false;
-    // A backend that lands on an earlier key frame plays on up to the position asked for.
-    const qint64 end = videoFrame.endTime();
-    if (videoFrame.startTime() >= 0 && end > videoFrame.startTime() && end <= m_awaitedUs)
-        return false;
-    m_awaitedUs = -1;
-    return true;
+    // After the player's own seek: what the decoder gave out before it is behind the seek.
+    m_frames->restart(ms < 0 ? -1 : ms * 1000, hold);
+    m_finishing = false;
+    QMutexLocker locker(&m_frameMutex);
+    m_heldShown = false;
 }
 
 void VideoPlayer::clear()
 {
     m_videoSize = QSize(-1, -1);
     m_frameRate = 0;
-    m_awaitedUs = -1;
-    {
-        QMutexLocker locker(&m_frameMutex);
-        m_frame = QImage();
-    }
     m_playerReady = false;
     m_player->stop();
     m_player->setPosition(0);
     m_player->setSource(QUrl());
     m_playerReady = true;
+    awaitFrameAt(-1, false);
+    {
+        QMutexLocker locker(&m_frameMutex);
+        m_frame = QImage();
+        m_shownUs = -1;
+    }
     update();
+}
+
+bool VideoPlayer::hasLanded() const
+{
+    return m_frames->hasLanded();
+}
+
+qint64 VideoPlayer::decodedStartMs() const
+{
+    const qint64 us = m_frames->takenStartUs();
+    return us < 0 ? -1 : us / 1000;
+}
+
+qint64 VideoPlayer::decodedEndMs() const
+{
+    const qint64 start = m_frames->takenStartUs();
+    const qint64 end = m_frames->takenEndUs();
+    if (start < 0)
+        return -1;
+    // A frame without an end lasts one frame of the video's rate.
+    if (end <= start && m_frameRate > 0)
+        return (start + qint64(1e6 / m_frameRate)) / 1000;
+    return end / 1000;
+}
+
+qint64 VideoPlayer::shownStartMs() const
+{
+    QMutexLocker locker(&m_frameMutex);
+    return m_shownUs < 0 ? -1 : m_shownUs / 1000;
+}
+
+qint64 VideoPlayer::droppedFrames() const
+{
+    return m_frames->droppedFrames();
+}
+
+int VideoPlayer::waitingFrames() const
+{
+    return m_frames->waitingFrames();
+}
+
+void VideoPlayer::setFrameConverter(std::function<QImage(const QVideoFrame&)> converter)
+{
+    m_frames->setConverter(std::move(converter));
 }
 
 qint64 VideoPlayer::durationMs() const
@@ -200,10 +254,11 @@ void VideoPlayer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_background);
-    QMutexLocker locker(&m_frameMutex);
-    if (m_frame.isNull() || m_targetRect.width() < 1)
+    // A shared copy, so that the next frame is stored while this one is scaled.
+    const QImage frame = frameImage();
+    if (frame.isNull() || m_targetRect.width() < 1)
         return;
-    const QImage scaled = m_frame.scaled(m_targetRect.size(), Qt::KeepAspectRatio, Qt::FastTransformation);
+    const QImage scaled = frame.scaled(m_targetRect.size(), Qt::KeepAspectRatio, Qt::FastTransformation);
     painter.drawImage(m_targetRect.topLeft(), scaled);
 }
 
@@ -219,11 +274,14 @@ void VideoPlayer::onMediaStatus(QMediaPlayer::MediaStatus status)
         return;
     switch (status) {
     case QMediaPlayer::EndOfMedia:
-        m_awaitedUs = -1;
-        emit videoFinished();
+        m_frames->stopAwaiting();
+        // Told once the last frame shows.
+        m_finishing = true;
+        finishOnceShown();
         break;
     case QMediaPlayer::BufferedMedia:
-        if (m_player->playbackState() != QMediaPlayer::PlayingState) {
+        // Only until the first frame shows: once paused on it, playing again would show the next one.
+        if (m_player->playbackState() != QMediaPlayer::PlayingState && frameImage().isNull()) {
             m_pauseOnFrame = true;
             m_player->play();
         }
@@ -252,28 +310,31 @@ void VideoPlayer::onMediaStatus(QMediaPlayer::MediaStatus status)
     }
 }
 
-void VideoPlayer::onFrame(const QVideoFrame& videoFrame)
+void VideoPlayer::finishOnceShown()
 {
-    // Frames still queued from before a seek or from a source that was cleared are not shown.
-    if (!videoFrame.isValid() || m_player->source().isEmpty() || !isAwaitedFrame(videoFrame))
+    if (!m_finishing || m_frames->waitingFrames() > 0)
         return;
-    QVideoFrame copy(videoFrame);
-    if (copy.map(QVideoFrame::ReadOnly)) {
-        const QImage image = copy.toImage();
-        if (!image.isNull()) {
-            QMutexLocker locker(&m_frameMutex);
-            m_frame = image.copy();
-        }
-        copy.unmap();
-        update();
+    m_finishing = false;
+    emit videoFinished();
+}
+
+void VideoPlayer::onShown()
+{
+    bool held = false;
+    {
+        QMutexLocker locker(&m_frameMutex);
+        m_shownPosted = false;
+        held = std::exchange(m_heldShown, false);
     }
-    if (m_pauseOnFrame) {
-        m_pauseOnFrame = false;
-        if (m_playerReady)
-            m_player->pause();
-        update();
-        emit playbackStateChanged(QMediaPlayer::PausedState);
-    }
+    update();
+    finishOnceShown();
+    if (!held || !m_pauseOnFrame || m_player->source().isEmpty())
+        return;
+    // Paused once the frame of the seek shows, so that the player's own pause tells of it too.
+    m_pauseOnFrame = false;
+    if (m_playerReady)
+        m_player->pause();
+    emit playbackStateChanged(QMediaPlayer::PausedState);
 }
 
 } // namespace OVX

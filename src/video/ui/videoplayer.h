@@ -11,6 +11,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class LatestFrameConverter;
 class QVideoFrame;
 class QVideoSink;
 
@@ -18,7 +22,8 @@ namespace OVX {
 
 // Plays one video file and paints its frames itself, scaled into the widget with the aspect kept.
 // The record viewer keeps one per video to replay an experiment in step with its signals: a seek
-// while paused shows the frame there and pauses again.
+// while paused shows the frame there and pauses again. Frames are turned into pictures off the
+// window's thread, the newest first: one that cannot be shown before the next is due is left out.
 class VideoPlayer : public QWidget
 {
     Q_OBJECT
@@ -34,6 +39,8 @@ public:
     // Keeps playing when it was playing; otherwise shows the frame at ms and pauses.
     void setPosition(qint64 ms);
     void setPositionAndStop(qint64 ms);
+    // Plays on from ms, whether it played or not.
+    void playFrom(qint64 ms);
     void clear();
 
     qint64 durationMs() const;
@@ -48,6 +55,20 @@ public:
     // Where the video is drawn in the widget.
     QRect drawRect() const { return m_targetRect; }
     void emitSize();
+
+    // The decoder has given out the frame of the last seek or source (or none was asked for).
+    bool hasLanded() const;
+    // The span, in ms of the video, of the newest frame the decoder gave out; -1 before the first.
+    qint64 decodedStartMs() const;
+    qint64 decodedEndMs() const;
+    // The start of the frame shown, in ms of the video; -1 when none.
+    qint64 shownStartMs() const;
+    // Frames left out because a newer one came before they could be shown, and frames waiting now
+    // (at most one beside the one being converted).
+    qint64 droppedFrames() const;
+    int waitingFrames() const;
+    // How a frame becomes a picture, off the window's thread; FFmpeg's scaler when not set.
+    void setFrameConverter(std::function<QImage(const QVideoFrame&)> converter);
 
 signals:
     void positionChanged(qint64 posMs);
@@ -65,10 +86,12 @@ protected:
 
 private:
     void onMediaStatus(QMediaPlayer::MediaStatus status);
-    void onFrame(const QVideoFrame& videoFrame);
-    // The frame shown next is the one at ms, not one decoded before the seek.
-    void awaitFrameAt(qint64 ms);
-    bool isAwaitedFrame(const QVideoFrame& videoFrame);
+    // A picture was stored, or the frame of a paused seek came; runs on the window's thread.
+    void onShown();
+    void finishOnceShown();
+    // Frames given out before are not shown; the next shown is the one at ms (-1: any), and with hold
+    // the player pauses on it.
+    void awaitFrameAt(qint64 ms, bool hold);
 
     QMediaPlayer* m_player = nullptr;
     QVideoSink* m_videoSink = nullptr;
@@ -80,9 +103,14 @@ private:
     bool m_pauseOnFrame = true;
     bool m_playerReady = true;
     QRect m_targetRect;
-    qint64 m_awaitedUs = -1;
-    bool m_queuedBeforeSeek = false;
-    quint64 m_seekSerial = 0;
+    // Guarded by m_frameMutex with m_frame: set by the converting thread, read on the window's.
+    qint64 m_shownUs = -1;
+    bool m_heldShown = false;
+    bool m_shownPosted = false;
+    // The end of the media came; videoFinished waits for its last frame to show.
+    bool m_finishing = false;
+    // Shared with the decoder's thread, which may still be handing it a frame while the player goes.
+    std::shared_ptr<LatestFrameConverter> m_frames;
     ConnectionHelper m_connections;
 };
 

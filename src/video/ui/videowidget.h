@@ -30,6 +30,8 @@ class VideoRecorder;
 // The live view and recorder of one video source: a local camera, one of the host's screens or a
 // network camera. A right click chooses the source; a process-wide table keeps each local camera
 // to one view. Frames pass through a MyVideoSink; recordings go to MP4 through a VideoRecorder.
+// Each concern has a source file of its own: videowidget.cpp (the view, its layers and teardown),
+// videowidget_sources.cpp, videowidget_network.cpp, videowidget_recording.cpp and videowidget_menu.cpp.
 class VideoWidget : public QWidget
 {
     Q_OBJECT
@@ -176,8 +178,10 @@ private:
     NBackgroundThread* worker = nullptr;
     Clock* m_clock = Clock::system();
 
-    // Frames handed to the recorder in this recording, for the pace of local sources.
+    // Frames handed to the recorder in this recording, for the pace of local sources, and the last frame a local
+    // source gave, which fills a stall.
     qint64 m_recordedFrames = 0;
+    QImage m_lastLocalFrame;
     // Set while stopRecord() waits, so that nothing starts or stops again meanwhile.
     bool m_stopping = false;
     bool m_finished = false;

@@ -97,7 +97,7 @@ void PageViewRecord::hideEvent(QHideEvent* event)
 void PageViewRecord::internalFinish()
 {
     m_sourceBag.clear();
-    m_playbackBag.clear();
+    m_playback->setFollowers({});
     for (OfflineSignalGraphic* view : std::as_const(m_views))
         dropLater(view);
     m_views.clear();

@@ -140,11 +140,12 @@ public slots:
     void exportData();
     // The spectral values report's dialog over the page's records.
     void spectralReport();
-    // One step of playback without videos; the 40 ms timer runs it.
+    // One step of playback; the 40 ms timer runs it.
     void tick();
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Changes the experiment card and saves it once; a card that could not be saved goes back to what its
@@ -169,6 +170,8 @@ private:
     void fillNavigator();
     void updateEMG(OfflineSignalGraphic* view, double startMean, const QString& baseName);
     void showPlaying();
+    // The slider's keys step by what the traces show: an arrow a tenth of the window, a page the window.
+    void updateSliderSteps();
     QString displayName() const;
     QStringList allSourcePaths() const;
 
@@ -222,6 +225,5 @@ private:
     QWidget* m_controls = nullptr;
 
     ConnectionHelper m_sourceBag;
-    ConnectionHelper m_playbackBag;
     ConnectionHelper m_loadBag;
 };

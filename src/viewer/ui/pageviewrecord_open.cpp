@@ -473,7 +473,6 @@ void PageViewRecord::finishOpen(bool emgSeen)
         m_sceneView->setVisualSetup(m_scene);
     m_viewSignals->setVisible(m_scene);
     m_viewScene->setVisible(m_scene);
-    m_playback->setDriven(!m_videos.isEmpty());
     setPlaying(false);
     if (AbstractStudioSettings* settings = studioSettings()) {
         m_connections << connect(settings, &AbstractSettings::propertyChanged, this, [this](QString name) {

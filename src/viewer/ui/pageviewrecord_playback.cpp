@@ -7,10 +7,40 @@
 #include "viewer/recordplayback.h"
 #include "widgets/directjumpslider.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A video of the page as it follows the time axis; one already gone has landed and gives out nothing.
+class VideoFollower : public PlaybackFollower
+{
+public:
+    explicit VideoFollower(OVX::VideoPlayer* video)
+        : m_video(video)
+    {
+    }
+    void playFrom(qint64 ms) override
+    {
+        if (m_video)
+            m_video->playFrom(ms);
+    }
+    bool hasLanded() const override { return !m_video || m_video->hasLanded(); }
+    qint64 frameStartMs() const override { return m_video ? m_video->decodedStartMs() : -1; }
+    qint64 frameEndMs() const override { return m_video ? m_video->decodedEndMs() : -1; }
+
+private:
+    QPointer<OVX::VideoPlayer> m_video;
+};
+
+} // namespace
 
 void PageViewRecord::connectPlayback()
 {
@@ -27,24 +57,22 @@ void PageViewRecord::connectPlayback()
         m_slider->setValue(m_playback->positionMs());
         m_backButton->setEnabled(seconds > 0);
         m_forwardButton->setEnabled(seconds < m_playback->durationSeconds());
-        if (mediaToo) {
+        // While playing the videos follow the axis by themselves (RecordPlayback sends them).
+        if (mediaToo && !m_playback->isPlaying()) {
             for (OVX::VideoPlayer* video : std::as_const(m_videos))
                 video->setPositionAndStop(qint64(seconds * 1000));
         }
     });
     connect(m_playback, &RecordPlayback::started, this, [this]() {
-        m_playbackBag.clear();
-        // The first video in path order drives the axis; the others follow it.
-        if (!m_videos.isEmpty()) {
-            m_playbackBag << connect(m_videos.first(), &OVX::VideoPlayer::positionChanged, this,
-                                     [this](qint64 ms) { setPos(ms / 1000.0, false); }, Qt::QueuedConnection);
-        }
+        // The axis keeps the clock; every video plays from its position and is kept in step with it.
+        std::vector<std::unique_ptr<PlaybackFollower>> followers;
         for (OVX::VideoPlayer* video : std::as_const(m_videos))
-            video->play();
+            followers.push_back(std::make_unique<VideoFollower>(video));
+        m_playback->setFollowers(std::move(followers));
         showPlaying();
     });
     connect(m_playback, &RecordPlayback::stopped, this, [this]() {
-        m_playbackBag.clear();
+        m_playback->setFollowers({});
         for (OVX::VideoPlayer* video : std::as_const(m_videos))
             video->pause();
         showPlaying();
@@ -68,6 +96,7 @@ void PageViewRecord::connectPlayback()
             m_playback->sliderJumped(ms);
     });
     m_loadBag << connect(m_slider, &QSlider::sliderMoved, m_playback, &RecordPlayback::sliderMoved);
+    m_slider->installEventFilter(this);
     connect(m_playButton, &QPushButton::clicked, m_playback, &RecordPlayback::requestPlay);
     connect(m_pauseButton, &QPushButton::clicked, m_playback, &RecordPlayback::requestPause);
     connect(m_backButton, &QPushButton::clicked, this, &PageViewRecord::prevStep);
@@ -80,6 +109,25 @@ void PageViewRecord::showPlaying()
         return;
     m_playButton->setVisible(!m_playback->isPlaying());
     m_pauseButton->setVisible(m_playback->isPlaying());
+}
+
+bool PageViewRecord::eventFilter(QObject* watched, QEvent* event)
+{
+    // Read as the key comes, so that a new scale or width of the traces steps by what they show now.
+    if (watched == m_slider && event->type() == QEvent::KeyPress)
+        updateSliderSteps();
+    return AbstractPage::eventFilter(watched, event);
+}
+
+void PageViewRecord::updateSliderSteps()
+{
+    // Without traces (a video on its own) a window is ten seconds, and an arrow the one second of the buttons.
+    double window = 0;
+    for (OfflineSignalGraphic* view : std::as_const(m_views))
+        window = std::max(window, view->visibleSeconds());
+    const int page = window > 0 ? std::max(10, int(std::lround(window * 1000))) : 10000;
+    m_slider->setPageStep(page);
+    m_slider->setSingleStep(page / 10);
 }
 
 double PageViewRecord::durationSeconds() const
