@@ -31,6 +31,9 @@ constexpr qint64 kLingerNs = 2000000000;
 // Descriptors that must stay free for accepting to go on, and to come back after it stopped.
 constexpr int kLowDescriptors = 16;
 constexpr int kEnoughDescriptors = 32;
+// New connections taken in one pass of the event loop, and those the kernel keeps waiting meanwhile.
+constexpr int kAcceptsPerPass = 4;
+constexpr int kListenBacklog = 1024;
 
 QByteArray reason(int status)
 {
@@ -84,8 +87,23 @@ public:
         : QTcpServer(parent)
         , m_guard(guard)
         , m_kind(kind)
+        , m_pending(maxPendingConnections())
     {
+        // a crowd that comes at once waits its turn rather than being turned away by the kernel
+        setListenBacklogSize(kListenBacklog);
     }
+
+    // Off while the process is out of descriptors.
+    void setAccepting(bool on)
+    {
+        m_accepting = on;
+        if (!on)
+            pauseAccepting();
+        else if (maxPendingConnections() != 0)
+            resumeAccepting();
+    }
+
+    using QTcpServer::addPendingConnection;
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -94,14 +112,31 @@ protected:
             m_guard->incoming(descriptor, m_kind, this);
         else
             ::close(int(descriptor));
+        // Qt accepts for as long as the kernel has a connection waiting, and a crowd that comes back the moment
+        // it is closed always has one: after a few, the clients already in are served, and the next few are
+        // taken on the next pass. At its pending maximum QTcpServer accepts no more until it is resumed.
+        if (m_accepted++ == 0)
+            QMetaObject::invokeMethod(this, [this] { nextPass(); }, Qt::QueuedConnection);
+        if (m_accepted == kAcceptsPerPass)
+            setMaxPendingConnections(0);
     }
 
-public:
-    using QTcpServer::addPendingConnection;
-
 private:
+    void nextPass()
+    {
+        m_accepted = 0;
+        if (maxPendingConnections() != 0)
+            return;
+        setMaxPendingConnections(m_pending);
+        if (m_accepting && isListening())
+            resumeAccepting();
+    }
+
     QPointer<HTWSGuard> m_guard;
     Kind m_kind;
+    const int m_pending;
+    int m_accepted = 0;
+    bool m_accepting = true;
 };
 
 QByteArray HTWSGuard::replyBytes(int status, const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body)
@@ -585,9 +620,6 @@ void HTWSGuard::setAccepting(bool on)
     for (const QPointer<QTcpServer>& listener : std::as_const(m_listeners)) {
         if (!listener)
             continue;
-        if (on)
-            listener->resumeAccepting();
-        else
-            listener->pauseAccepting();
+        static_cast<Listener*>(listener.data())->setAccepting(on);
     }
 }

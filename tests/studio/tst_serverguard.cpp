@@ -191,6 +191,52 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(guard->connectionCount(), 0, 10000);
     }
 
+    // At the default settings, 500 clients that open each connection again the moment the server closes it, with
+    // no back-off: a client kept alive and every new one are still answered, each in its turn.
+    void aCrowdThatReconnectsAtOnceLeavesRoom()
+    {
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &ownLimit) == 0);
+        const auto restore = qScopeGuard([this] {
+            rlimit limit = ownLimit;
+            limit.rlim_cur = std::min<rlim_t>(256, limit.rlim_max);
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        Version answering;
+        answering.setRunsOnServerThread(true);
+        // served on a thread of its own, as in the studio, so that this one can tell when nobody is answered
+        const int crowdPort = serverfixture::freePortPair();
+        HTWSServer crowded(crowdPort + 1000, crowdPort, QString(), "test");
+        crowded.serveOnOwnThread();
+        crowded.commands = {&answering};
+        crowded.updateCommandReference();
+        QVERIFY(crowded.start());
+        QCOMPARE(crowded.guard()->connectionCap(), 256);
+
+        Talk crowd;
+        QVERIFY(crowd.process.start(QStringLiteral(SIGMORA_CROWD_CLIENT), {QString::number(crowdPort + 1000), "500"}));
+        QCOMPARE(crowd.next(60000).value("open").toInt(), 500);
+        // the crowd comes back as fast as it is closed
+        int again = 0;
+        for (QDeadlineTimer deadline(30000); again < 2000 && !deadline.hasExpired();) {
+            crowd.say("");
+            again = crowd.next().value("again").toInt();
+        }
+        QVERIFY2(again >= 2000, qPrintable(QString::number(again)));
+
+        const QString url = QStringLiteral("http://127.0.0.1:%1/version?less").arg(crowdPort + 1000);
+        // each request on a connection of its own, then all on one kept alive
+        QStringList fresh{"-s", "--max-time", "5", "-H", "Connection: close", "-w", " %{http_code}\n"};
+        QStringList kept{"-s", "--max-time", "5", "-w", " %{http_code}\n"};
+        for (int i = 0; i < 20; ++i) {
+            fresh << url;
+            kept << url;
+        }
+        const QString answered = QStringLiteral("{\"result\":true} 200\n").repeated(20);
+        QCOMPARE(QString::fromLatin1(serverfixture::run(serverfixture::curl(), fresh, {}, 150000).out), answered);
+        QCOMPARE(QString::fromLatin1(serverfixture::run(serverfixture::curl(), kept, {}, 150000).out), answered);
+        crowd.finish();
+    }
+
     // At the cap a newcomer takes the place of the connection idle longest, one kept alive between two
     // requests or one that never sent a byte; a request on its way and a WebSocket session keep theirs, and
     // once every connection holds one of those the newcomer is refused at once.
