@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
+#include <QWebSocketProtocol>
 
 #include <limits>
 
@@ -139,6 +140,36 @@ private:
     bool m_accepting = true;
 };
 
+// Once it carries a WebSocket session, what the library writes of its own accord, the pong to every ping,
+// counts against the queue limit as the replies do: a client that sends pings and reads nothing is dropped.
+class HTWSGuard::Socket : public QTcpSocket
+{
+public:
+    using QTcpSocket::QTcpSocket;
+
+    // none before the session
+    qint64 queueLimit = -1;
+    bool replying = false;
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_dropped)
+            return -1;
+        const qint64 unread = bytesToWrite();
+        if (queueLimit >= 0 && !replying && unread > 0 && unread + size > queueLimit) {
+            m_dropped = true;
+            // not from inside the library's reading, which is what writes this
+            QMetaObject::invokeMethod(this, [this] { abort(); }, Qt::QueuedConnection);
+            return -1;
+        }
+        return QTcpSocket::writeData(data, size);
+    }
+
+private:
+    bool m_dropped = false;
+};
+
 QByteArray HTWSGuard::replyBytes(int status, const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body)
 {
     QByteArray bytes = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
@@ -238,7 +269,7 @@ const HTWSGuard::Connection* HTWSGuard::find(QTcpSocket* socket) const
 void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
 {
     auto* listener = static_cast<Listener*>(server);
-    auto* socket = new QTcpSocket(listener);
+    auto* socket = new Socket(listener);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
         ::close(int(descriptor));
@@ -348,7 +379,7 @@ void HTWSGuard::received(QTcpSocket* socket)
     if (!c)
         return;
     if (c->closingSinceNs >= 0) {
-        if (c->lingering) {
+        if (c->lingering || c->webSocket) {
             // nothing of it is kept, by the library either
             if (socket->isTransactionStarted())
                 socket->commitTransaction();
@@ -359,8 +390,10 @@ void HTWSGuard::received(QTcpSocket* socket)
     const qint64 now = nowNs();
     c->lastActivityNs = now;
     c->pinged = false;
-    if (c->webSocket)
+    if (c->webSocket) {
+        followFrames(*c);
         return;
+    }
     const qint64 available = socket->bytesAvailable();
     if (c->kind == Kind::WebSocket) {
         if (available > m_limits.headLimitBytes)
@@ -414,6 +447,34 @@ void HTWSGuard::received(QTcpSocket* socket)
     }
     c->bodyWithHead.clear();
     c->streamable = false;
+}
+
+void HTWSGuard::followFrames(Connection& c)
+{
+    QTcpSocket* socket = c.socket;
+    const qint64 available = socket->bytesAvailable();
+    // fewer bytes than were looked at: read where this did not follow, so no frame's start is known any more
+    if (available < c.examined)
+        c.frames.stop();
+    qint64 at = c.examined;
+    c.examined = available;
+    if (c.frames.state() != HTWSFrames::State::Following || at == available)
+        return;
+    // a large payload is passed over, not copied
+    const quint64 passed = std::min(c.frames.payloadLeft(), quint64(available - at));
+    c.frames.pass(passed);
+    at += qint64(passed);
+    if (at < available) {
+        const QByteArray bytes = socket->peek(available);
+        c.frames.feed(bytes.constData() + at, available - at);
+    }
+    if (c.frames.state() != HTWSFrames::State::Unmasked)
+        return;
+    // none of it reaches the library, which would answer it
+    socket->skip(available);
+    c.examined = 0;
+    c.closingSinceNs = nowNs();
+    c.webSocket->close(QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("A client's frames must be masked"));
 }
 
 void HTWSGuard::endStream(Connection& c)
@@ -539,7 +600,17 @@ void HTWSGuard::upgraded(QWebSocket* webSocket)
         c->headStartNs = -1;
         holdUnfinished(*c, false);
         c->lastActivityNs = nowNs();
-        auto active = [this, socket = c->socket.data()] {
+        auto* socket = static_cast<Socket*>(c->socket.data());
+        socket->queueLimit = m_limits.queueLimitBytes;
+        // After the library read what it was told of, what is left was looked at already; frames that came with
+        // the handshake are looked at now.
+        const auto lookedAt = [this, socket] {
+            if (Connection* found = find(socket))
+                found->examined = socket->bytesAvailable();
+        };
+        connect(socket, &QIODevice::readyRead, socket, lookedAt, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(socket, lookedAt, Qt::QueuedConnection);
+        auto active = [this, socket] {
             if (Connection* found = find(socket)) {
                 found->lastActivityNs = nowNs();
                 found->pinged = false;
@@ -548,8 +619,26 @@ void HTWSGuard::upgraded(QWebSocket* webSocket)
         connect(webSocket, &QWebSocket::textMessageReceived, this, active);
         connect(webSocket, &QWebSocket::binaryMessageReceived, this, active);
         connect(webSocket, &QWebSocket::pong, this, active);
+        // last: it may end the session, and the connection with it
+        followFrames(*c);
         return;
     }
+}
+
+void HTWSGuard::reply(QWebSocket* webSocket, const std::function<void()>& send)
+{
+    Socket* socket = nullptr;
+    for (Connection* c : std::as_const(m_connections)) {
+        if (c->webSocket == webSocket && c->socket) {
+            socket = static_cast<Socket*>(c->socket.data());
+            break;
+        }
+    }
+    if (socket)
+        socket->replying = true;
+    send();
+    if (socket)
+        socket->replying = false;
 }
 
 void HTWSGuard::sweep()

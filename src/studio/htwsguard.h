@@ -1,5 +1,6 @@
 #pragma once
 
+#include "studio/htwsframes.h"
 #include "studio/htwsframing.h"
 
 #include <QHash>
@@ -98,8 +99,12 @@ public:
     void answered(QTcpSocket* socket, bool close);
     // The connection is being closed by the guard and gets no other answer.
     bool isClosing(QTcpSocket* socket) const;
-    // A WebSocket handshake passed: the client is followed by its messages and pings from now on.
+    // A WebSocket handshake passed: the client is followed by its messages, frames and pings from now on, and
+    // what it leaves unread counts against the queue limit.
     void upgraded(QWebSocket* webSocket);
+    // Sends a reply to a WebSocket client, judged whole against the queue limit beforehand and not again piece by
+    // piece as it is written.
+    void reply(QWebSocket* webSocket, const std::function<void()>& send);
 
     // Closes what has been idle past the time-out, pings idle WebSocket clients, and stops accepting
     // while the process is out of descriptors. Runs on the guard's timer; tests call it after stepping
@@ -130,9 +135,14 @@ private:
         bool streamable = false;
         QByteArray bodyWithHead;
         std::unique_ptr<HTWSBodyStream> stream;
+        // A WebSocket session's frames, and how much of the socket's buffer was looked at: the library reads the
+        // buffer only after it was told of new bytes, after this.
+        HTWSFrames frames;
+        qint64 examined = 0;
     };
     class Listener;
     friend class Listener;
+    class Socket;
 
     void incoming(qintptr descriptor, Kind kind, QTcpServer* listener);
     bool full() const;
@@ -140,6 +150,8 @@ private:
     // two requests. None when every connection holds a request or a WebSocket session.
     Connection* idlest() const;
     void received(QTcpSocket* socket);
+    // Closes a session at its first frame without a mask, before the library reads the frame.
+    void followFrames(Connection& connection);
     void streamBody(Connection& connection);
     bool judged(Connection& connection, HTWSFraming::Fault fault);
     void endStream(Connection& connection);

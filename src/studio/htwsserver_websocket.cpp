@@ -68,7 +68,7 @@ bool HTWSServer::sendWithin(QWebSocket* socket, qint64 size, const std::function
         dropClient(socket);
         return false;
     }
-    send();
+    m_guard->reply(socket, send);
     return true;
 }
 

@@ -5,6 +5,8 @@ usage: rawclient.py closing PORT
        rawclient.py silent PORT COUNT           (then reads "report" and "quit" lines on stdin)
        rawclient.py room HTTP_PORT WS_PORT      (then reads the lines of room() on stdin)
        rawclient.py flood WS_PORT COUNT
+       rawclient.py pings WS_PORT MEGABYTES
+       rawclient.py unmasked WS_PORT
        rawclient.py idle HTTP_PORT WS_PORT      (then reads "report" and "quit" lines on stdin)
        rawclient.py slow HTTP_PORT COUNT [TARGET]   (then reads "tick" and "quit" lines on stdin)
        rawclient.py upload HTTP_PORT            (then reads the lines of upload() on stdin)
@@ -279,6 +281,82 @@ def flood(port, count):
         except socket.timeout:
             pass
     say(handshake=handshake, dropped=dropped, sent=sent)
+
+
+def control_frame(opcode, payload, masked=True):
+    mask = os.urandom(4) if masked else b""
+    body = bytes(b ^ mask[i % 4] for i, b in enumerate(payload)) if masked else payload
+    return bytes([0x80 | opcode, (0x80 if masked else 0) | len(payload)]) + mask + body
+
+
+def close_code(sock, seconds=10):
+    """Reads to the end of the stream: the code of the close frame the server sent, and whether any other frame
+    came before it."""
+    sock.settimeout(seconds)
+    data = b""
+    try:
+        while True:
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+    except (ConnectionError, socket.timeout):
+        pass
+    others = 0
+    while len(data) >= 2:
+        opcode, length = data[0] & 0x0F, data[1] & 0x7F
+        at = 2 + (2 if length == 126 else 8 if length == 127 else 0)
+        if length >= 126:
+            length = int.from_bytes(data[2:at], "big")
+        payload, data = data[at:at + length], data[at + length:]
+        if opcode == 8:
+            return (int.from_bytes(payload[:2], "big") if len(payload) >= 2 else None), others
+        others += 1
+    return None, others
+
+
+def pings(port, megabytes):
+    """125-byte pings, up to MEGABYTES of them, whose pongs it never reads; says whether the server dropped it."""
+    sock, handshake = ws_handshake(port)
+    batch = control_frame(9, b"p" * 125) * 1000
+    sent = 0
+    dropped = False
+    try:
+        while sent < megabytes * 1024 * 1024:
+            sock.sendall(batch)
+            sent += len(batch)
+    except (BrokenPipeError, ConnectionResetError, socket.timeout):
+        dropped = True
+    if not dropped:
+        # the pongs were kept for it; the drop comes as the end of the stream after them
+        sock.settimeout(20)
+        try:
+            while sock.recv(1 << 20):
+                pass
+            dropped = True
+        except ConnectionResetError:
+            dropped = True
+        except socket.timeout:
+            pass
+    say(handshake=handshake, dropped=dropped, sent=sent)
+
+
+def unmasked(port):
+    """Frames a client sent without a mask, alone and after a masked request that is answered: the server's close
+    code and the frames it sent before it."""
+    command = b'{"command":"listdevices","less":1}'
+    cases = [("text", [control_frame(1, command, masked=False)]),
+             ("ping after a request", [text_frame(command.decode()), control_frame(9, b"p", masked=False)]),
+             ("masked", [text_frame(command.decode()), control_frame(8, (1000).to_bytes(2, "big"))])]
+    for name, frames in cases:
+        sock, handshake = ws_handshake(port)
+        for frame in frames:
+            sock.sendall(frame)
+            # each in a read of its own, as a client that waits a moment sends them
+            time.sleep(0.2)
+        code, others = close_code(sock)
+        say(case=name, handshake=handshake, close=code, frames=others)
+        sock.close()
 
 
 def slow(port, count, target="/setsettings"):
@@ -556,6 +634,10 @@ if __name__ == "__main__":
         room(port, int(sys.argv[3]))
     elif scenario == "flood":
         flood(port, int(sys.argv[3]))
+    elif scenario == "pings":
+        pings(port, int(sys.argv[3]))
+    elif scenario == "unmasked":
+        unmasked(port)
     elif scenario == "slow":
         slow(port, int(sys.argv[3]), *sys.argv[4:5])
     elif scenario == "upload":

@@ -318,6 +318,34 @@ private slots:
         QVERIFY2(result.value("dropped").toBool(), run.out.constData());
     }
 
+    // Pings whose pongs it never reads hold the studio's memory as unread replies do, and count against the same
+    // limit: the client is dropped.
+    void aClientThatNeverReadsItsPongsIsDropped()
+    {
+        const serverfixture::Run run = client({"pings", QString::number(port), "64"});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
+        const QJsonObject result = lines(run.out).value(0);
+        QVERIFY(result.value("handshake").toString().startsWith("HTTP/1.1 101"));
+        QVERIFY2(result.value("dropped").toBool(), run.out.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(server->guard()->connectionCount(), 0, 10000);
+    }
+
+    // A client's frames must be masked: the first that is not closes the connection as a protocol error (1002),
+    // unanswered, also after a request that was answered; masked ones close as the client asks.
+    void unmaskedFramesEndTheConnection()
+    {
+        const serverfixture::Run run = client({"unmasked", QString::number(port)});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
+        const QList<QJsonObject> cases = lines(run.out);
+        QCOMPARE(cases.size(), 3);
+        const QList<QPair<int, int>> expected{{1002, 0}, {1002, 1}, {1000, 1}};
+        for (int i = 0; i < cases.size(); ++i) {
+            const QJsonObject& seen = cases.at(i);
+            QVERIFY2(seen.value("close").toInt() == expected.at(i).first && seen.value("frames").toInt() == expected.at(i).second,
+                     qPrintable(QJsonDocument(seen).toJson(QJsonDocument::Compact)));
+        }
+    }
+
     // Quiet clients go after the time-out on the studio's clock; a WebSocket client that still reads
     // answers the server's ping and stays.
     void quietClientsAreClosedAfterTheTimeOut()
