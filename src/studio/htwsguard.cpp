@@ -400,6 +400,7 @@ void HTWSGuard::received(QTcpSocket* socket)
             refuse(*c, 431, QStringLiteral("The request head is larger than %1 bytes").arg(m_limits.headLimitBytes));
         else if (c->headStartNs < 0)
             c->headStartNs = now;
+        judgeHandshake(*c, available);
         if (c->closingSinceNs < 0)
             holdUnfinished(*c, true);
         return;
@@ -412,7 +413,7 @@ void HTWSGuard::received(QTcpSocket* socket)
     // here now is what came since the last time.
     const QByteArray bytes = socket->peek(available);
     QList<HTWSFraming::Head> heads;
-    if (!judged(*c, c->framing.feed(bytes.constData(), bytes.size(), heads)))
+    if (!judged(*c, c->framing.feed(bytes.constData(), bytes.size(), heads)) || !hostNamed(*c, heads))
         return;
     for (const HTWSFraming::Head& head : std::as_const(heads))
         c->closeAfter.append(head.close);
@@ -447,6 +448,34 @@ void HTWSGuard::received(QTcpSocket* socket)
     }
     c->bodyWithHead.clear();
     c->streamable = false;
+}
+
+void HTWSGuard::judgeHandshake(Connection& c, qint64 available)
+{
+    if (c.closingSinceNs >= 0)
+        return;
+    const QByteArray bytes = c.socket->peek(std::min<qint64>(available, m_limits.headLimitBytes));
+    const qsizetype end = bytes.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    // only the head: what comes after it is the session's
+    HTWSFraming head(m_limits.headLimitBytes, [this](const HTWSFraming::Head&) { return m_limits.bodyLimitBytes; });
+    QList<HTWSFraming::Head> heads;
+    if (judged(c, head.feed(bytes.constData(), end + 4, heads)) && hostNamed(c, heads))
+        return;
+    // the library, told of the bytes next, finds none to answer
+    c.socket->skip(c.socket->bytesAvailable());
+}
+
+bool HTWSGuard::hostNamed(Connection& c, const QList<HTWSFraming::Head>& heads)
+{
+    for (const HTWSFraming::Head& head : heads) {
+        if (!head.namesHostOnce()) {
+            refuse(c, 400, QStringLiteral("The request must name its host in one Host header"));
+            return false;
+        }
+    }
+    return true;
 }
 
 void HTWSGuard::followFrames(Connection& c)

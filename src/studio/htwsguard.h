@@ -150,6 +150,10 @@ private:
     // two requests. None when every connection holds a request or a WebSocket session.
     Connection* idlest() const;
     void received(QTcpSocket* socket);
+    // A WebSocket handshake is an HTTP request as well: judged by its head before the library reads it.
+    void judgeHandshake(Connection& connection, qint64 available);
+    // Refuses the connection at a head that does not name its host once.
+    bool hostNamed(Connection& connection, const QList<HTWSFraming::Head>& heads);
     // Closes a session at its first frame without a mask, before the library reads the frame.
     void followFrames(Connection& connection);
     void streamBody(Connection& connection);

@@ -7,6 +7,7 @@ usage: rawclient.py closing PORT
        rawclient.py flood WS_PORT COUNT
        rawclient.py pings WS_PORT MEGABYTES
        rawclient.py unmasked WS_PORT
+       rawclient.py hosts HTTP_PORT WS_PORT
        rawclient.py idle HTTP_PORT WS_PORT      (then reads "report" and "quit" lines on stdin)
        rawclient.py slow HTTP_PORT COUNT [TARGET]   (then reads "tick" and "quit" lines on stdin)
        rawclient.py upload HTTP_PORT            (then reads the lines of upload() on stdin)
@@ -359,6 +360,34 @@ def unmasked(port):
         sock.close()
 
 
+def hosts(http_port, ws_port):
+    """Requests without a Host header, with an empty one and with two, on either port: the status of each reply."""
+    key = base64.b64encode(os.urandom(16)).decode()
+    upgrade = ["Upgrade: websocket", "Connection: Upgrade", f"Sec-WebSocket-Key: {key}", "Sec-WebSocket-Version: 13"]
+    cases = [("none", []), ("empty", ["Host: "]), ("two", ["Host: 127.0.0.1", "Host: 127.0.0.1"]),
+             ("two, the second foreign", ["Host: 127.0.0.1", "Host: evil.example"]), ("one", ["Host: 127.0.0.1"])]
+    for version in ("1.1", "1.0"):
+        for name, lines in cases:
+            sock = connect(http_port)
+            sock.sendall(("\r\n".join([f"GET /version?less HTTP/{version}"] + lines + ["Connection: close", "", ""])).encode())
+            try:
+                reply = read_reply(sock)
+            except ConnectionError:
+                reply = None
+            say(port="http", version=version, case=name, status=reply and reply["status"],
+                error=reply and reply["body"] and json.loads(reply["body"]).get("error"))
+            sock.close()
+    for name, lines in cases:
+        sock = connect(ws_port)
+        sock.sendall(("\r\n".join(["GET / HTTP/1.1"] + lines + upgrade + ["", ""])).encode())
+        try:
+            reply = read_reply(sock)
+        except ConnectionError:
+            reply = None
+        say(port="ws", version="1.1", case=name, status=reply and reply["status"])
+        sock.close()
+
+
 def slow(port, count, target="/setsettings"):
     """Uploads that send 64 bytes of their body each time they are told to, as a careless peer's do."""
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
@@ -638,6 +667,8 @@ if __name__ == "__main__":
         pings(port, int(sys.argv[3]))
     elif scenario == "unmasked":
         unmasked(port)
+    elif scenario == "hosts":
+        hosts(port, int(sys.argv[3]))
     elif scenario == "slow":
         slow(port, int(sys.argv[3]), *sys.argv[4:5])
     elif scenario == "upload":

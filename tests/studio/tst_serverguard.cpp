@@ -346,6 +346,26 @@ private slots:
         }
     }
 
+    // An HTTP/1.1 request names its host in one Host header; without one, with an empty one or with two it is
+    // refused with 400, on either port, whatever the first one names. HTTP/1.0 may leave it out.
+    void requestsNameTheirHostOnce()
+    {
+        const serverfixture::Run run = client({"hosts", QString::number(port + 1000), QString::number(port)});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
+        QStringList seen;
+        for (const QJsonObject& reply : lines(run.out))
+            seen << QStringLiteral("%1 %2 %3: %4")
+                        .arg(reply.value("port").toString(), reply.value("version").toString(), reply.value("case").toString())
+                        .arg(reply.value("status").toInt());
+        QCOMPARE(seen, (QStringList{"http 1.1 none: 400", "http 1.1 empty: 400", "http 1.1 two: 400",
+                                    "http 1.1 two, the second foreign: 400", "http 1.1 one: 200",
+                                    "http 1.0 none: 200", "http 1.0 empty: 400", "http 1.0 two: 400",
+                                    "http 1.0 two, the second foreign: 400", "http 1.0 one: 200",
+                                    "ws 1.1 none: 400", "ws 1.1 empty: 400", "ws 1.1 two: 400",
+                                    "ws 1.1 two, the second foreign: 400", "ws 1.1 one: 101"}));
+        QCOMPARE(lines(run.out).first().value("error").toString(), QString("The request must name its host in one Host header"));
+    }
+
     // Quiet clients go after the time-out on the studio's clock; a WebSocket client that still reads
     // answers the server's ping and stays.
     void quietClientsAreClosedAfterTheTimeOut()
