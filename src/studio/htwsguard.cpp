@@ -15,6 +15,7 @@
 
 #include <limits>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -61,6 +62,20 @@ QByteArray refusalBytes(int status, const QString& text)
                                   {"Content-Length", QByteArray::number(body.size())},
                                   {"Connection", "close"}},
                                  body);
+}
+
+// The descriptors the process holds, -1 where the system does not tell.
+int openDescriptors()
+{
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(folder))
+        count += entry->d_name[0] != '.';
+    ::closedir(folder);
+    // the listing's own
+    return count - 1;
 }
 
 // Whether the process could open this many more descriptors now.
@@ -234,8 +249,16 @@ int HTWSGuard::descriptorRoom() const
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return std::numeric_limits<int>::max();
-    // the rest is the studio's own: record files, devices, libraries
-    return int(qBound(qint64(1), qint64(limit.rlim_cur) * 3 / 4, qint64(std::numeric_limits<int>::max())));
+    // The last quarter is the studio's own: record files, devices, libraries. What it holds already, its
+    // listeners among them, comes out of the rest, so that the whole studio stays within three quarters.
+    return int(qBound(qint64(kLowDescriptors), qint64(limit.rlim_cur) * 3 / 4 - m_others,
+                      qint64(std::numeric_limits<int>::max())));
+}
+
+void HTWSGuard::countOthers(int arriving)
+{
+    const int all = openDescriptors();
+    m_others = all < 0 ? 0 : std::max(0, all - descriptorsHeld() - arriving);
 }
 
 int HTWSGuard::connectionCap() const
@@ -285,6 +308,8 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
         // told at once, not left waiting in a queue; its descriptor goes back at once as well
         socket->write(refusalBytes(503, QStringLiteral("Too many connections")));
         socket->flush();
+        ++m_refusing;
+        connect(socket, &QAbstractSocket::disconnected, this, [this] { --m_refusing; });
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
         socket->disconnectFromHost();
@@ -303,15 +328,23 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
     listener->addPendingConnection(socket);
 }
 
-bool HTWSGuard::full() const
+bool HTWSGuard::full()
 {
+    // counted again where it matters, however many files the rest of the studio opened since the last sweep;
+    // the newcomer's own descriptor is open already
+    if (descriptorsHeld() + reservedRoom() >= descriptorRoom())
+        countOthers(1);
     return connectionCount() >= connectionCap() || descriptorsHeld() >= descriptorRoom();
 }
 
 HTWSGuard::Connection* HTWSGuard::idlest() const
 {
     Connection* idlest = nullptr;
+    Connection* refused = nullptr;
     for (Connection* c : m_connections) {
+        // a refused client still sending may finish, but not in the place of a newcomer
+        if (c->lingering && c->socket && (!refused || c->closingSinceNs < refused->closingSinceNs))
+            refused = c;
         if (!c->socket || c->webSocket || c->closingSinceNs >= 0 || c->unfinished || c->stream || c->answering
             || !c->closeAfter.isEmpty())
             continue;
@@ -324,7 +357,7 @@ HTWSGuard::Connection* HTWSGuard::idlest() const
             continue;
         idlest = c;
     }
-    return idlest;
+    return idlest ? idlest : refused;
 }
 
 void HTWSGuard::forget(QTcpSocket* socket)
@@ -672,6 +705,7 @@ void HTWSGuard::reply(QWebSocket* webSocket, const std::function<void()>& send)
 
 void HTWSGuard::sweep()
 {
+    countOthers();
     const qint64 now = nowNs();
     const qint64 timeout = qint64(m_limits.idleTimeoutSeconds) * 1000000000;
     const QList<Connection*> connections = m_connections.values();

@@ -84,10 +84,11 @@ public:
     // The cap in force: the setting, held below the descriptor limit.
     int connectionCap() const;
     int connectionCount() const { return int(m_connections.size()); }
-    // Descriptors the server may hold, three quarters of the process's limit, and those it holds: its
-    // connections and the files that streamed bodies are written to.
+    // Descriptors the server may hold, what is left of three quarters of the process's limit once the rest of
+    // the studio has its own, and those it holds: its connections, the files that streamed bodies are written to,
+    // and the connections refused at once until they are closed.
     int descriptorRoom() const;
-    int descriptorsHeld() const { return connectionCount() + m_openStreams; }
+    int descriptorsHeld() const { return connectionCount() + m_openStreams + m_refusing; }
     // Connections in the middle of a request head or body; they may take all of the cap but this room.
     int unfinishedCount() const { return m_unfinished; }
     int reservedRoom() const;
@@ -145,10 +146,13 @@ private:
     class Socket;
 
     void incoming(qintptr descriptor, Kind kind, QTcpServer* listener);
-    bool full() const;
+    bool full();
     // The connection idle longest with no request under way: one that never sent a byte, or one between
-    // two requests. None when every connection holds a request or a WebSocket session.
+    // two requests; else the one refused longest ago, whose reply is out. None when every connection holds a
+    // request or a WebSocket session.
     Connection* idlest() const;
+    // Counts the descriptors the rest of the studio holds, but for those of connections about to be taken.
+    void countOthers(int arriving = 0);
     void received(QTcpSocket* socket);
     // A WebSocket handshake is an HTTP request as well: judged by its head before the library reads it.
     void judgeHandshake(Connection& connection, qint64 available);
@@ -178,6 +182,8 @@ private:
     StreamOpener m_openStream;
     int m_unfinished = 0;
     int m_openStreams = 0;
+    int m_others = 0;
+    int m_refusing = 0;
     QHash<QTcpSocket*, Connection*> m_connections;
     QList<QPointer<QTcpServer>> m_listeners;
     QTimer* m_timer = nullptr;

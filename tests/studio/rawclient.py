@@ -10,6 +10,7 @@ usage: rawclient.py closing PORT
        rawclient.py hosts HTTP_PORT WS_PORT
        rawclient.py idle HTTP_PORT WS_PORT      (then reads "report" and "quit" lines on stdin)
        rawclient.py slow HTTP_PORT COUNT [TARGET]   (then reads "tick" and "quit" lines on stdin)
+       rawclient.py careless HTTP_PORT COUNT TARGET (then reads "report" and "quit" lines on stdin)
        rawclient.py upload HTTP_PORT            (then reads the lines of upload() on stdin)
        rawclient.py ask HTTP_PORT WS_PORT COMMAND COUNT
        rawclient.py hostile HTTP_PORT WS_PORT COUNT SEED
@@ -417,7 +418,11 @@ def slow(port, count, target="/setsettings"):
                 waiting.remove(sock)
                 sock.close()
 
-    answered(1.0)
+    # on a busy machine the refusals may take a while: until a second passes without one
+    held = None
+    while held != len(waiting):
+        held = len(waiting)
+        answered(1.0)
     say(open=len(waiting), statuses=statuses)
     for line in sys.stdin:
         if line.strip() != "tick":
@@ -429,6 +434,47 @@ def slow(port, count, target="/setsettings"):
         say(open=len(waiting), statuses=statuses)
     for sock in waiting:
         sock.close()
+
+
+def careless(port, count, target):
+    """COUNT uploads that send the head of a body and a little of it, each refused one opened again at once, as a
+    careless peer that retries does; a "report" line on stdin says how many are held and how the others were
+    answered so far."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+    head = f"POST {target} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n".encode() + b"s" * 64
+    poller = select.epoll()
+    socks = {}
+
+    def upload():
+        sock = connect(port)
+        sock.sendall(head)
+        socks[sock.fileno()] = sock
+        poller.register(sock.fileno(), select.EPOLLIN)
+
+    for _ in range(count):
+        upload()
+    stdin = sys.stdin.fileno()
+    poller.register(stdin, select.EPOLLIN)
+    statuses = {}
+    say(open=count)
+    while True:
+        for fd, _ in poller.poll():
+            if fd == stdin:
+                if os.read(stdin, 4096).strip() != b"report":
+                    return
+                say(open=len(socks), statuses=statuses)
+                continue
+            sock = socks.pop(fd)
+            poller.unregister(fd)
+            try:
+                reply = read_reply(sock)
+                status = str(reply["status"]) if reply else "closed"
+            except ConnectionError:
+                status = "reset"
+            statuses[status] = statuses.get(status, 0) + 1
+            sock.close()
+            upload()
 
 
 def upload(port):
@@ -671,6 +717,8 @@ if __name__ == "__main__":
         hosts(port, int(sys.argv[3]))
     elif scenario == "slow":
         slow(port, int(sys.argv[3]), *sys.argv[4:5])
+    elif scenario == "careless":
+        careless(port, int(sys.argv[3]), sys.argv[4])
     elif scenario == "upload":
         upload(port)
     elif scenario == "hostile":

@@ -67,6 +67,36 @@ class TestServerGuard : public QObject
     HTWSLimits testLimits;
     rlimit ownLimit{};
 
+    // The file command, writing to a folder of its own, in place of the plain one, under a descriptor limit of
+    // its own; both as before once it goes.
+    struct FileUploads
+    {
+        FileUploads(TestServerGuard* test, int limit)
+            : test(test)
+            , files(folder.path(), [] { return 4 * kMB; })
+        {
+            ::getrlimit(RLIMIT_NOFILE, &own);
+            rlimit raised = own;
+            raised.rlim_cur = rlim_t(limit);
+            limited = rlim_t(limit) <= own.rlim_max && ::setrlimit(RLIMIT_NOFILE, &raised) == 0;
+            files.attach(&command);
+            test->server->commands = {&test->version, &test->setSettings, &command, &test->listDevices};
+            test->server->updateCommandReference();
+        }
+        ~FileUploads()
+        {
+            test->server->commands = {&test->version, &test->setSettings, &test->existingFiles, &test->listDevices};
+            test->server->updateCommandReference();
+            ::setrlimit(RLIMIT_NOFILE, &own);
+        }
+        TestServerGuard* test;
+        rlimit own{};
+        bool limited = false;
+        QTemporaryDir folder;
+        ExchangeFiles files;
+        ExistingFiles command;
+    };
+
     serverfixture::Run client(const QStringList& arguments)
     {
         return serverfixture::run(QStringLiteral(SIGMORA_PYTHON),
@@ -400,13 +430,14 @@ private slots:
     void slowUploadsLeaveRoomAndRunOutOfTime()
     {
         bodies = 0;
-        const int cap = server->guard()->connectionCap();
-        const int count = cap + 8;
+        const int count = server->guard()->connectionCap() + 8;
         Talk slow;
         QVERIFY(slow.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "slow",
                             QString::number(port + 1000), QString::number(count)}));
         QJsonObject report = slow.next(60000);
         const int held = report.value("open").toInt();
+        // the cap leaves out what the rest of the process holds, the client's pipes among it
+        const int cap = server->guard()->connectionCap();
         QVERIFY2(held < cap && held >= cap - 16, qPrintable(QString::number(held)));
         QCOMPARE(report.value("statuses").toObject(), (QJsonObject{{"503", count - held}}));
         const serverfixture::Run other = serverfixture::run(
@@ -435,21 +466,24 @@ private slots:
     }
 
     // Slow uploads of files each hold a file beside their connection: together they stay within the server's
-    // share of the descriptors, and a command still gets a connection.
+    // share of the descriptors, three quarters of the process's limit, and a command still gets a connection.
+    void slowFileUploadsLeaveDescriptors_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("count");
+        QTest::newRow("256, as many as the cap") << 256 << 192;
+        QTest::newRow("512, 300 uploads") << 512 << 300;
+        QTest::newRow("1024, 300 uploads") << 1024 << 300;
+    }
+
     void slowFileUploadsLeaveDescriptors()
     {
-        QTemporaryDir folder;
-        ExchangeFiles files(folder.path(), [] { return 4 * kMB; });
-        ExistingFiles uploads;
-        files.attach(&uploads);
-        server->commands = {&version, &setSettings, &uploads, &listDevices};
-        server->updateCommandReference();
-        const auto restore = qScopeGuard([this] {
-            server->commands = {&version, &setSettings, &existingFiles, &listDevices};
-            server->updateCommandReference();
-        });
+        QFETCH(int, limit);
+        QFETCH(int, count);
+        FileUploads uploads(this, limit);
+        if (!uploads.limited)
+            QSKIP("the hard descriptor limit is lower");
         HTWSGuard* guard = server->guard();
-        const int count = guard->connectionCap();
         Talk slow;
         QVERIFY(slow.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "slow",
                             QString::number(port + 1000), QString::number(count),
@@ -457,13 +491,12 @@ private slots:
         const QJsonObject report = slow.next(60000);
         const int held = report.value("open").toInt();
         QVERIFY2(held > 0, qPrintable(QString::number(held)));
-        QCOMPARE(report.value("statuses").toObject(), (QJsonObject{{"503", count - held}}));
+        const QJsonObject refused = held < count ? QJsonObject{{"503", count - held}} : QJsonObject();
+        QCOMPARE(report.value("statuses").toObject(), refused);
         QCOMPARE(guard->descriptorsHeld(), 2 * held);
         QVERIFY2(guard->descriptorsHeld() + guard->reservedRoom() <= guard->descriptorRoom(),
                  qPrintable(QString::number(guard->descriptorsHeld())));
-        rlimit limit{};
-        QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
-        QVERIFY2(openDescriptors() < int(limit.rlim_cur) - 32, qPrintable(QString::number(openDescriptors())));
+        QVERIFY2(openDescriptors() <= limit * 3 / 4, qPrintable(QString::number(openDescriptors())));
         const serverfixture::Run other = serverfixture::run(
             serverfixture::curl(), {"-s", "--max-time", "10", QStringLiteral("http://127.0.0.1:%1/version?less").arg(port + 1000)});
         QCOMPARE(other.out, QByteArray("{\"result\":true}"));
@@ -471,7 +504,49 @@ private slots:
         slow.finish();
         QTRY_COMPARE_WITH_TIMEOUT(guard->connectionCount(), 0, 10000);
         QCOMPARE(guard->descriptorsHeld(), 0);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(uploads.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Uploads of files refused for want of room and tried again at once, more than there is room for: the studio
+    // still holds no more than three quarters of its descriptor limit, and commands are answered.
+    void retriedUploadsLeaveRoom_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("count");
+        QTest::newRow("256") << 256 << 300;
+        QTest::newRow("512") << 512 << 300;
+        QTest::newRow("1024") << 1024 << 600;
+    }
+
+    void retriedUploadsLeaveRoom()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, count);
+        FileUploads uploads(this, limit);
+        if (!uploads.limited)
+            QSKIP("the hard descriptor limit is lower");
+        Talk careless;
+        QVERIFY(careless.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "careless",
+                                QString::number(port + 1000), QString::number(count),
+                                "/existingfiles?writeFile&filename=again.bin"}));
+        QCOMPARE(careless.next(60000).value("open").toInt(), count);
+        int refused = 0;
+        for (QDeadlineTimer deadline(30000); refused < count && !deadline.hasExpired();) {
+            careless.say("report");
+            refused = careless.next().value("statuses").toObject().value("503").toInt();
+        }
+        QVERIFY2(refused >= count, qPrintable(QString::number(refused)));
+        for (int i = 0; i < 5; ++i) {
+            const serverfixture::Run other = serverfixture::run(
+                serverfixture::curl(), {"-s", "--max-time", "10", QStringLiteral("http://127.0.0.1:%1/version?less").arg(port + 1000)});
+            QCOMPARE(other.out, QByteArray("{\"result\":true}"));
+            QVERIFY2(openDescriptors() <= limit * 3 / 4, qPrintable(QString::number(openDescriptors())));
+        }
+        careless.say("quit");
+        careless.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(server->guard()->connectionCount(), 0, 10000);
+        QCOMPARE(server->guard()->descriptorsHeld(), 0);
+        QCOMPARE(QDir(uploads.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 
