@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/globalconsole.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
@@ -33,7 +34,7 @@ constexpr qint64 kLingerNs = 2000000000;
 // Descriptors that must stay free for accepting to go on, and to come back after it stopped.
 constexpr int kLowDescriptors = 16;
 constexpr int kEnoughDescriptors = 32;
-// New connections taken in one pass of the event loop, and those the kernel keeps waiting meanwhile.
+// New connections taken at a time, and those the kernel keeps waiting meanwhile.
 constexpr int kAcceptsPerPass = 4;
 constexpr int kListenBacklog = 1024;
 
@@ -115,7 +116,7 @@ public:
         m_accepting = on;
         if (!on)
             pauseAccepting();
-        else if (maxPendingConnections() != 0)
+        else if (!m_resting)
             resumeAccepting();
     }
 
@@ -124,25 +125,39 @@ public:
 protected:
     void incomingConnection(qintptr descriptor) override
     {
+        QElapsedTimer took;
+        took.start();
         if (m_guard)
             m_guard->incoming(descriptor, m_kind, this);
         else
             ::close(int(descriptor));
+        m_spentNs += took.nsecsElapsed();
         // Qt accepts for as long as the kernel has a connection waiting, and a crowd that comes back the moment
-        // it is closed always has one: after a few, the clients already in are served, and the next few are
-        // taken on the next pass. At its pending maximum QTcpServer accepts no more until it is resumed.
+        // it is closed always has one. After a few, the clients already in are served for as long again as these
+        // took, and only then are the next few taken: at its pending maximum QTcpServer accepts no more.
         if (m_accepted++ == 0)
             QMetaObject::invokeMethod(this, [this] { nextPass(); }, Qt::QueuedConnection);
-        if (m_accepted == kAcceptsPerPass)
-            setMaxPendingConnections(0);
+        if (m_accepted < kAcceptsPerPass)
+            return;
+        m_resting = true;
+        setMaxPendingConnections(0);
+        QTimer::singleShot(int((m_spentNs + 999999) / 1000000), Qt::PreciseTimer, this, [this] { rested(); });
     }
 
 private:
     void nextPass()
     {
-        m_accepted = 0;
-        if (maxPendingConnections() != 0)
+        if (m_resting)
             return;
+        m_accepted = 0;
+        m_spentNs = 0;
+    }
+
+    void rested()
+    {
+        m_resting = false;
+        m_accepted = 0;
+        m_spentNs = 0;
         setMaxPendingConnections(m_pending);
         if (m_accepting && isListening())
             resumeAccepting();
@@ -152,6 +167,8 @@ private:
     Kind m_kind;
     const int m_pending;
     int m_accepted = 0;
+    qint64 m_spentNs = 0;
+    bool m_resting = false;
     bool m_accepting = true;
 };
 
