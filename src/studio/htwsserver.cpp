@@ -91,6 +91,13 @@ void HTWSServer::serveOnOwnThread()
     m_thread->setObjectName(QStringLiteral("Command server"));
     m_thread->setEventDispatcher(new HTWSDispatcher);
     m_net->moveToThread(m_thread);
+    // The sockets go on their own thread as it ends, while its event loop still takes their last words. Made
+    // before the thread starts, which hands it over; what the studio's thread did later is handed over at the end.
+    connect(m_thread, &QThread::finished, m_thread, [this] {
+        takeOver(this);
+        endServing();
+        handOver(this);
+    }, Qt::DirectConnection);
     m_thread->start();
     onSide(Serving, [this] { buildServing(); });
     // a thread still serving while the program's statics go could crash its last moment
@@ -115,13 +122,7 @@ void HTWSServer::endThread()
         m_ending = true;
         m_taskDone.wakeAll();
     }
-    // the sockets go on their own thread, while its event loop still takes their last words
-    connect(m_thread, &QThread::finished, m_thread, [this] {
-        takeOver(this);
-        endServing();
-        handOver(this);
-    }, Qt::DirectConnection);
-    // what this thread did with the server until now, the connection above among it, comes before that end
+    // what this thread did with the server until now comes before that end
     handOver(this);
     m_thread->quit();
     m_thread->wait();

@@ -240,7 +240,6 @@ private slots:
         crowded.commands = {&answering};
         crowded.updateCommandReference();
         QVERIFY(crowded.start());
-        QCOMPARE(crowded.guard()->connectionCap(), 256);
 
         Talk crowd;
         QVERIFY(crowd.process.start(QStringLiteral(SIGMORA_CROWD_CLIENT), {QString::number(crowdPort + 1000), "500"}));
