@@ -1,4 +1,5 @@
 #include "serverfixture.h"
+#include "skips.h"
 #include "testfolders.h"
 
 #include "core/clock.h"
@@ -481,7 +482,7 @@ private slots:
         QFETCH(int, count);
         FileUploads uploads(this, limit);
         if (!uploads.limited)
-            QSKIP("the hard descriptor limit is lower");
+            SIGMORA_SKIP_HERE("the hard descriptor limit is lower");
         HTWSGuard* guard = server->guard();
         Talk slow;
         QVERIFY(slow.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "slow",
@@ -523,7 +524,7 @@ private slots:
         QFETCH(int, count);
         FileUploads uploads(this, limit);
         if (!uploads.limited)
-            QSKIP("the hard descriptor limit is lower");
+            SIGMORA_SKIP_HERE("the hard descriptor limit is lower");
         Talk careless;
         QVERIFY(careless.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "careless",
                                 QString::number(port + 1000), QString::number(count),
