@@ -1,11 +1,13 @@
 // The command server on loopback at its default limits: "version" over HTTP driven by wrk (requests per second, p50
-// and p99), alone, beside 500 idle connections opened again as they are closed (with the figure alone in the same
-// run, on the studio's thread and on the server's own), in the running studio while its live page paints (beside the server alone), beside 300 slow
-// uploads, a JSON command over WebSocket one at a
+// and p99), alone, beside 500 idle connections opened again the moment they are closed (with the figure alone in the
+// same run and fresh clients' waits, on the studio's thread and on the server's own), in the running studio while its
+// live page paints (beside the server alone), the studio's memory after 30 s of unread pings (beside an idle
+// studio), beside 300 slow uploads, a JSON command over WebSocket one at a
 // time and in bursts, the peak memory while a WebSocket client asks and never reads and while four 100 MB
 // files are uploaded at once, and the card database's scan of 1,000 and 10,000 cards. Every client is
 // bounded in count and time.
 
+#include "benchcontext.h"
 #include "benchmemory.h"
 #include "studio/exchangefiles.h"
 #include "studio/htwsserver.h"
@@ -20,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -107,62 +111,58 @@ void serveFor(int ms)
     loop.exec();
 }
 
-// Clients that connect and then say nothing, each opened again as soon as the server closes it, held by another
-// process until its input closes; it tells how many it opened again.
+// Clients that connect and then say nothing, each opened again the moment the server closes it, by a non-blocking
+// connect with no back-off, as a broken or hostile program does: the tests' crowd, held until its input closes. It
+// tells how many it opened again, and how many a second.
 struct IdleClients
 {
     IdleClients(int port, int count)
     {
         if (count <= 0)
             return;
-        process.start(QStringLiteral("python3"),
-                      {QStringLiteral("-c"),
-                       QStringLiteral("import selectors, socket, sys, resource, threading\n"
-                                      "h = resource.getrlimit(resource.RLIMIT_NOFILE)[1]\n"
-                                      "resource.setrlimit(resource.RLIMIT_NOFILE, (h, h))\n"
-                                      "sel = selectors.DefaultSelector()\n"
-                                      "def connect():\n"
-                                      "    try: sel.register(socket.create_connection(('127.0.0.1', %1)), selectors.EVENT_READ)\n"
-                                      "    except OSError: return False\n"
-                                      "    return True\n"
-                                      "missing = sum(not connect() for _ in range(%2))\n"
-                                      "print('open', %2 - missing, flush=True)\n"
-                                      "done = threading.Event()\n"
-                                      "threading.Thread(target=lambda: (sys.stdin.read(), done.set()), daemon=True).start()\n"
-                                      "again = 0\n"
-                                      "while not done.is_set():\n"
-                                      "    for key, _ in sel.select(0.1):\n"
-                                      "        try: key.fileobj.recv(65536)\n"
-                                      "        except OSError: pass\n"
-                                      "        sel.unregister(key.fileobj)\n"
-                                      "        key.fileobj.close()\n"
-                                      "        missing += 1\n"
-                                      "    while missing and connect():\n"
-                                      "        missing -= 1\n"
-                                      "        again += 1\n"
-                                      "print('again', again, flush=True)\n")
-                           .arg(port)
-                           .arg(count)});
+        process.start(QStringLiteral(SIGMORA_CROWD_CLIENT), {QString::number(port), QString::number(count)});
         QDeadlineTimer deadline(20000);
         while (!process.canReadLine() && !deadline.hasExpired() && process.state() != QProcess::NotRunning)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
-        open = process.readLine().trimmed() == QByteArray("open ") + QByteArray::number(count);
+        open = QJsonDocument::fromJson(process.readLine()).object().value(QStringLiteral("open")).toInt() == count;
     }
-    // Ends the clients; how many times they connected again.
-    int finish()
+    struct Again
+    {
+        int count = 0;
+        int perSecond = 0;
+    };
+    // How many times they connected again so far, and how many a second since they started.
+    Again ask()
     {
         if (process.state() == QProcess::NotRunning)
-            return 0;
+            return again;
+        process.write("\n");
+        QDeadlineTimer deadline(5000);
+        while (!process.canReadLine() && !deadline.hasExpired() && process.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+        return parsed(process.readLine());
+    }
+    // Ends the clients; how many times they connected again.
+    Again finish()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return again;
         process.closeWriteChannel();
         if (!waitFor(process, 5000))
             process.kill();
         process.waitForFinished(2000);
-        const QList<QByteArray> words = process.readAllStandardOutput().trimmed().split(' ');
-        return words.size() == 2 && words.first() == "again" ? words.last().toInt() : 0;
+        again = parsed(process.readAllStandardOutput().trimmed());
+        return again;
+    }
+    static Again parsed(const QByteArray& line)
+    {
+        const QJsonObject said = QJsonDocument::fromJson(line).object();
+        return Again{said.value(QStringLiteral("again")).toInt(), said.value(QStringLiteral("per_s")).toInt()};
     }
     ~IdleClients() { finish(); }
     QProcess process;
     bool open = true;
+    Again again;
 };
 
 // Clients that send the head of a 1 MB body and then 64 bytes of it every 5 s, held by another process
@@ -256,6 +256,44 @@ WrkRun runWrk(int port, int connections)
     return run;
 }
 
+// curl asking on a connection of its own every 100 ms while wrk runs, each bounded to 5 s: how many were answered
+// and the longest wait.
+struct FreshClients
+{
+    FreshClients() = default;
+    explicit FreshClients(int port)
+    {
+        process = std::make_shared<QProcess>();
+        process->start(QStringLiteral("sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("end=$(($(date +%s) + 3)); while [ $(date +%s) -lt $end ]; do "
+                                       "curl -s -o /dev/null --max-time 5 -H 'Connection: close' "
+                                       "-w '%{http_code} %{time_total}\\n' http://127.0.0.1:%1/version; sleep 0.1; done")
+                            .arg(port)});
+    }
+    void finish()
+    {
+        if (!process)
+            return;
+        if (!waitFor(*process, 20000))
+            process->kill();
+        process->waitForFinished(2000);
+        for (const QByteArray& line : process->readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() != 2)
+                continue;
+            ++asked;
+            answered += words.first() == "200";
+            maxMs = std::max(maxMs, words.last().toDouble() * 1000.0);
+        }
+        process.reset();
+    }
+    std::shared_ptr<QProcess> process;
+    int asked = 0;
+    int answered = 0;
+    double maxMs = 0;
+};
+
 void BM_HttpVersionWrk(benchmark::State& state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("wrk")).isEmpty()) {
@@ -284,12 +322,15 @@ void BM_HttpVersionWrk(benchmark::State& state)
     state.counters["p50_ms"] = run.p50;
     state.counters["p99_ms"] = run.p99;
     state.counters["refused"] = run.refused;
-    state.counters["idle_again"] = idle.finish();
+    const IdleClients::Again again = idle.finish();
+    state.counters["idle_again"] = again.count;
+    state.counters["idle_again_per_s"] = again.perSecond;
+    benchcontext::noteLoad(state);
 }
 
 // The same server at the default limits without and then beside 500 idle connections, twice its cap, each opened
-// again as soon as it is closed, in one run: the ratio is what they cost. Argument 1: served on the studio's thread
-// (0) or on the server's own (1).
+// again the moment it is closed, in one run: the ratio is what they cost, and a fresh client's wait beside them. Argument
+// 1: served on the studio's thread (0) or on the server's own (1).
 void BM_HttpVersionIdleRatio(benchmark::State& state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("wrk")).isEmpty()) {
@@ -303,7 +344,10 @@ void BM_HttpVersionIdleRatio(benchmark::State& state)
     }
     WrkRun alone;
     WrkRun beside;
-    int again = 0;
+    IdleClients::Again again;
+    IdleClients::Again crowdAlone;
+    double besideSeconds = 0;
+    FreshClients fresh;
     for (auto _ : state) {
         alone = runWrk(served.server.portHTTP(), int(state.range(0)));
         IdleClients idle(served.server.portHTTP(), 500);
@@ -311,8 +355,16 @@ void BM_HttpVersionIdleRatio(benchmark::State& state)
             state.SkipWithError("the idle clients did not connect");
             return;
         }
+        // the crowd on its own against the server first: as fast as it reopens with no one else served
+        serveFor(1000);
+        crowdAlone = idle.ask();
+        QElapsedTimer besideTime;
+        besideTime.start();
+        fresh = FreshClients(served.server.portHTTP());
         beside = runWrk(served.server.portHTTP(), int(state.range(0)));
+        fresh.finish();
         again = idle.finish();
+        besideSeconds = double(besideTime.elapsed()) / 1000.0;
         if (!alone.finished || !beside.finished) {
             state.SkipWithError("wrk did not finish");
             return;
@@ -324,7 +376,13 @@ void BM_HttpVersionIdleRatio(benchmark::State& state)
     state.counters["alone_p99_ms"] = alone.p99;
     state.counters["idle500_p99_ms"] = beside.p99;
     state.counters["idle500_refused"] = beside.refused;
-    state.counters["idle_again"] = again;
+    state.counters["idle_again"] = again.count;
+    state.counters["crowd_alone_again_per_s"] = crowdAlone.perSecond;
+    state.counters["idle_again_per_s"] = besideSeconds > 0 ? double(again.count - crowdAlone.count) / besideSeconds : 0;
+    state.counters["fresh_answered"] = fresh.answered;
+    state.counters["fresh_asked"] = fresh.asked;
+    state.counters["fresh_max_ms"] = fresh.maxMs;
+    benchcontext::noteLoad(state);
 }
 
 #ifdef SIGMORA_APP
@@ -372,6 +430,12 @@ struct RunningStudio
         if (!waitFor(process, 10000))
             process.kill();
         process.waitForFinished(2000);
+    }
+    // "VmRSS" or "VmHWM" of the studio, in kB
+    long statusKb(const char* key) const
+    {
+        return benchmemory::procValue(QStringLiteral("/proc/%1/status").arg(process.processId()).toLocal8Bit().constData(),
+                                      key);
     }
     // CPU seconds the studio has used so far, from /proc
     double cpuSeconds() const
@@ -430,6 +494,75 @@ void BM_StudioVersionBesidePainting(benchmark::State& state)
     state.counters["studio_p99_ms"] = studio.p99;
     state.counters["p99_ratio"] = alone.p99 > 0 ? studio.p99 / alone.p99 : 0;
     state.counters["studio_cores"] = busy;
+    benchcontext::noteLoad(state);
+}
+
+// The studio's memory after 30 s of a WebSocket client that sends 125-byte pings and never reads a pong, connecting
+// again whenever it is dropped, beside the same 30 s of an idle studio.
+void BM_StudioUnreadPingsMemory(benchmark::State& state)
+{
+    if (!QFileInfo(QStringLiteral(SIGMORA_APP)).isExecutable()) {
+        state.SkipWithError("the studio is not built (make bench builds it)");
+        return;
+    }
+    double idleMB = 0;
+    double pingedMB = 0;
+    double peakMB = 0;
+    double startMB = 0;
+    int drops = 0;
+    for (auto _ : state) {
+        {
+            RunningStudio idle(freePortPair());
+            if (!idle.up) {
+                state.SkipWithError("the studio did not answer");
+                return;
+            }
+            serveFor(30000);
+            idleMB = double(idle.statusKb("VmRSS")) / 1024.0;
+        }
+        const int port = freePortPair();
+        RunningStudio pinged(port);
+        if (!pinged.up) {
+            state.SkipWithError("the studio did not answer");
+            return;
+        }
+        startMB = double(pinged.statusKb("VmRSS")) / 1024.0;
+        QProcess client;
+        client.start(QStringLiteral("python3"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import base64, os, socket, time\n"
+                                     "end = time.monotonic() + 30\n"
+                                     "batch = (bytes([0x89, 0x80 | 125]) + bytes(4) + b'p' * 125) * 1000\n"
+                                     "drops = 0\n"
+                                     "while time.monotonic() < end:\n"
+                                     "    s = socket.create_connection(('127.0.0.1', %1))\n"
+                                     "    s.sendall(('GET / HTTP/1.1\\r\\nHost: 127.0.0.1\\r\\nUpgrade: websocket\\r\\n'\n"
+                                     "        'Connection: Upgrade\\r\\nSec-WebSocket-Key: ' + base64.b64encode(os.urandom(16)).decode()\n"
+                                     "        + '\\r\\nSec-WebSocket-Version: 13\\r\\n\\r\\n').encode())\n"
+                                     "    h = b''\n"
+                                     "    while b'\\r\\n\\r\\n' not in h: h += s.recv(4096)\n"
+                                     "    s.settimeout(5)\n"
+                                     "    try:\n"
+                                     "        while time.monotonic() < end: s.sendall(batch)\n"
+                                     "    except (BrokenPipeError, ConnectionResetError): drops += 1\n"
+                                     "    except OSError: pass\n"
+                                     "    s.close()\n"
+                                     "print(drops, flush=True)\n")
+                          .arg(port)});
+        if (!waitFor(client, 60000)) {
+            client.kill();
+            client.waitForFinished();
+        }
+        pingedMB = double(pinged.statusKb("VmRSS")) / 1024.0;
+        peakMB = double(pinged.statusKb("VmHWM")) / 1024.0;
+        drops = client.readAllStandardOutput().trimmed().toInt();
+    }
+    state.counters["idle_rss_MB"] = idleMB;
+    state.counters["pinged_start_rss_MB"] = startMB;
+    state.counters["pinged_rss_MB"] = pingedMB;
+    state.counters["pinged_peak_MB"] = peakMB;
+    state.counters["pinger_dropped"] = drops;
+    benchcontext::noteLoad(state);
 }
 #endif
 
@@ -466,6 +599,7 @@ void BM_HttpVersionBesideSlowUploads(benchmark::State& state)
     state.counters["p99_ms"] = run.p99;
     state.counters["refused"] = run.refused;
     state.counters["slow_held"] = served.server.guard()->unfinishedCount();
+    benchcontext::noteLoad(state);
 }
 
 // Clients that each upload a file to the exchange folder, all at once: the studio's peak memory.
@@ -525,6 +659,7 @@ void BM_LargeUploadsPeakMemory(benchmark::State& state)
     state.counters["rss_peak_MB"] = double(peak) / 1024.0;
     state.counters["uploads_whole"] = whole;
     state.SetBytesProcessed(int64_t(state.iterations()) * uploads * megabytes * 1024 * 1024);
+    benchcontext::noteLoad(state);
 }
 
 // One client on the same event loop as the server: sends, and spins until the reply is back.
@@ -574,6 +709,7 @@ void BM_WebSocketJsonOneAtATime(benchmark::State& state)
     state.counters["p50_ms"] = latencies[latencies.size() / 2];
     state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
     state.SetItemsProcessed(int64_t(latencies.size()));
+    benchcontext::noteLoad(state);
 }
 
 void BM_WebSocketJsonBurst(benchmark::State& state)
@@ -595,6 +731,7 @@ void BM_WebSocketJsonBurst(benchmark::State& state)
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * burst);
+    benchcontext::noteLoad(state);
 }
 
 // A WebSocket client that asks for 10 kB replies as fast as it can and never reads one: the studio's peak
@@ -652,6 +789,7 @@ void BM_WebSocketNonReaderPeakMemory(benchmark::State& state)
     state.counters["rss_peak_MB"] = double(peak) / 1024.0;
     state.counters["rss_after_MB"] = double(after) / 1024.0;
     state.counters["client_gone"] = dropped ? 1 : 0;
+    benchcontext::noteLoad(state);
 }
 
 QByteArray subjectCard(int i)
@@ -723,6 +861,7 @@ void BM_CardScanFirst(benchmark::State& state)
     }
     state.counters["kB_per_card"] = double(grown) / double(cards);
     state.SetItemsProcessed(int64_t(state.iterations()) * cards);
+    benchcontext::noteLoad(state);
 }
 
 // A rescan with nothing changed on disk, and what it adds to memory.
@@ -740,6 +879,7 @@ void BM_CardRescanUnchanged(benchmark::State& state)
     state.counters["kB_per_card_per_scan"] =
         double(benchmemory::statusKb("VmRSS") - before) / double(cards) / double(std::max<int64_t>(1, state.iterations()));
     state.SetItemsProcessed(int64_t(state.iterations()) * cards);
+    benchcontext::noteLoad(state);
 }
 
 } // namespace
@@ -758,6 +898,7 @@ BENCHMARK(BM_HttpVersionIdleRatio)
     ->UseRealTime();
 #ifdef SIGMORA_APP
 BENCHMARK(BM_StudioVersionBesidePainting)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StudioUnreadPingsMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 BENCHMARK(BM_HttpVersionBesideSlowUploads)
     ->Arg(300)
@@ -780,6 +921,7 @@ BENCHMARK(BM_CardRescanUnchanged)->Arg(1000)->Arg(10000)->ArgName("cards")->Iter
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    benchcontext::describe();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

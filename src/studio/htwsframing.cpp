@@ -195,6 +195,18 @@ QByteArray HTWSFraming::Head::value(const QByteArray& name) const
     return QByteArray();
 }
 
+bool HTWSFraming::Head::namesHostOnce() const
+{
+    int hosts = 0;
+    for (const auto& header : headers) {
+        if (header.first.compare("host", Qt::CaseInsensitive) != 0)
+            continue;
+        if (++hosts > 1 || header.second.isEmpty())
+            return false;
+    }
+    return hosts == 1 || http10;
+}
+
 bool HTWSFraming::chunkSize(qint64& size) const
 {
     QByteArray text = lineWithoutEnd(m_line);

@@ -27,6 +27,8 @@ public:
         bool hasBody() const { return chunked || contentLength > 0; }
         // The value of the last header of this name (any case), empty when there is none.
         QByteArray value(const QByteArray& name) const;
+        // One Host header with a value, which an HTTP/1.0 request may leave out (RFC 9112).
+        bool namesHostOnce() const;
     };
     enum class Fault { None, Malformed, HeadTooLarge, BodyTooLarge };
 

@@ -5,15 +5,18 @@
 #include "core/clock.h"
 #include "core/globalconsole.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
+#include <QWebSocketProtocol>
 
 #include <limits>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -31,6 +34,9 @@ constexpr qint64 kLingerNs = 2000000000;
 // Descriptors that must stay free for accepting to go on, and to come back after it stopped.
 constexpr int kLowDescriptors = 16;
 constexpr int kEnoughDescriptors = 32;
+// New connections taken at a time, and those the kernel keeps waiting meanwhile.
+constexpr int kAcceptsPerPass = 4;
+constexpr int kListenBacklog = 1024;
 
 QByteArray reason(int status)
 {
@@ -59,6 +65,20 @@ QByteArray refusalBytes(int status, const QString& text)
                                  body);
 }
 
+// The descriptors the process holds, -1 where the system does not tell.
+int openDescriptors()
+{
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return -1;
+    int count = 0;
+    while (const dirent* entry = ::readdir(folder))
+        count += entry->d_name[0] != '.';
+    ::closedir(folder);
+    // the listing's own
+    return count - 1;
+}
+
 // Whether the process could open this many more descriptors now.
 bool descriptorsFree(int probe, int wanted)
 {
@@ -84,24 +104,102 @@ public:
         : QTcpServer(parent)
         , m_guard(guard)
         , m_kind(kind)
+        , m_pending(maxPendingConnections())
     {
+        // a crowd that comes at once waits its turn rather than being turned away by the kernel
+        setListenBacklogSize(kListenBacklog);
     }
+
+    // Off while the process is out of descriptors.
+    void setAccepting(bool on)
+    {
+        m_accepting = on;
+        if (!on)
+            pauseAccepting();
+        else if (!m_resting)
+            resumeAccepting();
+    }
+
+    using QTcpServer::addPendingConnection;
 
 protected:
     void incomingConnection(qintptr descriptor) override
     {
+        QElapsedTimer took;
+        took.start();
         if (m_guard)
             m_guard->incoming(descriptor, m_kind, this);
         else
             ::close(int(descriptor));
+        m_spentNs += took.nsecsElapsed();
+        // Qt accepts for as long as the kernel has a connection waiting, and a crowd that comes back the moment
+        // it is closed always has one. After a few, the clients already in are served for as long again as these
+        // took, and only then are the next few taken: at its pending maximum QTcpServer accepts no more.
+        if (m_accepted++ == 0)
+            QMetaObject::invokeMethod(this, [this] { nextPass(); }, Qt::QueuedConnection);
+        if (m_accepted < kAcceptsPerPass)
+            return;
+        m_resting = true;
+        setMaxPendingConnections(0);
+        QTimer::singleShot(int((m_spentNs + 999999) / 1000000), Qt::PreciseTimer, this, [this] { rested(); });
     }
 
-public:
-    using QTcpServer::addPendingConnection;
-
 private:
+    void nextPass()
+    {
+        if (m_resting)
+            return;
+        m_accepted = 0;
+        m_spentNs = 0;
+    }
+
+    void rested()
+    {
+        m_resting = false;
+        m_accepted = 0;
+        m_spentNs = 0;
+        setMaxPendingConnections(m_pending);
+        if (m_accepting && isListening())
+            resumeAccepting();
+    }
+
     QPointer<HTWSGuard> m_guard;
     Kind m_kind;
+    const int m_pending;
+    int m_accepted = 0;
+    qint64 m_spentNs = 0;
+    bool m_resting = false;
+    bool m_accepting = true;
+};
+
+// Once it carries a WebSocket session, what the library writes of its own accord, the pong to every ping,
+// counts against the queue limit as the replies do: a client that sends pings and reads nothing is dropped.
+class HTWSGuard::Socket : public QTcpSocket
+{
+public:
+    using QTcpSocket::QTcpSocket;
+
+    // none before the session
+    qint64 queueLimit = -1;
+    bool replying = false;
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_dropped)
+            return -1;
+        const qint64 unread = bytesToWrite();
+        if (queueLimit >= 0 && !replying && unread > 0 && unread + size > queueLimit) {
+            m_dropped = true;
+            // not from inside the library's reading, which is what writes this
+            QMetaObject::invokeMethod(this, [this] { abort(); }, Qt::QueuedConnection);
+            return -1;
+        }
+        return QTcpSocket::writeData(data, size);
+    }
+
+private:
+    bool m_dropped = false;
 };
 
 QByteArray HTWSGuard::replyBytes(int status, const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body)
@@ -168,8 +266,16 @@ int HTWSGuard::descriptorRoom() const
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return std::numeric_limits<int>::max();
-    // the rest is the studio's own: record files, devices, libraries
-    return int(qBound(qint64(1), qint64(limit.rlim_cur) * 3 / 4, qint64(std::numeric_limits<int>::max())));
+    // The last quarter is the studio's own: record files, devices, libraries. What it holds already, its
+    // listeners among them, comes out of the rest, so that the whole studio stays within three quarters.
+    return int(qBound(qint64(kLowDescriptors), qint64(limit.rlim_cur) * 3 / 4 - m_others,
+                      qint64(std::numeric_limits<int>::max())));
+}
+
+void HTWSGuard::countOthers(int arriving)
+{
+    const int all = openDescriptors();
+    m_others = all < 0 ? 0 : std::max(0, all - descriptorsHeld() - arriving);
 }
 
 int HTWSGuard::connectionCap() const
@@ -203,7 +309,7 @@ const HTWSGuard::Connection* HTWSGuard::find(QTcpSocket* socket) const
 void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
 {
     auto* listener = static_cast<Listener*>(server);
-    auto* socket = new QTcpSocket(listener);
+    auto* socket = new Socket(listener);
     if (!socket->setSocketDescriptor(descriptor)) {
         delete socket;
         ::close(int(descriptor));
@@ -219,6 +325,8 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
         // told at once, not left waiting in a queue; its descriptor goes back at once as well
         socket->write(refusalBytes(503, QStringLiteral("Too many connections")));
         socket->flush();
+        ++m_refusing;
+        connect(socket, &QAbstractSocket::disconnected, this, [this] { --m_refusing; });
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(2000, socket, [socket] { socket->abort(); });
         socket->disconnectFromHost();
@@ -237,15 +345,23 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
     listener->addPendingConnection(socket);
 }
 
-bool HTWSGuard::full() const
+bool HTWSGuard::full()
 {
+    // counted again where it matters, however many files the rest of the studio opened since the last sweep;
+    // the newcomer's own descriptor is open already
+    if (descriptorsHeld() + reservedRoom() >= descriptorRoom())
+        countOthers(1);
     return connectionCount() >= connectionCap() || descriptorsHeld() >= descriptorRoom();
 }
 
 HTWSGuard::Connection* HTWSGuard::idlest() const
 {
     Connection* idlest = nullptr;
+    Connection* refused = nullptr;
     for (Connection* c : m_connections) {
+        // a refused client still sending may finish, but not in the place of a newcomer
+        if (c->lingering && c->socket && (!refused || c->closingSinceNs < refused->closingSinceNs))
+            refused = c;
         if (!c->socket || c->webSocket || c->closingSinceNs >= 0 || c->unfinished || c->stream || c->answering
             || !c->closeAfter.isEmpty())
             continue;
@@ -258,7 +374,7 @@ HTWSGuard::Connection* HTWSGuard::idlest() const
             continue;
         idlest = c;
     }
-    return idlest;
+    return idlest ? idlest : refused;
 }
 
 void HTWSGuard::forget(QTcpSocket* socket)
@@ -313,7 +429,7 @@ void HTWSGuard::received(QTcpSocket* socket)
     if (!c)
         return;
     if (c->closingSinceNs >= 0) {
-        if (c->lingering) {
+        if (c->lingering || c->webSocket) {
             // nothing of it is kept, by the library either
             if (socket->isTransactionStarted())
                 socket->commitTransaction();
@@ -324,14 +440,17 @@ void HTWSGuard::received(QTcpSocket* socket)
     const qint64 now = nowNs();
     c->lastActivityNs = now;
     c->pinged = false;
-    if (c->webSocket)
+    if (c->webSocket) {
+        followFrames(*c);
         return;
+    }
     const qint64 available = socket->bytesAvailable();
     if (c->kind == Kind::WebSocket) {
         if (available > m_limits.headLimitBytes)
             refuse(*c, 431, QStringLiteral("The request head is larger than %1 bytes").arg(m_limits.headLimitBytes));
         else if (c->headStartNs < 0)
             c->headStartNs = now;
+        judgeHandshake(*c, available);
         if (c->closingSinceNs < 0)
             holdUnfinished(*c, true);
         return;
@@ -344,7 +463,7 @@ void HTWSGuard::received(QTcpSocket* socket)
     // here now is what came since the last time.
     const QByteArray bytes = socket->peek(available);
     QList<HTWSFraming::Head> heads;
-    if (!judged(*c, c->framing.feed(bytes.constData(), bytes.size(), heads)))
+    if (!judged(*c, c->framing.feed(bytes.constData(), bytes.size(), heads)) || !hostNamed(*c, heads))
         return;
     for (const HTWSFraming::Head& head : std::as_const(heads))
         c->closeAfter.append(head.close);
@@ -379,6 +498,62 @@ void HTWSGuard::received(QTcpSocket* socket)
     }
     c->bodyWithHead.clear();
     c->streamable = false;
+}
+
+void HTWSGuard::judgeHandshake(Connection& c, qint64 available)
+{
+    if (c.closingSinceNs >= 0)
+        return;
+    const QByteArray bytes = c.socket->peek(std::min<qint64>(available, m_limits.headLimitBytes));
+    const qsizetype end = bytes.indexOf("\r\n\r\n");
+    if (end < 0)
+        return;
+    // only the head: what comes after it is the session's
+    HTWSFraming head(m_limits.headLimitBytes, [this](const HTWSFraming::Head&) { return m_limits.bodyLimitBytes; });
+    QList<HTWSFraming::Head> heads;
+    if (judged(c, head.feed(bytes.constData(), end + 4, heads)) && hostNamed(c, heads))
+        return;
+    // the library, told of the bytes next, finds none to answer
+    c.socket->skip(c.socket->bytesAvailable());
+}
+
+bool HTWSGuard::hostNamed(Connection& c, const QList<HTWSFraming::Head>& heads)
+{
+    for (const HTWSFraming::Head& head : heads) {
+        if (!head.namesHostOnce()) {
+            refuse(c, 400, QStringLiteral("The request must name its host in one Host header"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void HTWSGuard::followFrames(Connection& c)
+{
+    QTcpSocket* socket = c.socket;
+    const qint64 available = socket->bytesAvailable();
+    // fewer bytes than were looked at: read where this did not follow, so no frame's start is known any more
+    if (available < c.examined)
+        c.frames.stop();
+    qint64 at = c.examined;
+    c.examined = available;
+    if (c.frames.state() != HTWSFrames::State::Following || at == available)
+        return;
+    // a large payload is passed over, not copied
+    const quint64 passed = std::min(c.frames.payloadLeft(), quint64(available - at));
+    c.frames.pass(passed);
+    at += qint64(passed);
+    if (at < available) {
+        const QByteArray bytes = socket->peek(available);
+        c.frames.feed(bytes.constData() + at, available - at);
+    }
+    if (c.frames.state() != HTWSFrames::State::Unmasked)
+        return;
+    // none of it reaches the library, which would answer it
+    socket->skip(available);
+    c.examined = 0;
+    c.closingSinceNs = nowNs();
+    c.webSocket->close(QWebSocketProtocol::CloseCodeProtocolError, QStringLiteral("A client's frames must be masked"));
 }
 
 void HTWSGuard::endStream(Connection& c)
@@ -504,7 +679,17 @@ void HTWSGuard::upgraded(QWebSocket* webSocket)
         c->headStartNs = -1;
         holdUnfinished(*c, false);
         c->lastActivityNs = nowNs();
-        auto active = [this, socket = c->socket.data()] {
+        auto* socket = static_cast<Socket*>(c->socket.data());
+        socket->queueLimit = m_limits.queueLimitBytes;
+        // After the library read what it was told of, what is left was looked at already; frames that came with
+        // the handshake are looked at now.
+        const auto lookedAt = [this, socket] {
+            if (Connection* found = find(socket))
+                found->examined = socket->bytesAvailable();
+        };
+        connect(socket, &QIODevice::readyRead, socket, lookedAt, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(socket, lookedAt, Qt::QueuedConnection);
+        auto active = [this, socket] {
             if (Connection* found = find(socket)) {
                 found->lastActivityNs = nowNs();
                 found->pinged = false;
@@ -513,12 +698,31 @@ void HTWSGuard::upgraded(QWebSocket* webSocket)
         connect(webSocket, &QWebSocket::textMessageReceived, this, active);
         connect(webSocket, &QWebSocket::binaryMessageReceived, this, active);
         connect(webSocket, &QWebSocket::pong, this, active);
+        // last: it may end the session, and the connection with it
+        followFrames(*c);
         return;
     }
 }
 
+void HTWSGuard::reply(QWebSocket* webSocket, const std::function<void()>& send)
+{
+    Socket* socket = nullptr;
+    for (Connection* c : std::as_const(m_connections)) {
+        if (c->webSocket == webSocket && c->socket) {
+            socket = static_cast<Socket*>(c->socket.data());
+            break;
+        }
+    }
+    if (socket)
+        socket->replying = true;
+    send();
+    if (socket)
+        socket->replying = false;
+}
+
 void HTWSGuard::sweep()
 {
+    countOthers();
     const qint64 now = nowNs();
     const qint64 timeout = qint64(m_limits.idleTimeoutSeconds) * 1000000000;
     const QList<Connection*> connections = m_connections.values();
@@ -585,9 +789,6 @@ void HTWSGuard::setAccepting(bool on)
     for (const QPointer<QTcpServer>& listener : std::as_const(m_listeners)) {
         if (!listener)
             continue;
-        if (on)
-            listener->resumeAccepting();
-        else
-            listener->pauseAccepting();
+        static_cast<Listener*>(listener.data())->setAccepting(on);
     }
 }

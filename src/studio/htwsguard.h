@@ -1,5 +1,6 @@
 #pragma once
 
+#include "studio/htwsframes.h"
 #include "studio/htwsframing.h"
 
 #include <QHash>
@@ -83,10 +84,11 @@ public:
     // The cap in force: the setting, held below the descriptor limit.
     int connectionCap() const;
     int connectionCount() const { return int(m_connections.size()); }
-    // Descriptors the server may hold, three quarters of the process's limit, and those it holds: its
-    // connections and the files that streamed bodies are written to.
+    // Descriptors the server may hold, what is left of three quarters of the process's limit once the rest of
+    // the studio has its own, and those it holds: its connections, the files that streamed bodies are written to,
+    // and the connections refused at once until they are closed.
     int descriptorRoom() const;
-    int descriptorsHeld() const { return connectionCount() + m_openStreams; }
+    int descriptorsHeld() const { return connectionCount() + m_openStreams + m_refusing; }
     // Connections in the middle of a request head or body; they may take all of the cap but this room.
     int unfinishedCount() const { return m_unfinished; }
     int reservedRoom() const;
@@ -98,8 +100,12 @@ public:
     void answered(QTcpSocket* socket, bool close);
     // The connection is being closed by the guard and gets no other answer.
     bool isClosing(QTcpSocket* socket) const;
-    // A WebSocket handshake passed: the client is followed by its messages and pings from now on.
+    // A WebSocket handshake passed: the client is followed by its messages, frames and pings from now on, and
+    // what it leaves unread counts against the queue limit.
     void upgraded(QWebSocket* webSocket);
+    // Sends a reply to a WebSocket client, judged whole against the queue limit beforehand and not again piece by
+    // piece as it is written.
+    void reply(QWebSocket* webSocket, const std::function<void()>& send);
 
     // Closes what has been idle past the time-out, pings idle WebSocket clients, and stops accepting
     // while the process is out of descriptors. Runs on the guard's timer; tests call it after stepping
@@ -130,16 +136,30 @@ private:
         bool streamable = false;
         QByteArray bodyWithHead;
         std::unique_ptr<HTWSBodyStream> stream;
+        // A WebSocket session's frames, and how much of the socket's buffer was looked at: the library reads the
+        // buffer only after it was told of new bytes, after this.
+        HTWSFrames frames;
+        qint64 examined = 0;
     };
     class Listener;
     friend class Listener;
+    class Socket;
 
     void incoming(qintptr descriptor, Kind kind, QTcpServer* listener);
-    bool full() const;
+    bool full();
     // The connection idle longest with no request under way: one that never sent a byte, or one between
-    // two requests. None when every connection holds a request or a WebSocket session.
+    // two requests; else the one refused longest ago, whose reply is out. None when every connection holds a
+    // request or a WebSocket session.
     Connection* idlest() const;
+    // Counts the descriptors the rest of the studio holds, but for those of connections about to be taken.
+    void countOthers(int arriving = 0);
     void received(QTcpSocket* socket);
+    // A WebSocket handshake is an HTTP request as well: judged by its head before the library reads it.
+    void judgeHandshake(Connection& connection, qint64 available);
+    // Refuses the connection at a head that does not name its host once.
+    bool hostNamed(Connection& connection, const QList<HTWSFraming::Head>& heads);
+    // Closes a session at its first frame without a mask, before the library reads the frame.
+    void followFrames(Connection& connection);
     void streamBody(Connection& connection);
     bool judged(Connection& connection, HTWSFraming::Fault fault);
     void endStream(Connection& connection);
@@ -162,6 +182,8 @@ private:
     StreamOpener m_openStream;
     int m_unfinished = 0;
     int m_openStreams = 0;
+    int m_others = 0;
+    int m_refusing = 0;
     QHash<QTcpSocket*, Connection*> m_connections;
     QList<QPointer<QTcpServer>> m_listeners;
     QTimer* m_timer = nullptr;

@@ -5,8 +5,12 @@ usage: rawclient.py closing PORT
        rawclient.py silent PORT COUNT           (then reads "report" and "quit" lines on stdin)
        rawclient.py room HTTP_PORT WS_PORT      (then reads the lines of room() on stdin)
        rawclient.py flood WS_PORT COUNT
+       rawclient.py pings WS_PORT MEGABYTES
+       rawclient.py unmasked WS_PORT
+       rawclient.py hosts HTTP_PORT WS_PORT
        rawclient.py idle HTTP_PORT WS_PORT      (then reads "report" and "quit" lines on stdin)
        rawclient.py slow HTTP_PORT COUNT [TARGET]   (then reads "tick" and "quit" lines on stdin)
+       rawclient.py careless HTTP_PORT COUNT TARGET (then reads "report" and "quit" lines on stdin)
        rawclient.py upload HTTP_PORT            (then reads the lines of upload() on stdin)
        rawclient.py ask HTTP_PORT WS_PORT COMMAND COUNT
        rawclient.py hostile HTTP_PORT WS_PORT COUNT SEED
@@ -281,6 +285,110 @@ def flood(port, count):
     say(handshake=handshake, dropped=dropped, sent=sent)
 
 
+def control_frame(opcode, payload, masked=True):
+    mask = os.urandom(4) if masked else b""
+    body = bytes(b ^ mask[i % 4] for i, b in enumerate(payload)) if masked else payload
+    return bytes([0x80 | opcode, (0x80 if masked else 0) | len(payload)]) + mask + body
+
+
+def close_code(sock, seconds=10):
+    """Reads to the end of the stream: the code of the close frame the server sent, and whether any other frame
+    came before it."""
+    sock.settimeout(seconds)
+    data = b""
+    try:
+        while True:
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+    except (ConnectionError, socket.timeout):
+        pass
+    others = 0
+    while len(data) >= 2:
+        opcode, length = data[0] & 0x0F, data[1] & 0x7F
+        at = 2 + (2 if length == 126 else 8 if length == 127 else 0)
+        if length >= 126:
+            length = int.from_bytes(data[2:at], "big")
+        payload, data = data[at:at + length], data[at + length:]
+        if opcode == 8:
+            return (int.from_bytes(payload[:2], "big") if len(payload) >= 2 else None), others
+        others += 1
+    return None, others
+
+
+def pings(port, megabytes):
+    """125-byte pings, up to MEGABYTES of them, whose pongs it never reads; says whether the server dropped it."""
+    sock, handshake = ws_handshake(port)
+    batch = control_frame(9, b"p" * 125) * 1000
+    sent = 0
+    dropped = False
+    try:
+        while sent < megabytes * 1024 * 1024:
+            sock.sendall(batch)
+            sent += len(batch)
+    except (BrokenPipeError, ConnectionResetError, socket.timeout):
+        dropped = True
+    if not dropped:
+        # the pongs were kept for it; the drop comes as the end of the stream after them
+        sock.settimeout(20)
+        try:
+            while sock.recv(1 << 20):
+                pass
+            dropped = True
+        except ConnectionResetError:
+            dropped = True
+        except socket.timeout:
+            pass
+    say(handshake=handshake, dropped=dropped, sent=sent)
+
+
+def unmasked(port):
+    """Frames a client sent without a mask, alone and after a masked request that is answered: the server's close
+    code and the frames it sent before it."""
+    command = b'{"command":"listdevices","less":1}'
+    cases = [("text", [control_frame(1, command, masked=False)]),
+             ("ping after a request", [text_frame(command.decode()), control_frame(9, b"p", masked=False)]),
+             ("masked", [text_frame(command.decode()), control_frame(8, (1000).to_bytes(2, "big"))])]
+    for name, frames in cases:
+        sock, handshake = ws_handshake(port)
+        for frame in frames:
+            sock.sendall(frame)
+            # each in a read of its own, as a client that waits a moment sends them
+            time.sleep(0.2)
+        code, others = close_code(sock)
+        say(case=name, handshake=handshake, close=code, frames=others)
+        sock.close()
+
+
+def hosts(http_port, ws_port):
+    """Requests without a Host header, with an empty one and with two, on either port: the status of each reply."""
+    key = base64.b64encode(os.urandom(16)).decode()
+    upgrade = ["Upgrade: websocket", "Connection: Upgrade", f"Sec-WebSocket-Key: {key}", "Sec-WebSocket-Version: 13"]
+    cases = [("none", []), ("empty", ["Host: "]), ("two", ["Host: 127.0.0.1", "Host: 127.0.0.1"]),
+             ("two, the second foreign", ["Host: 127.0.0.1", "Host: evil.example"]), ("one", ["Host: 127.0.0.1"])]
+    for version in ("1.1", "1.0"):
+        for name, lines in cases:
+            sock = connect(http_port)
+            sock.sendall(("\r\n".join([f"GET /version?less HTTP/{version}"] + lines + ["Connection: close", "", ""])).encode())
+            try:
+                reply = read_reply(sock)
+            except ConnectionError:
+                reply = None
+            say(port="http", version=version, case=name, status=reply and reply["status"],
+                error=reply and reply["body"] and json.loads(reply["body"]).get("error"))
+            sock.close()
+    for name, lines in cases:
+        sock = connect(ws_port)
+        sock.sendall(("\r\n".join(["GET / HTTP/1.1"] + lines + upgrade + ["", ""])).encode())
+        try:
+            reply = read_reply(sock)
+        except ConnectionError:
+            reply = None
+        say(port="ws", version="1.1", case=name, status=reply and reply["status"])
+        sock.close()
+
+
 def slow(port, count, target="/setsettings"):
     """Uploads that send 64 bytes of their body each time they are told to, as a careless peer's do."""
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
@@ -310,7 +418,11 @@ def slow(port, count, target="/setsettings"):
                 waiting.remove(sock)
                 sock.close()
 
-    answered(1.0)
+    # on a busy machine the refusals may take a while: until a second passes without one
+    held = None
+    while held != len(waiting):
+        held = len(waiting)
+        answered(1.0)
     say(open=len(waiting), statuses=statuses)
     for line in sys.stdin:
         if line.strip() != "tick":
@@ -322,6 +434,47 @@ def slow(port, count, target="/setsettings"):
         say(open=len(waiting), statuses=statuses)
     for sock in waiting:
         sock.close()
+
+
+def careless(port, count, target):
+    """COUNT uploads that send the head of a body and a little of it, each refused one opened again at once, as a
+    careless peer that retries does; a "report" line on stdin says how many are held and how the others were
+    answered so far."""
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
+    head = f"POST {target} HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n".encode() + b"s" * 64
+    poller = select.epoll()
+    socks = {}
+
+    def upload():
+        sock = connect(port)
+        sock.sendall(head)
+        socks[sock.fileno()] = sock
+        poller.register(sock.fileno(), select.EPOLLIN)
+
+    for _ in range(count):
+        upload()
+    stdin = sys.stdin.fileno()
+    poller.register(stdin, select.EPOLLIN)
+    statuses = {}
+    say(open=count)
+    while True:
+        for fd, _ in poller.poll():
+            if fd == stdin:
+                if os.read(stdin, 4096).strip() != b"report":
+                    return
+                say(open=len(socks), statuses=statuses)
+                continue
+            sock = socks.pop(fd)
+            poller.unregister(fd)
+            try:
+                reply = read_reply(sock)
+                status = str(reply["status"]) if reply else "closed"
+            except ConnectionError:
+                status = "reset"
+            statuses[status] = statuses.get(status, 0) + 1
+            sock.close()
+            upload()
 
 
 def upload(port):
@@ -556,8 +709,16 @@ if __name__ == "__main__":
         room(port, int(sys.argv[3]))
     elif scenario == "flood":
         flood(port, int(sys.argv[3]))
+    elif scenario == "pings":
+        pings(port, int(sys.argv[3]))
+    elif scenario == "unmasked":
+        unmasked(port)
+    elif scenario == "hosts":
+        hosts(port, int(sys.argv[3]))
     elif scenario == "slow":
         slow(port, int(sys.argv[3]), *sys.argv[4:5])
+    elif scenario == "careless":
+        careless(port, int(sys.argv[3]), sys.argv[4])
     elif scenario == "upload":
         upload(port)
     elif scenario == "hostile":

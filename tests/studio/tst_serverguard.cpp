@@ -1,4 +1,5 @@
 #include "serverfixture.h"
+#include "skips.h"
 #include "testfolders.h"
 
 #include "core/clock.h"
@@ -66,6 +67,36 @@ class TestServerGuard : public QObject
     int bodies = 0;
     HTWSLimits testLimits;
     rlimit ownLimit{};
+
+    // The file command, writing to a folder of its own, in place of the plain one, under a descriptor limit of
+    // its own; both as before once it goes.
+    struct FileUploads
+    {
+        FileUploads(TestServerGuard* test, int limit)
+            : test(test)
+            , files(folder.path(), [] { return 4 * kMB; })
+        {
+            ::getrlimit(RLIMIT_NOFILE, &own);
+            rlimit raised = own;
+            raised.rlim_cur = rlim_t(limit);
+            limited = rlim_t(limit) <= own.rlim_max && ::setrlimit(RLIMIT_NOFILE, &raised) == 0;
+            files.attach(&command);
+            test->server->commands = {&test->version, &test->setSettings, &command, &test->listDevices};
+            test->server->updateCommandReference();
+        }
+        ~FileUploads()
+        {
+            test->server->commands = {&test->version, &test->setSettings, &test->existingFiles, &test->listDevices};
+            test->server->updateCommandReference();
+            ::setrlimit(RLIMIT_NOFILE, &own);
+        }
+        TestServerGuard* test;
+        rlimit own{};
+        bool limited = false;
+        QTemporaryDir folder;
+        ExchangeFiles files;
+        ExistingFiles command;
+    };
 
     serverfixture::Run client(const QStringList& arguments)
     {
@@ -191,6 +222,51 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(guard->connectionCount(), 0, 10000);
     }
 
+    // At the default settings, 500 clients that open each connection again the moment the server closes it, with
+    // no back-off: a client kept alive and every new one are still answered, each in its turn.
+    void aCrowdThatReconnectsAtOnceLeavesRoom()
+    {
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &ownLimit) == 0);
+        const auto restore = qScopeGuard([this] {
+            rlimit limit = ownLimit;
+            limit.rlim_cur = std::min<rlim_t>(256, limit.rlim_max);
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        });
+        Version answering;
+        answering.setRunsOnServerThread(true);
+        // served on a thread of its own, as in the studio, so that this one can tell when nobody is answered
+        const int crowdPort = serverfixture::freePortPair();
+        HTWSServer crowded(crowdPort + 1000, crowdPort, QString(), "test");
+        crowded.serveOnOwnThread();
+        crowded.commands = {&answering};
+        crowded.updateCommandReference();
+        QVERIFY(crowded.start());
+
+        Talk crowd;
+        QVERIFY(crowd.process.start(QStringLiteral(SIGMORA_CROWD_CLIENT), {QString::number(crowdPort + 1000), "500"}));
+        QCOMPARE(crowd.next(60000).value("open").toInt(), 500);
+        // the crowd comes back as fast as it is closed
+        int again = 0;
+        for (QDeadlineTimer deadline(30000); again < 2000 && !deadline.hasExpired();) {
+            crowd.say("");
+            again = crowd.next().value("again").toInt();
+        }
+        QVERIFY2(again >= 2000, qPrintable(QString::number(again)));
+
+        const QString url = QStringLiteral("http://127.0.0.1:%1/version?less").arg(crowdPort + 1000);
+        // each request on a connection of its own, then all on one kept alive
+        QStringList fresh{"-s", "--max-time", "5", "-H", "Connection: close", "-w", " %{http_code}\n"};
+        QStringList kept{"-s", "--max-time", "5", "-w", " %{http_code}\n"};
+        for (int i = 0; i < 20; ++i) {
+            fresh << url;
+            kept << url;
+        }
+        const QString answered = QStringLiteral("{\"result\":true} 200\n").repeated(20);
+        QCOMPARE(QString::fromLatin1(serverfixture::run(serverfixture::curl(), fresh, {}, 150000).out), answered);
+        QCOMPARE(QString::fromLatin1(serverfixture::run(serverfixture::curl(), kept, {}, 150000).out), answered);
+        crowd.finish();
+    }
+
     // At the cap a newcomer takes the place of the connection idle longest, one kept alive between two
     // requests or one that never sent a byte; a request on its way and a WebSocket session keep theirs, and
     // once every connection holds one of those the newcomer is refused at once.
@@ -272,6 +348,54 @@ private slots:
         QVERIFY2(result.value("dropped").toBool(), run.out.constData());
     }
 
+    // Pings whose pongs it never reads hold the studio's memory as unread replies do, and count against the same
+    // limit: the client is dropped.
+    void aClientThatNeverReadsItsPongsIsDropped()
+    {
+        const serverfixture::Run run = client({"pings", QString::number(port), "64"});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
+        const QJsonObject result = lines(run.out).value(0);
+        QVERIFY(result.value("handshake").toString().startsWith("HTTP/1.1 101"));
+        QVERIFY2(result.value("dropped").toBool(), run.out.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(server->guard()->connectionCount(), 0, 10000);
+    }
+
+    // A client's frames must be masked: the first that is not closes the connection as a protocol error (1002),
+    // unanswered, also after a request that was answered; masked ones close as the client asks.
+    void unmaskedFramesEndTheConnection()
+    {
+        const serverfixture::Run run = client({"unmasked", QString::number(port)});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
+        const QList<QJsonObject> cases = lines(run.out);
+        QCOMPARE(cases.size(), 3);
+        const QList<QPair<int, int>> expected{{1002, 0}, {1002, 1}, {1000, 1}};
+        for (int i = 0; i < cases.size(); ++i) {
+            const QJsonObject& seen = cases.at(i);
+            QVERIFY2(seen.value("close").toInt() == expected.at(i).first && seen.value("frames").toInt() == expected.at(i).second,
+                     qPrintable(QJsonDocument(seen).toJson(QJsonDocument::Compact)));
+        }
+    }
+
+    // An HTTP/1.1 request names its host in one Host header; without one, with an empty one or with two it is
+    // refused with 400, on either port, whatever the first one names. HTTP/1.0 may leave it out.
+    void requestsNameTheirHostOnce()
+    {
+        const serverfixture::Run run = client({"hosts", QString::number(port + 1000), QString::number(port)});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
+        QStringList seen;
+        for (const QJsonObject& reply : lines(run.out))
+            seen << QStringLiteral("%1 %2 %3: %4")
+                        .arg(reply.value("port").toString(), reply.value("version").toString(), reply.value("case").toString())
+                        .arg(reply.value("status").toInt());
+        QCOMPARE(seen, (QStringList{"http 1.1 none: 400", "http 1.1 empty: 400", "http 1.1 two: 400",
+                                    "http 1.1 two, the second foreign: 400", "http 1.1 one: 200",
+                                    "http 1.0 none: 200", "http 1.0 empty: 400", "http 1.0 two: 400",
+                                    "http 1.0 two, the second foreign: 400", "http 1.0 one: 200",
+                                    "ws 1.1 none: 400", "ws 1.1 empty: 400", "ws 1.1 two: 400",
+                                    "ws 1.1 two, the second foreign: 400", "ws 1.1 one: 101"}));
+        QCOMPARE(lines(run.out).first().value("error").toString(), QString("The request must name its host in one Host header"));
+    }
+
     // Quiet clients go after the time-out on the studio's clock; a WebSocket client that still reads
     // answers the server's ping and stays.
     void quietClientsAreClosedAfterTheTimeOut()
@@ -306,13 +430,14 @@ private slots:
     void slowUploadsLeaveRoomAndRunOutOfTime()
     {
         bodies = 0;
-        const int cap = server->guard()->connectionCap();
-        const int count = cap + 8;
+        const int count = server->guard()->connectionCap() + 8;
         Talk slow;
         QVERIFY(slow.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "slow",
                             QString::number(port + 1000), QString::number(count)}));
         QJsonObject report = slow.next(60000);
         const int held = report.value("open").toInt();
+        // the cap leaves out what the rest of the process holds, the client's pipes among it
+        const int cap = server->guard()->connectionCap();
         QVERIFY2(held < cap && held >= cap - 16, qPrintable(QString::number(held)));
         QCOMPARE(report.value("statuses").toObject(), (QJsonObject{{"503", count - held}}));
         const serverfixture::Run other = serverfixture::run(
@@ -341,21 +466,24 @@ private slots:
     }
 
     // Slow uploads of files each hold a file beside their connection: together they stay within the server's
-    // share of the descriptors, and a command still gets a connection.
+    // share of the descriptors, three quarters of the process's limit, and a command still gets a connection.
+    void slowFileUploadsLeaveDescriptors_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("count");
+        QTest::newRow("256, as many as the cap") << 256 << 192;
+        QTest::newRow("512, 300 uploads") << 512 << 300;
+        QTest::newRow("1024, 300 uploads") << 1024 << 300;
+    }
+
     void slowFileUploadsLeaveDescriptors()
     {
-        QTemporaryDir folder;
-        ExchangeFiles files(folder.path(), [] { return 4 * kMB; });
-        ExistingFiles uploads;
-        files.attach(&uploads);
-        server->commands = {&version, &setSettings, &uploads, &listDevices};
-        server->updateCommandReference();
-        const auto restore = qScopeGuard([this] {
-            server->commands = {&version, &setSettings, &existingFiles, &listDevices};
-            server->updateCommandReference();
-        });
+        QFETCH(int, limit);
+        QFETCH(int, count);
+        FileUploads uploads(this, limit);
+        if (!uploads.limited)
+            SIGMORA_SKIP_HERE("the hard descriptor limit is lower");
         HTWSGuard* guard = server->guard();
-        const int count = guard->connectionCap();
         Talk slow;
         QVERIFY(slow.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "slow",
                             QString::number(port + 1000), QString::number(count),
@@ -363,13 +491,12 @@ private slots:
         const QJsonObject report = slow.next(60000);
         const int held = report.value("open").toInt();
         QVERIFY2(held > 0, qPrintable(QString::number(held)));
-        QCOMPARE(report.value("statuses").toObject(), (QJsonObject{{"503", count - held}}));
+        const QJsonObject refused = held < count ? QJsonObject{{"503", count - held}} : QJsonObject();
+        QCOMPARE(report.value("statuses").toObject(), refused);
         QCOMPARE(guard->descriptorsHeld(), 2 * held);
         QVERIFY2(guard->descriptorsHeld() + guard->reservedRoom() <= guard->descriptorRoom(),
                  qPrintable(QString::number(guard->descriptorsHeld())));
-        rlimit limit{};
-        QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
-        QVERIFY2(openDescriptors() < int(limit.rlim_cur) - 32, qPrintable(QString::number(openDescriptors())));
+        QVERIFY2(openDescriptors() <= limit * 3 / 4, qPrintable(QString::number(openDescriptors())));
         const serverfixture::Run other = serverfixture::run(
             serverfixture::curl(), {"-s", "--max-time", "10", QStringLiteral("http://127.0.0.1:%1/version?less").arg(port + 1000)});
         QCOMPARE(other.out, QByteArray("{\"result\":true}"));
@@ -377,7 +504,49 @@ private slots:
         slow.finish();
         QTRY_COMPARE_WITH_TIMEOUT(guard->connectionCount(), 0, 10000);
         QCOMPARE(guard->descriptorsHeld(), 0);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(uploads.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Uploads of files refused for want of room and tried again at once, more than there is room for: the studio
+    // still holds no more than three quarters of its descriptor limit, and commands are answered.
+    void retriedUploadsLeaveRoom_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("count");
+        QTest::newRow("256") << 256 << 300;
+        QTest::newRow("512") << 512 << 300;
+        QTest::newRow("1024") << 1024 << 600;
+    }
+
+    void retriedUploadsLeaveRoom()
+    {
+        QFETCH(int, limit);
+        QFETCH(int, count);
+        FileUploads uploads(this, limit);
+        if (!uploads.limited)
+            SIGMORA_SKIP_HERE("the hard descriptor limit is lower");
+        Talk careless;
+        QVERIFY(careless.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "careless",
+                                QString::number(port + 1000), QString::number(count),
+                                "/existingfiles?writeFile&filename=again.bin"}));
+        QCOMPARE(careless.next(60000).value("open").toInt(), count);
+        int refused = 0;
+        for (QDeadlineTimer deadline(30000); refused < count && !deadline.hasExpired();) {
+            careless.say("report");
+            refused = careless.next().value("statuses").toObject().value("503").toInt();
+        }
+        QVERIFY2(refused >= count, qPrintable(QString::number(refused)));
+        for (int i = 0; i < 5; ++i) {
+            const serverfixture::Run other = serverfixture::run(
+                serverfixture::curl(), {"-s", "--max-time", "10", QStringLiteral("http://127.0.0.1:%1/version?less").arg(port + 1000)});
+            QCOMPARE(other.out, QByteArray("{\"result\":true}"));
+            QVERIFY2(openDescriptors() <= limit * 3 / 4, qPrintable(QString::number(openDescriptors())));
+        }
+        careless.say("quit");
+        careless.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(server->guard()->connectionCount(), 0, 10000);
+        QCOMPARE(server->guard()->descriptorsHeld(), 0);
+        QCOMPARE(QDir(uploads.folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 
