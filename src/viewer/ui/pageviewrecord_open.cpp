@@ -24,6 +24,7 @@
 #include "viewer/pageviewrecordsettings.h"
 #include "viewer/recordpaths.h"
 #include "viewer/recordplayback.h"
+#include "viewer/ui/annotationnavigator.h"
 #include "viewer/ui/pageviewrecord_p.h"
 #include "viewer/viewerlog.h"
 #include "widgets/directjumpslider.h"
