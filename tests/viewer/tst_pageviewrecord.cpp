@@ -75,6 +75,18 @@ QStringList buttonTexts(const QMap<NPushButton*, QString>& buttons, const QStrin
     return texts;
 }
 
+// Bytes the process's reads have returned, from the kernel's count; -1 where there is none.
+long long bytesRead()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
 QStringList navigatorRows(const AnnotationNavigator* navigator)
 {
     QStringList rows;
@@ -745,6 +757,21 @@ private slots:
         const qsizetype few = widgets(3);
         QVERIFY(few > 0);
         QCOMPARE(widgets(3000), few);
+    }
+
+    // The page opens each record once: the reader that found the record's kind is the one its view keeps, so the
+    // open reads about the file's size, not twice it.
+    void aRecordIsReadOnce()
+    {
+        const QString rec = path("read-once.edf");
+        QVERIFY(reviewtest::writeRecord(rec, {"C3", "C4", "O1", "O2"}, 250, 600, {},
+                                        {{1000, QStringLiteral("start")}, {599000, QStringLiteral("end")}}));
+        const long long size = QFileInfo(rec).size();
+        const long long before = bytesRead();
+        QVERIFY(before >= 0);
+        open(rec);
+        const long long read = bytesRead() - before;
+        QVERIFY2(read < size * 3 / 2, qPrintable(QString("%1 bytes read for a file of %2").arg(read).arg(size)));
     }
 
     void fileInfoListsTheAnnotations()

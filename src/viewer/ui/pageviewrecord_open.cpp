@@ -89,7 +89,9 @@ struct RecordKind
     int rate = 0;
 };
 
-// Reads the record once under the open prompt's owner tag; its annotations go to the navigator when asked for.
+// Opens the record under the open prompt's owner tag, which the caller releases once the view holds the reader:
+// the depot keeps one reader per path, so the view reads nothing twice. Its annotations go to the navigator when
+// asked for.
 RecordKind readRecordKind(const QString& path, QMap<qint64, QString>* annotations)
 {
     RecordKind kind;
@@ -114,7 +116,6 @@ RecordKind readRecordKind(const QString& path, QMap<qint64, QString>* annotation
         if (annotations)
             *annotations = AnnotationThinning::reduceOnsets(AnnotationThinning::listed(reader->annotations), 100);
     }
-    EDFReaderDepo::Instance()->close(path, QStringLiteral("prompt"));
     return kind;
 }
 
@@ -330,6 +331,7 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
         }
     });
     view->openFile(path, m_path);
+    EDFReaderDepo::Instance()->close(path, QStringLiteral("prompt"));
     const QString motion = RecordPaths::motionCompanion(path);
     if (!motion.isEmpty()) {
         view->openSubFile(motion, m_path, 1.0);
