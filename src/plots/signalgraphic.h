@@ -192,6 +192,8 @@ private:
     QRect besideNames(QRect label, const QList<QRect>& placed, int step) const;
     void redrawAheadLabels(QPainter& painter);
     QPen annotationPen() const;
+    // Hands the layers to the next plot of their size.
+    void releaseLayers();
     void copyLayer(QPainter& painter, const QPixmap& source, QRect region);
     void drawRuler(QPainter& painter);
 
