@@ -306,6 +306,7 @@ public:
         double openSeconds = 0;
         double paintSeconds = 0;
         long addedKb = 0;
+        long peakKb = 0; // the whole process's
         long keptKb = 0;
         long readKb = 0;
         bool drawn = false;
@@ -330,7 +331,8 @@ public:
         const auto end = std::chrono::steady_clock::now();
         o.openSeconds = std::chrono::duration<double>(painting - start).count();
         o.paintSeconds = std::chrono::duration<double>(end - painting).count();
-        o.addedKb = procValue("/proc/self/status", "VmHWM") - before;
+        o.peakKb = procValue("/proc/self/status", "VmHWM");
+        o.addedKb = o.peakKb - before;
         o.readKb = (procValue("/proc/self/io", "rchar") - rchar) / 1024;
         o.drawn = !page->signalViews().isEmpty();
         for (OfflineSignalGraphic* view : page->signalViews())
@@ -408,14 +410,15 @@ BENCHMARK(BM_OpenPageAndPaintFirstWindow)->Arg(8)->Arg(32)->Arg(256)->ArgName("s
     ->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The record page on a day of 8 signals at 250 Hz with 0, 864 (one every 100 s) or 10,000 annotations: its open
-// and first painted window, the peak memory they add and what stays once the page is closed.
+// and first painted window (the first open apart), the peak memory they add, the process's peak and what stays once
+// the page is closed.
 void BM_OpenDayPageWithAnnotations(benchmark::State& state)
 {
     const int marks = int(state.range(0));
     const QString path = writeRecord(dir().filePath(QStringLiteral("day-%1.edf").arg(marks)), 8, 250, 86400, marks);
-    pageHost().open(path);
+    const PageHost::Opening first = pageHost().open(path);
     double opening = 0, painting = 0;
-    long added = 0, kept = 0, read = 0;
+    long added = 0, peak = 0, kept = 0, read = 0;
     for (auto _ : state) {
         const PageHost::Opening o = pageHost().open(path);
         if (!o.drawn)
@@ -424,6 +427,7 @@ void BM_OpenDayPageWithAnnotations(benchmark::State& state)
         opening += o.openSeconds;
         painting += o.paintSeconds;
         added = std::max(added, o.addedKb);
+        peak = std::max(peak, o.peakKb);
         kept = std::max(kept, o.keptKb);
         read = o.readKb;
     }
@@ -432,6 +436,8 @@ void BM_OpenDayPageWithAnnotations(benchmark::State& state)
     state.counters["paint_ms"] = 1000.0 * painting / iterations;
     state.counters["shown_ms"] = 1000.0 * (opening + painting) / iterations;
     state.counters["peak_added_MB"] = double(added) / 1024.0;
+    state.counters["first_shown_ms"] = 1000.0 * (first.openSeconds + first.paintSeconds);
+    state.counters["process_peak_MB"] = double(std::max(peak, first.peakKb)) / 1024.0;
     state.counters["kept_MB"] = double(kept) / 1024.0;
     state.counters["read_MB"] = double(read) / 1024.0;
     state.counters["record_MB"] = double(QFileInfo(path).size()) / 1e6;
