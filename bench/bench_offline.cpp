@@ -2,6 +2,7 @@
 // beside its filters alone and a plain copy of the record), writing and reading one hour as a TDF text table,
 // refusing a small table that could not fit its file, and the EDF converter's throughput.
 
+#include "benchcontext.h"
 #include "benchmemory.h"
 #include "dsp/datafilterchannels.h"
 #include "plaincopy.h"
@@ -74,8 +75,9 @@ double megabytes(const QString& path) { return double(QFileInfo(path).size()) / 
 
 // Refiltering the hour (0.5 to 40 Hz and the 50 Hz notch) beside its filters alone over the same samples in
 // memory and a plain copy of the record, in the same iteration: of_budget is twice the filters plus the copy over
-// ours (1 or more: within it). In memory (/dev/shm where there is one), as the disk's write-back would set the
-// copies' figures, and unevenly.
+// ours (1 or more: within it), first_ms the process's first refiltering (as a session's first one is) and
+// later_ms the mean of the others. In memory (/dev/shm where there is one), as the disk's write-back would set
+// the copies' figures, and unevenly.
 void BM_ApplyFilters(benchmark::State& state)
 {
     static QTemporaryDir inMemory("/dev/shm/bench-offline-XXXXXX");
@@ -96,7 +98,7 @@ void BM_ApplyFilters(benchmark::State& state)
         lanes[c] = work.data() + c * n;
     std::vector<char> buffer;
     long added = 0;
-    double ours = 0, filtered = 0, copied = 0;
+    double ours = 0, filtered = 0, copied = 0, first = -1;
     for (auto _ : state) {
         resetPeak();
         const long before = statusKb("VmRSS");
@@ -107,6 +109,8 @@ void BM_ApplyFilters(benchmark::State& state)
         if (!ok)
             state.SkipWithError("applyFilters failed");
         provider.applyFilters(0, 0, 0, 1);
+        if (first < 0)
+            first = seconds;
         ours += seconds;
         state.SetIterationTime(seconds);
 
@@ -126,6 +130,10 @@ void BM_ApplyFilters(benchmark::State& state)
     state.counters["filters_ms"] = 1000.0 * filtered / iterations;
     state.counters["copy_ms"] = 1000.0 * copied / iterations;
     state.counters["of_budget"] = (2 * filtered + copied) / ours;
+    state.counters["first_ms"] = 1000.0 * first;
+    if (iterations > 1)
+        state.counters["later_ms"] = 1000.0 * (ours - first) / (iterations - 1);
+    benchcontext::noteLoad(state);
 }
 BENCHMARK(BM_ApplyFilters)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -255,4 +263,13 @@ void BM_CropEDF(benchmark::State& state)
 BENCHMARK(BM_CropEDF)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchcontext::describe();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

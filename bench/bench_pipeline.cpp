@@ -1,9 +1,13 @@
 // Blocks per second through one device processor (headsets, an EMG sensor, an ECG belt), with and without
 // recording, handed to it directly and queued from the device as the studio does, heap allocations per block, how
-// many devices of each kind one core carries in real time, and the live filter chain alone in samples per second.
+// many devices of each kind one core carries in real time, the same for a recording headset on the studio's whole
+// path (its view's receivers and every thread counted), and the live filter chain alone in samples per second.
+
+#include "benchcontext.h"
 
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/livefilterchain.h"
+#include "pipeline/ui/deviceview.h"
 
 #include "core/clock.h"
 #include "devices/abstractdevice.h"
@@ -12,7 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -20,6 +24,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -169,6 +174,56 @@ BENCHMARK(blocks)
     ->ArgNames({"kind", "recording", "queued"})
     ->Unit(benchmark::kMicrosecond);
 
+double processSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// A headset of 8 channels at 250 Hz recording, its blocks queued from the device as the studio does, and its view
+// in the page with the panels the studio shows by default, so that each block reaches the view's receivers too;
+// the time is the CPU time of the whole process, every thread of it (the file's syncing among them), so that
+// devices/core is what one core carries on the studio's own path. The view is not painted: what painting costs
+// is the views' benchmark's.
+void BM_HeadsetWholePath(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    BenchDevice device("Headset", eegNames(8), 250);
+    DeviceProcessor p(&device, dir.filePath("devices"));
+    SteppedClock clock(QDateTime::fromMSecsSinceEpoch(1714550400000));
+    p.setClock(&clock);
+    if (!p.startRecord(DeviceProcessor::recordFilePath(dir.path(), device.name())))
+        state.SkipWithError("the recording did not start");
+    auto view = std::make_unique<DeviceView>(&p);
+    view->resize(1600, 400);
+    const auto second = oneSecond(device.channelCount(), 250, false);
+    size_t at = 0;
+    auto feed = [&]() {
+        emit device.dataReady(second[at]);
+        QCoreApplication::processEvents();
+        at = (at + 1) % second.size();
+        clock.advanceMs(50);
+    };
+    // the plot's window, the spectra's and the indices' buffers filled first
+    for (int i = 0; i < 200; ++i)
+        feed();
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = processSeconds();
+        feed();
+        const double spent = processSeconds() - before;
+        state.SetIterationTime(spent);
+        cpu += spent;
+    }
+    view->finish();
+    view.reset();
+    p.stopRecord();
+    state.counters["devices/core"] = cpu > 0 ? double(state.iterations()) / cpu / 20.0 : 0;
+    benchcontext::noteLoad(state);
+}
+BENCHMARK(BM_HeadsetWholePath)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // The live chain of every EEG channel (2 Hz high-pass twice, 40 Hz low-pass, 50 Hz notch), block path against
 // the filters' own sample-by-sample path; 100 ms blocks, four channels side by side as the processor runs them.
 void chain(benchmark::State& state)
@@ -225,7 +280,10 @@ BENCHMARK(chain)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchcontext::describe();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,10 +1,14 @@
 // The record viewer on an hour of 32 channels at 1 kHz, and on an hour of 32 signals at 250 to 1000 Hz as
 // other writers make them: opening the record and drawing its first window (time, the open's own time, the
-// first paint, peak memory added, bytes read in all and by the open; MNE's lazy open beside it), one playback
-// step of a page with four records and a video, the channel export of the hour (rows/s, peak memory added) and
-// the record report on an index table of 100 columns and 36,000 lines, and five minutes of an experiment replayed
-// with its full-HD video, as it comes and with a slow frame conversion.
+// first paint, peak memory added, bytes read in all and by the open; MNE's lazy open beside it, both warmed up
+// first, with the first calls reported apart); the whole record page opened on an hour of 8, 32 and 256 signals
+// at 250 Hz and its first window painted, beside MNE's warm lazy open and first 10 s; the page on a day of 8
+// signals with 0, 864 and 10,000 annotations (time, peak and kept memory); one playback step of a page with four
+// records and a video, the channel export of the hour (rows/s, peak memory added), the record report on an index
+// table of 100 columns and 36,000 lines, and five minutes of an experiment replayed with its full-HD video, as it
+// comes and with a slow frame conversion.
 
+#include "benchcontext.h"
 #include "benchmemory.h"
 #include "peerscript.h"
 #include "core/clock.h"
@@ -23,6 +27,7 @@
 #include "viewer/ui/pageviewrecord.h"
 
 #include <QApplication>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,8 +74,11 @@ QStringList labels(int channels)
     return list;
 }
 
-QString writeRecord(const QString& path, int channels, int rate, int seconds)
+// `marks` annotations spread evenly over the record, by default one every 10 s.
+QString writeRecord(const QString& path, int channels, int rate, int seconds, int marks = -1)
 {
+    if (marks < 0)
+        marks = seconds / 10;
     if (QFileInfo::exists(path))
         return path;
     EDFWriter writer(path, labels(channels), rate);
@@ -78,9 +86,12 @@ QString writeRecord(const QString& path, int channels, int rate, int seconds)
     QList<float> block(qsizetype(channels) * rate);
     for (qsizetype i = 0; i < block.size(); ++i)
         block[i] = float(80.0 * std::sin(0.02 * double(i)));
+    int mark = 0;
     for (int s = 0; s < seconds; ++s) {
-        if (s % 10 == 0)
-            writer.addAnnotation(QStringLiteral("mark %1").arg(s), s * 1000);
+        for (; mark < marks && qint64(mark) * seconds / marks < s + 1; ++mark) {
+            const qint64 ms = qint64(mark) * seconds * 1000 / marks;
+            writer.addAnnotation(QStringLiteral("mark %1").arg(mark), int(ms));
+        }
         writer.writeData(rate, block.constData());
     }
     writer.close(true);
@@ -130,7 +141,8 @@ const QString& mixedHourRecord()
 class MnePeer
 {
 public:
-    explicit MnePeer(const QString& record)
+    MnePeer(const QString& record, int rate)
+        : m_rate(rate)
     {
         const QString script = peerscript::beside(__FILE__, QStringLiteral("mne_open_peer.py"));
         if (script.isEmpty())
@@ -152,8 +164,15 @@ public:
         if (!m_ready || m_process.write("go\n") < 0)
             return -1;
         const QJsonObject reply = QJsonDocument::fromJson(answer()).object();
-        return reply.value(QStringLiteral("samples")).toInt() == 10 * kRate ? reply.value(QStringLiteral("s")).toDouble(-1)
-                                                                              : -1;
+        return reply.value(QStringLiteral("samples")).toInt() == 10 * m_rate ? reply.value(QStringLiteral("s")).toDouble(-1)
+                                                                               : -1;
+    }
+    // Its first call pays MNE's lazy imports: that one and a second are not timed; the first's seconds, or -1.
+    double warmUp()
+    {
+        const double first = openAndRead();
+        openAndRead();
+        return first;
     }
 
 private:
@@ -165,52 +184,80 @@ private:
         return m_process.readLine().trimmed();
     }
     QProcess m_process;
+    int m_rate = 0;
     bool m_ready = false;
 };
 
+// One view's open of a record and its first window: the seconds of all, of the open and of the first paint, the
+// peak memory it added and the bytes read in all and by the open (kB).
+struct ViewOpening
+{
+    double seconds = 0;
+    double openSeconds = 0;
+    double paintSeconds = 0;
+    long addedKb = 0;
+    long readKb = 0;
+    long openKb = 0;
+    bool drawn = false;
+};
+
+ViewOpening openViewAndDraw(const QString& path, QPixmap& shown)
+{
+    ViewOpening o;
+    resetPeak();
+    const long before = procValue("/proc/self/status", "VmRSS");
+    const long rchar = procValue("/proc/self/io", "rchar");
+    const auto start = std::chrono::steady_clock::now();
+    OfflineSignalGraphic view;
+    view.resize(1600, 900);
+    view.graphic()->resize(1600, 900);
+    view.graphic()->setVisibleSeconds(10, true);
+    const auto opening = std::chrono::steady_clock::now();
+    view.openFile(path, QStringLiteral("bench"));
+    const long opened = procValue("/proc/self/io", "rchar");
+    o.openSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
+    view.redrawData();
+    o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    o.openKb = (opened - rchar) / 1024;
+    o.drawn = view.viewedData().size() == kChannels && view.viewedData().first().size() == 10 * kRate;
+    o.readKb = (procValue("/proc/self/io", "rchar") - rchar) / 1024;
+    // into the picture a window would have, made once as the window's is
+    const auto painting = std::chrono::steady_clock::now();
+    view.graphic()->render(&shown);
+    o.paintSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - painting).count();
+    o.addedKb = procValue("/proc/self/status", "VmHWM") - before;
+    return o;
+}
+
 // Opening the record and handing its first window to the plot, and apart from that the first paint of the
 // window (shown_ms is both); with MNE at hand, its lazy open and first 10 s of the same file after each of ours:
-// of_mne is its time over ours without the paint, shown_of_mne over ours with it (1 is level).
+// of_mne is its time over ours without the paint, shown_of_mne over ours with it (1 is level). Both sides are
+// warmed up before the timing; first_shown_ms and mne_first_ms are the first calls of each.
 void openAndDrawFirstWindow(benchmark::State& state, const QString& path, bool withPeer)
 {
     std::unique_ptr<MnePeer> peer;
     if (withPeer)
-        peer = std::make_unique<MnePeer>(path);
+        peer = std::make_unique<MnePeer>(path, kRate);
+    QPixmap shown(1600, 900);
+    shown.fill(Qt::white);
+    const ViewOpening first = openViewAndDraw(path, shown);
+    const double mneFirst = peer && peer->ready() ? peer->warmUp() : -1;
     long added = 0;
-    long readKb = 0;
-    long openKb = 0;
+    ViewOpening last;
     double openSeconds = 0;
     double paintSeconds = 0;
     double ours = 0;
     double theirs = 0;
     int answered = 0;
     for (auto _ : state) {
-        resetPeak();
-        const long before = procValue("/proc/self/status", "VmRSS");
-        const long rchar = procValue("/proc/self/io", "rchar");
-        const auto start = std::chrono::steady_clock::now();
-        OfflineSignalGraphic view;
-        view.resize(1600, 900);
-        view.graphic()->resize(1600, 900);
-        view.graphic()->setVisibleSeconds(10, true);
-        const auto opening = std::chrono::steady_clock::now();
-        view.openFile(path, QStringLiteral("bench"));
-        const long opened = procValue("/proc/self/io", "rchar");
-        openSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
-        view.redrawData();
-        const auto end = std::chrono::steady_clock::now();
-        const double seconds = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(seconds);
-        ours += seconds;
-        openKb = (opened - rchar) / 1024;
-        if (view.viewedData().size() != kChannels || view.viewedData().first().size() != 10 * kRate)
+        last = openViewAndDraw(path, shown);
+        state.SetIterationTime(last.seconds);
+        ours += last.seconds;
+        openSeconds += last.openSeconds;
+        paintSeconds += last.paintSeconds;
+        added = std::max(added, last.addedKb);
+        if (!last.drawn)
             state.SkipWithError("first window not drawn");
-        readKb = (procValue("/proc/self/io", "rchar") - rchar) / 1024;
-        const auto painting = std::chrono::steady_clock::now();
-        QPixmap shown(view.graphic()->size());
-        view.graphic()->render(&shown);
-        paintSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - painting).count();
-        added = std::max(added, procValue("/proc/self/status", "VmHWM") - before);
         if (peer && peer->ready()) {
             const double s = peer->openAndRead();
             if (s >= 0) {
@@ -221,17 +268,20 @@ void openAndDrawFirstWindow(benchmark::State& state, const QString& path, bool w
     }
     const double iterations = double(state.iterations());
     state.counters["peak_added_MB"] = double(added) / 1024.0;
-    state.counters["read_MB"] = double(readKb) / 1024.0;
-    state.counters["open_read_MB"] = double(openKb) / 1024.0;
+    state.counters["read_MB"] = double(last.readKb) / 1024.0;
+    state.counters["open_read_MB"] = double(last.openKb) / 1024.0;
     state.counters["open_ms"] = 1000.0 * openSeconds / iterations;
     state.counters["paint_ms"] = 1000.0 * paintSeconds / iterations;
     state.counters["shown_ms"] = 1000.0 * (ours + paintSeconds) / iterations;
+    state.counters["first_shown_ms"] = 1000.0 * (first.seconds + first.paintSeconds);
     state.counters["record_MB"] = double(QFileInfo(path).size()) / 1e6;
     if (answered == state.iterations()) {
         state.counters["mne_ms"] = 1000.0 * theirs / iterations;
+        state.counters["mne_first_ms"] = 1000.0 * mneFirst;
         state.counters["of_mne"] = theirs / ours;
         state.counters["shown_of_mne"] = theirs / (ours + paintSeconds);
     }
+    benchcontext::noteLoad(state);
 }
 
 void BM_OpenHourAndDrawFirstWindow(benchmark::State& state)
@@ -246,6 +296,165 @@ void BM_OpenMixedRateHourAndDrawFirstWindow(benchmark::State& state)
     openAndDrawFirstWindow(state, mixedHourRecord(), false);
 }
 BENCHMARK(BM_OpenMixedRateHourAndDrawFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The studio's window, made and shown once: a page opens in it and paints into its picture.
+class PageHost
+{
+public:
+    PageHost()
+    {
+        m_window.resize(1600, 1000);
+        m_layout = new QVBoxLayout(&m_window);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_window.show();
+        QCoreApplication::processEvents();
+    }
+    // Opens the record in a new page and paints its first window; the page is closed again after the figures
+    // are taken.
+    struct Opening
+    {
+        double openSeconds = 0;
+        double paintSeconds = 0;
+        long addedKb = 0;
+        long peakKb = 0; // the whole process's
+        long keptKb = 0;
+        long readKb = 0;
+        bool drawn = false;
+    };
+    Opening open(const QString& path)
+    {
+        Opening o;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        resetPeak();
+        const long before = procValue("/proc/self/status", "VmRSS");
+        const long rchar = procValue("/proc/self/io", "rchar");
+        const auto start = std::chrono::steady_clock::now();
+        auto* page = new PageViewRecord(path);
+        m_layout->addWidget(page);
+        page->load();
+        // the layout the window gives the page and its views
+        QCoreApplication::sendPostedEvents();
+        const auto painting = std::chrono::steady_clock::now();
+        for (OfflineSignalGraphic* view : page->signalViews())
+            view->redrawData();
+        m_window.repaint();
+        const auto end = std::chrono::steady_clock::now();
+        o.openSeconds = std::chrono::duration<double>(painting - start).count();
+        o.paintSeconds = std::chrono::duration<double>(end - painting).count();
+        o.peakKb = procValue("/proc/self/status", "VmHWM");
+        o.addedKb = o.peakKb - before;
+        o.readKb = (procValue("/proc/self/io", "rchar") - rchar) / 1024;
+        o.drawn = !page->signalViews().isEmpty();
+        for (OfflineSignalGraphic* view : page->signalViews())
+            o.drawn = o.drawn && !view->viewedData().isEmpty() && !view->viewedData().first().isEmpty();
+        delete page;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        o.keptKb = procValue("/proc/self/status", "VmRSS") - before;
+        return o;
+    }
+
+private:
+    QWidget m_window;
+    QVBoxLayout* m_layout = nullptr;
+};
+
+// Closed in main, before the application.
+std::unique_ptr<PageHost>& pageHostSlot()
+{
+    static std::unique_ptr<PageHost> host;
+    return host;
+}
+
+PageHost& pageHost()
+{
+    if (!pageHostSlot())
+        pageHostSlot() = std::make_unique<PageHost>();
+    return *pageHostSlot();
+}
+
+// The record page opened on an hour of 8, 32 or 256 signals at 250 Hz and its first window painted, beside MNE's
+// lazy open and first 10 s of the same file, both warmed up first: shown_of_mne is MNE's time over ours (3 or
+// more is the aim); first_shown_ms and mne_first_ms are the first calls of each.
+void BM_OpenPageAndPaintFirstWindow(benchmark::State& state)
+{
+    const int channels = int(state.range(0));
+    constexpr int rate = 250;
+    const QString path = writeRecord(dir().filePath(QStringLiteral("page-%1.edf").arg(channels)), channels, rate, kSeconds);
+    MnePeer peer(path, rate);
+    const PageHost::Opening first = pageHost().open(path);
+    const double mneFirst = peer.ready() ? peer.warmUp() : -1;
+    double opening = 0, painting = 0, theirs = 0;
+    long added = 0, read = 0;
+    int answered = 0;
+    for (auto _ : state) {
+        const PageHost::Opening o = pageHost().open(path);
+        if (!o.drawn)
+            state.SkipWithError("first window not drawn");
+        state.SetIterationTime(o.openSeconds + o.paintSeconds);
+        opening += o.openSeconds;
+        painting += o.paintSeconds;
+        added = std::max(added, o.addedKb);
+        read = o.readKb;
+        const double s = peer.openAndRead();
+        if (s >= 0) {
+            theirs += s;
+            ++answered;
+        }
+    }
+    const double iterations = double(state.iterations());
+    state.counters["open_ms"] = 1000.0 * opening / iterations;
+    state.counters["paint_ms"] = 1000.0 * painting / iterations;
+    state.counters["shown_ms"] = 1000.0 * (opening + painting) / iterations;
+    state.counters["first_shown_ms"] = 1000.0 * (first.openSeconds + first.paintSeconds);
+    state.counters["peak_added_MB"] = double(added) / 1024.0;
+    state.counters["read_MB"] = double(read) / 1024.0;
+    state.counters["record_MB"] = double(QFileInfo(path).size()) / 1e6;
+    if (answered == state.iterations()) {
+        state.counters["mne_ms"] = 1000.0 * theirs / iterations;
+        state.counters["mne_first_ms"] = 1000.0 * mneFirst;
+        state.counters["shown_of_mne"] = theirs / (opening + painting);
+    }
+    benchcontext::noteLoad(state);
+}
+BENCHMARK(BM_OpenPageAndPaintFirstWindow)->Arg(8)->Arg(32)->Arg(256)->ArgName("signals")->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The record page on a day of 8 signals at 250 Hz with 0, 864 (one every 100 s) or 10,000 annotations: its open
+// and first painted window (the first open apart), the peak memory they add, the process's peak and what stays once
+// the page is closed.
+void BM_OpenDayPageWithAnnotations(benchmark::State& state)
+{
+    const int marks = int(state.range(0));
+    const QString path = writeRecord(dir().filePath(QStringLiteral("day-%1.edf").arg(marks)), 8, 250, 86400, marks);
+    const PageHost::Opening first = pageHost().open(path);
+    double opening = 0, painting = 0;
+    long added = 0, peak = 0, kept = 0, read = 0;
+    for (auto _ : state) {
+        const PageHost::Opening o = pageHost().open(path);
+        if (!o.drawn)
+            state.SkipWithError("first window not drawn");
+        state.SetIterationTime(o.openSeconds + o.paintSeconds);
+        opening += o.openSeconds;
+        painting += o.paintSeconds;
+        added = std::max(added, o.addedKb);
+        peak = std::max(peak, o.peakKb);
+        kept = std::max(kept, o.keptKb);
+        read = o.readKb;
+    }
+    const double iterations = double(state.iterations());
+    state.counters["open_ms"] = 1000.0 * opening / iterations;
+    state.counters["paint_ms"] = 1000.0 * painting / iterations;
+    state.counters["shown_ms"] = 1000.0 * (opening + painting) / iterations;
+    state.counters["peak_added_MB"] = double(added) / 1024.0;
+    state.counters["first_shown_ms"] = 1000.0 * (first.openSeconds + first.paintSeconds);
+    state.counters["process_peak_MB"] = double(std::max(peak, first.peakKb)) / 1024.0;
+    state.counters["kept_MB"] = double(kept) / 1024.0;
+    state.counters["read_MB"] = double(read) / 1024.0;
+    state.counters["record_MB"] = double(QFileInfo(path).size()) / 1e6;
+    benchcontext::noteLoad(state);
+}
+BENCHMARK(BM_OpenDayPageWithAnnotations)->Arg(0)->Arg(864)->Arg(10000)->ArgName("marks")->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Four records of a quarter of the hour each and a video on one page: one 40 ms step moves every view,
 // and the four redraws follow.
@@ -455,9 +664,11 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("BenchViewer");
     auto* model = new SigmoraModel();
     model->load(false);
+    benchcontext::describe();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    pageHostSlot().reset();
     EDFReaderDepo::Instance()->closeAll();
     model->finish();
     return 0;

@@ -53,6 +53,7 @@ SignalGraphic::~SignalGraphic()
     m_rulerTimer->cancel();
     m_repaintTimer->cancel();
     qDeleteAll(m_channels);
+    releaseLayers();
 }
 
 void SignalGraphic::setChannels(QList<QString> names)

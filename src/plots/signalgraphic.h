@@ -198,6 +198,8 @@ private:
     void forgetPlacedLabels();
     void eraseLabelsSweptOver(QPainter& painter, QList<QRect>& dirty);
     QPen annotationPen() const;
+    // Hands the layers to the next plot of their size.
+    void releaseLayers();
     void copyLayer(QPainter& painter, const QPixmap& source, QRect region);
     void drawRuler(QPainter& painter);
 

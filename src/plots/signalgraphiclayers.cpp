@@ -14,9 +14,66 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <variant>
 
 namespace {
 const QPen penLine = QPen(QColor(0x00, 0xCC, 0xFF));
+
+// The layers of plots that were closed or resized, for the next plot of their size: filling layers in memory the
+// process takes for the first time was most of a new plot's first paint (each page of it costs 16-63 us on a loaded
+// machine, and a layer of 1600 x 900 is some 1,400 pages). One plot's four are kept, the latest first; GUI thread only.
+class LayerPool
+{
+public:
+    static LayerPool& instance()
+    {
+        static LayerPool* pool = [] {
+            auto* made = new LayerPool();
+            // let go before the application's end, while the pixmaps' platform is still there
+            qAddPostRoutine([] { instance().m_layers.clear(); });
+            return made;
+        }();
+        return *pool;
+    }
+    std::optional<QPixmap> takePixmap(QSize pixels, double ratio) { return take<QPixmap>(pixels, ratio); }
+    std::optional<QImage> takeImage(QSize pixels, double ratio) { return take<QImage>(pixels, ratio); }
+    template <typename Layer>
+    void give(Layer& layer)
+    {
+        if (!layer.isNull() && layer.isDetached()) {
+            m_layers.prepend(std::variant<QPixmap, QImage>(std::move(layer)));
+            qint64 bytes = 0;
+            for (qsizetype i = 0; i < m_layers.size(); ++i) {
+                bytes += std::visit([](const auto& l) { return qint64(l.width()) * l.height() * 4; }, m_layers.at(i));
+                if (i >= keptLayers || bytes > keptBytes) {
+                    m_layers.resize(i);
+                    break;
+                }
+            }
+        }
+        layer = Layer();
+    }
+
+private:
+    static constexpr qsizetype keptLayers = 4;
+    static constexpr qint64 keptBytes = qint64(40) << 20;
+
+    template <typename Layer>
+    std::optional<Layer> take(QSize pixels, double ratio)
+    {
+        for (qsizetype i = 0; i < m_layers.size(); ++i) {
+            if (const Layer* layer = std::get_if<Layer>(&m_layers.at(i));
+                layer && layer->size() == pixels && layer->devicePixelRatio() == ratio) {
+                Layer taken = *layer;
+                m_layers.removeAt(i);
+                return taken;
+            }
+        }
+        return std::nullopt;
+    }
+    QList<std::variant<QPixmap, QImage>> m_layers;
+};
 
 QFont overlayFont(const QPainter& painter)
 {
@@ -165,10 +222,21 @@ QPixmap SignalGraphic::filledPixmap(QSize size, QColor color) const
     const double ratio = DevicePixelRatio();
     if (size.isEmpty())
         return QPixmap();
-    QPixmap pixmap(QSize(int(size.width() * ratio), int(size.height() * ratio)));
+    const QSize pixels(int(size.width() * ratio), int(size.height() * ratio));
+    std::optional<QPixmap> kept = LayerPool::instance().takePixmap(pixels, ratio);
+    QPixmap pixmap = kept ? std::move(*kept) : QPixmap(pixels);
     pixmap.fill(color);
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
+}
+
+void SignalGraphic::releaseLayers()
+{
+    LayerPool& pool = LayerPool::instance();
+    pool.give(m_backgroundLayer);
+    pool.give(m_overlayLayer);
+    pool.give(m_signalLayer);
+    pool.give(m_rulerLayer); // made for the first ruler
 }
 
 void SignalGraphic::clear()
@@ -221,12 +289,15 @@ void SignalGraphic::paintLayers()
         const double ratio = DevicePixelRatio();
         const QSize pixels(int(size.width() * ratio), int(size.height() * ratio));
         if (size.isEmpty() || m_signalLayer.size() != pixels || m_signalLayer.devicePixelRatio() != ratio) {
+            releaseLayers();
             m_backgroundLayer = transparentPixmap(size);
             m_overlayLayer = transparentPixmap(size);
-            m_signalLayer = size.isEmpty() ? QImage() : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            if (!size.isEmpty()) {
+                std::optional<QImage> kept = LayerPool::instance().takeImage(pixels, ratio);
+                m_signalLayer = kept ? std::move(*kept) : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            }
             m_signalLayer.fill(Qt::transparent);
             m_signalLayer.setDevicePixelRatio(ratio);
-            m_rulerLayer = QPixmap(); // made for the first ruler
         } else {
             m_signalLayer.fill(Qt::transparent);
         }

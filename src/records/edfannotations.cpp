@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace edflib {
@@ -244,6 +245,19 @@ void askAhead(int fd, const edfhdrblock* hdr, const std::vector<Stretch>& stretc
 #endif
 }
 
+// Reads the bytes only where they are in the page cache already; false where some are not, or the system cannot
+// say so. Asking the disk ahead costs a call for each stretch, which for a file in the cache is all it costs.
+bool readCached(int fd, long long pos, char* data, size_t n)
+{
+#ifdef RWF_NOWAIT
+    iovec into{data, n};
+    return preadv2(fd, &into, 1, static_cast<off_t>(pos), RWF_NOWAIT) == static_cast<ssize_t>(n);
+#else
+    (void)fd, (void)pos, (void)data, (void)n;
+    return false;
+#endif
+}
+
 // Where in a data record the first `count` annotation signals lie, neighbours closer than kSkipAtLeast read
 // as one stretch.
 std::vector<Stretch> annotationStretches(const edfhdrblock* hdr, int count, int bytes)
@@ -304,6 +318,8 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
         return 0;
     };
     long long previous = 0;
+    // till a stretch is not in the page cache, nothing is asked of the disk
+    bool fromDisk = false;
     std::vector<TalError> skipped;
     for (long long r = 0; r < records; r++) {
         const long long recordAt = hdr->hdrsize + r * hdr->recordsize;
@@ -317,11 +333,19 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
                 / static_cast<size_t>(hdr->recordsize));
             whole = bufferRecords > 0;
         } else if (!wholeRecords) {
-            if (r % kAskAheadRecords == 0)
-                askAhead(fd, hdr, stretches, r == 0 ? 0 : r + kAskAheadRecords,
-                         std::min(records, r + 2 * kAskAheadRecords));
-            for (const Stretch& s : stretches)
-                whole = whole && readAt(fd, recordAt + s.from, buffer.data() + s.from, static_cast<size_t>(s.length));
+            if (fromDisk && r % kAskAheadRecords == 0)
+                askAhead(fd, hdr, stretches, r + kAskAheadRecords, std::min(records, r + 2 * kAskAheadRecords));
+            for (const Stretch& s : stretches) {
+                char* into = buffer.data() + s.from;
+                const auto n = static_cast<size_t>(s.length);
+                if (!fromDisk && readCached(fd, recordAt + s.from, into, n))
+                    continue;
+                if (!fromDisk) {
+                    fromDisk = true;
+                    askAhead(fd, hdr, stretches, r, std::min(records, r + 2 * kAskAheadRecords));
+                }
+                whole = whole && readAt(fd, recordAt + s.from, into, n);
+            }
         }
         if (!whole) {
             snprintf(hdr->error, sizeof(hdr->error), "data record %lld could not be read", r);

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <tuple>
 #include <limits>
 #include <memory>
 #include <new>
@@ -149,6 +151,187 @@ bool copyComplete(EDFReader& copy, const QString& path, qint64 records)
     }
     return true;
 }
+
+// Writes the refiltered copy of a record: every channel scaled by the gain and through its filters, from their
+// fresh state, in the range of the record scaled, widened where the filtered values pass it.
+class CopyWriter
+{
+public:
+    CopyWriter(EDFReader& reader, const edf_hdr_struct& header, const QString& target, QMap<QString, float> prefilter,
+               double gain, DataFilterChannels fresh)
+        : m_reader(reader)
+        , m_header(header)
+        , m_target(target)
+        , m_prefilter(std::move(prefilter))
+        , m_names(reader.getChannelNames())
+        , m_gain(gain)
+        , m_fresh(std::move(fresh))
+        , m_channels(reader.channelCount)
+        , m_total(reader.samplesPerChannel)
+        , m_perRecord(qMax(1, header.signalparam[0].samples_per_record))
+        , m_record(size_t(m_perRecord))
+        , m_lanes(size_t(m_channels))
+        , m_smallest(size_t(m_channels))
+        , m_largest(size_t(m_channels))
+    {
+        forgetRanges();
+    }
+
+    // Most records' filtered values stay in their own range, scaled: the copy is then written as the record is
+    // read and filtered, once, a few records at a time, in no more memory than those (memory a process takes for
+    // the first time costs more here than the filtering). At the first value past the range it stops, with
+    // *fits false: the range is known only once the whole record is filtered.
+    bool writeInOnePass(bool* fits)
+    {
+        forgetRanges();
+        const QList<ChannelDim> scaled = dims();
+        *fits = true;
+        return write(scaled, [&](EDFWriter& writer) {
+            const qint64 stretch = stretchOf(qint64(16) << 10);
+            std::vector<float> values(size_t(m_channels * stretch));
+            DataFilterChannels filters = m_fresh;
+            for (qint64 pos = 0; pos < m_total; pos += stretch) {
+                const qint64 n = qMin(stretch, m_total - pos);
+                if (!filtered(filters, pos, n, values.data()))
+                    return false;
+                widen(values.data(), n);
+                for (int c = 0; c < m_channels && *fits; c++)
+                    *fits = range(c) == std::pair(scaled[c].physicalMinimum, scaled[c].physicalMaximum);
+                if (!*fits)
+                    return false;
+                writer.writeData(int(n), values.data());
+            }
+            return true;
+        });
+    }
+
+    // The ranges follow from the filtered values, which the first pass keeps, a stretch of every channel at a
+    // time, up to keptBytes; the second writes them. Past that bound it filters the rest once more, from the
+    // filters' state where the kept values end: the filters give the same values both times.
+    bool writeInTwoPasses(qint64 keptBytes)
+    {
+        forgetRanges();
+        // the source is read a record of every channel at a time, which the library serves from whole spans
+        const qint64 stretch = stretchOf(qint64(1) << 20);
+        const qint64 keptMost = qMax<qint64>(0, keptBytes) / qint64(sizeof(float)) / m_channels;
+        qint64 keptSamples = m_total <= keptMost ? m_total : keptMost / stretch * stretch;
+        std::unique_ptr<float[]> kept(keptSamples > 0 ? new (std::nothrow) float[size_t(keptSamples * m_channels)] : nullptr);
+        if (!kept)
+            keptSamples = 0; // without the memory, every value is filtered twice
+        std::vector<float> values(keptSamples < m_total ? size_t(m_channels * stretch) : 0);
+        // where a stretch's values go: channel after channel, n each
+        auto stretchAt = [&](qint64 pos) { return pos < keptSamples ? kept.get() + pos * m_channels : values.data(); };
+        DataFilterChannels rest = m_fresh; // the filters where the kept values end
+        {
+            DataFilterChannels filters = m_fresh;
+            for (qint64 pos = 0; pos < m_total; pos += stretch) {
+                const qint64 n = qMin(stretch, m_total - pos);
+                if (pos == keptSamples)
+                    rest = filters;
+                if (!filtered(filters, pos, n, stretchAt(pos)))
+                    return false;
+                widen(stretchAt(pos), n);
+            }
+        }
+        return write(dims(), [&](EDFWriter& writer) {
+            for (qint64 pos = 0; pos < m_total; pos += stretch) {
+                const qint64 n = qMin(stretch, m_total - pos);
+                if (pos >= keptSamples && !filtered(rest, pos, n, stretchAt(pos)))
+                    return false;
+                writer.writeData(int(n), stretchAt(pos));
+            }
+            return true;
+        });
+    }
+
+private:
+    // Whole records of every channel, about `values` of them in all.
+    qint64 stretchOf(qint64 values) const
+    {
+        return qMin(qMax(m_perRecord, values / m_channels / m_perRecord * m_perRecord), qMax<qint64>(m_total, 1));
+    }
+
+    void forgetRanges()
+    {
+        std::fill(m_smallest.begin(), m_smallest.end(), std::numeric_limits<float>::max());
+        std::fill(m_largest.begin(), m_largest.end(), std::numeric_limits<float>::lowest());
+    }
+
+    void widen(const float* values, qint64 n)
+    {
+        for (int c = 0; c < m_channels; c++)
+            widenRange(values + qsizetype(c) * n, n, m_smallest[size_t(c)], m_largest[size_t(c)]);
+    }
+
+    std::pair<double, double> range(int c) const
+    {
+        const edf_signal_info& s = m_header.signalparam[c];
+        return copyRange(s.physical_minimum, s.physical_maximum, m_gain, m_smallest[size_t(c)], m_largest[size_t(c)]);
+    }
+
+    QList<ChannelDim> dims() const
+    {
+        QList<ChannelDim> dims;
+        for (int c = 0; c < m_channels; c++) {
+            ChannelDim dim(m_names.value(c), m_prefilter, QString::fromUtf8(m_header.signalparam[c].physical_dimension).trimmed());
+            std::tie(dim.physicalMinimum, dim.physicalMaximum) = range(c);
+            dims << dim;
+        }
+        return dims;
+    }
+
+    // n samples of every channel from pos into `into`, channel after channel, scaled, filtered and storable.
+    bool filtered(DataFilterChannels& filters, qint64 pos, qint64 n, float* into)
+    {
+        for (int c = 0; c < m_channels; c++)
+            m_lanes[size_t(c)] = into + qsizetype(c) * n;
+        for (qint64 at = 0; at < n; at += m_perRecord) {
+            const qint64 m = qMin(m_perRecord, n - at);
+            for (int c = 0; c < m_channels; c++) {
+                if (m_reader.getChannelBuffData(unsigned(c), pos + at, m, m_record.data()) != 0) {
+                    qCDebug(lcRecords) << "EDFDataProvider: cannot read channel" << c << "for" << QFileInfo(m_target).fileName();
+                    return false;
+                }
+                float* out = m_lanes[size_t(c)] + at;
+                for (qint64 j = 0; j < m; j++)
+                    out[j] = float(m_record[size_t(j)] * m_gain);
+            }
+        }
+        filters.process(m_lanes.data(), n);
+        for (float* lane : m_lanes)
+            for (qint64 j = 0; j < n; j++)
+                lane[j] = std::isfinite(lane[j]) ? lane[j] : 0.0f; // not storable in a record
+        return true;
+    }
+
+    // The samples, then the annotations; false where the samples or an annotation could not be written.
+    bool write(const QList<ChannelDim>& dims, const std::function<bool(EDFWriter&)>& samples)
+    {
+        EDFWriter writer(m_target, dims, int(m_reader.samplingRate));
+        writer.setSynced(false);
+        if (!writer.isFileOpen())
+            return false;
+        PatientInfo patient = m_reader.patientInfo();
+        writer.setPatientInfo(patient);
+        const bool ok = samples(writer) && copyAnnotations(writer, m_reader.annotations);
+        return writer.close(true) && ok;
+    }
+
+    EDFReader& m_reader;
+    const edf_hdr_struct& m_header;
+    const QString m_target;
+    const QMap<QString, float> m_prefilter;
+    const QList<QString> m_names;
+    const double m_gain;
+    const DataFilterChannels m_fresh;
+    const int m_channels;
+    const qint64 m_total;
+    const qint64 m_perRecord;
+    std::vector<double> m_record;
+    std::vector<float*> m_lanes;
+    std::vector<float> m_smallest;
+    std::vector<float> m_largest;
+};
 } // namespace
 
 EDFDataProvider::EDFDataProvider(const QString& path, QObject* parent)
@@ -311,100 +494,18 @@ bool EDFDataProvider::writeCopy()
         prefilter.insert(QStringLiteral("BS2"), float(m_notch));
 
     m_tempPath = m_path + ".temp." + QFileInfo(m_path).suffix();
-    const qint64 total = r.samplesPerChannel;
-    const int K = int(fs);
-    const QList<QString> names = r.getChannelNames();
-
-    // The copy's ranges follow from the filtered values, which the first pass keeps, a stretch of every channel
-    // at a time, up to keptValuesBytes; the second writes them. Past that bound it filters the rest once more,
-    // from the filters' state where the kept values end: the filters give the same values both times.
-    const qint64 perRecord = qMax(1, header->signalparam[0].samples_per_record);
-    // the source is read a record of every channel at a time, which the library serves from whole spans
-    const qint64 stretch = qMin(qMax(perRecord, (qint64(1) << 20) / channels / perRecord * perRecord),
-                                qMax<qint64>(total, 1));
-    const qint64 keptMost = qMax<qint64>(0, s_keptValuesBytes) / qint64(sizeof(float)) / channels;
-    qint64 keptSamples = total <= keptMost ? total : keptMost / stretch * stretch;
-    std::unique_ptr<float[]> kept(keptSamples > 0 ? new (std::nothrow) float[size_t(keptSamples * channels)] : nullptr);
-    if (!kept)
-        keptSamples = 0; // without the memory, every value is filtered twice
-    std::vector<float> values(keptSamples < total ? size_t(channels * stretch) : 0);
-    // where a stretch's values go: channel after channel, n each
-    auto stretchAt = [&](qint64 pos) { return pos < keptSamples ? kept.get() + pos * channels : values.data(); };
-    std::vector<double> record(static_cast<size_t>(perRecord));
-    std::vector<float*> lanes(static_cast<size_t>(channels));
-    const double gain = m_gain;
-    auto filteredStretch = [&](DataFilterChannels& filters, qint64 pos, qint64 n) {
-        float* into = stretchAt(pos);
-        for (int c = 0; c < channels; c++)
-            lanes[size_t(c)] = into + qsizetype(c) * n;
-        for (qint64 at = 0; at < n; at += perRecord) {
-            const qint64 m = qMin(perRecord, n - at);
-            for (int c = 0; c < channels; c++) {
-                if (r.getChannelBuffData(unsigned(c), pos + at, m, record.data()) != 0) {
-                    qCDebug(lcRecords) << "EDFDataProvider: cannot read" << QFileInfo(m_path).fileName() << "channel" << c;
-                    return false;
-                }
-                float* out = lanes[size_t(c)] + at;
-                for (qint64 j = 0; j < m; j++)
-                    out[j] = float(record[size_t(j)] * gain);
-            }
-        }
-        filters.process(lanes.data(), n);
-        for (float* lane : lanes)
-            for (qint64 j = 0; j < n; j++)
-                lane[j] = std::isfinite(lane[j]) ? lane[j] : 0.0f; // not storable in a record
-        return true;
-    };
-
-    std::vector<float> smallest(size_t(channels), std::numeric_limits<float>::max());
-    std::vector<float> largest(size_t(channels), std::numeric_limits<float>::lowest());
-    const DataFilterChannels fresh(channels, fs, float(m_lowPass), float(m_highPass), float(m_notch));
-    DataFilterChannels rest = fresh; // the filters where the kept values end
-    {
-        DataFilterChannels filters = fresh;
-        for (qint64 pos = 0; pos < total; pos += stretch) {
-            const qint64 n = qMin(stretch, total - pos);
-            if (pos == keptSamples)
-                rest = filters;
-            if (!filteredStretch(filters, pos, n))
-                return false;
-            for (int c = 0; c < channels; c++)
-                widenRange(lanes[size_t(c)], n, smallest[size_t(c)], largest[size_t(c)]);
-        }
-    }
-    QList<ChannelDim> dims;
-    for (int c = 0; c < channels; c++) {
-        const edf_signal_info& s = header->signalparam[c];
-        ChannelDim dim(names.value(c), prefilter, QString::fromUtf8(s.physical_dimension).trimmed());
-        const auto range = copyRange(s.physical_minimum, s.physical_maximum, m_gain, smallest[size_t(c)], largest[size_t(c)]);
-        dim.physicalMinimum = range.first;
-        dim.physicalMaximum = range.second;
-        dims << dim;
-    }
-
-    bool ok = true;
-    {
-        EDFWriter writer(m_tempPath, dims, K);
-        writer.setSynced(false);
-        if (!writer.isFileOpen()) {
-            qCDebug(lcRecords) << "EDFDataProvider: cannot write" << m_tempPath;
-            return false;
-        }
-        PatientInfo patient = r.patientInfo();
-        writer.setPatientInfo(patient);
-        for (qint64 pos = 0; pos < total && ok; pos += stretch) {
-            const qint64 n = qMin(stretch, total - pos);
-            ok = pos < keptSamples || filteredStretch(rest, pos, n);
-            if (ok)
-                writer.writeData(int(n), stretchAt(pos));
-        }
-        ok = ok && copyAnnotations(writer, r.annotations);
-        ok = writer.close(true) && ok;
-    }
+    CopyWriter copy(r, *header, m_tempPath, prefilter, m_gain,
+                    DataFilterChannels(channels, fs, float(m_lowPass), float(m_highPass), float(m_notch)));
+    bool fits = true;
+    bool ok = copy.writeInOnePass(&fits);
+    if (!fits)
+        ok = copy.writeInTwoPasses(s_keptValuesBytes);
     if (!ok) {
-        qCDebug(lcRecords) << "EDFDataProvider: cannot write" << m_tempPath;
+        qCDebug(lcRecords) << "EDFDataProvider: cannot write" << QFileInfo(m_tempPath).fileName();
         return false;
     }
+    const qint64 total = r.samplesPerChannel;
+    const int K = int(fs);
     m_filtered = depo()->reader(m_tempPath, ownerTag);
     return copyComplete(*m_filtered, m_tempPath, (total + K - 1) / K);
 }

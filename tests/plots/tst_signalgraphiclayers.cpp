@@ -110,6 +110,8 @@ private slots:
     void generatorStreamSweepsAcross();
     void windowAfterWindowDrawsAsAFreshPlot_data();
     void windowAfterWindowDrawsAsAFreshPlot();
+    void plotAfterAClosedOneDrawsAsAFreshPlot_data();
+    void plotAfterAClosedOneDrawsAsAFreshPlot();
     void tracesDrawEverySample_data();
     void tracesDrawEverySample();
 };
@@ -616,6 +618,46 @@ void TestSignalGraphicLayers::windowAfterWindowDrawsAsAFreshPlot()
     make(fresh, width);
     fresh.setData(constantBlock(2, 1500, -30), 5, true);
     QCOMPARE(grabImage(shown), grabImage(fresh));
+}
+
+void TestSignalGraphicLayers::plotAfterAClosedOneDrawsAsAFreshPlot_data()
+{
+    QTest::addColumn<bool>("transparent");
+    QTest::newRow("opaque") << false;
+    QTest::newRow("transparent") << true;
+}
+
+// A new plot may paint into the layers of a closed one of its size: nothing of the closed one's picture shows.
+void TestSignalGraphicLayers::plotAfterAClosedOneDrawsAsAFreshPlot()
+{
+    QFETCH(bool, transparent);
+    Screen96 screen;
+    // a size no other test uses, so that the first plot's layers are new ones
+    constexpr int width = 733;
+    auto make = [&](SignalGraphic& g) {
+        setUp(g, width, 300, 250, {"A", "B"});
+        g.setOfflineMode(true);
+        g.setTransparentMode(transparent);
+    };
+    QImage fresh;
+    {
+        SignalGraphic first;
+        make(first);
+        first.setData(constantBlock(2, 1500, -30), 5, true);
+        fresh = grabImage(first);
+    }
+    {
+        SignalGraphic closed;
+        make(closed);
+        closed.setData(constantBlock(2, 2000, 40), 0, true);
+        closed.addAnnotation("closed", 1000);
+        closed.updateRuler();
+        QVERIFY(grabImage(closed) != fresh);
+    }
+    SignalGraphic next;
+    make(next);
+    next.setData(constantBlock(2, 1500, -30), 5, true);
+    QCOMPARE(grabImage(next), fresh);
 }
 
 void TestSignalGraphicLayers::tracesDrawEverySample_data()

@@ -244,8 +244,9 @@ void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings_data()
     QTest::newRow("the whole record") << qint64(64) * 1024 * 1024;
 }
 
-// Values kept from the first pass, wholly or up to the bound, write the same copy to the byte as filtering the
-// record a second time from its start.
+// A copy whose filtered values pass the record's range, scaled, gets a range that holds them: values kept from
+// the pass that finds it, wholly or up to the bound, write the same copy to the byte as filtering the record a
+// second time from its start.
 void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings()
 {
     QFETCH(qint64, keptBytes);
@@ -258,12 +259,24 @@ void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings()
         for (int c = 0; c < 64; c++)
             plan.labels << QString("E%1").arg(c);
         plan.seconds = 140; // three stretches, the last 2,500 samples
+        // the first channel steps between +-1500 uV every 2.5 s: the high-pass answers each step with about
+        // twice its height, past the 2000 uV of the record, scaled by 1.5
+        const auto eeg = plan.value;
+        plan.value = [eeg](int c, int i) { return eeg(c, i) + (c == 0 ? ((i / 625) % 2 ? 1500.0f : -1500.0f) : 0.0f); };
         QVERIFY(makeRecord(path, plan));
         EDFDataProvider::setKeptValuesBytes(0);
         EDFDataProvider provider(path);
         QVERIFY(provider.applyFilters(0.5, 40, 50, 1.5));
         twice = readFile(provider.temporaryPath());
         QVERIFY(twice.size() > 64 * 140 * 500);
+        const QList<float> first = provider.getSingleChannelDataSamples(0, 0, -1);
+        const auto [least, most] = std::minmax_element(first.cbegin(), first.cend());
+        QVERIFY2(*most > 3000 && *least < -3000, qPrintable(QString("%1 to %2").arg(*least).arg(*most)));
+        QString error;
+        const QJsonObject copy = independentRead(provider.temporaryPath(), &error);
+        QVERIFY2(!copy.isEmpty(), qPrintable(error));
+        const QJsonObject s = copy["signals"].toArray()[0].toObject();
+        QVERIFY(s["physical_min"].toString().toDouble() <= -*most && s["physical_max"].toString().toDouble() >= -*least);
     }
     EDFDataProvider::setKeptValuesBytes(keptBytes);
     const auto restore = qScopeGuard([] { EDFDataProvider::setKeptValuesBytes(qint64(64) << 20); });

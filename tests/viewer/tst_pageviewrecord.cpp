@@ -22,6 +22,7 @@
 #include "video/ui/videoplayer.h"
 #include "videotestutil.h"
 #include "viewer/pageviewrecordsettings.h"
+#include "viewer/ui/annotationnavigator.h"
 #include "viewer/ui/pageviewrecord.h"
 #include "viewertestutil.h"
 #include "widgets/directjumpslider.h"
@@ -43,6 +44,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
@@ -74,6 +76,27 @@ QStringList buttonTexts(const QMap<NPushButton*, QString>& buttons, const QStrin
         }
     }
     return texts;
+}
+
+// Bytes the process's reads have returned, from the kernel's count; -1 where there is none.
+long long bytesRead()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+QStringList navigatorRows(const AnnotationNavigator* navigator)
+{
+    QStringList rows;
+    const QAbstractItemModel* model = navigator->view()->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        rows << model->index(r, 0).data().toString() + " " + model->index(r, 1).data().toString();
+    return rows;
 }
 
 // Takes the URLs the viewer hands to the desktop, in place of the program that would open them.
@@ -742,6 +765,72 @@ private slots:
         page->spectralReport();
         QCOMPARE(m_prompts->dialogs.last(), QStringLiteral("Отчёт по спектральным показателям"));
         QCOMPARE(windows, 3);
+    }
+
+    // The navigator lists the first record's annotations in time order, a burst thinned to its last mark and the
+    // sync marks left out; a click on a row's time or text moves the position there.
+    void navigatorListsAndMovesToAnnotations()
+    {
+        const QString rec = path("marks.edf");
+        QVERIFY(reviewtest::writePythonRecord(rec, {"Fp1"}, 100, 80, 1.0,
+                                              "1.0:eyes open|1.05:eyes closed|2.5:Sync 3|75.5:look <here>"));
+        PageViewRecord* page = open(rec);
+        AnnotationNavigator* navigator = page->navigatorList();
+        QCOMPARE(navigatorRows(navigator), (QStringList{"00:01 eyes closed", "01:15 look <here>"}));
+        QVERIFY(!navigator->placeholder()->isVisibleTo(navigator));
+        QCOMPARE(page->listsTab()->currentWidget(), navigator);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QTableView* view = navigator->view();
+        for (int column : {1, 0}) {
+            page->setPos(0);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, column)).center());
+            QCOMPARE(page->positionSeconds(), 75.5);
+        }
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
+        QCOMPARE(page->positionSeconds(), 1.05);
+
+        QVERIFY(reviewtest::writeRecord(path("unmarked.edf"), {"C3"}, 100, 2));
+        page = open(path("unmarked.edf"));
+        QCOMPARE(page->navigatorList()->count(), 0);
+        QVERIFY(page->navigatorList()->placeholder()->isVisibleTo(page->navigatorList()));
+        QCOMPARE(page->navigatorList()->placeholder()->text(), QStringLiteral("No annotations"));
+    }
+
+    // Thousands of annotations are rows of one list, not widgets of their own: the page holds as many widgets
+    // with 3,000 of them as with 3.
+    void manyAnnotationsMakeNoWidgets()
+    {
+        auto widgets = [this](int marks) {
+            QList<std::pair<int, QString>> annotations;
+            for (int i = 0; i < marks; ++i)
+                annotations.append({i * 1000, QStringLiteral("mark %1").arg(i)});
+            const QString rec = path(QStringLiteral("marks-%1.edf").arg(marks));
+            if (!reviewtest::writeRecord(rec, {"C3"}, 10, marks + 1, {}, annotations))
+                return qsizetype(-1);
+            PageViewRecord* page = open(rec);
+            if (page->navigatorList()->count() != marks)
+                return qsizetype(-2);
+            return page->findChildren<QWidget*>().size();
+        };
+        const qsizetype few = widgets(3);
+        QVERIFY(few > 0);
+        QCOMPARE(widgets(3000), few);
+    }
+
+    // The page opens each record once: the reader that found the record's kind is the one its view keeps, so the
+    // open reads about the file's size, not twice it.
+    void aRecordIsReadOnce()
+    {
+        const QString rec = path("read-once.edf");
+        QVERIFY(reviewtest::writeRecord(rec, {"C3", "C4", "O1", "O2"}, 250, 600, {},
+                                        {{1000, QStringLiteral("start")}, {599000, QStringLiteral("end")}}));
+        const long long size = QFileInfo(rec).size();
+        const long long before = bytesRead();
+        QVERIFY(before >= 0);
+        open(rec);
+        const long long read = bytesRead() - before;
+        QVERIFY2(read < size * 3 / 2, qPrintable(QString("%1 bytes read for a file of %2").arg(read).arg(size)));
     }
 
     void fileInfoListsTheAnnotations()

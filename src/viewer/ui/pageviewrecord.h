@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class AnnotationNavigator;
 class Clock;
 class GridViewWidget;
 class ImageWidget;
@@ -98,7 +99,7 @@ public:
     QLabel* durationLabel() const { return m_durationLabel; }
     QTabWidget* listsTab() const { return m_tabs; }
     NScrollViewer* sourcesList() const { return m_sources; }
-    NScrollViewer* navigatorList() const { return m_navigator; }
+    AnnotationNavigator* navigatorList() const { return m_navigator; }
     QSplitter* splitter() const { return m_splitter; }
     GridViewWidget* grid() const { return m_grid; }
     QWidget* mediaPanel() const { return m_mediaPanel; }
@@ -211,7 +212,7 @@ private:
     QSplitter* m_splitter = nullptr;
     QTabWidget* m_tabs = nullptr;
     NScrollViewer* m_sources = nullptr;
-    NScrollViewer* m_navigator = nullptr;
+    AnnotationNavigator* m_navigator = nullptr;
     GridViewWidget* m_grid = nullptr;
     QWidget* m_mediaPanel = nullptr;
     VisualSetupWidget* m_sceneView = nullptr;

@@ -9,6 +9,7 @@
 #include "studio/abstractdatabasedstudiomodel.h"
 #include "studio/experimentinfo.h"
 #include "studio/sigmoradatabase.h"
+#include "viewer/ui/annotationnavigator.h"
 #include "viewer/ui/pageviewrecord_p.h"
 #include "widgets/directjumpslider.h"
 #include "widgets/lineeditadapter.h"
@@ -153,7 +154,9 @@ void PageViewRecord::buildViews(QBoxLayout* layout)
         return viewer;
     };
     m_sources = list();
-    m_navigator = list();
+    m_navigator = new AnnotationNavigator(m_tabs);
+    m_navigator->setMinimumWidth(100);
+    StyleHelper::setStyledBackground(m_navigator, QStringLiteral("--n-bg"), Qt::white);
     m_tabs->addTab(m_sources, local("Sources"));
     m_tabs->addTab(m_navigator, local("Navigator"));
     m_grid = new GridViewWidget(m_splitter);
@@ -223,6 +226,8 @@ void PageViewRecord::buildControls(QBoxLayout* layout)
 
 void PageViewRecord::connectWidgets()
 {
+    connect(m_navigator, &AnnotationNavigator::annotationClicked, this,
+            [this](qint64 ms) { setPos(double(ms) / 1000.0, true); });
     connect(m_viewSignals, &QPushButton::clicked, this, [this]() {
         m_stack->setCurrentWidget(m_splitter);
         m_viewSignals->setChecked(true);

@@ -26,6 +26,7 @@
 #include "viewer/pageviewrecordsettings.h"
 #include "viewer/recordpaths.h"
 #include "viewer/recordplayback.h"
+#include "viewer/ui/annotationnavigator.h"
 #include "viewer/ui/pageviewrecord_p.h"
 #include "viewer/viewerlog.h"
 #include "widgets/directjumpslider.h"
@@ -106,7 +107,9 @@ QString cutShortText(const EDFReader& reader)
         .arg(seconds(reader.heldRecords()));
 }
 
-// Reads the record once under the open prompt's owner tag; its annotations go to the navigator when asked for.
+// Opens the record under the open prompt's owner tag, which the caller releases once the view holds the reader:
+// the depot keeps one reader per path, so the view reads nothing twice. Its annotations go to the navigator when
+// asked for.
 RecordKind readRecordKind(const QString& path, QMap<qint64, QString>* annotations)
 {
     RecordKind kind;
@@ -133,7 +136,6 @@ RecordKind readRecordKind(const QString& path, QMap<qint64, QString>* annotation
         if (reader->isCutShort())
             kind.cutShort = cutShortText(*reader);
     }
-    EDFReaderDepo::Instance()->close(path, QStringLiteral("prompt"));
     return kind;
 }
 
@@ -358,6 +360,7 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
         }
     });
     view->openFile(path, m_path);
+    EDFReaderDepo::Instance()->close(path, QStringLiteral("prompt"));
     const QString motion = RecordPaths::motionCompanion(path);
     if (!motion.isEmpty()) {
         view->openSubFile(motion, m_path, 1.0);

@@ -4,6 +4,7 @@
 #include "pipeline/ui/gridviewwidget.h"
 #include "review/ui/offlinesignalgraphic.h"
 #include "video/ui/videoplayer.h"
+#include "viewer/ui/annotationnavigator.h"
 #include "viewer/ui/pageviewrecord_p.h"
 #include "widgets/imagewidget.h"
 #include "widgets/npushbutton.h"
@@ -78,34 +79,9 @@ void PageViewRecord::addGroupHeader(const QString& text, bool records)
 
 void PageViewRecord::fillNavigator()
 {
-    m_navigator->clear();
-    for (auto it = m_annotations.cbegin(); it != m_annotations.cend(); ++it) {
-        const qint64 ms = it.key();
-        auto* row = new QWidget();
-        row->setContentsMargins(0, 0, 0, 0);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(2, 0, 0, 0);
-        layout->setSpacing(0);
-        auto* time = new QPushButton(TextHelper::TimeToText(ms / 1000.0, false), row);
-        time->setObjectName(QStringLiteral("accent2"));
-        time->setMinimumWidth(35);
-        time->setStyleSheet(QStringLiteral("text-align: right"));
-        auto* text = new QPushButton(it.value(), row);
-        text->setMinimumWidth(50);
-        text->setStyleSheet(QStringLiteral("text-align: left"));
-        for (QPushButton* b : {time, text}) {
-            b->setFlat(true);
-            b->setCursor(Qt::PointingHandCursor);
-            connect(b, &QPushButton::clicked, this, [this, ms]() { setPos(ms / 1000.0, true); });
-        }
-        layout->addWidget(time, 0);
-        layout->addWidget(text, 100);
-        m_navigator->addWidget(row);
-    }
-    if (m_annotations.isEmpty()) {
-        m_navigator->setPlaceholderText(local("No annotations"), Qt::AlignCenter, Qt::AlignCenter,
-                                        QStringLiteral("NScrollViewerPlaceholder"), 16);
-    }
+    m_navigator->setAnnotations(m_annotations);
+    if (m_annotations.isEmpty())
+        m_navigator->setPlaceholderText(local("No annotations"));
 }
 
 void PageViewRecord::manageSourcesVisibility()

@@ -1,0 +1,151 @@
+#include "viewer/ui/annotationnavigator.h"
+
+#include "core/texthelper.h"
+#include "widgets/stylehelper.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+
+#include <algorithm>
+
+AnnotationListModel::AnnotationListModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void AnnotationListModel::setAnnotations(const QMap<qint64, QString>& annotations)
+{
+    beginResetModel();
+    m_times = annotations.keys();
+    m_texts = annotations.values();
+    endResetModel();
+}
+
+void AnnotationListModel::setTimeColor(const QColor& color)
+{
+    m_timeColor = color;
+    if (!m_times.isEmpty())
+        emit dataChanged(index(0, TimeColumn), index(rowCount() - 1, TimeColumn), {Qt::ForegroundRole});
+}
+
+int AnnotationListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_times.size());
+}
+
+int AnnotationListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant AnnotationListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_times.size())
+        return {};
+    const bool time = index.column() == TimeColumn;
+    switch (role) {
+    case Qt::DisplayRole:
+        return time ? TextHelper::TimeToText(double(m_times.at(index.row())) / 1000.0, false) : m_texts.at(index.row());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignVCenter | (time ? Qt::AlignRight : Qt::AlignLeft));
+    case Qt::ForegroundRole:
+        return time && m_timeColor.isValid() ? QVariant(m_timeColor) : QVariant();
+    case MillisecondsRole:
+        return m_times.at(index.row());
+    default:
+        return {};
+    }
+}
+
+AnnotationNavigator::AnnotationNavigator(QWidget* parent)
+    : QWidget(parent)
+    , m_model(new AnnotationListModel(this))
+    , m_view(new QTableView(this))
+    , m_placeholder(new QLabel(this))
+{
+    m_view->setModel(m_model);
+    m_view->setObjectName(QStringLiteral("annotationNavigator"));
+    m_view->setStyleSheet(QStringLiteral("QTableView { border: 0; background: transparent; }"
+                                         " QTableView::item { padding: 0 6px; border: 0; }"));
+    m_view->setShowGrid(false);
+    m_view->setWordWrap(false);
+    m_view->setSelectionMode(QAbstractItemView::NoSelection);
+    m_view->setFocusPolicy(Qt::NoFocus);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->viewport()->setCursor(Qt::PointingHandCursor);
+    m_view->horizontalHeader()->hide();
+    m_view->verticalHeader()->hide();
+    // Rows of one height and a time column of one width: nothing is measured row by row.
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->horizontalHeader()->setSectionResizeMode(AnnotationListModel::TimeColumn, QHeaderView::Fixed);
+    m_view->horizontalHeader()->setSectionResizeMode(AnnotationListModel::TextColumn, QHeaderView::Stretch);
+    connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit annotationClicked(m_model->milliseconds(index.row()));
+    });
+
+    m_placeholder->setObjectName(QStringLiteral("NScrollViewerPlaceholder"));
+    m_placeholder->setWordWrap(true);
+    m_placeholder->setContentsMargins(16, 16, 16, 16);
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->hide();
+
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view, 0, 0);
+    layout->addWidget(m_placeholder, 0, 0, Qt::AlignCenter);
+
+    QPointer<AnnotationNavigator> guarded(this);
+    StyleHelper::Link(this, [guarded]() {
+        if (!guarded)
+            return;
+        guarded->m_model->setTimeColor(StyleHelper::ThemeColor(QStringLiteral("--n-link-text"), QColor(0x115599)));
+        guarded->fitColumns();
+    }, true);
+}
+
+void AnnotationNavigator::setAnnotations(const QMap<qint64, QString>& annotations)
+{
+    m_model->setAnnotations(annotations);
+    m_placeholder->setVisible(annotations.isEmpty() && !m_placeholder->text().isEmpty());
+    fitColumns();
+}
+
+void AnnotationNavigator::setPlaceholderText(const QString& text)
+{
+    m_placeholder->setText(text);
+    m_placeholder->setVisible(m_model->rowCount() == 0 && !text.isEmpty());
+}
+
+int AnnotationNavigator::count() const
+{
+    return m_model->rowCount();
+}
+
+// A row is as high as one of the flat buttons the theme styles, and the times take the width of the longest.
+void AnnotationNavigator::fitColumns()
+{
+    // the probe takes the style sheets of the window it is in
+    QPushButton probe(this);
+    probe.hide();
+    probe.setFlat(true);
+    const int rows = m_model->rowCount();
+    const QString longest = rows > 0 ? m_model->index(rows - 1, AnnotationListModel::TimeColumn).data().toString()
+                                     : QStringLiteral("00:00");
+    probe.setText(longest);
+    probe.ensurePolished();
+    m_view->ensurePolished();
+    const QFontMetrics metrics = m_view->fontMetrics();
+    // the item's padding and the margins a view keeps round an item's text
+    const int margin = 2 * (6 + m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
+    m_view->verticalHeader()->setMinimumSectionSize(1);
+    m_view->verticalHeader()->setDefaultSectionSize(std::max(probe.sizeHint().height(), metrics.height() + 8));
+    m_view->setColumnWidth(AnnotationListModel::TimeColumn,
+                           2 + std::max({35, probe.sizeHint().width(), metrics.horizontalAdvance(longest) + margin}));
+}
