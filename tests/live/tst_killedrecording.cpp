@@ -283,7 +283,9 @@ private slots:
     {
         QFETCH(bool, kill);
         QFETCH(int, laterBlocks);
-        if (QProcess::execute(SIGMORA_PYTHON, {"-c", "import websockets"}) != 0)
+        // asked once for all rows: a python start costs what a row's own reading does
+        static const bool websockets = QProcess::execute(SIGMORA_PYTHON, {"-c", "import websockets"}) == 0;
+        if (!websockets)
             SIGMORA_SKIP_MISSING("Python's websockets is not installed (make deps installs it)");
         const int port = serverfixture::freePortPair();
         QVERIFY(port > 0);

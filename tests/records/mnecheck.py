@@ -46,7 +46,7 @@ def main(arguments):
             if path:
                 print(json.dumps(read_all([path])), flush=True)
         return
-    json.dump(read_all(arguments), sys.stdout)
+    sys.stdout.write(json.dumps(read_all(arguments)))
 
 
 if __name__ == '__main__':
