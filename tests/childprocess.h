@@ -6,16 +6,19 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QProcessEnvironment>
 #include <QSocketNotifier>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +122,35 @@ public:
             ::poll(fds, 3, int(qBound(qint64(0), qint64(deadline.remainingTime()), qint64(50))));
         }
         return true;
+    }
+    // Waits for its end, or for the time, while the caller's event loop goes on serving it (a server in the
+    // test that the program talks to). It sleeps until an event comes: its end is one, through a pidfd.
+    bool waitServing(int timeoutMs)
+    {
+        if (!running())
+            return true;
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        deadline.start(timeoutMs);
+        const int ended = int(::syscall(SYS_pidfd_open, m_pid, 0));
+        std::unique_ptr<QSocketNotifier> endNotifier;
+        // without a pidfd it looks again now and then
+        QTimer look;
+        if (ended >= 0) {
+            endNotifier = std::make_unique<QSocketNotifier>(ended, QSocketNotifier::Read);
+            QObject::connect(endNotifier.get(), &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        } else {
+            QObject::connect(&look, &QTimer::timeout, &loop, &QEventLoop::quit);
+            look.start(10);
+        }
+        while (running() && deadline.isActive())
+            loop.exec();
+        endNotifier.reset();
+        if (ended >= 0)
+            ::close(ended);
+        return !running();
     }
     void kill()
     {

@@ -9,6 +9,7 @@
 #include "studio/serverfixture.h"
 
 #include <QCoreApplication>
+#include "mnereader.h"
 #include "skips.h"
 #include "testfolders.h"
 #include <QFileInfo>
@@ -47,11 +48,7 @@ QJsonObject edfCheck(const QString& path)
 // The record as MNE reads it; *missing when MNE is not installed.
 QJsonObject mneRead(const QString& path, bool* missing)
 {
-    QProcess process;
-    process.start(SIGMORA_PYTHON, {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/mnecheck.py"), path});
-    process.waitForFinished(120000);
-    *missing = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 3;
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object().value(path).toObject();
+    return sigmoratest::MneReader::read(path, missing);
 }
 
 // Onset in microseconds of every annotation text the independent reader finds.
@@ -286,7 +283,9 @@ private slots:
     {
         QFETCH(bool, kill);
         QFETCH(int, laterBlocks);
-        if (QProcess::execute(SIGMORA_PYTHON, {"-c", "import websockets"}) != 0)
+        // asked once for all rows: a python start costs what a row's own reading does
+        static const bool websockets = QProcess::execute(SIGMORA_PYTHON, {"-c", "import websockets"}) == 0;
+        if (!websockets)
             SIGMORA_SKIP_MISSING("Python's websockets is not installed (make deps installs it)");
         const int port = serverfixture::freePortPair();
         QVERIFY(port > 0);

@@ -117,7 +117,8 @@ def main(path):
         physical[str(i)] = [gain * (v - dmin) + pmin for v in d]
     out['digital'] = {str(i): d for i, d in digital.items()}
     out['physical'] = physical
-    json.dump(out, sys.stdout)
+    # dumps, not dump: dump encodes in Python, a write for every value, ten times slower on a long record
+    sys.stdout.write(json.dumps(out))
 
 
 if __name__ == '__main__':

@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Reads record files with MNE-Python and prints what it found as one JSON object keyed by path: channel
 names, sampling rate, measurement date (ISO 8601, or null), samples in microvolts per channel, annotations (onset
-and duration in seconds, text), or the error MNE gave. Exits with 3 when MNE is not installed."""
+and duration in seconds, text), or the error MNE gave. Exits with 3 when MNE is not installed.
+
+With --lines it reads one path a line from its input and answers each with one such object on a line of its
+own, so that a test program pays MNE's import once."""
 import json
 import sys
 
@@ -25,15 +28,25 @@ def read(path):
     }
 
 
-def main(paths):
-    mne.set_log_level('ERROR')
+def read_all(paths):
     out = {}
     for path in paths:
         try:
             out[path] = read(path)
         except Exception as e:  # reported per file, the others are still read
             out[path] = {'error': str(e)}
-    json.dump(out, sys.stdout)
+    return out
+
+
+def main(arguments):
+    mne.set_log_level('ERROR')
+    if arguments == ['--lines']:
+        for line in sys.stdin:
+            path = line.rstrip('\n')
+            if path:
+                print(json.dumps(read_all([path])), flush=True)
+        return
+    sys.stdout.write(json.dumps(read_all(arguments)))
 
 
 if __name__ == '__main__':

@@ -3,6 +3,7 @@
 #include "records/edfreader.h"
 #include "records/edfwriter.h"
 #include "records/interruptedrecord.h"
+#include "mnereader.h"
 #include "recordtestutil.h"
 #include "skips.h"
 
@@ -140,7 +141,7 @@ private slots:
         QCOMPARE(theirs, made);
         bool missing = false;
         QString error;
-        const QJsonObject mne = runScript("mnecheck.py", {path}, &missing, &error)[path].toObject();
+        const QJsonObject mne = sigmoratest::MneReader::read(path, &missing, &error);
         if (!missing) {
             QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(error + mne["error"].toString()));
             QList<QPair<qint64, QString>> seen;
@@ -258,7 +259,7 @@ private slots:
 
         bool missing = false;
         QString error;
-        const QJsonObject mne = runScript("mnecheck.py", {path}, &missing, &error)[path].toObject();
+        const QJsonObject mne = sigmoratest::MneReader::read(path, &missing, &error);
         if (missing)
             SIGMORA_SKIP_MISSING("MNE-Python is not installed");
         QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(error + mne["error"].toString()));
@@ -340,7 +341,7 @@ private slots:
 
         bool missing = false;
         QString error;
-        const QJsonObject mne = runScript("mnecheck.py", {path}, &missing, &error)[path].toObject();
+        const QJsonObject mne = sigmoratest::MneReader::read(path, &missing, &error);
         if (missing)
             SIGMORA_SKIP_MISSING("MNE-Python is not installed");
         QVERIFY2(!mne.isEmpty() && !mne.contains("error"), qPrintable(error + mne["error"].toString()));
