@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "records/edfwriter.h"
+#include "records/recordtestutil.h"
 #include "skips.h"
 #include "testfolders.h"
 #include "stimulus/ui/vezuvedoitemviewer.h"
@@ -478,7 +479,7 @@ private slots:
 
     // Two plays of one script in a recording the user runs: each play's frames are in a folder of their own, named
     // on the record's time axis, so that the first frame of an item has the name of the item's label's onset as
-    // a reader of the record file finds it, and every frame of a play lies within that play.
+    // a reader of the record file finds it from the first sample, and every frame of a play lies within that play.
     void twoPlaysInOneRecordingKeepTheirFramesApart()
     {
         QVERIFY(makeScript("a", {"One", "Two"}, 1));
@@ -510,7 +511,7 @@ private slots:
                 for (const QJsonValue& tal : perSignal.toArray())
                     for (const QJsonValue& text : tal.toObject().value("texts").toArray())
                         if (text.toString() == "One" || text.toString() == "Two")
-                            onsets << tal.toObject().value("onset").toString().toDouble();
+                            onsets << double(recordtest::onsetFromStartUs(record, tal.toObject())) / 1e6;
         QCOMPARE(onsets.size(), 4);
 
         const QString frames = experiment + "/vezuvedo/";
