@@ -11,6 +11,9 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+
+#include <cmath>
 
 #include "fixtures.h"
 
@@ -49,6 +52,25 @@ inline QJsonObject runScript(const char* script, const QStringList& arguments, b
         return {};
     }
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// Channel labels "Ch1" to "ChN".
+inline QStringList labels(int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; i++)
+        l << QString("Ch%1").arg(i + 1);
+    return l;
+}
+
+// channel-major block: channel c, sample k of the whole recording
+inline QList<QList<float>> block(int channels, int start, int n)
+{
+    QList<QList<float>> b(channels);
+    for (int c = 0; c < channels; c++)
+        for (int k = 0; k < n; k++)
+            b[c] << float(100.0 * std::sin(0.01 * (start + k)) + c * 10);
+    return b;
 }
 
 // A byte literal with its embedded zero bytes, without the terminating one.
