@@ -9,12 +9,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <cmath>
 
+#include "childprocess.h"
 #include "fixtures.h"
 
 namespace recordtest {
@@ -24,11 +24,9 @@ using sigmoratest::fixturesDir;
 // Runs tests/records/edfcheck.py on a file; an empty object when the script fails.
 inline QJsonObject independentRead(const QString& path, QString* error = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral(SIGMORA_PYTHON),
-            {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/edfcheck.py"), path});
-    p.waitForFinished(120000);
-    if (p.exitCode() != 0) {
+    ChildProcess p;
+    if (!p.start(QStringLiteral(SIGMORA_PYTHON), {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/edfcheck.py"), path})
+        || !p.waitForFinished(120000) || p.exitCode() != 0) {
         if (error)
             *error = QString::fromUtf8(p.readAllStandardError());
         return {};
@@ -41,12 +39,13 @@ inline QJsonObject independentRead(const QString& path, QString* error = nullptr
 inline QJsonObject runScript(const char* script, const QStringList& arguments, bool* missing = nullptr,
                              QString* error = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral(SIGMORA_PYTHON), QStringList{SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/") + script} + arguments);
-    p.waitForFinished(120000);
+    ChildProcess p;
+    const bool ended = p.start(QStringLiteral(SIGMORA_PYTHON),
+                               QStringList{SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/") + script} + arguments)
+                       && p.waitForFinished(120000);
     if (missing)
-        *missing = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *missing = ended && p.exitCode() == 3;
+    if (!ended || p.exitCode() != 0) {
         if (error)
             *error = QString::fromUtf8(p.readAllStandardError());
         return {};
