@@ -38,14 +38,19 @@ bench: deps
 	@cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bench/bench_*; do [ -x "$$b" ] && { echo "== $$b"; QT_QPA_PLATFORM=offscreen "$$b"; }; done; true
 
-# The studio's tests, the command server's among them, under ThreadSanitizer in a folder of their own (gcc only).
-TSAN_TESTS = $(patsubst tests/studio/tst_%.cpp,studio_tst_%,$(wildcard tests/studio/tst_*.cpp)) studio_startup_probe
+# Under ThreadSanitizer, in a folder of their own (gcc only): the studio's tests, the command server's among them,
+# and those of the other threads the studio runs, the record files' sync thread and the settings' background writer
+# (alone, and as a recording device's writers run them).
+TSAN_TESTS = $(patsubst tests/studio/tst_%.cpp,studio_tst_%,$(wildcard tests/studio/tst_*.cpp)) \
+	records_tst_powercut records_tst_edfwriter settings_tst_otsettings pipeline_tst_recording
+TSAN_EMPTY =
+TSAN_MATCH = ^($(subst $(TSAN_EMPTY) ,|,$(strip $(TSAN_TESTS))))$$
 
 tsan: deps
 	@[ -f $(TSAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DSIGMORA_TSAN=ON -DSIGMORA_BENCH=OFF >/dev/null
-	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
-	@cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L studio
+	@cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS) studio_startup_probe
+	@cd $(TSAN_BUILD) && ctest --output-on-failure -j $(JOBS) -R '$(TSAN_MATCH)'
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD) $(TSAN_BUILD)

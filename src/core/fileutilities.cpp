@@ -1,6 +1,7 @@
 #include "core/fileutilities.h"
 
 #include "core/corelog.h"
+#include "core/globalconsole.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -103,10 +104,14 @@ QString FileUtilities::FolderSlash(QString path)
     return path;
 }
 
+// makeFolder for a caller with nothing to tell the user of its own: the reason goes to the console.
 bool FileUtilities::createIfNotExists(QString folder)
 {
-    const QString absolute = QDir(folder).absolutePath();
-    return QDir().mkpath(absolute);
+    const QString why = makeFolder(QDir(folder).absolutePath());
+    if (why.isEmpty())
+        return true;
+    GlobalConsole::writeItem(why.at(0).toUpper() + why.mid(1));
+    return false;
 }
 
 QString FileUtilities::makeFolder(const QString& folder)

@@ -92,8 +92,13 @@ QList<QList<float>> ArdenaDataGrabber::eightyBytePath(const QByteArray& data, in
                                          .arg(m_name)
                                          .arg(m_lastCounter)
                                          .arg(counter));
+            const int advance = int(quint8(counter - m_lastCounter));
+            // A counter less than half its range behind the last one is a notification that came late: nothing
+            // was lost, and the next one is measured from the later counter.
+            if (advance > 128)
+                return parse80(data);
             // Each notification advances the counter by four packets: what it skipped beyond that is lost.
-            const int missing = qMax(0, int(quint8(counter - m_lastCounter)) - 4);
+            const int missing = qMax(0, advance - 4);
             m_lostPackets += missing;
             if (lost)
                 *lost = missing;

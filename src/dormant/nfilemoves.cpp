@@ -35,11 +35,11 @@ void copyMissing(const QString& from, const QString& to)
         const QString target = to + path.mid(from.size());
         if (occupied(target))
             continue;
-        QDir().mkpath(QFileInfo(target).absolutePath());
+        FileUtilities::createIfNotExists(QFileInfo(target).absolutePath());
         if (info.isSymLink())
             QFile::link(info.symLinkTarget(), target);
         else if (info.isDir())
-            QDir().mkpath(target);
+            FileUtilities::createIfNotExists(target);
         else
             QFile::copy(path, target);
     }

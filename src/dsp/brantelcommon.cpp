@@ -1,8 +1,8 @@
 #include "dsp/brantelcommon.h"
 
+#include "core/fileutilities.h"
 #include "core/texthelper.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
@@ -57,5 +57,5 @@ bool BrantelCommon::CreateDirIfNotExists(const QString& path)
         return false;
     if (QFileInfo(path).isDir())
         return true;
-    return QDir().mkpath(path);
+    return FileUtilities::createIfNotExists(path);
 }

@@ -152,7 +152,9 @@ TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len,
                 inSignal++;
                 if (!timekeeping) {
                     for (char& c : collected) {
-                        if ((c >= 0 && c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127) {
+                        // a tab or a line break stands in a text as it came
+                        const auto u = static_cast<unsigned char>(c);
+                        if (edflib_annotation_control_byte(u) && u != '\t' && u != '\n' && u != '\r') {
                             if (!skipped)
                                 return {"control byte in the annotation text", k};
                             c = '.';

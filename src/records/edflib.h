@@ -251,6 +251,11 @@ int edflib_strlcat(char* dst, const char* src, int sz);
 // byte, an overlong form, a surrogate, a code past U+10FFFF, a character cut short). The length stays the
 // same; returns how many bytes changed.
 int edflib_clean_annotation_text(char* text, int len);
+// Whether a byte of an annotation text is a control byte (0..31) or DEL, which no text is stored with.
+int edflib_annotation_control_byte(unsigned char c);
+// Whether the first len bytes of an annotation text show nothing: none, or blanks alone, as the time stamp some
+// writers put into every record; no reader shows such a text, so it is no annotation.
+int edflib_annotation_text_blank(const char* text, int len);
 // Cuts a UTF-8 text to at most max_bytes without splitting a character; returns the new length.
 int edflib_utf8_cut(char* str, int max_bytes);
 

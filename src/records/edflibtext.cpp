@@ -328,7 +328,7 @@ int edflib_clean_annotation_text(char* text, int len)
                 i += n;
                 continue;
             }
-        } else if (u[i] >= 32 && u[i] != 127) {
+        } else if (!edflib_annotation_control_byte(u[i])) {
             i++;
             continue;
         }
@@ -336,6 +336,21 @@ int edflib_clean_annotation_text(char* text, int len)
         changed++;
     }
     return changed;
+}
+
+int edflib_annotation_control_byte(unsigned char c)
+{
+    return c < 32 || c == 127;
+}
+
+int edflib_annotation_text_blank(const char* text, int len)
+{
+    // the blanks of the "C" locale, whatever locale the program runs in
+    for (int i = 0; text && i < len; i++) {
+        if (!strchr(" \t\n\v\f\r", text[i]) || text[i] == 0)
+            return 0;
+    }
+    return 1;
 }
 
 int edflib_utf8_cut(char* str, int max_bytes)

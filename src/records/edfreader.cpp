@@ -185,7 +185,7 @@ bool EDFReader::internalOpen()
     // of the data record it stands in (some writers put one into every annotation signal), no annotation.
     edf_annotation_struct a;
     for (int n = 0; edf_get_annotation(handle, n, &a) >= 0; n++) {
-        if (!QByteArray::fromRawData(a.text, qsizetype(strnlen(a.text, sizeof(a.text)))).trimmed().isEmpty())
+        if (!edflib_annotation_text_blank(a.text, int(strnlen(a.text, sizeof(a.text)))))
             annotations.append(a);
     }
     return true;

@@ -565,7 +565,8 @@ QString EDFWriter::annotationProblem(const QString& text)
         return tr("the annotation was not stored: it holds a NUL character");
     const QByteArray utf8 = text.toUtf8();
     // the readers take such a text for a record's time stamp and show none
-    if (AnnotationJournal::storedText(utf8).trimmed().isEmpty())
+    const QByteArray stored = AnnotationJournal::storedText(utf8);
+    if (edflib_annotation_text_blank(stored.constData(), int(stored.size())))
         return tr("the annotation was not stored: it is empty or only blanks");
     const qsizetype bytes = utf8.size();
     if (bytes > MaxAnnotationBytes)

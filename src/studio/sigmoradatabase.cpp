@@ -53,7 +53,7 @@ QString propertyText(OTSettings* card, const QString& key)
 bool copyTree(const QString& source, const QString& destination, QStringList& madeFolders, QStringList& madeFiles)
 {
     if (!QFileInfo::exists(destination)) {
-        if (!QDir().mkpath(destination))
+        if (!FileUtilities::createIfNotExists(destination))
             return false;
         madeFolders.append(destination);
     }
@@ -330,7 +330,7 @@ QString SigmoraDatabase::moveExperimentToFolder(ExperimentInfo* card, QString fo
 
     bool moved = false;
     if (!QFileInfo::exists(destination)) {
-        QDir().mkpath(QFileInfo(destinationClean).absolutePath());
+        FileUtilities::createIfNotExists(QFileInfo(destinationClean).absolutePath());
         moved = QDir().rename(sourceClean, destinationClean);
     }
     if (!moved) {

@@ -1,10 +1,10 @@
 #include "video/videorecorder.h"
 
+#include "core/fileutilities.h"
 #include "video/videofilewriter.h"
 
 #include <QAudioFormat>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFileInfo>
 #include <QMutex>
 #include <QThread>
@@ -283,7 +283,7 @@ void VideoRecorder::record()
         return;
     }
     const QFileInfo info(path);
-    QDir().mkpath(info.absolutePath());
+    FileUtilities::createIfNotExists(info.absolutePath());
     m_actual = QUrl::fromLocalFile(info.absoluteFilePath());
     emit actualLocationChanged(m_actual);
 

@@ -1,10 +1,13 @@
 #include "core/fileutilities.h"
+#include "core/globalconsole.h"
 #include "skips.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +88,26 @@ private slots:
         QVERIFY(FileUtilities::createIfNotExists(nested + "/")); // already there
         writeFile(tmp.path() + "/file");
         QVERIFY(!FileUtilities::createIfNotExists(tmp.path() + "/file/sub"));
+    }
+
+    // A folder that cannot be made says why, in the system's words: to the caller, or to the console.
+    void aFolderThatCannotBeMadeSaysWhy()
+    {
+        QTemporaryDir tmp;
+        writeFile(tmp.path() + "/file");
+        const QString below = tmp.path() + "/file/sub";
+        const QString reason = QString("the folder %1 could not be made: %2").arg(below, QString::fromLocal8Bit(strerror(ENOTDIR)));
+        QCOMPARE(FileUtilities::makeFolder(below), reason);
+        QCOMPARE(FileUtilities::makeFolder(tmp.path() + "/a/b"), QString());
+        QVERIFY(QFileInfo(tmp.path() + "/a/b").isDir());
+
+        QStringList console;
+        const QMetaObject::Connection heard = connect(GlobalConsole::Instance(), &GlobalConsole::newEntry, this,
+                                                      [&console](const QString& entry) { console << entry.mid(13); });
+        QVERIFY(!FileUtilities::createIfNotExists(below));
+        QVERIFY(FileUtilities::createIfNotExists(tmp.path() + "/a/c"));
+        disconnect(heard);
+        QCOMPARE(console, QStringList{"T" + reason.mid(1)});
     }
 
     void filesOfType()

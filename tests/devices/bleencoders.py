@@ -107,20 +107,23 @@ def headset_cases():
         s["lostTotal"] = min(3, max(0, i - 2))
     cases.append({"name": "resynchronised", "channels": 8, "format": 0, "steps": steps})
 
-    # 80-byte notifications: counters 0, 4, 8, then 20 (two notifications of four packets lost), 24; then a wrap.
-    steps = []
-    lost = 0
-    for counter in (0, 4, 8, 20, 24, 252, 0):
-        frames = ramp_frames(counter // 4 + 20)
-        if counter == 20:
-            lost += 8
-        steps.append({"data": headset_80(counter, frames).hex(), "result": headset_expected(8, frames),
-                      "lostTotal": lost, "lost": 8 if counter == 20 else None})
-    # Jumping to 252 from 24 is a gap too: (252 - 24) - 4 packets.
-    steps[5]["lost"] = 252 - 24 - 4
-    for s in steps[5:]:
-        s["lostTotal"] = 8 + 252 - 24 - 4
-    cases.append({"name": "eighty bytes", "channels": 8, "format": 0, "steps": steps})
+    # 80-byte notifications, the first of which only gives the counter: a gap of two notifications (eight
+    # packets) before the wrap from 252 to 0 and one after it; then notifications that come late, one across the
+    # wrap, which lose nothing and leave the later counter to measure the next one from.
+    def eighty(name, counters):
+        steps = []
+        lost = 0
+        for counter, missing in counters:
+            frames = ramp_frames(counter // 4 + 20)
+            lost += missing or 0
+            steps.append({"data": headset_80(counter, frames).hex(), "result": headset_expected(8, frames),
+                          "lostTotal": lost, "lost": missing})
+        cases.append({"name": name, "channels": 8, "format": 0, "steps": steps})
+
+    eighty("eighty bytes", [(232, None), (236, None), (240, None), (252, 8), (0, None), (4, None), (8, None),
+                            (20, 8), (24, None)])
+    eighty("eighty bytes late", [(248, None), (252, None), (0, None), (252, None), (4, None), (8, None), (4, None),
+                                 (12, None)])
 
     # Six-channel packets with gap filling: the first packet only gives the counter; 5 then 8 is an advance of 3.
     def six(k):

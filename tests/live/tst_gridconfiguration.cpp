@@ -189,7 +189,7 @@ private slots:
         const QJsonArray nearby{Belt, Emg};
         NodeSimulator sim(QJsonArray{QJsonObject{{"serial", "4711"}, {"nearby", nearby}},
                                      QJsonObject{{"serial", "4712"}, {"nearby", nearby}}});
-        QVERIFY(sim.ready());
+        VERIFY_SIMULATOR(sim);
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         PageRizeRiD page;
         page.resize(1400, 900);

@@ -52,7 +52,7 @@ private slots:
     {
         NodeSimulator sim(QJsonArray{QJsonObject{{"serial", "4711"},
                                                  {"nearby", QJsonArray{"LX2-EEG16-1040", "EMG-KORA-1085"}}}});
-        QVERIFY(sim.ready());
+        VERIFY_SIMULATOR(sim);
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         PageRizeRiD page;
         page.resize(1400, 900);

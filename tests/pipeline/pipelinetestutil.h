@@ -3,6 +3,7 @@
 // Shared by the pipeline tests: a device that emits what the test gives it, a stepped clock, the delivery of
 // queued blocks and the independent record reader.
 
+#include "childprocess.h"
 #include "devices/abstractdevice.h"
 #include "testfolders.h"
 
@@ -11,7 +12,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -82,9 +82,9 @@ inline QString sourceFile(const char* name)
 // Runs a python script of this folder with arguments; its standard output parsed as one JSON object.
 inline QJsonObject runScript(const char* script, const QStringList& arguments, QString* error = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral(SIGMORA_PYTHON), QStringList{sourceFile(script)} + arguments);
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+    ChildProcess p;
+    if (!p.start(QStringLiteral(SIGMORA_PYTHON), QStringList{sourceFile(script)} + arguments)
+        || !p.waitForFinished(120000) || p.exitCode() != 0) {
         if (error)
             *error = QString::fromUtf8(p.readAllStandardError());
         return {};
@@ -95,10 +95,9 @@ inline QJsonObject runScript(const char* script, const QStringList& arguments, Q
 // The independent EDF+/BDF+ reader of the record tests.
 inline QJsonObject independentRead(const QString& path, QString* error = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral(SIGMORA_PYTHON),
-            {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/edfcheck.py"), path});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+    ChildProcess p;
+    if (!p.start(QStringLiteral(SIGMORA_PYTHON), {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/../records/edfcheck.py"), path})
+        || !p.waitForFinished(120000) || p.exitCode() != 0) {
         if (error)
             *error = QString::fromUtf8(p.readAllStandardError());
         return {};

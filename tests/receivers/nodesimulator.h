@@ -16,11 +16,15 @@
 
 #include <QSerialPort>
 #include <QThread>
+#include <QTimer>
 
 #include "receivers/vori3r6receiver.h"
 #include "receivers/vorurero.h"
 
 class Clock;
+
+// Ends the test, saying why, when the simulator did not come up: none of its terminals may be used then.
+#define VERIFY_SIMULATOR(sim) QVERIFY2((sim).ready(), qPrintable((sim).failure()))
 
 class NodeSimulator
 {
@@ -35,7 +39,18 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QObject::connect(&m_process, &QProcess::readyReadStandardOutput, [this] { read(); });
         m_process.start();
-        waitFor([this] { return !ptys.isEmpty(); }, 15000);
+        // Up once it says so, or down for good once it ended; the bound only keeps a simulator that hangs from
+        // outlasting the test's own time-out.
+        waitFor([this] { return ready() || m_process.state() == QProcess::NotRunning; }, StartLimitMs);
+        if (ready())
+            return;
+        if (m_process.state() == QProcess::NotRunning && m_process.error() == QProcess::FailedToStart)
+            m_failure = QStringLiteral("The node simulator did not start: ") + m_process.errorString();
+        else if (m_process.state() == QProcess::NotRunning)
+            m_failure = QStringLiteral("The node simulator ended with code %1 before its terminals were ready (its "
+                                       "error output is above)").arg(m_process.exitCode());
+        else
+            m_failure = QStringLiteral("The node simulator's terminals were not ready within %1 s").arg(StartLimitMs / 1000);
     }
 
     ~NodeSimulator()
@@ -48,6 +63,8 @@ public:
     }
 
     bool ready() const { return !ptys.isEmpty(); }
+    // Why it is not ready, for the test's failure.
+    QString failure() const { return m_failure; }
 
     // The ports as the receiver's injectable list gives them.
     QList<Vori3r6Receiver::PortEntry> ports() const
@@ -68,7 +85,7 @@ public:
         const int awaited = ++m_orders;
         m_process.write(QJsonDocument(order).toJson(QJsonDocument::Compact) + '\n');
         m_process.waitForBytesWritten(1000);
-        return waitFor([this, awaited] { return m_done >= awaited; }, 15000);
+        return waitFor([this, awaited] { return m_done >= awaited; }, StartLimitMs);
     }
 
     bool say(int node, const QString& text) { return send({{"do", "say"}, {"node", node}, {"text", text}}); }
@@ -80,6 +97,15 @@ public:
     bool stream(int node, int count) { return send({{"do", "stream"}, {"node", node}, {"count", count}}); }
     // Returns once the host has read everything the node was told to send.
     bool drain(int node) { return send({{"do", "drain"}, {"node", node}}); }
+
+    // Returns once what the link was asked to send before this call has reached the node: a mark asked for
+    // after it, through the same queue, comes out after all of it, so what has not come by then was never sent.
+    bool passedThrough(VoruRero* link, int node)
+    {
+        const QString mark = QStringLiteral("mark%1").arg(++m_marks);
+        QMetaObject::invokeMethod(link, [link, mark] { link->sendMessage(mark); }, Qt::QueuedConnection);
+        return waitFor([&] { return commands(node).contains(mark); });
+    }
 
     QStringList commands(int node) const
     {
@@ -99,9 +125,10 @@ public:
         return out;
     }
 
-    // Runs the event loop until the condition holds or the time is up (the simulator runs in real time).
+    // Runs the event loop until the condition holds or the time is up (the simulator runs in real time). The
+    // time is a bound for a condition that never comes, wide enough for a machine under load.
     template<typename F>
-    static bool waitFor(F condition, int ms = 5000)
+    static bool waitFor(F condition, int ms = 30000)
     {
         QDeadlineTimer deadline(ms);
         while (!condition()) {
@@ -131,10 +158,14 @@ private:
         }
     }
 
+    static constexpr int StartLimitMs = 120000;
+
     QProcess m_process;
+    QString m_failure;
     QByteArray m_buffer;
     int m_orders = 0;
     int m_done = 0;
+    int m_marks = 0;
 };
 
 // A node link on its own thread over the simulator's terminal, as the grid receiver runs it, with what it
@@ -180,6 +211,26 @@ public:
         QMetaObject::invokeMethod(node, [n = node, call] { call(n); }, Qt::QueuedConnection);
     }
 
+    // Returns once the link's thread has drained twice since this call, and what it reported meanwhile has
+    // reached this thread: a status tick due now has been made and what it asked written. The drain is a timer
+    // of 10 ms there, so a timer of twice that started there after it fires after its next pass; the tick that
+    // pass queued runs before what the timer queues, and the second timer's pass writes what the tick asked.
+    bool drainedTwice()
+    {
+        const int awaited = ++m_drainsAsked;
+        static constexpr int interval = 2 * VoruRero::DrainIntervalMs;
+        onNode([this](VoruRero* n) {
+            QTimer::singleShot(interval, Qt::PreciseTimer, n, [this, n] {
+                QMetaObject::invokeMethod(n, [this, n] {
+                    QTimer::singleShot(interval, Qt::PreciseTimer, n, [this] {
+                        QMetaObject::invokeMethod(this, [this] { ++m_drainsDone; }, Qt::QueuedConnection);
+                    });
+                }, Qt::QueuedConnection);
+            });
+        });
+        return NodeSimulator::waitFor([&] { return m_drainsDone >= awaited; });
+    }
+
     QThread thread;
     QSerialPort* port = nullptr;
     VoruRero* node = nullptr;
@@ -188,4 +239,8 @@ public:
     QStringList serials;
     QList<bool> connectedChanges;
     int disconnects = 0;
+
+private:
+    int m_drainsAsked = 0;
+    int m_drainsDone = 0;
 };

@@ -29,7 +29,8 @@ void ticks(int count, int ms = 3000)
 template<typename F>
 bool whileTicking(F condition)
 {
-    QDeadlineTimer deadline(20000);
+    // a bound for a condition that never comes, wide enough for a machine under load
+    QDeadlineTimer deadline(60000);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
@@ -106,6 +107,7 @@ private slots:
     void adoptsNodes()
     {
         NodeSimulator sim(QJsonArray{node({{"deaf", true}})});
+        VERIFY_SIMULATOR(sim);
         int scans = 0;
         Vori3r6Receiver::setPortLister([&] {
             ++scans;
@@ -144,6 +146,7 @@ private slots:
     void keepsToTheExclusivePort()
     {
         NodeSimulator sim(QJsonArray{node()});
+        VERIFY_SIMULATOR(sim);
         int scans = 0;
         Vori3r6Receiver::setPortLister([&] {
             ++scans;
@@ -172,6 +175,7 @@ private slots:
     void dealsDevicesOverNodes()
     {
         NodeSimulator sim(QJsonArray{node({{"serial", "1"}}), node({{"serial", "2"}}), node({{"serial", "3"}})});
+        VERIFY_SIMULATOR(sim);
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         Vori3r6Receiver receiver;
         QVERIFY(NodeSimulator::waitFor([&] { return receiver.nodes().size() == 3; }));
@@ -194,7 +198,7 @@ private slots:
         QVERIFY(receiver.isSearching());
         QVERIFY(NodeSimulator::waitFor([&] { return connects(0) == QStringList{"connect:A;D;G;"}; }));
         SteppedDeviceTimer::advance(699);
-        QTest::qWait(50);
+        QVERIFY(sim.passedThrough(receiver.nodes().at(1), int(sim.ptys.indexOf("/dev/" + order.at(1)))));
         QVERIFY(connects(1).isEmpty());
         SteppedDeviceTimer::advance(1);
         QVERIFY(NodeSimulator::waitFor([&] { return connects(1) == QStringList{"connect:B;E;"}; }));
@@ -222,6 +226,7 @@ private slots:
         const QJsonArray nearby{"EMG-KORA-1085", "LX2-EEG16-1040"};
         NodeSimulator sim(QJsonArray{node({{"serial", "11"}, {"nearby", nearby}, {"battery", QJsonArray{77, 66}}}),
                                      node({{"serial", "22"}, {"nearby", nearby}, {"battery", QJsonArray{55, 44}}})});
+        VERIFY_SIMULATOR(sim);
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         Vori3r6Receiver receiver;
         QVERIFY(NodeSimulator::waitFor([&] { return receiver.nodes().size() == 2; }));
@@ -282,9 +287,7 @@ private slots:
 
         // The belt's node falls silent: closed after 25 s, lost at the tick after, its device gone with it.
         sim.silent(beltSim, true);
-        for (int i = 0; i < 30 && receiver.nodes().size() == 2; ++i)
-            ticks(1);
-        QVERIFY(NodeSimulator::waitFor([&] { return receiver.nodes().size() == 1; }));
+        QVERIFY(whileTicking([&] { return receiver.nodes().size() == 1; }));
         QCOMPARE(receiver.title(), QStringLiteral("Vori3r1"));
         QCOMPARE(receiver.devices(), QList<AbstractDevice*>{emg});
         QCOMPARE(removed.count(), 1);
@@ -297,6 +300,7 @@ private slots:
     void searchesThroughTheNodes()
     {
         NodeSimulator sim(QJsonArray{node({{"nearby", QJsonArray{"LX2-EEG21-2001", "Kettle", "EMG-KORA-1087"}}})});
+        VERIFY_SIMULATOR(sim);
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         Vori3r6Receiver receiver;
         QVERIFY(NodeSimulator::waitFor([&] { return receiver.nodes().size() == 1; }));
@@ -323,7 +327,7 @@ private slots:
         receiver.startSearch(true);
         QVERIFY(receiver.isAutoConnecting());
         QVERIFY(!receiver.isSearching());
-        QTest::qWait(50);
+        QVERIFY(sim.passedThrough(receiver.nodes().first(), 0));
         QCOMPARE(sim.commands(0).count("startscan"), 1);
     }
 
@@ -331,6 +335,7 @@ private slots:
     void switchesOffAndOn()
     {
         NodeSimulator sim(QJsonArray{node()});
+        VERIFY_SIMULATOR(sim);
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         Vori3r6Receiver receiver;
         QVERIFY(NodeSimulator::waitFor([&] { return receiver.nodes().size() == 1; }));
@@ -357,6 +362,7 @@ private slots:
     void keepsItsDevicesWhileSwitchedOff()
     {
         NodeSimulator sim(QJsonArray{node({{"serial", "4711"}, {"nearby", QJsonArray{"EMG-KORA-1085"}}})});
+        VERIFY_SIMULATOR(sim);
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         Vori3r6Receiver receiver;
         QVERIFY(NodeSimulator::waitFor([&] {
@@ -394,6 +400,7 @@ private slots:
     void shutsTheNodesDown()
     {
         NodeSimulator sim(QJsonArray{node()});
+        VERIFY_SIMULATOR(sim);
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         Vori3r6Receiver receiver;
         QVERIFY(NodeSimulator::waitFor([&] { return receiver.nodes().size() == 1; }));
@@ -415,6 +422,7 @@ private slots:
             saved.setLogOutput(true);
         }
         NodeSimulator sim(QJsonArray{node()});
+        VERIFY_SIMULATOR(sim);
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         Vori3r6Receiver receiver;
         QVERIFY(receiver.settings()->getLogOutput());
@@ -422,7 +430,7 @@ private slots:
         ticks(1);
         QVERIFY(NodeSimulator::waitFor([&] { return QDir(logs).entryList(QDir::Files).size() == 1; }));
         receiver.settings()->setLogOutput(false);
-        QTest::qWait(50);
+        QVERIFY(sim.passedThrough(receiver.nodes().first(), 0));
         ticks(1);
         QCOMPARE(QDir(logs).entryList(QDir::Files).size(), 1);
     }

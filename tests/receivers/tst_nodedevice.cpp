@@ -66,7 +66,7 @@ private slots:
     void lightsThroughTheNode()
     {
         NodeSimulator sim(QJsonArray{QJsonObject{}});
-        QVERIFY(sim.ready());
+        VERIFY_SIMULATOR(sim);
         QSerialPort port(sim.ptys.first());
         QVERIFY(port.open(QIODevice::ReadWrite));
         VoruRero node(&port, nullptr, SteppedDeviceTimer::sharedClock());
@@ -74,9 +74,10 @@ private slots:
         const auto raws = [&] { return sim.commands(0).filter(QRegularExpression("^raw=")); };
 
         NodeDevice device("EMG-KORA-1085", {"EMG"}, 1000, "EMG");
+        // What a command sends goes ahead of a mark sent after it.
         device.customCommand("blink");
         device.customCommand("led=255,0,0");
-        QTest::qWait(50);
+        QVERIFY(sim.passedThrough(&node, 0));
         QVERIFY(raws().isEmpty());
 
         device.node = &node;
@@ -84,13 +85,13 @@ private slots:
         device.customCommand("blink");
         device.slotIndex = 3;
         device.customCommand("Blink");
-        QTest::qWait(50);
+        QVERIFY(sim.passedThrough(&node, 0));
         QVERIFY(raws().isEmpty());
 
         device.customCommand("blink");
         QVERIFY(NodeSimulator::waitFor([&] { return raws() == QStringList{"raw=30000ff00"}; }));
         SteppedDeviceTimer::advance(99);
-        QTest::qWait(30);
+        QVERIFY(sim.passedThrough(&node, 0));
         QCOMPARE(raws().size(), 1);
         SteppedDeviceTimer::advance(1);
         QVERIFY(NodeSimulator::waitFor([&] { return raws().size() == 2; }));

@@ -219,7 +219,7 @@ private slots:
         for (const QString& e : entries)
             nearby.append(e.section('[', 0, 0));
         NodeSimulator sim(QJsonArray{QJsonObject{{"nearby", nearby}}});
-        QVERIFY(sim.ready());
+        VERIFY_SIMULATOR(sim);
         SteppedClock clock;
         NodeLinkOnThread link(sim.ptys.first(), &clock);
         VoruRero* node = link.node;

@@ -28,7 +28,7 @@ private slots:
     void pollsOnTheStudioClock()
     {
         NodeSimulator sim(oneNode());
-        QVERIFY(sim.ready());
+        VERIFY_SIMULATOR(sim);
         QVERIFY(sim.silent(0, true));
         SteppedClock clock;
         NodeLinkOnThread link(sim.ptys.first(), &clock);
@@ -66,6 +66,7 @@ private slots:
     void assignsSerialNumbers()
     {
         NodeSimulator sim(oneNode({{"serial", "000000"}}));
+        VERIFY_SIMULATOR(sim);
         SteppedClock clock(QDateTime(QDate(2025, 3, 9), QTime(10, 0)));
         NodeLinkOnThread link(sim.ptys.first(), &clock);
         QVERIFY(NodeSimulator::waitFor([&] { return sim.commands(0).size() >= 7; }));
@@ -83,6 +84,7 @@ private slots:
     void closesAfterSilence()
     {
         NodeSimulator sim(oneNode());
+        VERIFY_SIMULATOR(sim);
         SteppedClock clock;
         NodeLinkOnThread link(sim.ptys.first(), &clock);
         QVERIFY(NodeSimulator::waitFor([&] { return link.node->temperature() == 31.5; }));
@@ -109,10 +111,12 @@ private slots:
         QCOMPARE(link.connectedChanges, QList<bool>{false});
         QVERIFY(link.node->lagTimeMs() < 0);
         QVERIFY(!link.node->isConnected());
-        // A lost link asks nothing more.
+        // A lost link asks nothing more: the tick that comes due has passed once the link has drained twice.
         const qsizetype asked = sim.commands(0).size();
+        const qsizetype written = link.commands.size();
         clock.advanceMs(3000);
-        QTest::qWait(50);
+        QVERIFY(link.drainedTwice());
+        QCOMPARE(link.commands.size(), written);
         QCOMPARE(sim.commands(0).size(), asked);
     }
 
@@ -122,6 +126,7 @@ private slots:
     {
         QTemporaryDir folder;
         NodeSimulator sim(oneNode({{"serial", "../24 05/17"}}));
+        VERIFY_SIMULATOR(sim);
         SteppedClock clock(QDateTime(QDate(2024, 5, 17), QTime(9, 30, 0)));
         NodeLinkOnThread link(sim.ptys.first(), &clock, folder.path(), true);
         QVERIFY(NodeSimulator::waitFor([&] { return link.node->temperature() == 31.5; }));
@@ -164,6 +169,7 @@ private slots:
     void keepsTheDeviceListAndPort()
     {
         NodeSimulator sim(oneNode());
+        VERIFY_SIMULATOR(sim);
         SteppedClock clock;
         NodeLinkOnThread link(sim.ptys.first(), &clock);
         QSignalSpy listed(link.node, &VoruRero::changedDevicesToConnect);
@@ -191,6 +197,7 @@ private slots:
     void framedWrites()
     {
         NodeSimulator sim(oneNode());
+        VERIFY_SIMULATOR(sim);
         QSerialPort port(sim.ptys.first());
         QVERIFY(port.open(QIODevice::ReadWrite));
         VoruRero::SendBytes(QByteArray(250, 'a'), &port, 10);

@@ -262,7 +262,7 @@ private slots:
     void aNodeWithoutItsSerial()
     {
         NodeSimulator late(QJsonArray{QJsonObject{{"ignore", QJsonArray{"sn"}}}});
-        QVERIFY(late.ready());
+        VERIFY_SIMULATOR(late);
         Vori3r6Receiver::setPortLister([&] { return late.ports(); });
         Vori3r6Receiver lateReceiver;
         QVERIFY(NodeSimulator::waitFor([&] { return lateReceiver.nodes().size() == 1; }));

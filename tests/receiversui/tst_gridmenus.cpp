@@ -179,7 +179,7 @@ private slots:
     void overANode()
     {
         NodeSimulator sim(QJsonArray{QJsonObject{{"serial", "4711"}, {"temp", 44.2}, {"version", "3.4"}}});
-        QVERIFY(sim.ready());
+        VERIFY_SIMULATOR(sim);
         Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
         ReceiverLooks::install();
         Vori3r6Receiver receiver;

@@ -10,11 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 
+#include "childprocess.h"
 #include "fixtures.h"
 
 namespace recordtest {
@@ -24,11 +25,9 @@ using sigmoratest::fixturesDir;
 // Runs tests/records/edfcheck.py on a file; an empty object when the script fails.
 inline QJsonObject independentRead(const QString& path, QString* error = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral(SIGMORA_PYTHON),
-            {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/edfcheck.py"), path});
-    p.waitForFinished(120000);
-    if (p.exitCode() != 0) {
+    ChildProcess p;
+    if (!p.start(QStringLiteral(SIGMORA_PYTHON), {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/edfcheck.py"), path})
+        || !p.waitForFinished(120000) || p.exitCode() != 0) {
         if (error)
             *error = QString::fromUtf8(p.readAllStandardError());
         return {};
@@ -51,17 +50,37 @@ inline qint64 onsetFromStartUs(const QJsonObject& record, const QJsonObject& tal
 inline QJsonObject runScript(const char* script, const QStringList& arguments, bool* missing = nullptr,
                              QString* error = nullptr)
 {
-    QProcess p;
-    p.start(QStringLiteral(SIGMORA_PYTHON), QStringList{SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/") + script} + arguments);
-    p.waitForFinished(120000);
+    ChildProcess p;
+    const bool ended = p.start(QStringLiteral(SIGMORA_PYTHON),
+                               QStringList{SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/") + script} + arguments)
+                       && p.waitForFinished(120000);
     if (missing)
-        *missing = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 3;
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *missing = ended && p.exitCode() == 3;
+    if (!ended || p.exitCode() != 0) {
         if (error)
             *error = QString::fromUtf8(p.readAllStandardError());
         return {};
     }
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// Channel labels "Ch1" to "ChN".
+inline QStringList labels(int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; i++)
+        l << QString("Ch%1").arg(i + 1);
+    return l;
+}
+
+// channel-major block: channel c, sample k of the whole recording
+inline QList<QList<float>> block(int channels, int start, int n)
+{
+    QList<QList<float>> b(channels);
+    for (int c = 0; c < channels; c++)
+        for (int k = 0; k < n; k++)
+            b[c] << float(100.0 * std::sin(0.01 * (start + k)) + c * 10);
+    return b;
 }
 
 // A byte literal with its embedded zero bytes, without the terminating one.

@@ -22,24 +22,6 @@
 using namespace recordtest;
 
 namespace {
-QStringList labels(int n)
-{
-    QStringList l;
-    for (int i = 0; i < n; i++)
-        l << QString("Ch%1").arg(i + 1);
-    return l;
-}
-
-// channel-major block: channel c, sample k of the whole recording
-QList<QList<float>> block(int channels, int start, int n)
-{
-    QList<QList<float>> b(channels);
-    for (int c = 0; c < channels; c++)
-        for (int k = 0; k < n; k++)
-            b[c] << float(100.0 * std::sin(0.01 * (start + k)) + c * 10);
-    return b;
-}
-
 int records(const QJsonObject& info) { return info["records_field"].toString().trimmed().toInt(); }
 
 QString field(const QJsonObject& info, const char* name) { return info[name].toString(); }

@@ -26,29 +26,6 @@ using namespace recordtest;
 
 namespace {
 
-QStringList labels(int n)
-{
-    QStringList l;
-    for (int i = 0; i < n; i++)
-        l << QString("Ch%1").arg(i + 1);
-    return l;
-}
-
-QList<QList<float>> block(int channels, int start, int n)
-{
-    QList<QList<float>> b(channels);
-    for (int c = 0; c < channels; c++)
-        for (int k = 0; k < n; k++)
-            b[c] << float(100.0 * std::sin(0.01 * (start + k)) + c * 10);
-    return b;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // What the disk holds through a power cut: each file as it stood at its last sync, and nothing of what was
 // written after it. It stands in for fdatasync, and notes every call in order.
 class Disk
@@ -72,7 +49,7 @@ public:
             return -1;
         }
         if (!QFileInfo(path).isDir())
-            m_files[path] = bytesOf(link);
+            m_files[path] = readFile(link);
         return 0;
     }
 
@@ -211,7 +188,7 @@ private slots:
                 ofRecord << call;
         QVERIFY(!ofRecord.isEmpty());
         QVERIFY(ofRecord.last().journalThere);
-        QCOMPARE(disk.files().value(p), bytesOf(p));
+        QCOMPARE(disk.files().value(p), readFile(p));
     }
 
     // A copy that stands in only while it is viewed (the refiltered copy) costs the disk no sync, neither in the

@@ -1,3 +1,4 @@
+#include "childprocess.h"
 #include "testsettings.h"
 #include "testfolders.h"
 
@@ -6,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,7 +42,7 @@ QString reference(const char* name)
 // Runs Python's own XML parser over a file and gives "tag=text" per child of the root.
 QStringList pythonElements(const QString& path)
 {
-    QProcess python;
+    ChildProcess python;
     python.start(QStringLiteral(SIGMORA_PYTHON),
                  {QStringLiteral("-c"),
                   QStringLiteral("import sys, xml.etree.ElementTree as ET\n"

@@ -20,6 +20,11 @@
 #include <QTest>
 #include <QUrl>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -66,10 +71,44 @@ private:
         QString out;
         QString err;
     };
-    // A WebSocket port whose HTTP twin (a thousand above) is free as well, inside the settings' range and below
-    // the ports the system hands out for port 0: the test programs running beside this one take those for their
-    // own servers, and one of them could take ours while the studio is still starting (or ours one of theirs).
-    static int freePortPair()
+    // Descriptors of the ports the running test picked, let go after it.
+    QList<int> heldPorts;
+    // Binds the loopback port here, where no socket shares it, then lets a listener that shares addresses (the
+    // studio's server) take it over: a bound socket that does not listen keeps every other program from binding
+    // the port, a pick of another test that finds it bound among them. -1 when the port is taken, -2 when this
+    // machine lacks the address (the IPv6 loopback may be missing; the studio does without it too).
+    static int holdPort(bool ipv6, int port)
+    {
+        const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        int bound = -1;
+        if (ipv6) {
+            sockaddr_in6 address{};
+            address.sin6_family = AF_INET6;
+            address.sin6_port = htons(quint16(port));
+            address.sin6_addr = in6addr_loopback;
+            bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        } else {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(quint16(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        }
+        if (bound != 0) {
+            const int error = errno;
+            ::close(fd);
+            return error == EADDRNOTAVAIL ? -2 : -1;
+        }
+        const int share = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &share, sizeof share);
+        return fd;
+    }
+    // A WebSocket port and its HTTP twin (a thousand above), both held until the test ends (holdPort), inside the
+    // settings' range and below the ports the system hands out for port 0, which the test programs running beside
+    // this one take for their own servers.
+    int freePortPair()
     {
         int handedOut = 32768;
         QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
@@ -78,14 +117,23 @@ private:
         const int top = qMin(47151, handedOut - 1001);
         const int bottom = qMax(1024, top - 20000);
         for (int attempt = 0; attempt < 50; ++attempt) {
-            QTcpServer first;
-            QTcpServer second;
-            const int pick = top > bottom ? bottom + int(QRandomGenerator::global()->bounded(top - bottom)) : 0;
-            if (!first.listen(QHostAddress::LocalHost, quint16(pick)))
-                continue;
-            const int port = first.serverPort();
-            if (port >= 1024 && port <= 47151 && second.listen(QHostAddress::LocalHost, quint16(port + 1000)))
-                return port;
+            const int pick = bottom + int(QRandomGenerator::global()->bounded(qMax(1, top - bottom)));
+            QList<int> held;
+            bool free = true;
+            for (int port : {pick, pick + 1000}) {
+                for (bool ipv6 : {false, true}) {
+                    const int fd = free ? holdPort(ipv6, port) : -1;
+                    free = free && fd != -1;
+                    if (fd >= 0)
+                        held << fd;
+                }
+            }
+            if (free) {
+                heldPorts << held;
+                return pick;
+            }
+            for (int fd : std::as_const(held))
+                ::close(fd);
         }
         return 0;
     }
@@ -317,6 +365,12 @@ private:
 private slots:
     // Every path below lies in the home: without it they would name the working folder.
     void initTestCase() { QVERIFY2(home.isValid(), qPrintable(home.errorString())); }
+    void cleanup()
+    {
+        for (int fd : std::as_const(heldPorts))
+            ::close(fd);
+        heldPorts.clear();
+    }
 
     void helpAndVersion()
     {
@@ -707,20 +761,34 @@ private slots:
             "def holder(found):\n"
             "    for p in os.listdir('/proc'):\n"
             "        try:\n"
-            "            if p.isdigit() and os.readlink('/proc/%s/exe' % p) == studio \\\n"
-            "                    and home in open('/proc/%s/environ' % p, 'rb').read().split(b'\\0') \\\n"
-            "                    and any(os.readlink('/proc/%s/fd/%s' % (p, fd)) in found for fd in os.listdir('/proc/%s/fd' % p)):\n"
-            "                return int(p)\n"
+            "            if not p.isdigit() or os.readlink('/proc/%s/exe' % p) != studio \\\n"
+            "                    or home not in open('/proc/%s/environ' % p, 'rb').read().split(b'\\0'):\n"
+            "                continue\n"
+            "            fds = os.listdir('/proc/%s/fd' % p)\n"
             "        except OSError:\n"
-            "            pass\n"
+            "            continue\n"
+            "        # a studio that is starting opens and closes files all the while: one gone is no other holder\n"
+            "        for fd in fds:\n"
+            "            try:\n"
+            "                if os.readlink('/proc/%s/fd/%s' % (p, fd)) in found:\n"
+            "                    return int(p)\n"
+            "            except OSError:\n"
+            "                pass\n"
             "    return 0\n"
+            "# a socket that no studio of this home held in three looks in a row, still listening: another program's\n"
+            "unheld = {}\n"
             "end = time.time() + float(sys.argv[5])\n"
             "while time.time() < end:\n"
-            "    held = [holder(found) for found in (sockets(port - 1000), sockets(port)) if found]\n"
-            "    if 0 in held:\n"
+            "    held = []\n"
+            "    for found in (sockets(port - 1000), sockets(port)):\n"
+            "        if found:\n"
+            "            held.append(holder(found))\n"
+            "            for s in found:\n"
+            "                unheld[s] = unheld.get(s, 0) + 1 if held[-1] == 0 else 0\n"
+            "    if any(n >= 3 for s, n in unheld.items() if s in sockets(port - 1000) | sockets(port)):\n"
             "        print('taken')\n"
             "        sys.exit()\n"
-            "    if len(held) == 2 and held[1] != other_than:\n"
+            "    if len(held) == 2 and 0 not in held and held[1] != other_than:\n"
             "        print(held[1])\n"
             "        sys.exit()\n"
             "    time.sleep(0.05)\n"

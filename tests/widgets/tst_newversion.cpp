@@ -158,8 +158,9 @@ void TestNewVersion::laterNoticeShowsAtOnce()
     NewVersionButton notice;
     QVERIFY(!notice.button()->isHidden());
     QCOMPARE(notice.button()->text(), QString("X 6.0"));
-    QTest::qWait(50);
-    QCOMPARE(m_server.requests(), requests);
+    // The next answer waits for any request still out, so a request of the notice's would be counted by then.
+    answer(R"({"valid":true,"version":"6.0","link":"https://example.org"})");
+    QCOMPARE(m_server.requests(), requests + 1);
 }
 
 void TestNewVersion::menuAction()

@@ -317,8 +317,9 @@ void NFileTreeModel::createFolder(NTreeItem* item)
         return;
     }
     const QString path = parent + name;
-    if (!FileUtilities::createIfNotExists(path)) {
-        StudioPrompts::instance()->warn(generic("Folder cannot be created"), QStringLiteral("negative"));
+    if (const QString why = FileUtilities::makeFolder(path); !why.isEmpty()) {
+        StudioPrompts::instance()->warn(generic("Folder cannot be created") + QStringLiteral("\r\n") + why,
+                                        QStringLiteral("negative"));
         return;
     }
     rebuild();

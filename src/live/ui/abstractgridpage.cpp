@@ -494,7 +494,7 @@ QString AbstractGridPage::annotationFileText(const QString& text)
     return TextHelper::replaceAllContinuous(TextHelper::translit(text), QStringLiteral("  "), QStringLiteral(" "));
 }
 
-bool AbstractGridPage::addAnnotation(const QString& text, bool toFiles, qint64 from, qint64 to)
+bool AbstractGridPage::addAnnotation(const QString& text, bool toFiles, qint64 from, qint64 to, QString* refusal)
 {
     if (!m_recording) {
         qCDebug(lcLive) << "Cannot add ann: not recording";
@@ -507,7 +507,10 @@ bool AbstractGridPage::addAnnotation(const QString& text, bool toFiles, qint64 f
         // than they hold) the log does not take either, so that the two agree
         const QString problem = EDFWriter::annotationProblem(clean);
         if (!problem.isEmpty()) {
-            GlobalConsole::writeItem(problem.at(0).toUpper() + problem.mid(1), QStringLiteral("Annotations"));
+            if (refusal)
+                *refusal = problem;
+            else
+                GlobalConsole::writeItem(problem.at(0).toUpper() + problem.mid(1), QStringLiteral("Annotations"));
             return false;
         }
         for (DeviceProcessor* processor : std::as_const(m_processors)) {

@@ -63,8 +63,10 @@ public:
     void setViewMode(AbstractGridSettings::GridView mode);
     void checkMenusVisibility();
     // Outside a recording nothing is written; with toFiles the cleaned text goes into every open file.
-    // True when the recording took it: every recording device's files, when asked.
-    bool addAnnotation(const QString& text, bool toFiles, qint64 from = -1, qint64 to = -1);
+    // True when the recording took it: every recording device's files, when asked. A text the files refuse
+    // reaches neither them nor the log; why goes to refusal when given, else to the console.
+    bool addAnnotation(const QString& text, bool toFiles, qint64 from = -1, qint64 to = -1,
+                       QString* refusal = nullptr);
     // The text as the record files keep it: Latin letters, single blanks.
     static QString annotationFileText(const QString& text);
     // Widgets shown only in the listed modes.

@@ -5,7 +5,6 @@
 #include "live/jsonseries.h"
 #include "pipeline/deviceprocessor.h"
 #include "pipeline/devicesettings.h"
-#include "records/edfwriter.h"
 #include "settings/abstractmetadescription.h"
 #include "settings/abstractmetadescriptor.h"
 #include "studio/abstractgridstudiomodel.h"
@@ -154,19 +153,18 @@ void PageExG::createRecordCommands()
         const auto it = args.constFind(kText);
         if (it == args.cend())
             return false;
-        // refused whole rather than cut or lost in the files while the reply says it was kept; an empty text
-        // is what every record's time-keeping looks like, and readers show none
-        const QString stored = annotationFileText(it.value());
-        if (stored.isEmpty()) {
+        // an empty text is what every record's time-keeping looks like, and readers show none
+        if (it.value().isEmpty()) {
             result.insert(kError, QStringLiteral("The annotation is empty"));
             return false;
         }
-        const QString problem = EDFWriter::annotationProblem(stored);
-        if (!problem.isEmpty()) {
-            result.insert(kError, problem);
+        // refused whole rather than cut or lost in the files while the reply says it was kept
+        QString refusal;
+        const bool ok = addAnnotation(it.value(), true, -1, -1, &refusal);
+        if (!refusal.isEmpty()) {
+            result.insert(kError, refusal);
             return false;
         }
-        const bool ok = addAnnotation(it.value(), true, -1, -1);
         // the recording may have ended on this very annotation
         if (!ok && !refused(result))
             result.insert(kError, QStringLiteral("The annotation was not written into every record file"));

@@ -61,8 +61,10 @@ int main(int argc, char** argv)
                     {"battery", QJsonArray{81}}, {"rssi", QJsonArray{-61}}},
         QJsonObject{{"serial", "240518"}, {"temp", 52.3}, {"nearby", nearby}, {"sets", sets}},
         QJsonObject{{"serial", "240519"}, {"temp", 61.2}, {"nearby", nearby}, {"sets", sets}}});
-    if (!sim.ready())
+    if (!sim.ready()) {
+        qCritical("%s", qPrintable(sim.failure()));
         return 1;
+    }
     Vori3r6Receiver::setPortLister([&] { return sim.ports(); });
 
     LanguageContext::setLanguage(language);
