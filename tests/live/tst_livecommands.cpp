@@ -75,25 +75,6 @@ QList<QList<float>> block(int channels, int samples, float value)
     return QList<QList<float>>(channels, QList<float>(samples, value));
 }
 
-// A client run while this thread's loop serves it, asleep until the client says something or ends: a loop that
-// spun meanwhile took the cores from the very client it waited for.
-serverfixture::Run served(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray())
-{
-    ChildProcess process;
-    serverfixture::Run result;
-    if (!process.start(program, arguments))
-        return result;
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitServing(20000))
-        return result;
-    result.finished = true;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
 QByteArray runPython(const QStringList& arguments)
 {
     QProcess p;
@@ -159,7 +140,7 @@ class TestLiveCommands : public QObject
         if (!body.isEmpty())
             arguments << "--data-binary" << "@-" << "-H" << "Content-Type: application/octet-stream";
         arguments << url(command, query);
-        const serverfixture::Run run = served(serverfixture::curl(), arguments, body);
+        const serverfixture::Run run = serverfixture::run(serverfixture::curl(), arguments, body);
         return QJsonDocument::fromJson(run.out).object();
     }
 
@@ -169,7 +150,7 @@ class TestLiveCommands : public QObject
         QStringList arguments{"-s", "--max-time", "20", "-w", "\n"};
         for (const auto& [command, query] : requests)
             arguments << url(command, query);
-        const serverfixture::Run run = served(serverfixture::curl(), arguments);
+        const serverfixture::Run run = serverfixture::run(serverfixture::curl(), arguments);
         QList<QJsonObject> replies;
         for (const QByteArray& line : run.out.split('\n')) {
             if (!line.trimmed().isEmpty())
@@ -923,7 +904,7 @@ private slots:
                              "            await ws.send(m)\n"
                              "            print(json.dumps(json.loads(await ws.recv())), flush=True)\n"
                              "asyncio.run(asyncio.wait_for(main(), 15))\n";
-        const serverfixture::Run run = served(
+        const serverfixture::Run run = serverfixture::run(
             SIGMORA_PYTHON, {"-c", script, QString::number(port), R"({"command":"currentdeviceinfo","node":"1"})",
                              R"({"command":"addedfannotation","text":"x"})", "bcis"});
         QVERIFY2(run.finished && run.exitCode == 0, run.err.constData());

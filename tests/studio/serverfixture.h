@@ -41,7 +41,9 @@ struct Run
     QByteArray err;
 };
 
-// Runs a client while this thread's event loop keeps serving it; bounded by the deadline.
+// Runs a client while this thread's event loop keeps serving it, asleep until there is something to serve or the
+// client ends (a loop that spun meanwhile took the cores from the very client it waited for); bounded by the
+// deadline.
 inline Run run(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray(),
                int timeoutMs = 20000)
 {
@@ -51,10 +53,7 @@ inline Run run(const QString& program, const QStringList& arguments, const QByte
         return result;
     process.write(input);
     process.closeWriteChannel();
-    QDeadlineTimer deadline(timeoutMs);
-    while (process.running() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    if (process.running())
+    if (!process.waitServing(timeoutMs))
         return result;
     result.finished = true;
     result.exitCode = process.exitCode();
