@@ -173,11 +173,19 @@ private:
 };
 
 // Once it carries a WebSocket session, what the library writes of its own accord, the pong to every ping,
-// counts against the queue limit as the replies do: a client that sends pings and reads nothing is dropped.
+// counts against the queue limit as the replies do: a client that sends pings and reads nothing is dropped. The
+// replies still on their way are the replies' rule's and are not counted again, so a client reading a reply
+// larger than the limit keeps its pongs while it reads.
 class HTWSGuard::Socket : public QTcpSocket
 {
 public:
-    using QTcpSocket::QTcpSocket;
+    explicit Socket(QObject* parent)
+        : QTcpSocket(parent)
+    {
+        // the queue goes out in order; what goes out is taken from the replies first, which errs towards the limit
+        connect(this, &QIODevice::bytesWritten, this,
+                [this](qint64 sent) { m_repliesUnsent = qMax<qint64>(0, m_repliesUnsent - sent); });
+    }
 
     // none before the session
     qint64 queueLimit = -1;
@@ -188,8 +196,13 @@ protected:
     {
         if (m_dropped)
             return -1;
-        const qint64 unread = bytesToWrite();
-        if (queueLimit >= 0 && !replying && unread > 0 && unread + size > queueLimit) {
+        if (replying) {
+            const qint64 written = QTcpSocket::writeData(data, size);
+            m_repliesUnsent += qMax<qint64>(0, written);
+            return written;
+        }
+        const qint64 unread = bytesToWrite() - qMin(m_repliesUnsent, bytesToWrite());
+        if (queueLimit >= 0 && unread > 0 && unread + size > queueLimit) {
             m_dropped = true;
             // not from inside the library's reading, which is what writes this
             QMetaObject::invokeMethod(this, [this] { abort(); }, Qt::QueuedConnection);
@@ -200,6 +213,7 @@ protected:
 
 private:
     bool m_dropped = false;
+    qint64 m_repliesUnsent = 0;
 };
 
 QByteArray HTWSGuard::replyBytes(int status, const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body)

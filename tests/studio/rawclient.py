@@ -6,6 +6,7 @@ usage: rawclient.py closing PORT
        rawclient.py room HTTP_PORT WS_PORT      (then reads the lines of room() on stdin)
        rawclient.py flood WS_PORT COUNT
        rawclient.py pings WS_PORT MEGABYTES
+       rawclient.py bigreply WS_PORT
        rawclient.py unmasked WS_PORT
        rawclient.py hosts HTTP_PORT WS_PORT
        rawclient.py idle HTTP_PORT WS_PORT      (then reads "report" and "quit" lines on stdin)
@@ -241,8 +242,13 @@ def room(http_port, ws_port):
             say(closed=sorted(name for name, sock in socks.items() if ended(sock)))
 
 
-def ws_handshake(port):
-    sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+def ws_handshake(port, receive_buffer=None):
+    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    if receive_buffer:
+        # before the connection, so that the window it offers stays that small
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
+    sock.settimeout(10)
+    sock.connect(("127.0.0.1", port))
     key = base64.b64encode(os.urandom(16)).decode()
     sock.sendall((f"GET / HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                   f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n").encode())
@@ -341,6 +347,58 @@ def pings(port, megabytes):
         except socket.timeout:
             pass
     say(handshake=handshake, dropped=dropped, sent=sent)
+
+
+def masked_frame(opcode, payload):
+    n = len(payload)
+    if n < 126:
+        length = bytes([0x80 | n])
+    elif n < 65536:
+        length = bytes([0x80 | 126]) + struct.pack(">H", n)
+    else:
+        length = bytes([0x80 | 127]) + struct.pack(">Q", n)
+    mask = os.urandom(4)
+    key = (mask * (n // 4 + 1))[:n]
+    masked = (int.from_bytes(payload, "big") ^ int.from_bytes(key, "big")).to_bytes(n, "big") if n else b""
+    return bytes([0x80 | opcode]) + length + mask + masked
+
+
+def big_reply(port):
+    """Asks for a reply of about 1.8 MB on a connection that takes it slowly, and pings once the reply is on its way,
+    as a keepalive does; says how much of the reply came and whether the pong came after it."""
+    sock, handshake = ws_handshake(port, receive_buffer=4096)
+    # not JSON: the text is taken as the command's name, which the refusal names twice
+    sock.sendall(masked_frame(1, b"q" * 900000))
+    data = sock.recv(2)
+    sock.sendall(masked_frame(9, b"k"))
+    reply = 0
+    pong = closed = False
+    sock.settimeout(20)
+    try:
+        while not pong:
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+            while len(data) >= 2:
+                opcode, length = data[0] & 0x0F, data[1] & 0x7F
+                at = 2 + (2 if length == 126 else 8 if length == 127 else 0)
+                if len(data) < at:
+                    break
+                if length >= 126:
+                    length = int.from_bytes(data[2:at], "big")
+                if len(data) < at + length:
+                    break
+                if opcode in (0, 1):
+                    reply += length
+                elif opcode == 10:
+                    pong = True
+                elif opcode == 8:
+                    closed = True
+                data = data[at + length:]
+    except (ConnectionError, socket.timeout):
+        closed = True
+    say(handshake=handshake, reply=reply, pong=pong, closed=closed)
 
 
 def unmasked(port):
@@ -711,6 +769,8 @@ if __name__ == "__main__":
         flood(port, int(sys.argv[3]))
     elif scenario == "pings":
         pings(port, int(sys.argv[3]))
+    elif scenario == "bigreply":
+        big_reply(port)
     elif scenario == "unmasked":
         unmasked(port)
     elif scenario == "hosts":

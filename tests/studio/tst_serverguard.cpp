@@ -360,6 +360,20 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(server->guard()->connectionCount(), 0, 10000);
     }
 
+    // A client that reads a reply larger than the queue limit slowly keeps the pong to its ping meanwhile, as a
+    // keepalive wants: the replies on their way count under their own rule, not again against the pongs.
+    void aClientReadingALargeReplyGetsItsPong()
+    {
+        const serverfixture::Run run = client({"bigreply", QString::number(port)});
+        QVERIFY2(run.finished && run.exitCode == 0, run.err.right(2000).constData());
+        const QJsonObject result = lines(run.out).value(0);
+        QVERIFY(result.value("handshake").toString().startsWith("HTTP/1.1 101"));
+        QVERIFY2(result.value("pong").toBool(), run.out.constData());
+        QVERIFY(!result.value("closed").toBool());
+        // the 900,000-byte name in the refusal and in its "command"
+        QVERIFY2(result.value("reply").toInt() > 2 * 900000, run.out.constData());
+    }
+
     // A client's frames must be masked: the first that is not closes the connection as a protocol error (1002),
     // unanswered, also after a request that was answered; masked ones close as the client asks.
     void unmaskedFramesEndTheConnection()
