@@ -258,43 +258,71 @@ def ws_handshake(port, receive_buffer=None):
     return sock, handshake.split(b"\r\n")[0].decode()
 
 
-def text_frame(text):
-    payload = text.encode()
+def masked_frame(opcode, payload):
+    n = len(payload)
+    if n < 126:
+        length = bytes([0x80 | n])
+    elif n < 65536:
+        length = bytes([0x80 | 126]) + struct.pack(">H", n)
+    else:
+        length = bytes([0x80 | 127]) + struct.pack(">Q", n)
     mask = os.urandom(4)
-    masked = bytes(b ^ mask[i % 4] for i, b in enumerate(payload))
-    return bytes([0x81, 0x80 | len(payload)]) + mask + masked
+    key = (mask * (n // 4 + 1))[:n]
+    masked = (int.from_bytes(payload, "big") ^ int.from_bytes(key, "big")).to_bytes(n, "big") if n else b""
+    return bytes([0x80 | opcode]) + length + mask + masked
+
+
+def text_frame(text):
+    return masked_frame(1, text.encode())
+
+
+def sent_until_dropped(sock, batch, batches):
+    """Sends the batch that many times, reading nothing; how many went, and whether the server dropped the client,
+    at once or as the end of the stream after what it kept for it."""
+    sent = 0
+    try:
+        while sent < batches:
+            sock.sendall(batch)
+            sent += 1
+    except (BrokenPipeError, ConnectionResetError, socket.timeout):
+        return sent, True
+    sock.settimeout(20)
+    try:
+        while sock.recv(1 << 20):
+            pass
+        return sent, True
+    except ConnectionResetError:
+        return sent, True
+    except socket.timeout:
+        return sent, False
 
 
 def flood(port, count):
     """Asks and asks and never reads a reply; says whether the server dropped it."""
     sock, handshake = ws_handshake(port)
-    batch = text_frame('{"command":"listdevices"}') * 100
-    sent = 0
-    dropped = False
-    try:
-        while sent < count:
-            sock.sendall(batch)
-            sent += 100
-    except (BrokenPipeError, ConnectionResetError, socket.timeout):
-        dropped = True
-    if not dropped:
-        # the replies were queued; the drop comes as the end of the stream after them
-        sock.settimeout(20)
-        try:
-            while sock.recv(1 << 20):
-                pass
-            dropped = True
-        except ConnectionResetError:
-            dropped = True
-        except socket.timeout:
-            pass
-    say(handshake=handshake, dropped=dropped, sent=sent)
+    batches, dropped = sent_until_dropped(sock, text_frame('{"command":"listdevices"}') * 100, -(-count // 100))
+    say(handshake=handshake, dropped=dropped, sent=batches * 100)
 
 
 def control_frame(opcode, payload, masked=True):
-    mask = os.urandom(4) if masked else b""
-    body = bytes(b ^ mask[i % 4] for i, b in enumerate(payload)) if masked else payload
-    return bytes([0x80 | opcode, (0x80 if masked else 0) | len(payload)]) + mask + body
+    return masked_frame(opcode, payload) if masked else bytes([0x80 | opcode, len(payload)]) + payload
+
+
+def split_frames(data):
+    """The whole frames at the start of the bytes, as (opcode, payload), and what is left after them."""
+    frames = []
+    while len(data) >= 2:
+        opcode, length = data[0] & 0x0F, data[1] & 0x7F
+        at = 2 + (2 if length == 126 else 8 if length == 127 else 0)
+        if len(data) < at:
+            break
+        if length >= 126:
+            length = int.from_bytes(data[2:at], "big")
+        if len(data) < at + length:
+            break
+        frames.append((opcode, data[at:at + length]))
+        data = data[at + length:]
+    return frames, data
 
 
 def close_code(sock, seconds=10):
@@ -311,12 +339,7 @@ def close_code(sock, seconds=10):
     except (ConnectionError, socket.timeout):
         pass
     others = 0
-    while len(data) >= 2:
-        opcode, length = data[0] & 0x0F, data[1] & 0x7F
-        at = 2 + (2 if length == 126 else 8 if length == 127 else 0)
-        if length >= 126:
-            length = int.from_bytes(data[2:at], "big")
-        payload, data = data[at:at + length], data[at + length:]
+    for opcode, payload in split_frames(data)[0]:
         if opcode == 8:
             return (int.from_bytes(payload[:2], "big") if len(payload) >= 2 else None), others
         others += 1
@@ -327,40 +350,8 @@ def pings(port, megabytes):
     """125-byte pings, up to MEGABYTES of them, whose pongs it never reads; says whether the server dropped it."""
     sock, handshake = ws_handshake(port)
     batch = control_frame(9, b"p" * 125) * 1000
-    sent = 0
-    dropped = False
-    try:
-        while sent < megabytes * 1024 * 1024:
-            sock.sendall(batch)
-            sent += len(batch)
-    except (BrokenPipeError, ConnectionResetError, socket.timeout):
-        dropped = True
-    if not dropped:
-        # the pongs were kept for it; the drop comes as the end of the stream after them
-        sock.settimeout(20)
-        try:
-            while sock.recv(1 << 20):
-                pass
-            dropped = True
-        except ConnectionResetError:
-            dropped = True
-        except socket.timeout:
-            pass
-    say(handshake=handshake, dropped=dropped, sent=sent)
-
-
-def masked_frame(opcode, payload):
-    n = len(payload)
-    if n < 126:
-        length = bytes([0x80 | n])
-    elif n < 65536:
-        length = bytes([0x80 | 126]) + struct.pack(">H", n)
-    else:
-        length = bytes([0x80 | 127]) + struct.pack(">Q", n)
-    mask = os.urandom(4)
-    key = (mask * (n // 4 + 1))[:n]
-    masked = (int.from_bytes(payload, "big") ^ int.from_bytes(key, "big")).to_bytes(n, "big") if n else b""
-    return bytes([0x80 | opcode]) + length + mask + masked
+    batches, dropped = sent_until_dropped(sock, batch, -(-megabytes * 1024 * 1024 // len(batch)))
+    say(handshake=handshake, dropped=dropped, sent=batches * len(batch))
 
 
 def big_reply(port):
@@ -379,23 +370,12 @@ def big_reply(port):
             chunk = sock.recv(65536)
             if not chunk:
                 break
-            data += chunk
-            while len(data) >= 2:
-                opcode, length = data[0] & 0x0F, data[1] & 0x7F
-                at = 2 + (2 if length == 126 else 8 if length == 127 else 0)
-                if len(data) < at:
-                    break
-                if length >= 126:
-                    length = int.from_bytes(data[2:at], "big")
-                if len(data) < at + length:
-                    break
+            frames, data = split_frames(data + chunk)
+            for opcode, payload in frames:
                 if opcode in (0, 1):
-                    reply += length
-                elif opcode == 10:
-                    pong = True
-                elif opcode == 8:
-                    closed = True
-                data = data[at + length:]
+                    reply += len(payload)
+                pong = pong or opcode == 10
+                closed = closed or opcode == 8
     except (ConnectionError, socket.timeout):
         closed = True
     say(handshake=handshake, reply=reply, pong=pong, closed=closed)
