@@ -3,6 +3,7 @@
 
 #include "livefakes.h"
 #include "pipelineui/viewtestmain.h"
+#include "wcagcontrast.h"
 
 #include "live/ui/pagerizerid.h"
 #include "pipeline/deviceprocessor.h"
@@ -23,17 +24,7 @@
 
 namespace {
 
-// The contrast ratio of the web's accessibility guidelines, from the relative luminance of sRGB.
-double contrast(const QColor& a, const QColor& b)
-{
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double x = luminance(a) + 0.05;
-    const double y = luminance(b) + 0.05;
-    return std::max(x, y) / std::min(x, y);
-}
+using sigmoratest::wcagContrast;
 
 } // namespace
 
@@ -193,7 +184,7 @@ private slots:
                 double best = 1;
                 for (int dy = -2; dy <= 2; ++dy)
                     for (int dx = -2; dx <= 2; ++dx)
-                        best = std::max(best, contrast(image.pixelColor(int(middle.x()) + dx, int(middle.y()) + dy),
+                        best = std::max(best, wcagContrast(image.pixelColor(int(middle.x()) + dx, int(middle.y()) + dy),
                                                        ground));
                 QVERIFY2(best >= 3, qPrintable(QString("%1, side %2: %3:1").arg(it.key()).arg(corner).arg(best)));
             }

@@ -1,6 +1,7 @@
 #include "core/globalconsole.h"
 #include "widgets/globalconsolewidget.h"
 #include "widgets/stylehelper.h"
+#include "wcagcontrast.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,21 +14,12 @@
 #include <QtTest>
 
 namespace {
+
+using sigmoratest::wcagContrast;
+
 void write(const QString& text)
 {
     GlobalConsole::writeItem(text, QString(), QDateTime::currentDateTime());
-}
-
-// The contrast ratio of the web's accessibility guidelines, from the relative luminance of sRGB.
-double contrast(const QColor& a, const QColor& b)
-{
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double x = luminance(a) + 0.05;
-    const double y = luminance(b) + 0.05;
-    return std::max(x, y) / std::min(x, y);
 }
 
 QStringList shownLines(GlobalConsoleWidget& view)
@@ -124,10 +116,10 @@ private slots:
             QTextCursor cursor(block);
             cursor.setPosition(block.position() + int(at) + 1);
             const QColor shown = cursor.charFormat().foreground().color();
-            QVERIFY2(contrast(shown, QColor(0x333333)) >= 4.5, qPrintable(block.text() + " " + shown.name()));
+            QVERIFY2(wcagContrast(shown, QColor(0x333333)) >= 4.5, qPrintable(block.text() + " " + shown.name()));
             // those that read as written keep their colour
             const QString written = block.text().mid(at + 9);
-            if (contrast(QColor::fromString(written), QColor(0x333333)) >= 4.5)
+            if (wcagContrast(QColor::fromString(written), QColor(0x333333)) >= 4.5)
                 QCOMPARE(shown, QColor::fromString(written));
         }
         QCOMPARE(view.document()->blockCount(), int(colours.size()));

@@ -2,6 +2,7 @@
 #include "widgets/colorschemesource.h"
 #include "widgets/platformcolorscheme.h"
 #include "widgets/stylehelper.h"
+#include "wcagcontrast.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,6 +23,9 @@
 #include <cmath>
 
 namespace {
+
+using sigmoratest::wcagContrast;
+
 // The smallest settings object: one integer property, announced on every change.
 class ThemeSetting : public AbstractSettings
 {
@@ -47,18 +51,6 @@ void registerLooks()
     StyleHelper* s = StyleHelper::Instance();
     s->setCustomValue("--n-font-weight", "normal");
     s->addStudioStyles();
-}
-
-// Contrast as the web's accessibility guidelines define it, worked here from their formula.
-double wcagContrast(QColor a, QColor b)
-{
-    auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    auto luminance = [&](QColor c) {
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double x = luminance(a) + 0.05;
-    const double y = luminance(b) + 0.05;
-    return std::max(x, y) / std::min(x, y);
 }
 
 QColor centerPixel(QWidget* w)
