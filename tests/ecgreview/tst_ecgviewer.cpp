@@ -1,3 +1,4 @@
+#include "core/languagecontext.h"
 #include "ecg/experiment.h"
 #include "ecgreview/deviationchart.h"
 #include "ecgreview/ecggraphic.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -262,6 +264,42 @@ private slots:
                                                                             .arg(viewer.trace()->height())));
             QVERIFY(note->height() >= note->heightForWidth(note->width()));
         }
+    }
+
+    // On a page 960 px wide each view's title stands whole beside its controls, in both languages: the splitter
+    // cut the pulse-range chart's "Изменение пульса" to "Изменение пуль".
+    void viewsKeepTheirTitlesWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("pulseRange");
+        QTest::newRow("English") << "en-US" << "Pulse range";
+        QTest::newRow("Russian") << "ru-RU" << "Изменение пульса";
+    }
+    void viewsKeepTheirTitlesWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, pulseRange);
+        LanguageContext::setLanguage(language);
+        const auto english = qScopeGuard([] { LanguageContext::setLanguage("en-US"); });
+        auto e = experiment("titles.edf");
+        QVERIFY(e);
+        ECGViewer viewer;
+        viewer.useInsetTopRow(false);
+        // as the studio's settings start it; the range fields shown on request share the plot's title row
+        viewer.poincare()->setAutoScaleOn(true);
+        viewer.setExperiment(e.get());
+        viewer.resize(938, 410);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QCoreApplication::processEvents();
+        QCOMPARE(viewer.pulseRange()->titleLabel()->text(), pulseRange);
+        QStringList cut;
+        for (BaseDataSequenceWidget* view : viewer.views()) {
+            const QLabel* title = view->titleLabel();
+            if (title->width() < title->sizeHint().width())
+                cut << QString("%1 in %2 of %3 px").arg(title->text()).arg(title->width()).arg(title->sizeHint().width());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     }
 
     // The subject and comment are typed into fields wide enough for a name, not 50 px that grow with each key.
