@@ -10,6 +10,8 @@
 #include <QMetaEnum>
 #include <QPainter>
 
+#include <algorithm>
+
 int BaseDataSequenceWidget::printOffset = 20;
 
 BaseDataSequenceWidget::BaseDataSequenceWidget(QWidget* parent)
@@ -132,6 +134,30 @@ void BaseDataSequenceWidget::printTitle(QPainter& painter, QRect rect, QTextOpti
 {
     painter.setPen(QColor(0x11, 0x55, 0x99));
     painter.drawText(QRectF(rect.left(), -printOffset, rect.width(), rect.height()), getTitle(), option);
+}
+
+void BaseDataSequenceWidget::setLeastWidth(int width)
+{
+    m_leastWidth = width;
+    fitTitle();
+}
+
+void BaseDataSequenceWidget::fitTitle()
+{
+    // Never narrower than its title: on a page 960 px wide the splitter cut the pulse-range chart's Russian title
+    // to "Изменение пуль". The Poincaré plot's range fields, shown on request, are left to share its width, which
+    // would else take the row past such a page.
+    if (m_leastWidth >= 0)
+        setMinimumWidth(std::max(m_leastWidth, m_title->sizeHint().width()));
+}
+
+bool BaseDataSequenceWidget::event(QEvent* event)
+{
+    const bool done = FontableWidget::event(event);
+    // A title set as the view is shown comes back here once it is laid out.
+    if (event->type() == QEvent::LayoutRequest)
+        fitTitle();
+    return done;
 }
 
 void BaseDataSequenceWidget::resizeEvent(QResizeEvent* event)

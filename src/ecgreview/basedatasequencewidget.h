@@ -63,6 +63,10 @@ protected:
     // The page the views share while they print.
     QSize printPage(const QPainter& painter) const;
 
+    // The view's least width, widened to its title's where that needs more.
+    void setLeastWidth(int width);
+
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -76,6 +80,7 @@ private:
     void reread();
     void applyTheme();
     void updateDimensionText();
+    void fitTitle();
 
     QSize m_printPage;
     QColor m_paperBackground = Qt::white;
@@ -88,4 +93,6 @@ private:
     QHBoxLayout* m_controls = nullptr;
     QGridLayout* m_grid = nullptr;
     ConnectionHelper m_recalculated;
+    // Below 0 the view keeps the least width it set itself.
+    int m_leastWidth = -1;
 };

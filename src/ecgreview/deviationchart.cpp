@@ -22,7 +22,7 @@ qint64 total(const QMap<int, int>& histogram)
 DeviationChart::DeviationChart(QWidget* parent)
     : BaseDataSequenceWidget(parent)
 {
-    setMinimumWidth(100);
+    setLeastWidth(100);
     setFontSize(10);
 }
 

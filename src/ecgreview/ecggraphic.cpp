@@ -14,11 +14,13 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -73,7 +75,22 @@ ECGGraphic::ECGGraphic(QWidget* parent)
     m_area->setFrameShape(QFrame::NoFrame);
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_area->setWidgetResizable(true);
-    m_area->setWidget(m_graph);
+    // The note stands above the leads and scrolls with them: a line of its own under the trace raised the page's
+    // least height by its lines, and a 540-px page then pushed the window past the screen.
+    m_note = new QLabel();
+    m_note->setWordWrap(true);
+    m_note->setStyleSheet(QStringLiteral("color: #E80; padding: 2px 4px"));
+    m_note->hide();
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_note);
+    column->addWidget(m_graph, 1);
+    m_area->setWidget(content);
+    // The note stands on the page's own background, in the dark theme too; the leads paint theirs.
+    content->setAutoFillBackground(false);
+    m_area->viewport()->setAutoFillBackground(false);
     // On a low page the trace gives way first, down to two leads, so that the indices below stay readable.
     m_area->setMinimumHeight(2 * leadHeight());
     auto* layout = new QHBoxLayout(this);
@@ -104,7 +121,14 @@ void ECGGraphic::setData(Experiment* experiment)
 
 int ECGGraphic::neededHeight() const
 {
-    return m_graph->minimumHeight();
+    const int note = m_note->isHidden() ? 0 : m_note->heightForWidth(m_area->viewport()->width());
+    return note + m_graph->minimumHeight();
+}
+
+void ECGGraphic::setNote(const QString& text)
+{
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
 }
 
 int ECGGraphic::leadHeight() const

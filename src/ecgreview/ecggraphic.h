@@ -11,6 +11,7 @@
 
 class Experiment;
 class GeneralDataGraphic;
+class QLabel;
 class QMouseEvent;
 class QPainter;
 class QScrollArea;
@@ -40,8 +41,11 @@ public:
     void setPendingMove(int sample) { m_pendingMove = sample; }
     // The height one lead needs to be read: its name and a trace around it.
     int leadHeight() const;
-    // The height that shows every lead without scrolling.
+    // The height that shows the note and every lead without scrolling.
     int neededHeight() const;
+    // A word on the whole trace above its leads (what the R-peak annotation made of the record); hidden when empty.
+    void setNote(const QString& text);
+    QLabel* note() const { return m_note; }
     static constexpr int MinimumHeight = 160;
 
     // Runs the right-click menu; the studio shows it at the cursor, tests answer it.
@@ -64,6 +68,7 @@ private:
 
     GeneralDataGraphic* m_graph = nullptr;
     QScrollArea* m_area = nullptr;
+    QLabel* m_note = nullptr;
     QPointer<EDFDataProvider> m_provider;
     QPointer<Experiment> m_experiment;
     int m_pendingMove = -1;

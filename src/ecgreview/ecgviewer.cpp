@@ -212,19 +212,12 @@ void ECGViewer::layOutPage()
     m_topRow->addWidget(m_xScale, 0, Qt::AlignRight);
     m_topRow->addWidget(m_yScale, 0, Qt::AlignRight);
 
-    m_noise = new QLabel(this);
-    m_noise->setWordWrap(true);
-    m_noise->setStyleSheet(QStringLiteral("color: #E80; padding: 2px 4px"));
-    m_noise->hide();
-
     m_grid = new QGridLayout(this);
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->addWidget(m_vertical, 1, 0);
-    m_grid->addWidget(m_noise, 2, 0);
-    m_grid->addLayout(bottom, 3, 0);
+    m_grid->addLayout(bottom, 2, 0);
     m_grid->setRowStretch(1, 100);
-    m_topRow->setContentsMargins(4, 4, 4, 4);
-    m_grid->addLayout(m_topRow, 1, 0, Qt::AlignTop);
+    useInsetTopRow(true);
 }
 
 QPushButton* ECGViewer::createExportButton()
@@ -252,6 +245,8 @@ void ECGViewer::useInsetTopRow(bool inset)
     m_grid->removeItem(m_topRow);
     m_topRow->setContentsMargins(inset ? 4 : 0, inset ? 4 : 0, inset ? 4 : 0, inset ? 4 : 0);
     m_grid->addLayout(m_topRow, inset ? 1 : 0, 0, Qt::AlignTop);
+    // The trace's note starts below a row that floats over it.
+    m_trace->note()->setContentsMargins(0, inset ? m_topRow->sizeHint().height() : 0, 0, 0);
 }
 
 QList<int> ECGViewer::proport(int total, QList<double> weights)
@@ -409,11 +404,14 @@ void ECGViewer::onRecalculated()
     m_start->setMaximum(count <= Window ? 1 : count - (Window - 1));
 }
 
+QLabel* ECGViewer::noiseLabel() const
+{
+    return m_trace->note();
+}
+
 void ECGViewer::showNoiseNote()
 {
-    const QString note = m_experiment ? m_experiment->noiseNote() : QString();
-    m_noise->setText(note);
-    m_noise->setVisible(!note.isEmpty());
+    m_trace->setNote(m_experiment ? m_experiment->noiseNote() : QString());
 }
 
 void ECGViewer::recalcFromTheGround()

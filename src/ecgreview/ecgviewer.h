@@ -69,8 +69,8 @@ public:
     MenuButton* processingButton() const { return m_processing; }
     PropertyListControl* propertyPanel() const { return m_properties; }
     QLabel* headerLabel() const { return m_header; }
-    // Says when the R-peak annotation took much of the record for noise; hidden otherwise.
-    QLabel* noiseLabel() const { return m_noise; }
+    // Says, above the trace's leads, when the R-peak annotation took much of the record for noise; hidden otherwise.
+    QLabel* noiseLabel() const;
     QPushButton* exportButton() const { return m_export; }
     QSplitter* verticalSplitter() const { return m_vertical; }
     QSplitter* horizontalSplitter() const { return m_horizontal; }
@@ -123,7 +123,6 @@ private:
     QVBoxLayout* m_column = nullptr;
     QPointer<PropertyListControl> m_properties;
     QLabel* m_header = nullptr;
-    QLabel* m_noise = nullptr;
     QPushButton* m_export = nullptr;
     QSplitter* m_vertical = nullptr;
     QSplitter* m_horizontal = nullptr;

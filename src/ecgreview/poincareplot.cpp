@@ -70,7 +70,7 @@ PoincarePlot::PoincarePlot(QWidget* parent)
     for (QDoubleSpinBox* box : {m_lowMs, m_lowBpm, m_highMs, m_highBpm})
         connect(box, &QDoubleSpinBox::valueChanged, this, [this]() { spinChanged(); });
     connect(m_autoButton, &QPushButton::toggled, this, &PoincarePlot::setAutoScaleOn);
-    setMinimumWidth(160);
+    setLeastWidth(160);
     setFontSize(10);
     updateSpins();
     applyVisibility();

@@ -31,7 +31,8 @@ const Tools& tools()
 PulseRangeStatsViewer::PulseRangeStatsViewer(QWidget* parent)
     : BaseDataSequenceWidget(parent)
 {
-    setMinimumSize(100, 80);
+    setMinimumHeight(80);
+    setLeastWidth(100);
 }
 
 QString PulseRangeStatsViewer::getTitle()
@@ -107,7 +108,7 @@ void PulseRangeStatsViewer::setAutoWidthMode(bool on)
 
 void PulseRangeStatsViewer::checkAutoWidth()
 {
-    setMinimumWidth(m_autoWidth ? int(m_ranges.size()) * 10 + 50 : 100);
+    setLeastWidth(m_autoWidth ? int(m_ranges.size()) * 10 + 50 : 100);
 }
 
 void PulseRangeStatsViewer::updateTooltip()

@@ -52,7 +52,8 @@ RhythmogrammWidget::RhythmogrammWidget(QWidget* parent)
     m_scroll->setStyleSheet(QString());
     layout->addWidget(m_scroll, 100, Qt::AlignBottom);
     setMainWidget(main);
-    setMinimumSize(200, 100);
+    setMinimumHeight(100);
+    setLeastWidth(200);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, &RhythmogrammWidget::showMenu);
     connect(m_scroll, &QScrollBar::valueChanged, this, [this](int value) {

@@ -30,7 +30,8 @@ int powerOfTwoBelow(int limit)
 RRSpectrumWidget::RRSpectrumWidget(QWidget* parent)
     : BaseDataSequenceWidget(parent)
 {
-    setMinimumSize(200, 100);
+    setMinimumHeight(100);
+    setLeastWidth(200);
     m_smoothing = new QCheckBox(tr("Use Smoothing"), this);
     m_smoothing->setChecked(true);
     addControlWidget(m_smoothing);

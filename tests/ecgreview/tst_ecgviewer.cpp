@@ -1,3 +1,4 @@
+#include "core/languagecontext.h"
 #include "ecg/experiment.h"
 #include "ecgreview/deviationchart.h"
 #include "ecgreview/ecggraphic.h"
@@ -8,6 +9,8 @@
 #include "ecgreview/rrstattable.h"
 #include "ecgreviewtestutil.h"
 #include "filesizelimit.h"
+#include "fixtures.h"
+#include "leadsrecord.h"
 #include "pipelineui/viewtestmain.h"
 #include "plots/generaldatagraphic.h"
 #include "skips.h"
@@ -21,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -193,13 +197,50 @@ private slots:
 
     // On a page of 800 px or less the index table shows heart rate to pNN10 whole, the charts beside it share its
     // height, and the many leads of the record scroll in the trace instead: the table showed three rows in 70 px
-    // and the charts were about 50 px high.
+    // and the charts were about 50 px high. The page's least height is the same for every record: the twelve
+    // written leads' noise note stood in a line of its own under the trace and raised it by its lines, which put
+    // the window 14 px past a 1920x1080 screen at 2x.
+    void lowPageKeepsTheIndicesReadable_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("noted");
+        QTest::newRow("fifteen leads") << "fifteen.edf" << false;
+        QTest::newRow("twelve written leads with a noise note") << "leads12.bdf" << true;
+        QTest::newRow("twelve leads of PTB") << "ptb_s0010_re.edf" << false;
+    }
     void lowPageKeepsTheIndicesReadable()
     {
-        auto fifteen = experiment("fifteen.edf", 15);
-        QVERIFY(fifteen);
+        QFETCH(QString, record);
+        QFETCH(bool, noted);
+        std::unique_ptr<Experiment> e;
+        if (record == "fifteen.edf") {
+            e = experiment(record, 15);
+        } else {
+            const QString path = m_dir.filePath(record);
+            if (record.startsWith("ptb")) {
+                SIGMORA_SKIP_WITHOUT_FIXTURES();
+                QVERIFY(QFile::copy(sigmoratest::fixturesDir() + "/records/" + record, path));
+                QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            } else {
+                QVERIFY(sigmoratest::writeLeadsRecord(path, 12));
+            }
+            e = std::make_unique<Experiment>(path, true);
+            e->reload();
+            e->recalc(TarvelleCommon::BPM);
+        }
+        QVERIFY(e && e->peaks().size() > 5);
         ECGViewer viewer;
-        viewer.setExperiment(fifteen.get());
+        viewer.setExperiment(e.get());
+        QCOMPARE(!viewer.noiseLabel()->isHidden(), noted);
+        // As low as a viewer with no record, at the page's width: a word-wrapped line beside the splitter would
+        // also grow as the page narrows.
+        ECGViewer empty;
+        auto least = [](const ECGViewer& v) {
+            const int hint = v.minimumSizeHint().height();
+            return v.layout()->hasHeightForWidth() ? std::max(hint, v.layout()->minimumHeightForWidth(960)) : hint;
+        };
+        QCOMPARE(least(viewer), least(empty));
+
         viewer.resize(1280, 620);
         viewer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&viewer));
@@ -213,6 +254,52 @@ private slots:
         QCOMPARE(viewer.histogram()->height(), viewer.statTable()->height());
         QCOMPARE(viewer.poincare()->height(), viewer.statTable()->height());
         QVERIFY(viewer.trace()->graph()->height() > viewer.trace()->height());
+        // The note is read whole above the leads, which scroll under it.
+        if (noted) {
+            QLabel* note = viewer.noiseLabel();
+            const QRect shown(note->mapTo(viewer.trace(), QPoint(0, 0)), note->size());
+            QVERIFY2(viewer.trace()->rect().contains(shown), qPrintable(QString("%1 px high from %2 in %3 px")
+                                                                            .arg(shown.height())
+                                                                            .arg(shown.top())
+                                                                            .arg(viewer.trace()->height())));
+            QVERIFY(note->height() >= note->heightForWidth(note->width()));
+        }
+    }
+
+    // On a page 960 px wide each view's title stands whole beside its controls, in both languages: the splitter
+    // cut the pulse-range chart's "Изменение пульса" to "Изменение пуль".
+    void viewsKeepTheirTitlesWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("pulseRange");
+        QTest::newRow("English") << "en-US" << "Pulse range";
+        QTest::newRow("Russian") << "ru-RU" << "Изменение пульса";
+    }
+    void viewsKeepTheirTitlesWhole()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, pulseRange);
+        LanguageContext::setLanguage(language);
+        const auto english = qScopeGuard([] { LanguageContext::setLanguage("en-US"); });
+        auto e = experiment("titles.edf");
+        QVERIFY(e);
+        ECGViewer viewer;
+        viewer.useInsetTopRow(false);
+        // as the studio's settings start it; the range fields shown on request share the plot's title row
+        viewer.poincare()->setAutoScaleOn(true);
+        viewer.setExperiment(e.get());
+        viewer.resize(938, 410);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QCoreApplication::processEvents();
+        QCOMPARE(viewer.pulseRange()->titleLabel()->text(), pulseRange);
+        QStringList cut;
+        for (BaseDataSequenceWidget* view : viewer.views()) {
+            const QLabel* title = view->titleLabel();
+            if (title->width() < title->sizeHint().width())
+                cut << QString("%1 in %2 of %3 px").arg(title->text()).arg(title->width()).arg(title->sizeHint().width());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     }
 
     // The subject and comment are typed into fields wide enough for a name, not 50 px that grow with each key.
@@ -285,7 +372,7 @@ private slots:
         QVERIFY(!viewer.propertyPanel());
     }
 
-    // A record the annotation left mostly without beats says so above the controls, with the share; the peak
+    // A record the annotation left mostly without beats says so above the trace's leads, with the share; the peak
     // detector, found again on a later turn, says nothing.
     void noiseNoteOnThePage()
     {

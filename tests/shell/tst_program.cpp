@@ -1,4 +1,5 @@
 #include "fixtures.h"
+#include "leadsrecord.h"
 #include "shell/tabidlist.h"
 #include "skips.h"
 #include "studio/sigmoramodel.h"
@@ -256,35 +257,6 @@ private:
         record = record.leftJustified(60, '\0');
         QFile file(path);
         return file.open(QIODevice::WriteOnly) && file.write(header + record) == header.size() + record.size();
-    }
-    // A plain BDF of ten seconds at 250 Hz with this many leads, each a beat every 0.8 s.
-    static bool writeLeadsRecord(const QString& path, int leads)
-    {
-        auto field = [](const QByteArray& text, int width) { return text.leftJustified(width, ' ', true); };
-        auto each = [&](const QByteArray& text, int width) { return field(text, width).repeated(leads); };
-        const int rate = 250;
-        const int seconds = 10;
-        QByteArray header = "\xff" + field("BIOSEMI", 7) + field("X X X X", 80) + field("Startdate 01-JAN-2024 X X X", 80)
-                            + field("01.01.24", 8) + field("10.00.00", 8) + field(QByteArray::number(256 * (leads + 1)), 8)
-                            + field("24BIT", 44) + field(QByteArray::number(seconds), 8) + field("1", 8)
-                            + field(QByteArray::number(leads), 4);
-        QByteArray labels;
-        for (int i = 0; i < leads; ++i)
-            labels += field("ECG " + QByteArray::number(i + 1), 16);
-        header += labels + each("", 80) + each("uV", 8) + each("-8388608", 8) + each("8388607", 8) + each("-8388608", 8)
-                  + each("8388607", 8) + each("", 80) + each(QByteArray::number(rate), 8) + each("", 32);
-        QByteArray data;
-        for (int second = 0; second < seconds; ++second) {
-            for (int lead = 0; lead < leads; ++lead) {
-                for (int n = second * rate; n < (second + 1) * rate; ++n) {
-                    const int phase = n % 200;
-                    const int value = phase < 10 ? 1500 - 300 * std::abs(phase - 5) : 0;
-                    data.append(char(value & 0xff)).append(char((value >> 8) & 0xff)).append(char((value >> 16) & 0xff));
-                }
-            }
-        }
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(header + data) == header.size() + data.size();
     }
     // A session under Xvfb and openbox at the given screen size: the script runs with the studio's path in $STUDIO
     // and ends the session when it ends.
@@ -617,7 +589,7 @@ private slots:
             QVERIFY(QFile::copy(fixtures + QStringLiteral("/records/ptb_s0010_re.edf"), record));
             QFile::setPermissions(record, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         } else {
-            QVERIFY(writeLeadsRecord(record, leads));
+            QVERIFY(sigmoratest::writeLeadsRecord(record, leads));
         }
         const QString ecg = QStringLiteral("PageECG(%1)").arg(record);
         writeSettings(QStringLiteral("    <ServerPort>%1</ServerPort>\n    <ShowMaximized>true</ShowMaximized>\n"
