@@ -22,6 +22,9 @@
 namespace {
 // Room for a text of EDFWriter::MaxAnnotationBytes in one annotation signal beside the time-keeping TAL.
 constexpr int kAnnotationSignalBytes = EDFWriter::MaxAnnotationBytes + 80;
+// What a file that is not synced keeps back to write at once: a write of a record costs as much as copying
+// tens of kB.
+constexpr int kUnsyncedWriteSpan = 1 << 20;
 
 QString libraryError(int code)
 {
@@ -222,6 +225,8 @@ bool EDFWriter::open()
         m_handle = -1;
         return false;
     }
+    if (!m_synced)
+        edf_set_write_span(m_handle, kUnsyncedWriteSpan);
     // the file's own descriptor, to see that it is still there and to sync it
     m_recordFd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
     m_recordSync = syncOf(m_recordFd, m_path);
@@ -408,6 +413,9 @@ void EDFWriter::writeRecord()
         }
     }
     FileSync::written(m_recordSync);
+    // a file not synced goes out a span of records at a time; the close asks whether it is still there
+    if (!m_synced)
+        return;
     QString lost = lostFile();
     if (lost.isEmpty())
         lost = syncError();
@@ -432,6 +440,8 @@ void EDFWriter::setFileSync(FileSync* sync)
 void EDFWriter::setSynced(bool synced)
 {
     m_synced = synced;
+    if (m_handle >= 0)
+        edf_set_write_span(m_handle, synced ? 0 : kUnsyncedWriteSpan);
     if (synced)
         return;
     m_sync->finish(m_recordSync, false);

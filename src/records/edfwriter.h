@@ -79,7 +79,8 @@ public:
     QString path() const { return m_path; }
     // Where the files go to the disk; FileSync::instance() unless a test counts the syncs. Not owned.
     void setFileSync(FileSync* sync);
-    // A file that stands in only while it is viewed (a refiltered copy) is not worth the disk's time: no syncs.
+    // A file that stands in only while it is viewed (a refiltered copy) is not worth the disk's time: no syncs,
+    // and its records go out a megabyte at a time, all of them by the close, which also finds it deleted.
     void setSynced(bool synced);
     QString getPatientName() const { return m_patient.name; }
     bool isFileOpen() const { return m_fileOpen; }
