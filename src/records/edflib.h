@@ -229,6 +229,9 @@ int edf_get_annotation_text_limit(int handle);
 // write of the records kept so far, or no memory for the span.
 int edf_set_write_span(int handle, int bytes);
 int edfwrite_physical_samples(int handle, double* buf);
+// As edfwrite_physical_samples, from floats taken as doubles, each negated when `negate` is not 0 (exactly
+// minus the value): the same samples as a buffer of those doubles gives.
+int edfwrite_physical_samples_float(int handle, const float* buf, int negate);
 int edfwrite_digital_samples(int handle, int* buf);
 int edfwrite_digital_short_samples(int handle, short* buf);
 int edf_blockwrite_physical_samples(int handle, double* buf);

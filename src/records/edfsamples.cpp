@@ -238,6 +238,14 @@ int writeSignalPhysical(int handle, const double* buf)
                          });
 }
 
+int writeSignalFloat(int handle, const float* buf, bool negate)
+{
+    return putNextSignal(hdrlist[handle], *write_annotationslist[handle],
+                         [&](const edf_signal_block& s, int bytes, char* out) {
+                             physicalToSamples(s, bytes, buf, negate, s.smp_per_record, out);
+                         });
+}
+
 int writeSignalDigital(int handle, const int* buf)
 {
     return putNextDigital(hdrlist[handle], *write_annotationslist[handle],
@@ -353,6 +361,17 @@ int edfwrite_physical_samples(int handle, double* buf)
     if (err)
         return err;
     return writeSignalPhysical(handle, buf);
+}
+
+int edfwrite_physical_samples_float(int handle, const float* buf, int negate)
+{
+    edfhdrblock* hdr = sampleWriter(handle);
+    if (!hdr || !buf)
+        return -1;
+    const int err = ensureHeader(hdr);
+    if (err)
+        return err;
+    return writeSignalFloat(handle, buf, negate != 0);
 }
 
 int edfwrite_digital_samples(int handle, int* buf)

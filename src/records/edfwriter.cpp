@@ -364,17 +364,26 @@ void EDFWriter::writeChannels(int n, const float* const* channels)
     int taken = 0;
     while (taken < n && m_fileOpen) {
         const int d = qMin(r - m_fill, n - taken);
-        for (int i = 0; i < m_channelCount; i++) {
-            double* block = m_buffer.data() + qsizetype(i) * r + m_fill;
-            const float* src = channels[i] + taken;
-            for (int j = 0; j < d; j++)
-                block[j] = -double(src[j]);
+        bool complete = d == r;
+        if (complete) {
+            // a whole record of the block goes from where it is, with no copy in the record buffer
+            writeRecord(channels, taken);
+        } else {
+            for (int i = 0; i < m_channelCount; i++) {
+                double* block = m_buffer.data() + qsizetype(i) * r + m_fill;
+                const float* src = channels[i] + taken;
+                for (int j = 0; j < d; j++)
+                    block[j] = -double(src[j]);
+            }
+            m_fill += d;
+            complete = m_fill == r;
+            if (complete) {
+                m_fill = 0;
+                writeRecord();
+            }
         }
-        m_fill += d;
         taken += d;
-        if (m_fill == r) {
-            m_fill = 0;
-            writeRecord();
+        if (complete) {
             if (!m_fileOpen)
                 return;
             m_durationSeconds++;
@@ -397,12 +406,14 @@ int EDFWriter::fillOutPutBuffer(int step, const float* values, int count, int in
     return m_channelCount;
 }
 
-void EDFWriter::writeRecord()
+void EDFWriter::writeRecord(const float* const* channels, int at)
 {
     if (!m_fileOpen)
         return;
     for (int i = 0; i < m_channelCount; i++) {
-        const int result = edfwrite_physical_samples(m_handle, m_buffer.data() + qsizetype(i) * m_samplesPerRecord);
+        // stored negated, as the record buffer holds them
+        const int result = channels ? edfwrite_physical_samples_float(m_handle, channels[i] + at, 1)
+                                    : edfwrite_physical_samples(m_handle, m_buffer.data() + qsizetype(i) * m_samplesPerRecord);
         if (result != 0) {
             const int error = errno;
             fail(result == -1 ? tr("writing second %1 of %2 failed: %3")

@@ -122,7 +122,8 @@ private:
     void writePatientInfo();
     // A start the format cannot hold (a year before 1985, say) leaves the one there is.
     void setStartDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
-    void writeRecord();
+    // The record buffer, or a whole record of the channels from sample `at`.
+    void writeRecord(const float* const* channels = nullptr, int at = 0);
     void writeChannels(int n, const float* const* channels);
     void completeRecord();
     bool queueAnnotation(const QString& text, qint64 onsetMs, qint64 duration01ms);

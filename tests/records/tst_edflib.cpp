@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -815,15 +816,20 @@ private slots:
         QTest::addColumn<int>("digMin");
         QTest::addColumn<int>("digMax");
         QTest::addColumn<bool>("wide");
+        // floats taken negated, as the record writer hands them over
+        QTest::addColumn<bool>("negatedFloats");
         for (const bool wide : {true, false}) {
             const char* registers = wide ? "wide registers" : "any processor";
-            QTest::addRow("EDF full range, %s", registers) << false << -3276.8 << 3276.7 << -32768 << 32767 << wide;
-            QTest::addRow("EDF offset, %s", registers) << false << 0.5 << 100.25 << -2048 << 2047 << wide;
-            QTest::addRow("EDF inverted, %s", registers) << false << 500.0 << -500.0 << -1000 << 1000 << wide;
-            QTest::addRow("EDF small step, %s", registers) << false << -1e-3 << 2.5e-3 << -300 << 299 << wide;
-            QTest::addRow("BDF as recorded, %s", registers) << true << -65536.0 << 65535.0 << -8388608 << 8388607 << wide;
-            QTest::addRow("BDF wide range, %s", registers) << true << -999999.0 << 1000000.0 << -8388608 << 8388607 << wide;
-            QTest::addRow("BDF positive, %s", registers) << true << 3.0 << 7.0 << 0 << 7 << wide;
+            QTest::addRow("EDF full range, %s", registers) << false << -3276.8 << 3276.7 << -32768 << 32767 << wide << false;
+            QTest::addRow("EDF offset, %s", registers) << false << 0.5 << 100.25 << -2048 << 2047 << wide << false;
+            QTest::addRow("EDF inverted, %s", registers) << false << 500.0 << -500.0 << -1000 << 1000 << wide << false;
+            QTest::addRow("EDF small step, %s", registers) << false << -1e-3 << 2.5e-3 << -300 << 299 << wide << false;
+            QTest::addRow("BDF as recorded, %s", registers) << true << -65536.0 << 65535.0 << -8388608 << 8388607 << wide << false;
+            QTest::addRow("BDF wide range, %s", registers) << true << -999999.0 << 1000000.0 << -8388608 << 8388607 << wide << false;
+            QTest::addRow("BDF positive, %s", registers) << true << 3.0 << 7.0 << 0 << 7 << wide << false;
+            QTest::addRow("EDF as recorded, negated floats, %s", registers) << false << -2000.0 << 2000.0 << -32768 << 32767 << wide << true;
+            QTest::addRow("EDF offset, negated floats, %s", registers) << false << 0.5 << 100.25 << -2048 << 2047 << wide << true;
+            QTest::addRow("BDF as recorded, negated floats, %s", registers) << true << -65536.0 << 65535.0 << -8388608 << 8388607 << wide << true;
         }
     }
 
@@ -835,6 +841,7 @@ private slots:
         QFETCH(int, digMin);
         QFETCH(int, digMax);
         QFETCH(bool, wide);
+        QFETCH(bool, negatedFloats);
         WideVectors::allow(wide);
         const double step = (physMax - physMin) / (digMax - digMin);
         const double offset = physMax / step - digMax;
@@ -870,9 +877,25 @@ private slots:
         for (int k = 0; k < 2000; k++)
             values << spread(random);
         values << 0.0 << -0.0 << 5e-324 << -5e-324 << 1e300 << -1e300 << HUGE_VAL << -HUGE_VAL << std::nan("");
+        // the floats nearest each value, and those beside them, negated: minus a float is a double exactly
+        QList<float> floats;
+        if (negatedFloats) {
+            const QList<double> doubles = values;
+            values.clear();
+            for (const double v : doubles) {
+                const float f = float(-v);
+                for (const float g : {f, std::nextafter(f, HUGE_VALF), std::nextafter(f, -HUGE_VALF)})
+                    floats << g;
+            }
+            floats << std::numeric_limits<float>::max() << -std::numeric_limits<float>::max();
+        }
         // several chunks of the conversion in one record, the last one short
-        while (values.size() % 7 != 3)
+        while (!negatedFloats && values.size() % 7 != 3)
             values << 0.0;
+        while (negatedFloats && floats.size() % 7 != 3)
+            floats << 0.0f;
+        for (const float f : floats)
+            values << -double(f);
 
         const QString p = path(bdf ? "defined.bdf" : "defined.edf");
         const int h = edfopen_file_writeonly(p.toLocal8Bit(), bdf ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_EDFPLUS, 1);
@@ -882,7 +905,9 @@ private slots:
         QCOMPARE(edf_set_physical_maximum(h, 0, physMax), 0);
         QCOMPARE(edf_set_digital_minimum(h, 0, digMin), 0);
         QCOMPARE(edf_set_digital_maximum(h, 0, digMax), 0);
-        QCOMPARE(edfwrite_physical_samples(h, values.data()), 0);
+        QCOMPARE(negatedFloats ? edfwrite_physical_samples_float(h, floats.data(), 1)
+                               : edfwrite_physical_samples(h, values.data()),
+                 0);
         QCOMPARE(edfclose_file(h), 0);
         WideVectors::allow(true);
 
