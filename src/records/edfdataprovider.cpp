@@ -9,6 +9,7 @@
 #include "records/recordslog.h"
 
 #include "dsp/datafilterchannels.h"
+#include "dsp/widevectors.h"
 
 #include <QFile>
 #include <QCoreApplication>
@@ -46,38 +47,70 @@ std::pair<double, double> copyRange(double sourceMin, double sourceMax, double g
 
 // Eight floats side by side, compared lane by lane (the vector extension of GCC and Clang, for any processor).
 typedef float Lanes __attribute__((vector_size(32)));
+typedef int LaneMasks __attribute__((vector_size(32)));
 
-// Widens lo..hi to n values as std::min and std::max taken one value after the other do, to the bit: eight
-// lanes at a time, and where the new bound is a zero, the first zero with its sign. Where a value is not finite
-// it widens nothing and answers false.
-bool widenFinite(const float* v, qint64 n, float& lo, float& hi)
+// The least and greatest of n values as std::min and std::max taken one value after the other give them, but
+// where one is a zero, and whether all are finite. Two sets of eight lanes, so that no lane waits for the one
+// before; the order does not change a least or greatest value other than a zero, which the caller takes from
+// the values themselves.
+[[gnu::always_inline]] inline bool boundsOf(const float* v, qint64 n, float& least, float& greatest)
 {
     constexpr int lanes = int(sizeof(Lanes) / sizeof(float));
-    Lanes low, high, nonFinite = {};
-    for (int k = 0; k < lanes; k++) {
-        low[k] = std::numeric_limits<float>::max();
-        high[k] = std::numeric_limits<float>::lowest();
-    }
+    Lanes low[2], high[2];
+    LaneMasks finite[2];
+    for (int a = 0; a < 2; a++)
+        for (int k = 0; k < lanes; k++) {
+            low[a][k] = std::numeric_limits<float>::max();
+            high[a][k] = std::numeric_limits<float>::lowest();
+            finite[a][k] = -1;
+        }
     qint64 j = 0;
-    for (; j + lanes <= n; j += lanes) {
-        Lanes x;
-        std::memcpy(&x, v + j, sizeof x);
-        low = x < low ? x : low;
-        high = high < x ? x : high;
-        nonFinite += x - x; // 0 for a finite value, else not a number from then on
+    for (; j + 2 * lanes <= n; j += 2 * lanes) {
+        for (int a = 0; a < 2; a++) {
+            Lanes x;
+            std::memcpy(&x, v + j + a * lanes, sizeof x);
+            low[a] = x < low[a] ? x : low[a];
+            high[a] = high[a] < x ? x : high[a];
+            finite[a] &= (x - x) == 0.0f; // not a number for an infinity or not a number
+        }
     }
-    float least = low[0], greatest = high[0];
-    bool finite = nonFinite[0] == 0.0f;
-    for (int k = 1; k < lanes; k++) {
-        least = std::min(least, low[k]);
-        greatest = std::max(greatest, high[k]);
-        finite = finite && nonFinite[k] == 0.0f;
-    }
+    least = low[0][0];
+    greatest = high[0][0];
+    bool allFinite = true;
+    for (int a = 0; a < 2; a++)
+        for (int k = 0; k < lanes; k++) {
+            least = std::min(least, low[a][k]);
+            greatest = std::max(greatest, high[a][k]);
+            allFinite = allFinite && finite[a][k];
+        }
     for (; j < n; j++) {
         least = std::min(least, v[j]);
         greatest = std::max(greatest, v[j]);
-        finite = finite && std::isfinite(v[j]);
+        allFinite = allFinite && std::isfinite(v[j]);
     }
+    return allFinite;
+}
+
+bool boundsPlain(const float* v, qint64 n, float& least, float& greatest) { return boundsOf(v, n, least, greatest); }
+
+#if SIGMORA_WIDE_VARIANT
+SIGMORA_WIDE bool boundsWide(const float* v, qint64 n, float& least, float& greatest)
+{
+    return boundsOf(v, n, least, greatest);
+}
+#endif
+
+// Widens lo..hi to n values as std::min and std::max taken one value after the other do, to the bit, and where
+// the new bound is a zero, the first zero with its sign. Where a value is not finite it widens nothing and
+// answers false.
+bool widenFinite(const float* v, qint64 n, float& lo, float& hi)
+{
+    float least, greatest;
+#if SIGMORA_WIDE_VARIANT
+    const bool finite = WideVectors::available() ? boundsWide(v, n, least, greatest) : boundsPlain(v, n, least, greatest);
+#else
+    const bool finite = boundsPlain(v, n, least, greatest);
+#endif
     if (!finite)
         return false;
     auto firstZero = [&]() { return *std::find(v, v + n, 0.0f); };

@@ -23,8 +23,8 @@ namespace {
 // Room for a text of EDFWriter::MaxAnnotationBytes in one annotation signal beside the time-keeping TAL.
 constexpr int kAnnotationSignalBytes = EDFWriter::MaxAnnotationBytes + 80;
 // What a file that is not synced keeps back to write at once: a write of a record costs as much as copying
-// tens of kB.
-constexpr int kUnsyncedWriteSpan = 1 << 20;
+// tens of kB, and a quarter of a megabyte stays in the processor's cache on its way.
+constexpr int kUnsyncedWriteSpan = 1 << 18;
 
 QString libraryError(int code)
 {
@@ -554,6 +554,10 @@ bool EDFWriter::queueAnnotation(const QString& text, qint64 onsetMs, qint64 dura
     const QByteArray bytes = text.toUtf8();
     const qint64 onsetUs = onsetMs * 1000;
     const qint64 durationUs = duration01ms > 0 ? duration01ms * 100 : duration01ms;
+    // a file not synced keeps no journal: a kill leaves nothing of a stand-in worth keeping, and the close asks
+    // whether the file is still there
+    if (!m_synced)
+        return storeAnnotation(text, onsetUs, durationUs, bytes);
     // on disk before it is answered: a kill before the close loses none
     if (!m_journal)
         m_journal = std::make_unique<AnnotationJournal>(m_path);
@@ -573,6 +577,11 @@ bool EDFWriter::queueAnnotation(const QString& text, qint64 onsetMs, qint64 dura
         fail(lost);
         return false;
     }
+    return storeAnnotation(text, onsetUs, durationUs, bytes);
+}
+
+bool EDFWriter::storeAnnotation(const QString& text, qint64 onsetUs, qint64 durationUs, const QByteArray& bytes)
+{
     if (edfwrite_annotation_utf8_hr(m_handle, onsetUs, durationUs, bytes.constData()) != 0) {
         m_lastError = tr("the annotation \"%1\" was not stored").arg(text);
         return false;
@@ -653,11 +662,12 @@ bool EDFWriter::close(bool flush)
     const int result = edfclose_file(m_handle);
     const int error = errno;
     m_handle = -1;
+    const bool journaled = m_journal != nullptr;
     m_journal.reset();
     // the record is on the disk before the journal that stands in for it goes
     const int syncError = finishSync(waiting > 0 || result != 0);
     closeRecordFd();
-    if (waiting > 0 && storeError) {
+    if (waiting > 0 && storeError && journaled) {
         m_lastError = tr("%n annotation(s) could not be stored in %1 yet: %2; its journal keeps them for the next start",
                          nullptr, waiting)
                           .arg(m_path, QString::fromLocal8Bit(strerror(storeError)));
@@ -665,7 +675,8 @@ bool EDFWriter::close(bool flush)
         // no record will ever hold them: the journal could not help
         QFile::remove(AnnotationJournal::pathFor(m_path));
         m_lastError = tr("%n annotation(s) could not be stored in %1: %2", nullptr, waiting)
-                          .arg(m_path, tr("the file holds no second of signal"));
+                          .arg(m_path, storeError ? QString::fromLocal8Bit(strerror(storeError))
+                                                  : tr("the file holds no second of signal"));
     } else if (result != 0) {
         m_lastError = result == -1 ? tr("finishing %1 failed: %2").arg(m_path, QString::fromLocal8Bit(strerror(error)))
                                    : libraryError(result);

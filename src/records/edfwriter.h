@@ -80,7 +80,8 @@ public:
     // Where the files go to the disk; FileSync::instance() unless a test counts the syncs. Not owned.
     void setFileSync(FileSync* sync);
     // A file that stands in only while it is viewed (a refiltered copy) is not worth the disk's time: no syncs,
-    // and its records go out a megabyte at a time, all of them by the close, which also finds it deleted.
+    // no annotation journal, and its records go out a span at a time, all of them by the close, which also
+    // finds it deleted.
     void setSynced(bool synced);
     QString getPatientName() const { return m_patient.name; }
     bool isFileOpen() const { return m_fileOpen; }
@@ -127,6 +128,7 @@ private:
     void writeChannels(int n, const float* const* channels);
     void completeRecord();
     bool queueAnnotation(const QString& text, qint64 onsetMs, qint64 duration01ms);
+    bool storeAnnotation(const QString& text, qint64 onsetUs, qint64 durationUs, const QByteArray& bytes);
     void fail(const QString& reason);
     bool writeHeader();
     // Why the record or its journal can no longer be read back (deleted while recording); empty while both are.

@@ -634,16 +634,22 @@ private slots:
     }
 
     // A file that stands in only while it is viewed (setSynced(false)) keeps its seconds back to write them
-    // together, all of them by the close; one deleted meanwhile fails at the close, not at each second.
+    // together, all of them by the close, and its annotations in no journal; one deleted meanwhile fails at the
+    // close, not at each second.
     void aFileNotSyncedGoesOutTogether()
     {
         const QString p = path("not-synced.edf");
         EDFWriter w(p, labels(2), 100);
         w.setSynced(false);
         w.writeData(block(2, 0, 300));
+        QCOMPARE(w.addAnnotation("kept", 1500), 1500);
         QCOMPARE(QFileInfo(p).size(), qint64(kHeaderBytes));
+        QVERIFY(!QFile::exists(AnnotationJournal::pathFor(p)));
         QVERIFY(w.close(true));
         const QJsonObject info = independentRead(p);
+        const QList<QPair<QString, QString>> texts = annotationTexts(info);
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts[0].first, QString("kept"));
         QCOMPARE(records(info), 3);
         QCOMPARE(info["records_in_size"].toInt(), 3);
         const double step = 4000.0 / 65535.0;
