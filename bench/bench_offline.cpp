@@ -1,6 +1,6 @@
-// Offline record tools: refiltering one hour of 8 channels at 250 Hz (time and the peak memory it adds,
-// beside its filters alone and a plain copy of the record), writing and reading one hour as a TDF text table,
-// refusing a small table that could not fit its file, and the EDF converter's throughput.
+// Offline record tools: refiltering one hour of 8 channels at 250 Hz, bare and with annotations (time and the
+// peak memory it adds, beside its filters alone and a plain copy of the record), writing and reading one hour as
+// a TDF text table, refusing a small table that could not fit its file, and the EDF converter's throughput.
 
 #include "benchcontext.h"
 #include "benchmemory.h"
@@ -12,6 +12,7 @@
 #include "records/tdfconverter.h"
 #include "records/textdatafile.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -52,22 +53,35 @@ float sample(int c, qint64 i)
     return float(40 * std::sin(2 * M_PI * 10 * t + c) + 15 * std::sin(2 * M_PI * 50 * t) + 20 * std::sin(0.3 * t));
 }
 
+// One hour of 8 channels at 250 Hz into a new file; with `marks` annotations spread over it and a patient record.
+QString writeHour(const QString& name, int marks)
+{
+    const QString p = dir().filePath(name);
+    EDFWriter w(p, labels(), rate);
+    if (marks > 0) {
+        PatientInfo patient;
+        patient.name = QStringLiteral("Bench Subject");
+        patient.code = QStringLiteral("B-1");
+        patient.setRecordDateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 30, 15)));
+        w.setPatientInfo(patient);
+    }
+    QList<QList<float>> block(channels, QList<float>(rate));
+    for (int s = 0; s < seconds; s++) {
+        for (int c = 0; c < channels; c++)
+            for (int j = 0; j < rate; j++)
+                block[c][j] = sample(c, qint64(s) * rate + j);
+        w.writeData(block);
+    }
+    for (int m = 0; m < marks; m++)
+        w.addAnnotation(QString("mark %1").arg(m), int(qint64(m) * seconds * 1000 / marks), -1);
+    w.close(true);
+    return p;
+}
+
 // One hour of 8 channels at 250 Hz, written once.
 const QString& hourRecord()
 {
-    static const QString path = [] {
-        const QString p = dir().filePath("hour.edf");
-        EDFWriter w(p, labels(), rate);
-        QList<QList<float>> block(channels, QList<float>(rate));
-        for (int s = 0; s < seconds; s++) {
-            for (int c = 0; c < channels; c++)
-                for (int j = 0; j < rate; j++)
-                    block[c][j] = sample(c, qint64(s) * rate + j);
-            w.writeData(block);
-        }
-        w.close(true);
-        return p;
-    }();
+    static const QString path = writeHour("hour.edf", 0);
     return path;
 }
 
@@ -75,16 +89,16 @@ double megabytes(const QString& path) { return double(QFileInfo(path).size()) / 
 
 // Refiltering the hour (0.5 to 40 Hz and the 50 Hz notch) beside its filters alone over the same samples in
 // memory and a plain copy of the record, in the same iteration: of_budget is twice the filters plus the copy over
-// ours (1 or more: within it), first_ms the process's first refiltering (as a session's first one is) and
-// later_ms the mean of the others. In memory (/dev/shm where there is one), as the disk's write-back would set
-// the copies' figures, and unevenly.
-void BM_ApplyFilters(benchmark::State& state)
+// ours (1 or more: within it), first_ms the process's first refiltering of the record (as a session's first one
+// is) and later_ms the mean of the others. In memory (/dev/shm where there is one), as the disk's write-back would
+// set the copies' figures, and unevenly.
+void applyFilters(benchmark::State& state, const QString& record, const QString& name)
 {
     static QTemporaryDir inMemory("/dev/shm/bench-offline-XXXXXX");
     const QTemporaryDir& where = inMemory.isValid() ? inMemory : dir();
-    const QString path = where.filePath("refilter.edf");
+    const QString path = where.filePath(name);
     if (!QFileInfo::exists(path))
-        QFile::copy(hourRecord(), path);
+        QFile::copy(record, path);
     const QByteArray copy = QFile::encodeName(where.filePath("copied.edf"));
     EDFDataProvider provider(path);
     const qsizetype n = qsizetype(rate) * seconds;
@@ -135,7 +149,17 @@ void BM_ApplyFilters(benchmark::State& state)
         state.counters["later_ms"] = 1000.0 * (ours - first) / (iterations - 1);
     benchcontext::noteLoad(state);
 }
+
+void BM_ApplyFilters(benchmark::State& state) { applyFilters(state, hourRecord(), "refilter.edf"); }
 BENCHMARK(BM_ApplyFilters)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same hour with 10,000 annotations and a patient record, which the copy carries along.
+void BM_ApplyFiltersMarked(benchmark::State& state)
+{
+    static const QString marked = writeHour("marked.edf", 10000);
+    applyFilters(state, marked, "refilter-marked.edf");
+}
+BENCHMARK(BM_ApplyFiltersMarked)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 const QString& hourTdf()
 {

@@ -826,6 +826,7 @@ int edf_store_pending_annotations(int handle)
     // a file of annotations alone gives them records of their own at the close
     if (!hdr->edfsignals)
         return 0;
+    writeBehind(hdr); // the annotations go into records on disk
     if (hdr->write_failed)
         return static_cast<int>(std::min<size_t>(queue.size(), 2147483647));
     // a record half written keeps the layout it was begun with

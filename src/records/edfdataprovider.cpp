@@ -9,6 +9,7 @@
 #include "records/recordslog.h"
 
 #include "dsp/datafilterchannels.h"
+#include "dsp/widevectors.h"
 
 #include <QFile>
 #include <QCoreApplication>
@@ -46,38 +47,88 @@ std::pair<double, double> copyRange(double sourceMin, double sourceMax, double g
 
 // Eight floats side by side, compared lane by lane (the vector extension of GCC and Clang, for any processor).
 typedef float Lanes __attribute__((vector_size(32)));
+typedef int LaneMasks __attribute__((vector_size(32)));
 
-// Widens lo..hi to n values as std::min and std::max taken one value after the other do, to the bit: eight
-// lanes at a time, and where the new bound is a zero, the first zero with its sign.
-void widenRange(const float* v, qint64 n, float& lo, float& hi)
+// The least and greatest of n values as std::min and std::max taken one value after the other give them, but
+// where one is a zero, and whether all are finite. Two sets of eight lanes, so that no lane waits for the one
+// before; the order does not change a least or greatest value other than a zero, which the caller takes from
+// the values themselves.
+[[gnu::always_inline]] inline bool boundsOf(const float* v, qint64 n, float& least, float& greatest)
 {
     constexpr int lanes = int(sizeof(Lanes) / sizeof(float));
-    Lanes low, high;
-    for (int k = 0; k < lanes; k++) {
-        low[k] = std::numeric_limits<float>::max();
-        high[k] = std::numeric_limits<float>::lowest();
-    }
+    Lanes low[2], high[2];
+    LaneMasks finite[2];
+    for (int a = 0; a < 2; a++)
+        for (int k = 0; k < lanes; k++) {
+            low[a][k] = std::numeric_limits<float>::max();
+            high[a][k] = std::numeric_limits<float>::lowest();
+            finite[a][k] = -1;
+        }
     qint64 j = 0;
-    for (; j + lanes <= n; j += lanes) {
-        Lanes x;
-        std::memcpy(&x, v + j, sizeof x);
-        low = x < low ? x : low;
-        high = high < x ? x : high;
+    for (; j + 2 * lanes <= n; j += 2 * lanes) {
+        for (int a = 0; a < 2; a++) {
+            Lanes x;
+            std::memcpy(&x, v + j + a * lanes, sizeof x);
+            low[a] = x < low[a] ? x : low[a];
+            high[a] = high[a] < x ? x : high[a];
+            finite[a] &= (x - x) == 0.0f; // not a number for an infinity or not a number
+        }
     }
-    float least = low[0], greatest = high[0];
-    for (int k = 1; k < lanes; k++) {
-        least = std::min(least, low[k]);
-        greatest = std::max(greatest, high[k]);
-    }
+    least = low[0][0];
+    greatest = high[0][0];
+    bool allFinite = true;
+    for (int a = 0; a < 2; a++)
+        for (int k = 0; k < lanes; k++) {
+            least = std::min(least, low[a][k]);
+            greatest = std::max(greatest, high[a][k]);
+            allFinite = allFinite && finite[a][k];
+        }
     for (; j < n; j++) {
         least = std::min(least, v[j]);
         greatest = std::max(greatest, v[j]);
+        allFinite = allFinite && std::isfinite(v[j]);
     }
+    return allFinite;
+}
+
+bool boundsPlain(const float* v, qint64 n, float& least, float& greatest) { return boundsOf(v, n, least, greatest); }
+
+#if SIGMORA_WIDE_VARIANT
+SIGMORA_WIDE bool boundsWide(const float* v, qint64 n, float& least, float& greatest)
+{
+    return boundsOf(v, n, least, greatest);
+}
+#endif
+
+// Widens lo..hi to n values as std::min and std::max taken one value after the other do, to the bit, and where
+// the new bound is a zero, the first zero with its sign. Where a value is not finite it widens nothing and
+// answers false.
+bool widenFinite(const float* v, qint64 n, float& lo, float& hi)
+{
+    float least, greatest;
+#if SIGMORA_WIDE_VARIANT
+    const bool finite = WideVectors::available() ? boundsWide(v, n, least, greatest) : boundsPlain(v, n, least, greatest);
+#else
+    const bool finite = boundsPlain(v, n, least, greatest);
+#endif
+    if (!finite)
+        return false;
     auto firstZero = [&]() { return *std::find(v, v + n, 0.0f); };
     if (least < lo)
         lo = least == 0.0f ? firstZero() : least;
     if (hi < greatest)
         hi = greatest == 0.0f ? firstZero() : greatest;
+    return true;
+}
+
+// Makes n values storable in a record, a value that is not finite 0, and widens lo..hi to them.
+void settle(float* v, qint64 n, float& lo, float& hi)
+{
+    if (widenFinite(v, n, lo, hi))
+        return;
+    for (qint64 j = 0; j < n; j++)
+        v[j] = std::isfinite(v[j]) ? v[j] : 0.0f;
+    widenFinite(v, n, lo, hi);
 }
 
 QString annotationText(const edf_annotation_struct& a)
@@ -192,9 +243,8 @@ public:
             DataFilterChannels filters = m_fresh;
             for (qint64 pos = 0; pos < m_total; pos += stretch) {
                 const qint64 n = qMin(stretch, m_total - pos);
-                if (!filtered(filters, pos, n, values.data()))
+                if (!filtered(filters, pos, n, values.data(), true))
                     return false;
-                widen(values.data(), n);
                 for (int c = 0; c < m_channels && *fits; c++)
                     *fits = range(c) == std::pair(scaled[c].physicalMinimum, scaled[c].physicalMaximum);
                 if (!*fits)
@@ -228,15 +278,14 @@ public:
                 const qint64 n = qMin(stretch, m_total - pos);
                 if (pos == keptSamples)
                     rest = filters;
-                if (!filtered(filters, pos, n, stretchAt(pos)))
+                if (!filtered(filters, pos, n, stretchAt(pos), true))
                     return false;
-                widen(stretchAt(pos), n);
             }
         }
         return write(dims(), [&](EDFWriter& writer) {
             for (qint64 pos = 0; pos < m_total; pos += stretch) {
                 const qint64 n = qMin(stretch, m_total - pos);
-                if (pos >= keptSamples && !filtered(rest, pos, n, stretchAt(pos)))
+                if (pos >= keptSamples && !filtered(rest, pos, n, stretchAt(pos), false))
                     return false;
                 writer.writeData(int(n), stretchAt(pos));
             }
@@ -257,12 +306,6 @@ private:
         std::fill(m_largest.begin(), m_largest.end(), std::numeric_limits<float>::lowest());
     }
 
-    void widen(const float* values, qint64 n)
-    {
-        for (int c = 0; c < m_channels; c++)
-            widenRange(values + qsizetype(c) * n, n, m_smallest[size_t(c)], m_largest[size_t(c)]);
-    }
-
     std::pair<double, double> range(int c) const
     {
         const edf_signal_info& s = m_header.signalparam[c];
@@ -280,8 +323,9 @@ private:
         return dims;
     }
 
-    // n samples of every channel from pos into `into`, channel after channel, scaled, filtered and storable.
-    bool filtered(DataFilterChannels& filters, qint64 pos, qint64 n, float* into)
+    // n samples of every channel from pos into `into`, channel after channel, scaled, filtered and storable; the
+    // ranges widened to them where `widen`.
+    bool filtered(DataFilterChannels& filters, qint64 pos, qint64 n, float* into, bool widen)
     {
         for (int c = 0; c < m_channels; c++)
             m_lanes[size_t(c)] = into + qsizetype(c) * n;
@@ -293,14 +337,20 @@ private:
                     return false;
                 }
                 float* out = m_lanes[size_t(c)] + at;
-                for (qint64 j = 0; j < m; j++)
-                    out[j] = float(m_record[size_t(j)] * m_gain);
+                const double* in = m_record.data();
+                if (m_gain == 1) // the same values, one product fewer each
+                    for (qint64 j = 0; j < m; j++)
+                        out[j] = float(in[j]);
+                else
+                    for (qint64 j = 0; j < m; j++)
+                        out[j] = float(in[j] * m_gain);
             }
         }
         filters.process(m_lanes.data(), n);
-        for (float* lane : m_lanes)
-            for (qint64 j = 0; j < n; j++)
-                lane[j] = std::isfinite(lane[j]) ? lane[j] : 0.0f; // not storable in a record
+        for (int c = 0; c < m_channels; c++) {
+            float lo = 0, hi = 0;
+            settle(m_lanes[size_t(c)], n, widen ? m_smallest[size_t(c)] : lo, widen ? m_largest[size_t(c)] : hi);
+        }
         return true;
     }
 

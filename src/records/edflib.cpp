@@ -829,6 +829,9 @@ int edfclose_file(int handle)
         return 0;
     }
     std::deque<edf_write_annotation>& queue = *write_annotationslist[handle];
+    // what is kept back goes first; whatever the close writes after it goes out at once
+    writeBehind(hdr);
+    hdr->write_span = 0;
     bool ok = !hdr->write_failed;
 
     if (ok) {

@@ -222,7 +222,16 @@ int edf_set_annotation_signal_size(int handle, int bytes);
 // Longest annotation text (bytes of UTF-8) the handle keeps whole; longer texts are cut.
 int edf_get_annotation_text_limit(int handle);
 
+// Keeps the records written back until they reach `bytes` (0: none kept), and writes them with one call: a
+// file that stands in only while it is viewed need not be on disk a record at a time. The close, and
+// edf_store_pending_annotations, write what is kept first. A failed write of the records kept loses them and
+// the annotations they held: the file ends with the records before them. 0, or -1 for a bad handle, a failed
+// write of the records kept so far, or no memory for the span.
+int edf_set_write_span(int handle, int bytes);
 int edfwrite_physical_samples(int handle, double* buf);
+// As edfwrite_physical_samples, from floats taken as doubles, each negated when `negate` is not 0 (exactly
+// minus the value): the same samples as a buffer of those doubles gives.
+int edfwrite_physical_samples_float(int handle, const float* buf, int negate);
 int edfwrite_digital_samples(int handle, int* buf);
 int edfwrite_digital_short_samples(int handle, short* buf);
 int edf_blockwrite_physical_samples(int handle, double* buf);

@@ -122,6 +122,11 @@ struct edfhdrblock
     int annot_block_offset = 0;
     std::vector<int> annot_used;
     int write_failed = 0;
+    // whole records not yet written, the first of them at record behind_first, that go out together once they
+    // reach write_span bytes (edf_set_write_span); with a span of 0 each record is written when complete
+    size_t write_span = 0;
+    std::vector<char> behind;
+    long long behind_first = 0;
     // a copy with wider annotation signals could not be made; not tried again
     int rewrite_failed = 0;
     // a finished file opened to take more annotations (edfopen_file_for_annotations): no samples, and a
@@ -191,6 +196,9 @@ size_t storePending(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, b
 
 // edfsamples.cpp
 int writeRecord(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, size_t mostPerSignal = size_t(-1));
+// Writes the records kept back by a write span; 0, or -1 when the write failed (the file then ends with the
+// records before them).
+int writeBehind(edfhdrblock* hdr);
 int writeSignalZeros(int handle);
 
 } // namespace edflib

@@ -3,8 +3,10 @@
 #include "dsp/widevectors.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace edflib {
 
@@ -74,42 +76,60 @@ constexpr double kLargestOffset = 0x1p40;
 constexpr double kRound = 0x1.8p52;
 constexpr int kChunk = 256;
 
-// Digital values of in[0, n) into out; true where one of them needs the division.
-[[gnu::always_inline]] inline bool toDigitalByProduct(const double* __restrict in, int n, double reciprocal,
-                                                      double offset, double lo, double hi, double notANumber,
-                                                      double slack, int* __restrict out)
+// Digital values of in[i] x factor - offset, i in [0, n), into out, or straight into raw samples of 2 bytes where
+// the machine stores its 16-bit numbers as the file does (Raw16); true where one of them needs the division. A
+// value that is not a number, or an infinity, needs it too: the division gives it its digital value.
+template <bool Raw16, typename In, typename Out>
+[[gnu::always_inline]] inline bool toDigitalByProduct(const In* __restrict in, int n, double reciprocal, double offset,
+                                                      double lo, double hi, double slack, Out* __restrict out)
 {
-    int unsure = 0;
+    long long unsure = 0;
     for (int i = 0; i < n; i++) {
-        const double m = in[i] * reciprocal;
+        const double m = static_cast<double>(in[i]) * reciprocal;
         const double q = m - offset;
         const double nearest = (q + kRound) - kRound;
-        // a NaN or an infinity fails the comparison: it is sure
-        unsure |= int(std::fabs(q - nearest) <= slack);
-        double c = q >= hi ? hi : (q <= lo ? lo : q);
-        c = c == c ? c : notANumber;
-        out[i] = static_cast<int>(c);
+        unsure |= static_cast<long long>(!(std::fabs(q - nearest) > slack));
+        // lo < hi: clipped as physicalToDigital clips, whatever a value that is not a number gives
+        double c = q < hi ? q : hi;
+        c = c > lo ? c : lo;
+        if constexpr (Raw16)
+            out[i] = static_cast<int16_t>(static_cast<int>(c));
+        else
+            out[i] = static_cast<int>(c);
     }
     return unsure != 0;
 }
 
-template <int Bytes>
-[[gnu::always_inline]] inline void physicalToRaw(const edf_signal_block& s, const double* in, int n, char* out)
+// The values in[i] x sign (1 or -1) into raw samples. Minus a value times the reciprocal is the value times minus
+// the reciprocal, to the bit: rounding to nearest is the same either side of 0.
+template <int Bytes, typename In>
+[[gnu::always_inline]] inline void physicalToRaw(const edf_signal_block& s, const In* in, double sign, int n, char* out)
 {
     const double reciprocal = 1.0 / s.bitvalue;
     const bool byProduct = std::isnormal(s.bitvalue) && std::isnormal(reciprocal)
                            && std::fabs(s.offset) <= kLargestOffset && s.dig_min < s.dig_max;
-    const double notANumber = s.dig_min < 0 && s.dig_max > 0 ? 0.0 : double(s.dig_min);
     const double range = std::max(std::fabs(double(s.dig_min)), std::fabs(double(s.dig_max))) + 2.0;
     const double slack = kSlack * (2.0 * range + 2.0 * std::fabs(s.offset)) + kTiny;
+    const double factor = sign * reciprocal;
+    const double lo = s.dig_min, hi = s.dig_max;
+    constexpr bool raw16 = Bytes == 2 && std::endian::native == std::endian::little;
     int digital[kChunk];
     for (int at = 0; at < n; at += kChunk) {
         const int k = std::min(kChunk, n - at);
-        if (!byProduct
-            || toDigitalByProduct(in + at, k, reciprocal, s.offset, s.dig_min, s.dig_max, notANumber, slack, digital))
-            for (int i = 0; i < k; i++)
-                digital[i] = physicalToDigital(s, in[at + i]);
-        toRaw<Bytes>(digital, k, out + static_cast<size_t>(at) * Bytes);
+        char* raw = out + static_cast<size_t>(at) * Bytes;
+        if constexpr (raw16) {
+            int16_t samples[kChunk];
+            if (byProduct && !toDigitalByProduct<true>(in + at, k, factor, s.offset, lo, hi, slack, samples)) {
+                std::memcpy(raw, samples, static_cast<size_t>(k) * 2);
+                continue;
+            }
+        } else if (byProduct && !toDigitalByProduct<false>(in + at, k, factor, s.offset, lo, hi, slack, digital)) {
+            toRaw<Bytes>(digital, k, raw);
+            continue;
+        }
+        for (int i = 0; i < k; i++)
+            digital[i] = physicalToDigital(s, sign * static_cast<double>(in[at + i]));
+        toRaw<Bytes>(digital, k, raw);
     }
 }
 
@@ -125,10 +145,10 @@ void toPhysicalPlain(const unsigned char* in, int n, int lo, int hi, double gain
     toPhysical<Bytes, Clip>(in, n, lo, hi, gain, offset, out);
 }
 
-template <int Bytes>
-void physicalToRawPlain(const edf_signal_block& s, const double* in, int n, char* out)
+template <int Bytes, typename In>
+void physicalToRawPlain(const edf_signal_block& s, const In* in, double sign, int n, char* out)
 {
-    physicalToRaw<Bytes>(s, in, n, out);
+    physicalToRaw<Bytes>(s, in, sign, n, out);
 }
 
 #if SIGMORA_WIDE_VARIANT
@@ -145,10 +165,10 @@ SIGMORA_WIDE void toPhysicalWide(const unsigned char* in, int n, int lo, int hi,
     toPhysical<Bytes, Clip>(in, n, lo, hi, gain, offset, out);
 }
 
-template <int Bytes>
-SIGMORA_WIDE void physicalToRawWide(const edf_signal_block& s, const double* in, int n, char* out)
+template <int Bytes, typename In>
+SIGMORA_WIDE void physicalToRawWide(const edf_signal_block& s, const In* in, double sign, int n, char* out)
 {
-    physicalToRaw<Bytes>(s, in, n, out);
+    physicalToRaw<Bytes>(s, in, sign, n, out);
 }
 #endif
 
@@ -206,13 +226,28 @@ void samplesToPhysical(int bytes, bool clip, const unsigned char* in, int n, int
     anyToPhysical(bytes, clip, in, n, lo, hi, gain, offset, out);
 }
 
-void physicalToSamples(const edf_signal_block& s, int bytes, const double* in, int n, char* out)
+namespace {
+
+template <typename In>
+void anyToSamples(const edf_signal_block& s, int bytes, const In* in, double sign, int n, char* out)
 {
 #if SIGMORA_WIDE_VARIANT
     if (WideVectors::available())
-        return bytes == 2 ? physicalToRawWide<2>(s, in, n, out) : physicalToRawWide<3>(s, in, n, out);
+        return bytes == 2 ? physicalToRawWide<2>(s, in, sign, n, out) : physicalToRawWide<3>(s, in, sign, n, out);
 #endif
-    bytes == 2 ? physicalToRawPlain<2>(s, in, n, out) : physicalToRawPlain<3>(s, in, n, out);
+    bytes == 2 ? physicalToRawPlain<2>(s, in, sign, n, out) : physicalToRawPlain<3>(s, in, sign, n, out);
+}
+
+} // namespace
+
+void physicalToSamples(const edf_signal_block& s, int bytes, const double* in, int n, char* out)
+{
+    anyToSamples(s, bytes, in, 1.0, n, out);
+}
+
+void physicalToSamples(const edf_signal_block& s, int bytes, const float* in, bool negate, int n, char* out)
+{
+    anyToSamples(s, bytes, in, negate ? -1.0 : 1.0, n, out);
 }
 
 } // namespace edflib

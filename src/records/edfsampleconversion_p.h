@@ -44,6 +44,8 @@ void samplesToPhysical(int bytes, bool clip, const unsigned char* in, int n, int
 
 // n physical values into raw samples, each exactly as physicalToDigital gives it.
 void physicalToSamples(const edf_signal_block& s, int bytes, const double* in, int n, char* out);
+// The same for n floats taken as doubles, each negated (exactly minus the value) when `negate`.
+void physicalToSamples(const edf_signal_block& s, int bytes, const float* in, bool negate, int n, char* out);
 
 // n digital values, digitalAt(i), into raw samples of `bytes` bytes each.
 template <typename F>

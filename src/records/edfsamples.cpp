@@ -146,6 +146,18 @@ int writeRecord(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, size_
         placed += packAnnotations(hdr, queue, placed, slot, used, mostPerSignal);
         hdr->annot_used[usedAt + sig] = used;
     }
+    // kept back with the records before it, in the room reserved for the span
+    const auto roomBehind = [hdr] { return hdr->behind.capacity() - hdr->behind.size() >= hdr->recbuf.size(); };
+    if (hdr->write_span && !roomBehind() && writeBehind(hdr))
+        return -1; // this record's room went with the records kept back
+    if (hdr->write_span && roomBehind()) {
+        if (hdr->behind.empty())
+            hdr->behind_first = hdr->datarecords;
+        hdr->behind.insert(hdr->behind.end(), hdr->recbuf.begin(), hdr->recbuf.end());
+        queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(placed));
+        hdr->datarecords++;
+        return hdr->behind.size() >= hdr->write_span ? writeBehind(hdr) : 0;
+    }
     const long long pos = hdr->hdrsize + hdr->datarecords * static_cast<long long>(hdr->recordsize);
     if (!writeAt(hdr->file, pos, hdr->recbuf.data(), hdr->recbuf.size())) {
         hdr->write_failed = 1;
@@ -155,6 +167,23 @@ int writeRecord(edfhdrblock* hdr, std::deque<edf_write_annotation>& queue, size_
     queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(placed));
     hdr->datarecords++;
     return 0;
+}
+
+int writeBehind(edfhdrblock* hdr)
+{
+    if (hdr->behind.empty())
+        return 0;
+    const long long pos = hdr->hdrsize + hdr->behind_first * static_cast<long long>(hdr->recordsize);
+    const bool written = !hdr->write_failed && writeAt(hdr->file, pos, hdr->behind.data(), hdr->behind.size());
+    hdr->behind.clear();
+    if (written)
+        return 0;
+    // as a record that failed on its own: the file ends with the last one written, and the annotations the
+    // records kept back held are lost with them
+    hdr->write_failed = 1;
+    hdr->datarecords = hdr->behind_first;
+    hdr->annot_used.resize(static_cast<size_t>(hdr->datarecords) * static_cast<size_t>(hdr->nr_annot_chns));
+    return -1;
 }
 
 namespace {
@@ -206,6 +235,14 @@ int writeSignalPhysical(int handle, const double* buf)
     return putNextSignal(hdrlist[handle], *write_annotationslist[handle],
                          [&](const edf_signal_block& s, int bytes, char* out) {
                              physicalToSamples(s, bytes, buf, s.smp_per_record, out);
+                         });
+}
+
+int writeSignalFloat(int handle, const float* buf, bool negate)
+{
+    return putNextSignal(hdrlist[handle], *write_annotationslist[handle],
+                         [&](const edf_signal_block& s, int bytes, char* out) {
+                             physicalToSamples(s, bytes, buf, negate, s.smp_per_record, out);
                          });
 }
 
@@ -326,6 +363,17 @@ int edfwrite_physical_samples(int handle, double* buf)
     return writeSignalPhysical(handle, buf);
 }
 
+int edfwrite_physical_samples_float(int handle, const float* buf, int negate)
+{
+    edfhdrblock* hdr = sampleWriter(handle);
+    if (!hdr || !buf)
+        return -1;
+    const int err = ensureHeader(hdr);
+    if (err)
+        return err;
+    return writeSignalFloat(handle, buf, negate != 0);
+}
+
 int edfwrite_digital_samples(int handle, int* buf)
 {
     edfhdrblock* hdr = sampleWriter(handle);
@@ -351,6 +399,28 @@ int edfwrite_digital_short_samples(int handle, short* buf)
         for (int i = 0; i < s.smp_per_record; i++)
             buf[i] = static_cast<short>(clipDigital(s, buf[i]));
     return putNextDigital(hdr, *write_annotationslist[handle], [&](const edf_signal_block&, int i) { return int(buf[i]); });
+}
+
+int edf_set_write_span(int handle, int bytes)
+{
+    if (!validWriteHandle(handle))
+        return -1;
+    edfhdrblock* hdr = hdrlist[handle];
+    if (writeBehind(hdr))
+        return -1;
+    hdr->write_span = 0;
+    if (bytes <= 0) {
+        hdr->behind = std::vector<char>();
+        return 0;
+    }
+    // room for the span and the record that completes it, so that keeping a record back never fails
+    try {
+        hdr->behind.reserve(static_cast<size_t>(bytes) + hdr->recbuf.size());
+    } catch (...) {
+        return -1;
+    }
+    hdr->write_span = static_cast<size_t>(bytes);
+    return 0;
 }
 
 int edf_blockwrite_physical_samples(int handle, double* buf)

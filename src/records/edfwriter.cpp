@@ -22,6 +22,9 @@
 namespace {
 // Room for a text of EDFWriter::MaxAnnotationBytes in one annotation signal beside the time-keeping TAL.
 constexpr int kAnnotationSignalBytes = EDFWriter::MaxAnnotationBytes + 80;
+// What a file that is not synced keeps back to write at once: a write of a record costs as much as copying
+// tens of kB, and a quarter of a megabyte stays in the processor's cache on its way.
+constexpr int kUnsyncedWriteSpan = 1 << 18;
 
 QString libraryError(int code)
 {
@@ -222,6 +225,8 @@ bool EDFWriter::open()
         m_handle = -1;
         return false;
     }
+    if (!m_synced)
+        edf_set_write_span(m_handle, kUnsyncedWriteSpan);
     // the file's own descriptor, to see that it is still there and to sync it
     m_recordFd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
     m_recordSync = syncOf(m_recordFd, m_path);
@@ -359,17 +364,26 @@ void EDFWriter::writeChannels(int n, const float* const* channels)
     int taken = 0;
     while (taken < n && m_fileOpen) {
         const int d = qMin(r - m_fill, n - taken);
-        for (int i = 0; i < m_channelCount; i++) {
-            double* block = m_buffer.data() + qsizetype(i) * r + m_fill;
-            const float* src = channels[i] + taken;
-            for (int j = 0; j < d; j++)
-                block[j] = -double(src[j]);
+        bool complete = d == r;
+        if (complete) {
+            // a whole record of the block goes from where it is, with no copy in the record buffer
+            writeRecord(channels, taken);
+        } else {
+            for (int i = 0; i < m_channelCount; i++) {
+                double* block = m_buffer.data() + qsizetype(i) * r + m_fill;
+                const float* src = channels[i] + taken;
+                for (int j = 0; j < d; j++)
+                    block[j] = -double(src[j]);
+            }
+            m_fill += d;
+            complete = m_fill == r;
+            if (complete) {
+                m_fill = 0;
+                writeRecord();
+            }
         }
-        m_fill += d;
         taken += d;
-        if (m_fill == r) {
-            m_fill = 0;
-            writeRecord();
+        if (complete) {
             if (!m_fileOpen)
                 return;
             m_durationSeconds++;
@@ -392,12 +406,14 @@ int EDFWriter::fillOutPutBuffer(int step, const float* values, int count, int in
     return m_channelCount;
 }
 
-void EDFWriter::writeRecord()
+void EDFWriter::writeRecord(const float* const* channels, int at)
 {
     if (!m_fileOpen)
         return;
     for (int i = 0; i < m_channelCount; i++) {
-        const int result = edfwrite_physical_samples(m_handle, m_buffer.data() + qsizetype(i) * m_samplesPerRecord);
+        // stored negated, as the record buffer holds them
+        const int result = channels ? edfwrite_physical_samples_float(m_handle, channels[i] + at, 1)
+                                    : edfwrite_physical_samples(m_handle, m_buffer.data() + qsizetype(i) * m_samplesPerRecord);
         if (result != 0) {
             const int error = errno;
             fail(result == -1 ? tr("writing second %1 of %2 failed: %3")
@@ -408,6 +424,9 @@ void EDFWriter::writeRecord()
         }
     }
     FileSync::written(m_recordSync);
+    // a file not synced goes out a span of records at a time; the close asks whether it is still there
+    if (!m_synced)
+        return;
     QString lost = lostFile();
     if (lost.isEmpty())
         lost = syncError();
@@ -432,6 +451,8 @@ void EDFWriter::setFileSync(FileSync* sync)
 void EDFWriter::setSynced(bool synced)
 {
     m_synced = synced;
+    if (m_handle >= 0)
+        edf_set_write_span(m_handle, synced ? 0 : kUnsyncedWriteSpan);
     if (synced)
         return;
     m_sync->finish(m_recordSync, false);
@@ -533,6 +554,10 @@ bool EDFWriter::queueAnnotation(const QString& text, qint64 onsetMs, qint64 dura
     const QByteArray bytes = text.toUtf8();
     const qint64 onsetUs = onsetMs * 1000;
     const qint64 durationUs = duration01ms > 0 ? duration01ms * 100 : duration01ms;
+    // a file not synced keeps no journal: a kill leaves nothing of a stand-in worth keeping, and the close asks
+    // whether the file is still there
+    if (!m_synced)
+        return storeAnnotation(text, onsetUs, durationUs, bytes);
     // on disk before it is answered: a kill before the close loses none
     if (!m_journal)
         m_journal = std::make_unique<AnnotationJournal>(m_path);
@@ -552,6 +577,11 @@ bool EDFWriter::queueAnnotation(const QString& text, qint64 onsetMs, qint64 dura
         fail(lost);
         return false;
     }
+    return storeAnnotation(text, onsetUs, durationUs, bytes);
+}
+
+bool EDFWriter::storeAnnotation(const QString& text, qint64 onsetUs, qint64 durationUs, const QByteArray& bytes)
+{
     if (edfwrite_annotation_utf8_hr(m_handle, onsetUs, durationUs, bytes.constData()) != 0) {
         m_lastError = tr("the annotation \"%1\" was not stored").arg(text);
         return false;
@@ -632,11 +662,12 @@ bool EDFWriter::close(bool flush)
     const int result = edfclose_file(m_handle);
     const int error = errno;
     m_handle = -1;
+    const bool journaled = m_journal != nullptr;
     m_journal.reset();
     // the record is on the disk before the journal that stands in for it goes
     const int syncError = finishSync(waiting > 0 || result != 0);
     closeRecordFd();
-    if (waiting > 0 && storeError) {
+    if (waiting > 0 && storeError && journaled) {
         m_lastError = tr("%n annotation(s) could not be stored in %1 yet: %2; its journal keeps them for the next start",
                          nullptr, waiting)
                           .arg(m_path, QString::fromLocal8Bit(strerror(storeError)));
@@ -644,7 +675,8 @@ bool EDFWriter::close(bool flush)
         // no record will ever hold them: the journal could not help
         QFile::remove(AnnotationJournal::pathFor(m_path));
         m_lastError = tr("%n annotation(s) could not be stored in %1: %2", nullptr, waiting)
-                          .arg(m_path, tr("the file holds no second of signal"));
+                          .arg(m_path, storeError ? QString::fromLocal8Bit(strerror(storeError))
+                                                  : tr("the file holds no second of signal"));
     } else if (result != 0) {
         m_lastError = result == -1 ? tr("finishing %1 failed: %2").arg(m_path, QString::fromLocal8Bit(strerror(error)))
                                    : libraryError(result);

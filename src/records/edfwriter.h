@@ -79,7 +79,9 @@ public:
     QString path() const { return m_path; }
     // Where the files go to the disk; FileSync::instance() unless a test counts the syncs. Not owned.
     void setFileSync(FileSync* sync);
-    // A file that stands in only while it is viewed (a refiltered copy) is not worth the disk's time: no syncs.
+    // A file that stands in only while it is viewed (a refiltered copy) is not worth the disk's time: no syncs,
+    // no annotation journal, and its records go out a span at a time, all of them by the close, which also
+    // finds it deleted.
     void setSynced(bool synced);
     QString getPatientName() const { return m_patient.name; }
     bool isFileOpen() const { return m_fileOpen; }
@@ -121,10 +123,12 @@ private:
     void writePatientInfo();
     // A start the format cannot hold (a year before 1985, say) leaves the one there is.
     void setStartDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
-    void writeRecord();
+    // The record buffer, or a whole record of the channels from sample `at`.
+    void writeRecord(const float* const* channels = nullptr, int at = 0);
     void writeChannels(int n, const float* const* channels);
     void completeRecord();
     bool queueAnnotation(const QString& text, qint64 onsetMs, qint64 duration01ms);
+    bool storeAnnotation(const QString& text, qint64 onsetUs, qint64 durationUs, const QByteArray& bytes);
     void fail(const QString& reason);
     bool writeHeader();
     // Why the record or its journal can no longer be read back (deleted while recording); empty while both are.

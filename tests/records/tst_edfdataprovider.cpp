@@ -2,6 +2,8 @@
 #include "records/edfdataprovider.h"
 #include "records/edfreaderdepo.h"
 
+#include "dsp/widevectors.h"
+
 #include "offlinetestutil.h"
 #include "recordtestutil.h"
 #include "../dsp/pyreference.h"
@@ -238,10 +240,13 @@ void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings_data()
 {
     // 64 channels at 250 Hz go a stretch of 16,250 samples (65 records) at a time, 4,160,000 bytes of floats
     QTest::addColumn<qint64>("keptBytes");
-    QTest::newRow("just short of one stretch") << qint64(4159999);
-    QTest::newRow("one stretch") << qint64(4160000);
-    QTest::newRow("two stretches") << qint64(2 * 4160000 + 5);
-    QTest::newRow("the whole record") << qint64(64) * 1024 * 1024;
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("just short of one stretch") << qint64(4159999) << true;
+    QTest::newRow("one stretch") << qint64(4160000) << true;
+    QTest::newRow("two stretches") << qint64(2 * 4160000 + 5) << true;
+    QTest::newRow("the whole record") << qint64(64) * 1024 * 1024 << true;
+    // the ranges and the samples worked out as on any x86-64
+    QTest::newRow("the whole record, any processor") << qint64(64) * 1024 * 1024 << false;
 }
 
 // A copy whose filtered values pass the record's range, scaled, gets a range that holds them: values kept from
@@ -250,6 +255,7 @@ void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings_data()
 void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings()
 {
     QFETCH(qint64, keptBytes);
+    QFETCH(bool, wide);
     static QTemporaryDir dir;
     const QString path = dir.filePath("wide.edf");
     static QByteArray twice;
@@ -279,7 +285,11 @@ void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings()
         QVERIFY(s["physical_min"].toString().toDouble() <= -*most && s["physical_max"].toString().toDouble() >= -*least);
     }
     EDFDataProvider::setKeptValuesBytes(keptBytes);
-    const auto restore = qScopeGuard([] { EDFDataProvider::setKeptValuesBytes(qint64(64) << 20); });
+    WideVectors::allow(wide);
+    const auto restore = qScopeGuard([] {
+        EDFDataProvider::setKeptValuesBytes(qint64(64) << 20);
+        WideVectors::allow(true);
+    });
     EDFDataProvider provider(path);
     QVERIFY(provider.applyFilters(0.5, 40, 50, 1.5));
     const QByteArray copy = readFile(provider.temporaryPath());

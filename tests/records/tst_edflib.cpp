@@ -1,3 +1,4 @@
+#include "filesizelimit.h"
 #include "records/edflib.h"
 #include "records/edfreader.h"
 #include "skips.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <tuple>
@@ -542,6 +544,92 @@ private slots:
         QCOMPARE(o.hdr->datarecord_count, 1LL);
     }
 
+    // Records kept back by a write span reach the disk three at a time, the rest at the close, where the
+    // annotations that waited go into the records that hold their onsets, those stored on the way among them:
+    // the file is the one a record at a time makes.
+    void recordsKeptBackGoOutTogether()
+    {
+        const QString p = path("span.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
+        QCOMPARE(edf_set_samplefrequency(h, 0, 5), 0);
+        QCOMPARE(edf_set_physical_maximum(h, 0, 100), 0);
+        QCOMPARE(edf_set_physical_minimum(h, 0, -100), 0);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 32767), 0);
+        QCOMPARE(edf_set_digital_minimum(h, 0, -32768), 0);
+        const qint64 header = 256 * 3, record = 5 * 2 + 120;
+        QCOMPARE(edf_set_write_span(h, int(3 * record)), 0);
+        QCOMPARE(edfwrite_annotation_utf8(h, 2000, -1, "with the first"), 0);
+        QList<qint64> sizes;
+        for (int r = 0; r < 7; r++) {
+            double s[5];
+            for (int k = 0; k < 5; k++)
+                s[k] = 10.0 * r + k;
+            QCOMPARE(edfwrite_physical_samples(h, s), 0);
+            sizes << QFileInfo(p).size();
+            if (r == 3) {
+                QCOMPARE(edfwrite_annotation_utf8(h, 35000, -1, "stored on the way"), 0);
+                QCOMPARE(edf_store_pending_annotations(h), 0);
+                sizes.last() = QFileInfo(p).size();
+            }
+        }
+        QCOMPARE(edfwrite_annotation_utf8(h, 55000, 10000, "at the close"), 0);
+        QCOMPARE(edfclose_file(h), 0);
+        // the header alone till the third record, then three at a time; storing the annotations writes the
+        // fourth record
+        QCOMPARE(sizes, QList<qint64>({header, header, header + 3 * record, header + 4 * record, header + 4 * record,
+                                       header + 4 * record, header + 7 * record}));
+
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(text(info["records_field"]), QString("7       "));
+        QCOMPARE(info["records_in_size"].toInt(), 7);
+        QCOMPARE(info["size_remainder"].toInt(), 0);
+        const QJsonArray phys = info["physical"].toObject()["0"].toArray();
+        QCOMPARE(phys.size(), 35);
+        for (int i = 0; i < 35; i++)
+            QVERIFY2(std::fabs(phys[i].toDouble() - (10.0 * (i / 5) + i % 5)) < 0.01, qPrintable(QString::number(i)));
+        QList<QString> texts;
+        for (int r = 0; r < 7; r++) {
+            const QJsonArray tals = talsOf(info, r, 0);
+            QCOMPARE(tals[0].toObject()["onset"].toString(), QString("+%1").arg(r));
+            for (qsizetype t = 1; t < tals.size(); t++)
+                texts << QString("%1 %2 %3").arg(r).arg(tals[t].toObject()["onset"].toString(),
+                                                         tals[t].toObject()["texts"].toArray()[0].toString());
+        }
+        QCOMPARE(texts, QList<QString>({"0 +0.200000 with the first", "3 +3.500000 stored on the way",
+                                        "5 +5.500000 at the close"}));
+    }
+
+    // A span that cannot be written ends the file with the records before it, and the close says so.
+    void aFailedSpanEndsTheFileBeforeIt()
+    {
+        const QString p = path("span-full.edf");
+        const int h = edfopen_file_writeonly(p.toLocal8Bit(), EDFLIB_FILETYPE_EDFPLUS, 1);
+        QCOMPARE(edf_set_samplefrequency(h, 0, 5), 0);
+        QCOMPARE(edf_set_physical_maximum(h, 0, 100), 0);
+        QCOMPARE(edf_set_physical_minimum(h, 0, -100), 0);
+        QCOMPARE(edf_set_digital_maximum(h, 0, 32767), 0);
+        QCOMPARE(edf_set_digital_minimum(h, 0, -32768), 0);
+        const qint64 header = 256 * 3, record = 5 * 2 + 120;
+        QCOMPARE(edf_set_write_span(h, int(2 * record)), 0);
+        double s[5] = {1, 2, 3, 4, 5};
+        QList<int> results;
+        {
+            // room for the header and three records: the second span does not fit
+            sigmoratest::FileSizeLimit full(header + 3 * record);
+            for (int r = 0; r < 6; r++)
+                results << edfwrite_physical_samples(h, s);
+            QCOMPARE(edfclose_file(h), -1);
+        }
+        QCOMPARE(results, QList<int>({0, 0, 0, -1, -1, -1}));
+        const QJsonObject info = independentRead(p);
+        QCOMPARE(text(info["records_field"]), QString("2       "));
+        QCOMPARE(info["records_in_size"].toInt(), 2);
+        QCOMPARE(info["size_remainder"].toInt(), 0);
+        Opened o(p);
+        QCOMPARE(o.code(), 0);
+        QCOMPARE(o.hdr->datarecord_count, 2LL);
+    }
+
     void annotationTextIsCutOnCharacterBoundary()
     {
         const QString p = path("cut.edf");
@@ -728,15 +816,20 @@ private slots:
         QTest::addColumn<int>("digMin");
         QTest::addColumn<int>("digMax");
         QTest::addColumn<bool>("wide");
+        // floats taken negated, as the record writer hands them over
+        QTest::addColumn<bool>("negatedFloats");
         for (const bool wide : {true, false}) {
             const char* registers = wide ? "wide registers" : "any processor";
-            QTest::addRow("EDF full range, %s", registers) << false << -3276.8 << 3276.7 << -32768 << 32767 << wide;
-            QTest::addRow("EDF offset, %s", registers) << false << 0.5 << 100.25 << -2048 << 2047 << wide;
-            QTest::addRow("EDF inverted, %s", registers) << false << 500.0 << -500.0 << -1000 << 1000 << wide;
-            QTest::addRow("EDF small step, %s", registers) << false << -1e-3 << 2.5e-3 << -300 << 299 << wide;
-            QTest::addRow("BDF as recorded, %s", registers) << true << -65536.0 << 65535.0 << -8388608 << 8388607 << wide;
-            QTest::addRow("BDF wide range, %s", registers) << true << -999999.0 << 1000000.0 << -8388608 << 8388607 << wide;
-            QTest::addRow("BDF positive, %s", registers) << true << 3.0 << 7.0 << 0 << 7 << wide;
+            QTest::addRow("EDF full range, %s", registers) << false << -3276.8 << 3276.7 << -32768 << 32767 << wide << false;
+            QTest::addRow("EDF offset, %s", registers) << false << 0.5 << 100.25 << -2048 << 2047 << wide << false;
+            QTest::addRow("EDF inverted, %s", registers) << false << 500.0 << -500.0 << -1000 << 1000 << wide << false;
+            QTest::addRow("EDF small step, %s", registers) << false << -1e-3 << 2.5e-3 << -300 << 299 << wide << false;
+            QTest::addRow("BDF as recorded, %s", registers) << true << -65536.0 << 65535.0 << -8388608 << 8388607 << wide << false;
+            QTest::addRow("BDF wide range, %s", registers) << true << -999999.0 << 1000000.0 << -8388608 << 8388607 << wide << false;
+            QTest::addRow("BDF positive, %s", registers) << true << 3.0 << 7.0 << 0 << 7 << wide << false;
+            QTest::addRow("EDF as recorded, negated floats, %s", registers) << false << -2000.0 << 2000.0 << -32768 << 32767 << wide << true;
+            QTest::addRow("EDF offset, negated floats, %s", registers) << false << 0.5 << 100.25 << -2048 << 2047 << wide << true;
+            QTest::addRow("BDF as recorded, negated floats, %s", registers) << true << -65536.0 << 65535.0 << -8388608 << 8388607 << wide << true;
         }
     }
 
@@ -748,6 +841,7 @@ private slots:
         QFETCH(int, digMin);
         QFETCH(int, digMax);
         QFETCH(bool, wide);
+        QFETCH(bool, negatedFloats);
         WideVectors::allow(wide);
         const double step = (physMax - physMin) / (digMax - digMin);
         const double offset = physMax / step - digMax;
@@ -783,9 +877,25 @@ private slots:
         for (int k = 0; k < 2000; k++)
             values << spread(random);
         values << 0.0 << -0.0 << 5e-324 << -5e-324 << 1e300 << -1e300 << HUGE_VAL << -HUGE_VAL << std::nan("");
+        // the floats nearest each value, and those beside them, negated: minus a float is a double exactly
+        QList<float> floats;
+        if (negatedFloats) {
+            const QList<double> doubles = values;
+            values.clear();
+            for (const double v : doubles) {
+                const float f = float(-v);
+                for (const float g : {f, std::nextafter(f, HUGE_VALF), std::nextafter(f, -HUGE_VALF)})
+                    floats << g;
+            }
+            floats << std::numeric_limits<float>::max() << -std::numeric_limits<float>::max();
+        }
         // several chunks of the conversion in one record, the last one short
-        while (values.size() % 7 != 3)
+        while (!negatedFloats && values.size() % 7 != 3)
             values << 0.0;
+        while (negatedFloats && floats.size() % 7 != 3)
+            floats << 0.0f;
+        for (const float f : floats)
+            values << -double(f);
 
         const QString p = path(bdf ? "defined.bdf" : "defined.edf");
         const int h = edfopen_file_writeonly(p.toLocal8Bit(), bdf ? EDFLIB_FILETYPE_BDFPLUS : EDFLIB_FILETYPE_EDFPLUS, 1);
@@ -795,7 +905,9 @@ private slots:
         QCOMPARE(edf_set_physical_maximum(h, 0, physMax), 0);
         QCOMPARE(edf_set_digital_minimum(h, 0, digMin), 0);
         QCOMPARE(edf_set_digital_maximum(h, 0, digMax), 0);
-        QCOMPARE(edfwrite_physical_samples(h, values.data()), 0);
+        QCOMPARE(negatedFloats ? edfwrite_physical_samples_float(h, floats.data(), 1)
+                               : edfwrite_physical_samples(h, values.data()),
+                 0);
         QCOMPARE(edfclose_file(h), 0);
         WideVectors::allow(true);
 

@@ -633,6 +633,45 @@ private slots:
         QCOMPARE(info["size_remainder"].toInt(), 0);
     }
 
+    // A file that stands in only while it is viewed (setSynced(false)) keeps its seconds back to write them
+    // together, all of them by the close, and its annotations in no journal; one deleted meanwhile fails at the
+    // close, not at each second.
+    void aFileNotSyncedGoesOutTogether()
+    {
+        const QString p = path("not-synced.edf");
+        EDFWriter w(p, labels(2), 100);
+        w.setSynced(false);
+        w.writeData(block(2, 0, 300));
+        QCOMPARE(w.addAnnotation("kept", 1500), 1500);
+        QCOMPARE(QFileInfo(p).size(), qint64(kHeaderBytes));
+        QVERIFY(!QFile::exists(AnnotationJournal::pathFor(p)));
+        QVERIFY(w.close(true));
+        const QJsonObject info = independentRead(p);
+        const QList<QPair<QString, QString>> texts = annotationTexts(info);
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts[0].first, QString("kept"));
+        QCOMPARE(records(info), 3);
+        QCOMPARE(info["records_in_size"].toInt(), 3);
+        const double step = 4000.0 / 65535.0;
+        const QJsonArray values = info["physical"].toObject()["1"].toArray();
+        const QList<float> written = block(2, 0, 300)[1];
+        QCOMPARE(values.size(), 300);
+        for (int i = 0; i < 300; i++)
+            QVERIFY2(std::fabs(values[i].toDouble() + written[i]) <= step, "stored negated");
+
+        const QString q = path("not-synced-gone.edf");
+        EDFWriter gone(q, labels(2), 100);
+        gone.setSynced(false);
+        QSignalSpy failed(&gone, &EDFWriter::recordFailed);
+        gone.writeData(block(2, 0, 100));
+        QVERIFY(QFile::remove(q));
+        gone.writeData(block(2, 100, 100));
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(!gone.close(true));
+        QCOMPARE(failed.count(), 1);
+        QVERIFY2(failed[0][1].toString().contains(q + " was deleted"), qPrintable(failed[0][1].toString()));
+    }
+
     void destructorFinishesAnOpenFile()
     {
         const QString p = path("dropped.edf");
