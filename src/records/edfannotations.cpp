@@ -227,6 +227,24 @@ constexpr int kSkipAtLeast = 4096;
 // Records read at once when their annotation signals are read with the signals between them.
 constexpr size_t kRecordsReadBytes = size_t(1) << 20;
 
+// Up to this size the buffer the annotation signals are read into is kept for the thread's next open.
+constexpr size_t kKeptBufferBytes = kRecordsReadBytes + (size_t(64) << 10);
+
+// Room for n bytes to read the annotation signals into: the thread's kept buffer while n fits it, else `own`.
+// Memory the process takes anew costs a page fault for each of its pages, and the megabyte of short records read
+// at once was taken anew at every open.
+char* readBuffer(size_t n, std::vector<char>& own)
+{
+    if (n > kKeptBufferBytes) {
+        own.resize(n);
+        return own.data();
+    }
+    thread_local std::vector<char> kept;
+    if (kept.size() < n)
+        kept.resize(n);
+    return kept.data();
+}
+
 // Records ahead whose stretches are asked of the disk at once: read one after the other, each would wait for it.
 constexpr long long kAskAheadRecords = 64;
 
@@ -297,12 +315,12 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
     const bool wholeRecords = stretches.size() == 1 && hdr->recordsize - stretches[0].length < kSkipAtLeast;
     const long long perRead =
         wholeRecords ? std::max<long long>(1, static_cast<long long>(kRecordsReadBytes) / hdr->recordsize) : 1;
-    std::vector<char> buffer;
+    std::vector<char> own;
+    char* buffer = nullptr;
     try {
-        if (wholeRecords)
-            buffer.resize(static_cast<size_t>(std::min(perRead, std::max(records, 1LL)) * hdr->recordsize));
-        else
-            buffer.resize(static_cast<size_t>(stretches.back().from + stretches.back().length));
+        buffer = readBuffer(wholeRecords ? static_cast<size_t>(std::min(perRead, std::max(records, 1LL)) * hdr->recordsize)
+                                         : static_cast<size_t>(stretches.back().from + stretches.back().length),
+                            own);
         if (hdr->discontinuous)
             hdr->record_onsets.reserve(static_cast<size_t>(hdr->datarecords));
     } catch (...) {
@@ -331,14 +349,14 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
             const long long want = std::min(perRead, records - r);
             bufferFirst = r;
             bufferRecords = static_cast<long long>(
-                readUpTo(fd, recordAt, buffer.data(), static_cast<size_t>(want * hdr->recordsize))
+                readUpTo(fd, recordAt, buffer, static_cast<size_t>(want * hdr->recordsize))
                 / static_cast<size_t>(hdr->recordsize));
             whole = bufferRecords > 0;
         } else if (!wholeRecords) {
             if (fromDisk && r % kAskAheadRecords == 0)
                 askAhead(fd, hdr, stretches, r + kAskAheadRecords, std::min(records, r + 2 * kAskAheadRecords));
             for (const Stretch& s : stretches) {
-                char* into = buffer.data() + s.from;
+                char* into = buffer + s.from;
                 const auto n = static_cast<size_t>(s.length);
                 if (!fromDisk && readCached(fd, recordAt + s.from, into, n))
                     continue;
@@ -353,7 +371,7 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
             snprintf(hdr->error, sizeof(hdr->error), "data record %lld could not be read", r);
             return EDFLIB_FILE_READ_ERROR;
         }
-        const char* rec = wholeRecords ? buffer.data() + (r - bufferFirst) * hdr->recordsize : buffer.data();
+        const char* rec = wholeRecords ? buffer + (r - bufferFirst) * hdr->recordsize : buffer;
         for (int a = 0; a < hdr->nr_annot_chns; a++) {
             const edf_signal_block& s = hdr->edfparam[hdr->annot_ch[a]];
             const char* sig = rec + s.buf_offset;
