@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@
 #include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+#if defined(__linux__) && __has_include(<linux/io_uring.h>)
+#include <linux/io_uring.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#define SIGMORA_IO_URING 1
+#endif
 
 namespace edflib {
 
@@ -227,6 +235,24 @@ constexpr int kSkipAtLeast = 4096;
 // Records read at once when their annotation signals are read with the signals between them.
 constexpr size_t kRecordsReadBytes = size_t(1) << 20;
 
+// Up to this size the buffer the annotation signals are read into is kept for the thread's next open.
+constexpr size_t kKeptBufferBytes = kRecordsReadBytes + (size_t(64) << 10);
+
+// Room for n bytes to read the annotation signals into: the thread's kept buffer while n fits it, else `own`.
+// Memory the process takes anew costs a page fault for each of its pages, and the megabyte of short records read
+// at once was taken anew at every open.
+char* readBuffer(size_t n, std::vector<char>& own)
+{
+    if (n > kKeptBufferBytes) {
+        own.resize(n);
+        return own.data();
+    }
+    thread_local std::vector<char> kept;
+    if (kept.size() < n)
+        kept.resize(n);
+    return kept.data();
+}
+
 // Records ahead whose stretches are asked of the disk at once: read one after the other, each would wait for it.
 constexpr long long kAskAheadRecords = 64;
 
@@ -280,6 +306,199 @@ std::vector<Stretch> annotationStretches(const edfhdrblock* hdr, int count, int 
     return merged;
 }
 
+// The stretches of many records read from the page cache in one call: a call for each stretch was most of what
+// opening an hour of many signals cost (3,600 calls of 2-4 us each). Only what the page cache holds is read, as
+// readCached reads it; where the system has no ring to give (no io_uring, or a sandbox without it), or a record is
+// not all there, the caller reads it itself.
+class CachedStretches
+{
+public:
+    CachedStretches(int fd, const edfhdrblock* hdr, const std::vector<Stretch>& stretches)
+        : m_fd(fd)
+        , m_hdr(hdr)
+        , m_stretches(stretches)
+    {
+        for (const Stretch& s : stretches)
+            m_perRecord += static_cast<size_t>(s.length);
+        m_perBatch = static_cast<long long>(kEntries / stretches.size());
+#ifdef SIGMORA_IO_URING
+        if (!m_perBatch)
+            return;
+        try {
+            m_bytes.resize(static_cast<size_t>(m_perBatch) * m_perRecord);
+            m_results.resize(kEntries);
+        } catch (...) {
+            return;
+        }
+        io_uring_params params;
+        memset(&params, 0, sizeof(params));
+        m_ring = static_cast<int>(syscall(__NR_io_uring_setup, kEntries, &params));
+        if (m_ring < 0)
+            return;
+        m_sqSize = params.sq_off.array + params.sq_entries * sizeof(unsigned);
+        m_cqSize = params.cq_off.cqes + params.cq_entries * sizeof(io_uring_cqe);
+        m_sqesSize = params.sq_entries * sizeof(io_uring_sqe);
+        m_sq = mmap(nullptr, m_sqSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_ring, IORING_OFF_SQ_RING);
+        m_cq = mmap(nullptr, m_cqSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_ring, IORING_OFF_CQ_RING);
+        m_sqes = mmap(nullptr, m_sqesSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, m_ring, IORING_OFF_SQES);
+        if (m_sq == MAP_FAILED || m_cq == MAP_FAILED || m_sqes == MAP_FAILED) {
+            release();
+            return;
+        }
+        auto* sq = static_cast<char*>(m_sq);
+        auto* cq = static_cast<char*>(m_cq);
+        m_sqTail = reinterpret_cast<unsigned*>(sq + params.sq_off.tail);
+        m_sqMask = *reinterpret_cast<unsigned*>(sq + params.sq_off.ring_mask);
+        m_sqArray = reinterpret_cast<unsigned*>(sq + params.sq_off.array);
+        m_cqHead = reinterpret_cast<unsigned*>(cq + params.cq_off.head);
+        m_cqTail = reinterpret_cast<unsigned*>(cq + params.cq_off.tail);
+        m_cqMask = *reinterpret_cast<unsigned*>(cq + params.cq_off.ring_mask);
+        m_cqes = reinterpret_cast<io_uring_cqe*>(cq + params.cq_off.cqes);
+#endif
+    }
+    ~CachedStretches() { release(); }
+    CachedStretches(const CachedStretches&) = delete;
+    CachedStretches& operator=(const CachedStretches&) = delete;
+
+    bool ready() const { return m_ring >= 0; }
+    long long perBatch() const { return m_perBatch; }
+
+    // Reads the stretches of records first .. first + count - 1 (count at most perBatch); returns how many of
+    // these records, from the first, are whole.
+    long long read(long long first, long long count)
+    {
+#ifdef SIGMORA_IO_URING
+        if (!ready() || count <= 0)
+            return 0;
+        count = std::min(count, m_perBatch);
+        const unsigned n = static_cast<unsigned>(count * static_cast<long long>(m_stretches.size()));
+        const unsigned tail = *m_sqTail;
+        char* into = m_bytes.data();
+        unsigned k = 0;
+        for (long long r = first; r < first + count; r++) {
+            const long long recordAt = m_hdr->hdrsize + r * m_hdr->recordsize;
+            for (const Stretch& s : m_stretches) {
+                const unsigned slot = (tail + k) & m_sqMask;
+                io_uring_sqe& e = static_cast<io_uring_sqe*>(m_sqes)[slot];
+                memset(&e, 0, sizeof(e));
+                e.opcode = IORING_OP_READ;
+                e.fd = m_fd;
+                e.off = static_cast<unsigned long long>(recordAt + s.from);
+                e.addr = reinterpret_cast<unsigned long long>(into);
+                e.len = static_cast<unsigned>(s.length);
+                e.rw_flags = RWF_NOWAIT;
+                e.user_data = k;
+                m_sqArray[slot] = slot;
+                m_results[k] = -1;
+                into += s.length;
+                k++;
+            }
+        }
+        __atomic_store_n(m_sqTail, tail + n, __ATOMIC_RELEASE);
+        // submitted, then waited for: a wait for more than were taken would not end
+        unsigned submitted = 0, reaped = 0;
+        while (submitted < n) {
+            const long taken = syscall(__NR_io_uring_enter, m_ring, n - submitted, 0, 0, nullptr, 0);
+            if (taken > 0)
+                submitted += static_cast<unsigned>(taken);
+            else if (taken == 0 || errno != EINTR)
+                break;
+        }
+        while (reaped < submitted) {
+            unsigned head = *m_cqHead;
+            const unsigned end = __atomic_load_n(m_cqTail, __ATOMIC_ACQUIRE);
+            for (; head != end; head++) {
+                const io_uring_cqe& c = m_cqes[head & m_cqMask];
+                if (c.user_data < n)
+                    m_results[c.user_data] = c.res;
+                reaped++;
+            }
+            __atomic_store_n(m_cqHead, head, __ATOMIC_RELEASE);
+            if (reaped < submitted
+                && syscall(__NR_io_uring_enter, m_ring, 0, submitted - reaped, IORING_ENTER_GETEVENTS, nullptr, 0) < 0
+                && errno != EINTR)
+                break;
+        }
+        // a ring that took or gave back less than it was given is not used again: the caller reads each stretch
+        if (submitted < n || reaped < submitted) {
+            m_whole = 0;
+            release();
+            return 0;
+        }
+        long long whole = 0;
+        k = 0;
+        for (; whole < count; whole++) {
+            bool all = true;
+            for (const Stretch& s : m_stretches)
+                all = all && m_results[k++] == s.length;
+            if (!all)
+                break;
+        }
+        m_first = first;
+        m_whole = whole;
+        return whole;
+#else
+        (void)first, (void)count;
+        return 0;
+#endif
+    }
+    // Copies record r's stretches to their places in `record` where the last read gave them whole; false where not.
+    bool take(long long r, char* record) const
+    {
+        if (r < m_first || r >= m_first + m_whole)
+            return false;
+        const char* from = m_bytes.data() + static_cast<size_t>(r - m_first) * m_perRecord;
+        for (const Stretch& s : m_stretches) {
+            memcpy(record + s.from, from, static_cast<size_t>(s.length));
+            from += s.length;
+        }
+        return true;
+    }
+
+private:
+    static constexpr unsigned kEntries = 256;
+
+    void release()
+    {
+#ifdef SIGMORA_IO_URING
+        if (m_sqes && m_sqes != MAP_FAILED)
+            munmap(m_sqes, m_sqesSize);
+        if (m_cq && m_cq != MAP_FAILED)
+            munmap(m_cq, m_cqSize);
+        if (m_sq && m_sq != MAP_FAILED)
+            munmap(m_sq, m_sqSize);
+        m_sq = m_cq = m_sqes = nullptr;
+        if (m_ring >= 0)
+            close(m_ring);
+#endif
+        m_ring = -1;
+    }
+
+    const int m_fd;
+    const edfhdrblock* const m_hdr;
+    const std::vector<Stretch>& m_stretches;
+    size_t m_perRecord = 0;
+    long long m_perBatch = 0;
+    std::vector<char> m_bytes;
+    std::vector<int> m_results;
+    long long m_first = 0;
+    long long m_whole = 0;
+    int m_ring = -1;
+#ifdef SIGMORA_IO_URING
+    void* m_sq = nullptr;
+    void* m_cq = nullptr;
+    void* m_sqes = nullptr;
+    size_t m_sqSize = 0, m_cqSize = 0, m_sqesSize = 0;
+    unsigned* m_sqTail = nullptr;
+    unsigned* m_sqArray = nullptr;
+    unsigned m_sqMask = 0;
+    unsigned* m_cqHead = nullptr;
+    unsigned* m_cqTail = nullptr;
+    unsigned m_cqMask = 0;
+    io_uring_cqe* m_cqes = nullptr;
+#endif
+};
+
 } // namespace
 
 // Reads the annotation signals of every data record and nothing else where the signals between them are long
@@ -297,12 +516,12 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
     const bool wholeRecords = stretches.size() == 1 && hdr->recordsize - stretches[0].length < kSkipAtLeast;
     const long long perRead =
         wholeRecords ? std::max<long long>(1, static_cast<long long>(kRecordsReadBytes) / hdr->recordsize) : 1;
-    std::vector<char> buffer;
+    std::vector<char> own;
+    char* buffer = nullptr;
     try {
-        if (wholeRecords)
-            buffer.resize(static_cast<size_t>(std::min(perRead, std::max(records, 1LL)) * hdr->recordsize));
-        else
-            buffer.resize(static_cast<size_t>(stretches.back().from + stretches.back().length));
+        buffer = readBuffer(wholeRecords ? static_cast<size_t>(std::min(perRead, std::max(records, 1LL)) * hdr->recordsize)
+                                         : static_cast<size_t>(stretches.back().from + stretches.back().length),
+                            own);
         if (hdr->discontinuous)
             hdr->record_onsets.reserve(static_cast<size_t>(hdr->datarecords));
     } catch (...) {
@@ -322,6 +541,23 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
     long long previous = 0;
     // till a stretch is not in the page cache, nothing is asked of the disk
     bool fromDisk = false;
+    // many records' stretches read at once from the page cache, where the records are many enough to pay for the
+    // ring
+    std::unique_ptr<CachedStretches> cached;
+    if (!wholeRecords && records >= 256)
+        cached = std::make_unique<CachedStretches>(fd, hdr, stretches);
+    long long batchEnd = 0;
+    const auto fromBatch = [&](long long r) {
+        if (fromDisk || !cached || !cached->ready())
+            return false;
+        if (r >= batchEnd) {
+            const long long tried = std::min(cached->perBatch(), records - r);
+            const long long whole = cached->read(r, tried);
+            // the first record not whole is read on its own, as it would be without the ring
+            batchEnd = r + (whole == tried ? whole : whole + 1);
+        }
+        return cached->take(r, buffer);
+    };
     std::vector<TalError> skipped;
     for (long long r = 0; r < records; r++) {
         const long long recordAt = hdr->hdrsize + r * hdr->recordsize;
@@ -331,14 +567,16 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
             const long long want = std::min(perRead, records - r);
             bufferFirst = r;
             bufferRecords = static_cast<long long>(
-                readUpTo(fd, recordAt, buffer.data(), static_cast<size_t>(want * hdr->recordsize))
+                readUpTo(fd, recordAt, buffer, static_cast<size_t>(want * hdr->recordsize))
                 / static_cast<size_t>(hdr->recordsize));
             whole = bufferRecords > 0;
+        } else if (!wholeRecords && fromBatch(r)) {
+            // read with the records about it
         } else if (!wholeRecords) {
             if (fromDisk && r % kAskAheadRecords == 0)
                 askAhead(fd, hdr, stretches, r + kAskAheadRecords, std::min(records, r + 2 * kAskAheadRecords));
             for (const Stretch& s : stretches) {
-                char* into = buffer.data() + s.from;
+                char* into = buffer + s.from;
                 const auto n = static_cast<size_t>(s.length);
                 if (!fromDisk && readCached(fd, recordAt + s.from, into, n))
                     continue;
@@ -353,7 +591,7 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
             snprintf(hdr->error, sizeof(hdr->error), "data record %lld could not be read", r);
             return EDFLIB_FILE_READ_ERROR;
         }
-        const char* rec = wholeRecords ? buffer.data() + (r - bufferFirst) * hdr->recordsize : buffer.data();
+        const char* rec = wholeRecords ? buffer + (r - bufferFirst) * hdr->recordsize : buffer;
         for (int a = 0; a < hdr->nr_annot_chns; a++) {
             const edf_signal_block& s = hdr->edfparam[hdr->annot_ch[a]];
             const char* sig = rec + s.buf_offset;

@@ -162,6 +162,10 @@ int edf_get_annotation(int handle, int n, struct edf_annotation_struct* annot);
 // Onset of a data record from the file start in 100 ns units (sub-second start taken off): from its
 // time-keeping TAL in EDF+D/BDF+D files, record x duration otherwise. 0, or -1 for a bad handle or record.
 int edf_get_datarecord_onset(int handle, long long record, long long* onset);
+// Reads data records first .. first + count - 1 whole, in one read, for the sample reads that follow (a window of
+// every signal, read one signal after the other, costs then no read for each signal and record). Records past the
+// file's end, or more than 32 MiB of them, are not read. 0, or -1 for a bad handle or a failed read.
+int edf_read_datarecords_ahead(int handle, long long first, long long count);
 
 int edfopen_file_writeonly(const char* path, int filetype, int number_of_signals);
 int edfopen_file_writeonly_with_params(const char* path, int filetype, int number_of_signals,

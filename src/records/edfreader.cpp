@@ -521,6 +521,18 @@ QList<T> EDFReader::getTimelineTemplate(unsigned int channel, long long start, l
     return out;
 }
 
+void EDFReader::readAhead(double startSeconds, double seconds)
+{
+    QMutexLocker lock(&m_readLock);
+    if (!opened || discontinuous || header->datarecord_duration <= 0 || !(seconds > 0))
+        return;
+    const double record = double(header->datarecord_duration) / EDFLIB_TIME_DIMENSION;
+    // with a record on either side, which the interpolation's neighbours may reach into
+    const long long first = (long long)std::floor(startSeconds / record) - 1;
+    const long long end = (long long)std::ceil((startSeconds + seconds) / record) + 1;
+    edf_read_datarecords_ahead(handle, first, end - first);
+}
+
 QList<float> EDFReader::getTimelineDataFloat(unsigned int channel, long long start, long long count, double rate,
                                              SignalInterpolation::Kind kind, float gap)
 {

@@ -92,6 +92,9 @@ public:
                                       SignalInterpolation::Kind kind = SignalInterpolation::Bicubic, float gap = 0);
     QList<double> getTimelineData(unsigned int channel, long long start, long long count, double rate = 0,
                                   SignalInterpolation::Kind kind = SignalInterpolation::Bicubic, double gap = 0);
+    // Reads the data records of `seconds` from `startSeconds` on whole, at once, for the reads of every channel
+    // there that follow; a discontinuous record reads as before.
+    void readAhead(double startSeconds, double seconds);
     // Axis samples at `rate` (0: timelineRate) up to the end of the last record.
     qint64 timelineSamplesAt(double rate) const;
     // The stretches no data record covers, in seconds from the start, in time order.

@@ -302,6 +302,38 @@ int edfread_physical_samples_float(int handle, int edfsignal, int n, float* buf,
     return readPhysical(handle, edfsignal, n, buf, negate != 0);
 }
 
+int edf_read_datarecords_ahead(int handle, long long first, long long count)
+{
+    if (!validReadHandle(handle))
+        return -1;
+    edfhdrblock* hdr = hdrlist[handle];
+    if (first < 0) {
+        count += first;
+        first = 0;
+    }
+    count = std::min(count, hdr->datarecords - first);
+    if (count <= 0 || hdr->recordsize <= 0)
+        return 0;
+    if (first >= hdr->whole_first && first + count <= hdr->whole_first + hdr->whole_count)
+        return 0;
+    constexpr long long kAheadBytes = 32LL << 20;
+    if (count > kAheadBytes / hdr->recordsize)
+        return 0;
+    try {
+        hdr->whole_records.resize(static_cast<size_t>(count * hdr->recordsize));
+    } catch (...) {
+        return -1;
+    }
+    hdr->whole_first = -1;
+    hdr->whole_count = 0;
+    // the records the file still holds: it may have been cut since it was opened
+    const size_t got = readUpTo(fileno(hdr->file), hdr->hdrsize + first * hdr->recordsize,
+                                reinterpret_cast<char*>(hdr->whole_records.data()), hdr->whole_records.size());
+    hdr->whole_first = first;
+    hdr->whole_count = static_cast<long long>(got / static_cast<size_t>(hdr->recordsize));
+    return got == hdr->whole_records.size() ? 0 : -1;
+}
+
 int edfread_digital_samples(int handle, int edfsignal, int n, int* buf)
 {
     edfhdrblock* hdr = nullptr;

@@ -4,7 +4,8 @@ descriptions (EDF 1992, EDF+ 2003, BDF/BDF+ of BioSemi). Uses only the standard 
 
 Prints one JSON object describing the file: the raw fixed-header fields at their byte offsets,
 the per-signal fields, the data record size, every TAL of every annotation signal, and the
-digital and physical samples of every ordinary signal.
+digital and physical samples of every ordinary signal (left out with --no-samples, for large files whose
+annotations alone are compared).
 """
 import json
 import struct
@@ -40,7 +41,7 @@ def parse_tals(data):
     return tals
 
 
-def main(path):
+def main(path, samples=True):
     with open(path, 'rb') as f:
         raw = f.read()
     out = {'file_size': len(raw)}
@@ -97,6 +98,8 @@ def main(path):
             chunk = raw[base + offsets[i]: base + offsets[i] + spr[i] * width]
             if i in annot:
                 rec_tals.append(parse_tals(chunk))
+            elif not samples:
+                pass
             elif bdf:
                 for k in range(spr[i]):
                     b = chunk[k * 3:k * 3 + 3]
@@ -122,4 +125,4 @@ def main(path):
 
 
 if __name__ == '__main__':
-    main(sys.argv[1])
+    main(sys.argv[1], '--no-samples' not in sys.argv[2:])

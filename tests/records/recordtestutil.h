@@ -22,11 +22,15 @@ namespace recordtest {
 
 using sigmoratest::fixturesDir;
 
-// Runs tests/records/edfcheck.py on a file; an empty object when the script fails.
-inline QJsonObject independentRead(const QString& path, QString* error = nullptr)
+// Runs tests/records/edfcheck.py on a file, without the samples where `samples` is false; an empty object when
+// the script fails.
+inline QJsonObject independentRead(const QString& path, QString* error = nullptr, bool samples = true)
 {
     ChildProcess p;
-    if (!p.start(QStringLiteral(SIGMORA_PYTHON), {SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/edfcheck.py"), path})
+    QStringList arguments{SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/edfcheck.py"), path};
+    if (!samples)
+        arguments << QStringLiteral("--no-samples");
+    if (!p.start(QStringLiteral(SIGMORA_PYTHON), arguments)
         || !p.waitForFinished(120000) || p.exitCode() != 0) {
         if (error)
             *error = QString::fromUtf8(p.readAllStandardError());

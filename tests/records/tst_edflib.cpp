@@ -19,6 +19,9 @@
 #include <random>
 #include <tuple>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace recordtest;
 
 namespace {
@@ -1445,6 +1448,86 @@ private slots:
         long long last = -1;
         QCOMPARE(edf_get_datarecord_onset(onsetsOnly.hdr->handle, 5, &last), 0);
         QCOMPARE(last, onsets[5] * EDFLIB_TIME_DIMENSION);
+    }
+
+    // Many records' annotation signals are read at once: annotations on both sides of where one such read ends
+    // are found as the independent reader finds them, in a file in the page cache and in one whose second half
+    // is not there (read from the disk from its first record not cached), and a damaged TAL among them costs only
+    // itself.
+    void manyWideRecordsReadTogether_data()
+    {
+        QTest::addColumn<QByteArray>("layout");
+        QTest::addColumn<bool>("discontinuous");
+        QTest::addColumn<bool>("halfCached");
+        QTest::newRow("between, cached") << QByteArray("sas") << false << false;
+        QTest::newRow("between, half cached") << QByteArray("sas") << false << true;
+        QTest::newRow("two apart, cached") << QByteArray("asas") << false << false;
+        QTest::newRow("EDF+D, two apart, half cached") << QByteArray("sasa") << true << true;
+    }
+
+    void manyWideRecordsReadTogether()
+    {
+        QFETCH(QByteArray, layout);
+        QFETCH(bool, discontinuous);
+        QFETCH(bool, halfCached);
+        QList<int> onsets;
+        for (int r = 0; r < 600; r++)
+            onsets << (discontinuous && r >= 300 ? r + 7 : r);
+        RawFile f = wideFile(layout, onsets, discontinuous);
+        const int first = int(layout.indexOf('a'));
+        for (int r : {127, 128, 255, 256, 257, 300, 511, 512, 599}) {
+            const QByteArray at = QByteArray::number(onsets[r]);
+            f.records[r][first] = "+" + at + "\x14\x14" + QByteArray(1, '\0') + "+" + at + ".5\x14" "at " + at + "\x14"
+                                  + QByteArray(1, '\0');
+        }
+        const QString p = path("many-wide-" + QString::fromLatin1(layout) + ".edf");
+        QVERIFY(writeFile(p, f.bytes()));
+        QString err;
+        const QJsonObject info = independentRead(p, &err, false);
+        QVERIFY2(!info.isEmpty(), qPrintable(err));
+        const auto expected = outsideAnnotations(info);
+        QCOMPARE(expected.size(), 4 + 9);
+        const auto dropSecondHalf = [&] {
+            if (!halfCached)
+                return;
+            QFile file(p);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const qint64 size = file.size();
+            // written back already: dropped, the pages are read from the disk again
+            QCOMPARE(fdatasync(file.handle()), 0);
+            QCOMPARE(posix_fadvise(file.handle(), size / 2, 0, POSIX_FADV_DONTNEED), 0);
+        };
+        dropSecondHalf();
+        {
+            Opened o(p, EDFLIB_READ_ALL_ANNOTATIONS, EDFLIB_TOLERANT);
+            QCOMPARE(o.code(), 0);
+            QCOMPARE(o.hdr->damaged_tals, 0);
+            QCOMPARE(annotationsOf(o), expected);
+            long long onset = -1;
+            QCOMPARE(edf_get_datarecord_onset(o.hdr->handle, 599, &onset), 0);
+            QCOMPARE(onset, onsets[599] * EDFLIB_TIME_DIMENSION);
+        }
+        // a TAL whose onset is no number, in record 300: skipped alone, or named by the strict open
+        f.records[300][first] = "+300\x14\x14" + QByteArray(1, '\0') + "+x\x14" "bad\x14" + QByteArray(1, '\0');
+        if (discontinuous)
+            f.records[300][first].replace("+300", "+307");
+        QVERIFY(writeFile(p, f.bytes()));
+        dropSecondHalf();
+        {
+            Opened tolerant(p, EDFLIB_READ_ALL_ANNOTATIONS, EDFLIB_TOLERANT);
+            QCOMPARE(tolerant.code(), 0);
+            QCOMPARE(tolerant.hdr->damaged_tals, 1);
+            auto without = expected;
+            without.removeIf([&](const auto& a) { return std::get<2>(a) == "at " + QString::number(onsets[300]); });
+            QCOMPARE(annotationsOf(tolerant), without);
+        }
+        dropSecondHalf();
+        Opened strict(p);
+        if (!discontinuous) {
+            QCOMPARE(strict.code(), EDFLIB_FILE_CONTAINS_FORMAT_ERRORS);
+            QVERIFY2(QString::fromUtf8(strict.hdr->error_text).startsWith("annotation signal 0 of data record 300 "),
+                     strict.hdr->error_text);
+        }
     }
 
     // A damaged TAL and a cut-off file are handled as in records read whole: the TAL skipped and counted, or

@@ -268,6 +268,62 @@ private slots:
         }
     }
 
+    // A window read ahead gives every channel the samples a reader that reads each channel alone gives, with no
+    // read of its own for them; past the end and in a file cut after it was opened, the same as well.
+    void readAheadGivesTheSameSamples()
+    {
+        const QString p = path("ahead.edf");
+        writeRecord(p, 12, 100, 6, 7.5f);
+        const auto window = [](EDFReader& r, qint64 from, qint64 count) {
+            QList<QList<float>> channels;
+            for (int c = 0; c < r.channelCount; c++)
+                channels << r.getTimelineDataFloat(unsigned(c), from, count, 0, SignalInterpolation::Bicubic, -1);
+            return channels;
+        };
+        const auto rchar = [] {
+            QFile io("/proc/self/io");
+            if (!io.open(QIODevice::ReadOnly))
+                return -1LL;
+            for (const QByteArray& line : io.readAll().split('\n'))
+                if (line.startsWith("rchar:"))
+                    return line.mid(6).trimmed().toLongLong();
+            return -1LL;
+        };
+        // one handle per path: the second reader opens a copy
+        QVERIFY(QFile::copy(p, p + ".copy.edf"));
+        EDFReader plain(p), ahead(p + ".copy.edf");
+        QVERIFY(plain.open() && ahead.open());
+        // what reading the count itself adds to it
+        const long long first = rchar();
+        const long long asking = rchar() - first;
+        for (const auto& [seconds, length] : QList<std::pair<double, double>>{{0, 2}, {2.5, 2}, {4, 5}, {7, 1}}) {
+            ahead.readAhead(seconds, length);
+            const long long before = rchar();
+            const QList<QList<float>> read = window(ahead, qint64(seconds * 100), qint64(length * 100));
+            // less than the 200 bytes of one channel in one record (the count's own text may grow by a digit)
+            const long long readBytes = rchar() - before - asking;
+            if (before >= 0 && seconds < 6)
+                QVERIFY2(readBytes < 100, qPrintable(QString::number(readBytes)));
+            QCOMPARE(read, window(plain, qint64(seconds * 100), qint64(length * 100)));
+        }
+        // what was written, to the file's resolution: each second starts at 7.5, then channel + sample % 10
+        const QList<QList<float>> all = window(ahead, 0, 600);
+        QVERIFY(qAbs(all.at(3).at(100) - 7.5f) < 0.05f && qAbs(all.at(3).at(101) - 4.0f) < 0.05f);
+        // cut within its fourth record after both were opened (the records read ahead before stay as they were
+        // read): the records it still holds, and then nothing
+        ahead.readAhead(0, 1);
+        QFile head(p);
+        QVERIFY(head.open(QIODevice::ReadOnly));
+        const qint64 header = head.read(192).mid(184).trimmed().toLongLong();
+        head.close();
+        const qint64 record = (QFileInfo(p).size() - header) / 6;
+        for (const QString& file : {p, ahead.path})
+            QVERIFY(QFile(file).resize(header + 3 * record + record / 2));
+        ahead.readAhead(2, 3);
+        QCOMPARE(window(ahead, 200, 300), window(plain, 200, 300));
+        QCOMPARE(window(ahead, 400, 10).at(0), QList<float>(10, 0.0f));
+    }
+
     void annotationMapShiftsEqualMilliseconds()
     {
         QList<QByteArray> extra(2);

@@ -6,6 +6,7 @@
 #include "core/texthelper.h"
 #include "filesizelimit.h"
 #include "pipeline/ui/gridviewwidget.h"
+#include "pipeline/ui/signalscalewidget.h"
 #include "plots/signalgraphic.h"
 #include "records/edfreaderdepo.h"
 #include "review/ui/dataexportwidget.h"
@@ -461,8 +462,20 @@ private slots:
         settings->setValue("VisualAccYScale", 40.0);
         settings->setValue("VisualGyroYScale", 2.0);
         settings->setValue("ShowAccData", true);
-        PageViewRecord* page = open(rec);
+        // a record without motion data makes no motion scales; the next one with them has them in the top bar,
+        // after the signal scale, the accelerometer's first
+        const QString still = path("still.edf");
+        QVERIFY(reviewtest::writeRecord(still, {"EMG"}, 100, 3));
+        PageViewRecord* page = open(still);
+        QVERIFY(!page->accScaleWidget() && !page->gyroScaleWidget());
+        QVERIFY(page->setPath(rec, true));
+        pump();
         QCOMPARE(page->openedDataFiles(), (QStringList{rec, path("move-acc.bdf")}));
+        QVERIFY(page->accScaleWidget() && page->gyroScaleWidget());
+        const QLayout* top = page->accScaleWidget()->parentWidget()->layout();
+        const int acc = top->indexOf(page->accScaleWidget());
+        QCOMPARE(top->indexOf(page->gyroScaleWidget()), acc + 1);
+        QVERIFY(qobject_cast<SignalScaleWidget*>(top->itemAt(acc - 1)->widget()));
         SignalGraphic* sub = page->signalViews().first()->subgraphic();
         QVERIFY(sub);
         QCOMPARE(sub->channelVisualScale(0), 0.04);

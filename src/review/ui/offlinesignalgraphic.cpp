@@ -294,6 +294,8 @@ void OfflineSignalGraphic::redrawData()
     const float length = float(m_graphic->visibleSeconds());
     QList<QList<float>> lists;
     if (m_reader) {
+        // every channel's samples of the window from one read of its records, where each channel read each record
+        m_reader->readAhead(m_position, length);
         lists = RecordWindow::fetch(m_reader, m_position, length);
     } else if (m_hasMemory && m_memory.size() == m_names.size()) {
         const qint64 start = qint64(m_position * m_rate);
@@ -308,8 +310,10 @@ void OfflineSignalGraphic::redrawData()
     }
     m_viewed = lists;
     m_graphic->setData(lists, int(m_position), true);
-    if (m_subgraphic && m_subReader)
+    if (m_subgraphic && m_subReader) {
+        m_subReader->readAhead(m_position, length);
         m_subgraphic->setData(RecordWindow::fetch(m_subReader, m_position, length), int(m_position), true);
+    }
     emit onRedraw();
 }
 

@@ -109,6 +109,7 @@ public:
     MenuButton* settingsButton() const { return m_settingsButton; }
     NPushButton* signalsViewButton() const { return m_viewSignals; }
     NPushButton* sceneViewButton() const { return m_viewScene; }
+    // null until a record with motion data is opened
     QWidget* accScaleWidget() const { return m_accScale; }
     QWidget* gyroScaleWidget() const { return m_gyroScale; }
     QPushButton* subjectButton() const { return m_subjectButton; }
@@ -154,6 +155,7 @@ private:
     bool changeExperimentCard(const std::function<void(ExperimentInfo*)>& change);
     void buildWidgets();
     void buildTopBar(QBoxLayout* layout);
+    QWidget* addMotionScale(const QString& key, bool withButton, QWidget* after);
     void buildViews(QBoxLayout* layout);
     void buildControls(QBoxLayout* layout);
     void connectWidgets();

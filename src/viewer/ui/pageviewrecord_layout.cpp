@@ -120,15 +120,21 @@ void PageViewRecord::buildTopBar(QBoxLayout* layout)
     m_scale = new SignalScaleWidget(settings, QStringLiteral("VisualXSeconds"), QStringLiteral("VisualYScale"), m_topBar);
     m_scale->hide();
     top->addWidget(m_scale);
-    m_accScale = SignalScaleWidget::accScaleWidget(settings, QStringLiteral("VisualAccYScale"), true, m_topBar);
-    m_gyroScale = SignalScaleWidget::accScaleWidget(settings, QStringLiteral("VisualGyroYScale"), false, m_topBar);
-    for (QWidget* w : {m_accScale, m_gyroScale}) {
-        if (w) {
-            w->hide();
-            top->addWidget(w);
-        }
-    }
+    // the motion scales follow it once a record brings motion data (applyAccScale)
     layout->addWidget(m_topBar);
+}
+
+// A motion scale in the top bar, hidden, right after `after`: made only once a record brings motion data, which
+// most records have none of (the two scales were a tenth of what opening a record cost).
+QWidget* PageViewRecord::addMotionScale(const QString& key, bool withButton, QWidget* after)
+{
+    QWidget* scale = m_topBar ? SignalScaleWidget::accScaleWidget(studioSettings(), key, withButton, m_topBar) : nullptr;
+    if (!scale)
+        return nullptr;
+    scale->hide();
+    auto* top = static_cast<QHBoxLayout*>(m_topBar->layout());
+    top->insertWidget(top->indexOf(after) + 1, scale);
+    return scale;
 }
 
 void PageViewRecord::buildViews(QBoxLayout* layout)

@@ -2,6 +2,7 @@
 
 #include "core/texthelper.h"
 #include "pipeline/ui/gridviewwidget.h"
+#include "pipeline/ui/signalscalewidget.h"
 #include "review/ui/offlinesignalgraphic.h"
 #include "video/ui/videoplayer.h"
 #include "viewer/ui/annotationnavigator.h"
@@ -168,6 +169,10 @@ void PageViewRecord::applyAccScale()
         m_views.values(), settings->getValue(QStringLiteral("ShowAccData"), true).toBool(),
         settings->getValue(QStringLiteral("VisualAccYScale"), 20.0).toDouble(),
         settings->getValue(QStringLiteral("VisualGyroYScale"), 0.5).toDouble());
+    if (seen.accelerometer && !m_accScale)
+        m_accScale = addMotionScale(QStringLiteral("VisualAccYScale"), true, m_scale);
+    if (seen.gyroscope && !m_gyroScale)
+        m_gyroScale = addMotionScale(QStringLiteral("VisualGyroYScale"), false, m_accScale ? m_accScale : m_scale);
     if (m_accScale)
         m_accScale->setVisible(seen.accelerometer);
     if (m_gyroScale)
