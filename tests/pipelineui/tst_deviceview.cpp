@@ -389,6 +389,29 @@ private slots:
         QCOMPARE(view->signalGraphic()->bufferedSamples(0), 50);
     }
 
+    // Blocks still on their way when the view goes reach nobody: its plots outlive it until the event loop
+    // deletes them, and a block that reached them would be handed on by a view that is gone.
+    void blocksQueuedForAGoneViewAreDropped()
+    {
+        FakeDevice device("D1", EEG4);
+        device.acc = true;
+        DeviceProcessor processor(&device, m_folder);
+        auto* window = new QWidget;
+        auto* view = new DeviceView(&processor, window);
+        QPointer<SignalGraphic> plot = view->signalGraphic();
+        QPointer<SignalGraphic> acc = view->accSignalGraphic();
+        QVERIFY(plot && acc);
+        emit processor.dataReady(sine(4, 50, 250, 10, 20));
+        emit processor.accDataReady(sine(3, 20, 100, 1, 20));
+        delete window;
+        QVERIFY(plot && acc);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCOMPARE(plot->bufferedSamples(0), 0);
+        QCOMPARE(acc->bufferedSamples(0), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!plot && !acc);
+    }
+
     void scalesReachBothPlots()
     {
         FakeDevice device("D1", EEG4);

@@ -515,7 +515,9 @@ QWidget* DeviceView::createGraphic()
         graphic->setShowHeaders(false);
 
     QPointer<SignalGraphic> plot = graphic;
-    viewConnections << connect(processor, &DeviceProcessor::dataReady, graphic, [this, plot](QList<QList<float>> samples) {
+    // Received by the view itself: a block still queued when the view goes is dropped with it, where the plot,
+    // deleted later, would have run this with the view gone.
+    viewConnections << connect(processor, &DeviceProcessor::dataReady, this, [this, plot](QList<QList<float>> samples) {
         if (plot && m_shownViews.contains(Signals))
             plot->appendData(samples);
     }, Qt::QueuedConnection);
@@ -564,7 +566,7 @@ QWidget* DeviceView::createGraphic()
         acc->setTransparentMode(true);
         acc->setAttribute(Qt::WA_TransparentForMouseEvents);
         QPointer<SignalGraphic> accPlot = acc;
-        viewConnections << connect(processor, &DeviceProcessor::accDataReady, acc,
+        viewConnections << connect(processor, &DeviceProcessor::accDataReady, this,
                                    [this, accPlot](QList<QList<float>> samples) {
                                        if (accPlot && m_shownViews.contains(Signals))
                                            accPlot->appendData(samples);
