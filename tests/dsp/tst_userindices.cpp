@@ -4,12 +4,16 @@
 #include "dsp/rhythmnormalizer.h"
 
 #include <QElapsedTimer>
+#include <QJSEngine>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -72,6 +76,9 @@ private slots:
     void formulaReading();
     void formulaValues();
     void formulaTimeout();
+    void formulaStepsAsText_data();
+    void formulaStepsAsText();
+    void formulaTimeoutCompiled();
 };
 
 void TestUserIndices::baseDefaults()
@@ -466,6 +473,106 @@ void TestUserIndices::formulaTimeout()
     QVERIFY2(index.lastError().contains("did not finish"), qPrintable(index.lastError()));
     index.setFunc("6*7");
     QCOMPARE(index.processResults(none), 42.0);
+    QVERIFY(index.lastError().isEmpty());
+}
+
+// A formula evaluated step after step with changing values gives, at every step, what its text with that
+// step's values written in gives in an engine of its own that evaluated the texts of the steps before: the same
+// number to the bit, the same error. Plain expressions are compiled once, the rest is evaluated as text.
+void TestUserIndices::formulaStepsAsText_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("compiled");
+    QTest::newRow("attention") << "Math.min(100, 100*a_beta1/a_theta_f)" << true;
+    QTest::newRow("smr") << "10*smr1" << true;
+    QTest::newRow("negative after minus") << "a-b" << true;
+    QTest::newRow("case") << "A * B + a" << true;
+    QTest::newRow("operators") << "a ** 2 + b % 3 - (a << 2) + (b >>> 1) / -a" << true;
+    QTest::newRow("conditional") << "a > b ? a : b ? 1 : 2" << true;
+    QTest::newRow("members") << "a.toFixed(2) * 1 + Math.max(a, b) / (b || 1)" << true;
+    QTest::newRow("array") << "[a, b][1] - a" << true;
+    QTest::newRow("typeof") << "typeof b == 'number' && a !== b ? a : -1" << true;
+    QTest::newRow("nullish") << "a ?? b" << true;
+    QTest::newRow("not a number") << "'x' + a" << true;
+    QTest::newRow("unknown name") << "nothere * a" << true;
+    QTest::newRow("member call") << "Math.abs(b).toString().length + a" << true;
+    QTest::newRow("call of a value") << "a()" << false;
+    QTest::newRow("call of a bracket") << "(a)(b)" << false;
+    QTest::newRow("syntax error") << "a +* b" << false;
+    QTest::newRow("global kept") << "var n = (n || 0) + 1; n + a" << false;
+    QTest::newRow("assignment") << "x = a" << false;
+    QTest::newRow("statement") << "if (a > 1) 5; else 6" << false;
+    QTest::newRow("line break") << "a\n(b)" << false;
+    QTest::newRow("comment") << "a /* b */ + b" << false;
+    QTest::newRow("regular expression") << "/a/.test('x') + b" << false;
+    QTest::newRow("arrow") << "[a, b].map(v => v * 2)[1]" << false;
+    QTest::newRow("this") << "this.a_beta1 === undefined ? a : 0" << false;
+    QTest::newRow("stack") << "Error().stack.length > 0 ? a : b" << false;
+    QTest::newRow("unclosed") << "Math.min(a, b" << false;
+}
+
+void TestUserIndices::formulaStepsAsText()
+{
+    QFETCH(QString, formula);
+    QFETCH(bool, compiled);
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<double> values{3, -3, 0, -0.0, 0.1 + 0.2, 1.0 / 3, -1234567.89, 1e-7, 5e-324, 1e300, 42,
+                               std::nan(""), inf, -inf, 7.25, 2, 12345.65, -0.000123456789};
+    CustomMathAlgorithm index("f", "#FFF", formula);
+    QJSEngine reference;
+    for (int step = 0; step < 60; ++step) {
+        QMap<QString, double> results{{"a_beta1", values[step % values.size()]},
+                                      {"a_theta_f", values[(step * 7 + 3) % values.size()]},
+                                      {"smr1", values[(step * 5 + 1) % values.size()]},
+                                      {"a", values[(step * 3 + 2) % values.size()]}};
+        // now and then a name has no result: the formula meets it unbound
+        if (step % 9 != 4)
+            results.insert("B", values[(step * 11 + 5) % values.size()]);
+        QString text = formula;
+        for (auto it = results.cbegin(); it != results.cend(); ++it) {
+            const double v = it.value();
+            const QString number = std::isnan(v) ? QStringLiteral("NaN")
+                                   : std::isinf(v) ? (v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"))
+                                                   : QString::number(v, 'g', 6);
+            text.replace(QRegularExpression("(?<![\\w$.])" + it.key() + "(?![\\w$])",
+                                            QRegularExpression::CaseInsensitiveOption),
+                         "(" + number + ")");
+        }
+        const QJSValue expected = reference.evaluate(text, QString(), 1);
+        const double result = index.processResults(results);
+        const QString where = QStringLiteral("step %1: %2").arg(step).arg(text);
+        QCOMPARE(index.lastProgram(), text);
+        if (expected.isError()) {
+            QCOMPARE(result, 0.0);
+            QCOMPARE(index.lastError(), expected.toString());
+            continue;
+        }
+        const double v = expected.toNumber();
+        const double want = std::isfinite(v) ? v : 0.0;
+        QVERIFY2(std::bit_cast<quint64>(result) == std::bit_cast<quint64>(want),
+                 qPrintable(where + QStringLiteral(" gives %1, not %2").arg(result).arg(want)));
+        QVERIFY2(index.lastError().isEmpty() == std::isfinite(v), qPrintable(where));
+        // a step without B may leave a compiled formula to its text (its name is unknown then)
+        if (results.contains("B"))
+            QCOMPARE(index.lastRanCompiled(), compiled);
+    }
+}
+
+// A formula that runs compiled and never ends is interrupted as its text would be; the next step runs.
+void TestUserIndices::formulaTimeoutCompiled()
+{
+    CustomMathAlgorithm index("loop", "#FFF", "a + [].constructor.constructor('while (true) {}').call()");
+    QMap<QString, double> results{{"a", 1}};
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(index.processResults(results), 0.0);
+    QVERIFY(index.lastRanCompiled());
+    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY2(index.lastError().contains("did not finish"), qPrintable(index.lastError()));
+    index.setFunc("a * 2");
+    results["a"] = 21;
+    QCOMPARE(index.processResults(results), 42.0);
+    QVERIFY(index.lastRanCompiled());
     QVERIFY(index.lastError().isEmpty());
 }
 
