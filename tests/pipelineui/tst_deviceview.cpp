@@ -412,6 +412,27 @@ private slots:
         QVERIFY(!plot && !acc);
     }
 
+    // Blocks that wait together for the view all reach its plot, and the spectra and rhythms the last of them.
+    void blocksWaitingTogetherAllArrive()
+    {
+        FakeDevice device("D1", EEG4);
+        DeviceProcessor processor(&device, m_folder);
+        QWidget window;
+        auto* view = new DeviceView(&processor, &window);
+        view->setShownViews({"Signals", "Spectrum", "Rhythms"});
+        auto* spectrum = qobject_cast<BaseSpectrumViewerWidget*>(view->panel("Spectrum"));
+        auto* rhythms = qobject_cast<BaseRhythmsViewer*>(view->panel("Rhythms"));
+        for (int s = 0; s < 25; ++s)
+            device.emitSample(sine(4, 50, 250, 10, 20, s * 50));
+        // the device's blocks reach the processor queued: one turn runs them, the next the view
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(view->signalGraphic()->bufferedSamples(0), 25 * 50);
+        QCOMPARE(spectrum->data(), processor.getLastSpectrum());
+        QCOMPARE(rhythms->rhythms(), processor.getLastRhythms());
+        QVERIFY(!spectrum->data().isEmpty() && !rhythms->rhythms().isEmpty());
+    }
+
     void scalesReachBothPlots()
     {
         FakeDevice device("D1", EEG4);
