@@ -13,6 +13,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -37,6 +38,22 @@ bool identifierStart(QChar c)
 bool identifierPart(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// A value as the program text has it, read back as the engine reads it: six significant digits, a zero
+// without its sign. Read without the locale's parser, which took longer than the call of the formula.
+double asWritten(double v)
+{
+    if (!std::isfinite(v))
+        return v;
+    const QString text = QString::number(v, 'g', 6);
+    char digits[32];
+    const qsizetype n = qMin<qsizetype>(text.size(), qsizetype(sizeof digits));
+    for (qsizetype i = 0; i < n; ++i)
+        digits[i] = char(text[i].unicode());
+    double read = 0;
+    const auto [end, error] = std::from_chars(digits, digits + n, read);
+    return error == std::errc() && end == digits + n ? read : text.toDouble();
 }
 
 QString jsNumber(double v)
@@ -566,7 +583,7 @@ double CustomMathAlgorithm::internalProcessResults(QMap<QString, double>& result
             if (!m_bound[k])
                 continue;
             const double v = m_values[k];
-            arguments << QJSValue(std::isfinite(v) ? QString::number(v, 'g', 6).toDouble() : v);
+            arguments << QJSValue(asWritten(v));
         }
     }
     FormulaWatchdog& watchdog = FormulaWatchdog::instance();

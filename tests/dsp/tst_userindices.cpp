@@ -517,7 +517,7 @@ void TestUserIndices::formulaStepsAsText()
     QFETCH(bool, compiled);
     const double inf = std::numeric_limits<double>::infinity();
     const QList<double> values{3, -3, 0, -0.0, 0.1 + 0.2, 1.0 / 3, -1234567.89, 1e-7, 5e-324, 1e300, 42,
-                               std::nan(""), inf, -inf, 7.25, 2, 12345.65, -0.000123456789};
+                               std::nan(""), inf, -inf, 7.25, 2, 12345.65, -0.000123456789, 1234565, -2.5e-7};
     CustomMathAlgorithm index("f", "#FFF", formula);
     QJSEngine reference;
     for (int step = 0; step < 60; ++step) {
