@@ -693,9 +693,11 @@ void DeviceView::catchUpLater()
 void DeviceView::catchUp()
 {
     m_catchUpPosted = false;
-    const QList<Arrival> arrivals = std::exchange(m_arrivals, {});
+    // both lists keep their room from turn to turn; the blocks go as soon as they are drawn, so that the
+    // processor finds its storage free for the next one
+    m_arrivalsTaken.swap(m_arrivals);
     const bool signalsShown = m_shownViews.contains(Signals);
-    for (const Arrival& a : arrivals) {
+    for (const Arrival& a : std::as_const(m_arrivalsTaken)) {
         switch (a.kind) {
         case Arrival::Block:
             if (m_signalGraphic && signalsShown)
@@ -711,6 +713,7 @@ void DeviceView::catchUp()
             break;
         }
     }
+    m_arrivalsTaken.clear();
     if (std::exchange(m_spectrumDue, false) && m_spectrumViewer && processor && m_spectrumDevice
         && m_shownViews.contains(Spectrum)) {
         m_spectrumViewer->setData(processor->getLastSpectrum());
@@ -835,6 +838,7 @@ HeadEEGWidget* DeviceView::createHeadWithGauges(DeviceProcessor* processor, Conn
                 show(concentration, source->concentration().result);
             }
             feed->qualityDue = feed->levelsDue = false;
+            feed->quality = QList<int>();
         };
         connections << connect(processor, &DeviceProcessor::newSignalQuality, feed, [feed](QList<int> quality) {
             feed->quality = std::move(quality);

@@ -135,6 +135,7 @@ private:
         QString text;
     };
     QList<Arrival> m_arrivals;
+    QList<Arrival> m_arrivalsTaken;
     bool m_spectrumDue = false;
     bool m_rhythmsDue = false;
     bool m_catchUpPosted = false;
