@@ -41,6 +41,41 @@ QMap<QString, float> SpectrumShares::toMap() const
     return map;
 }
 
+void SpectrumShares::fillMap(QMap<QString, float>& map) const
+{
+    if (!valid) {
+        if (!map.isEmpty())
+            map = QMap<QString, float>();
+        return;
+    }
+    static const QString sumKey = QStringLiteral("sum");
+    const qsizetype count = qMin(rhythms.size(), qsizetype(values.size()));
+    // the names the map is to hold, each once: it holds them all and no other
+    qsizetype names = 1;
+    bool same = map.contains(sumKey);
+    for (qsizetype r = 0; r < count && same; ++r) {
+        if (!present[size_t(r)])
+            continue;
+        const QString& name = rhythms[r].name;
+        bool earlier = name == sumKey;
+        for (qsizetype e = 0; e < r && !earlier; ++e)
+            earlier = present[size_t(e)] && rhythms[e].name == name;
+        if (!earlier)
+            ++names;
+        same = map.contains(name);
+    }
+    if (!same || map.size() != names) {
+        map = toMap();
+        return;
+    }
+    // in the order toMap() inserts them: a later band of a name, and then the sum, have the last word
+    for (qsizetype r = 0; r < count; ++r) {
+        if (present[size_t(r)])
+            *map.find(rhythms[r].name) = values[size_t(r)];
+    }
+    *map.find(sumKey) = sum;
+}
+
 SpectrumAnalyzer::SpectrumAnalyzer(QObject* parent) : QObject(parent)
 {
 }

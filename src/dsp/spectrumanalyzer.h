@@ -34,6 +34,9 @@ struct SpectrumShares
     std::array<float, 5> standard{};
 
     QMap<QString, float> toMap() const;
+    // Makes map what toMap() gives: the values written in place where it holds the same names already, so
+    // that a map nobody else holds takes no allocation.
+    void fillMap(QMap<QString, float>& map) const;
 };
 
 // Sliding amplitude spectrum of one channel and the rhythm-band shares of each spectrum.

@@ -305,12 +305,16 @@ double DeviceProcessor::getSpectrumStepHz() const
 QList<QMap<QString, float>> DeviceProcessor::getLastRhythms() const
 {
     if (m_lastRhythmsOutdated) {
-        m_lastRhythms.clear();
+        // two lists in turn: the view holds the one it was given last, the other is its own again and takes
+        // the new shares in place
+        m_rhythmsTurn ^= 1;
+        QList<QMap<QString, float>>& maps = m_lastRhythms[m_rhythmsTurn];
+        maps.resize(m_lastShareCount);
         for (int i = 0; i < m_lastShareCount; ++i)
-            m_lastRhythms << m_lastShares[size_t(i)].toMap();
+            m_lastShares[size_t(i)].fillMap(maps[i]);
         m_lastRhythmsOutdated = false;
     }
-    return m_lastRhythms;
+    return m_lastRhythms[m_rhythmsTurn];
 }
 
 QList<QList<float>> DeviceProcessor::getLastSpectrum() const

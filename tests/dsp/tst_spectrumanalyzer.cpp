@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -440,11 +441,28 @@ void TestSpectrumAnalyzer::standardSharesByPosition()
         using Shares = QMap<QString, float>;
         QCOMPARE(emitted.first().first().value<Shares>(), map);
 
+        // filled from whatever a map held before, it is the map; one written in place leaves its copies alone
+        Shares stale = map;
+        for (float& v : stale)
+            v = -1;
+        const Shares kept = stale;
+        for (Shares target : {Shares(), stale, Shares{{"other", 3}}, Shares{{"sum", 1}}}) {
+            a.lastShares().fillMap(target);
+            QVERIFY2(target == map, c.tag);
+        }
+        Shares own = kept;
+        own.detach();
+        a.lastShares().fillMap(own);
+        QVERIFY2(own == map, c.tag);
+        QVERIFY2(std::all_of(kept.cbegin(), kept.cend(), [](float v) { return v == -1; }), c.tag);
+
         // a window that cannot be analysed leaves no shares, by name or by position
         QList<float> dirty = noisy(250, 250);
         dirty[3] = std::numeric_limits<float>::quiet_NaN();
         QVERIFY(a.addDataSample(dirty).isEmpty());
         QVERIFY2(a.getLastRhythms().isEmpty(), c.tag);
+        a.lastShares().fillMap(own);
+        QVERIFY2(own.isEmpty(), c.tag);
         QVERIFY2(same(a.lastStandardRhythms(7), StandardRhythmSample::fromShares({}, 7)), c.tag);
     }
     const auto alphaOf = [](const QList<Band>& bands) {
