@@ -1,3 +1,4 @@
+#include "core/otmath.h"
 #include "dsp/custombcialgorithm.h"
 #include "dsp/custommathalgorithm.h"
 #include "dsp/customrhythmalgorithm.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -65,6 +67,7 @@ private slots:
     void rhythmShare();
     void rhythmChannels();
     void rhythmModes();
+    void rhythmSharesToTheBit();
     void rhythmReading();
     void rhythmRoundTrip();
 
@@ -251,6 +254,93 @@ void TestUserIndices::rhythmModes()
     index.updateChannelInfo({"A", "B", "C"});
     QCOMPARE(index.processSpectrumData(spectra, 1, {10, 10, 90}), 35.0);
     QCOMPARE(index.processSpectrumData(spectra, 1, {90, 10, 10}), 20.0);
+}
+
+// However the channels' spectra are summed, each share is what its own bin-by-bin sums give, to the bit and in
+// channel order, for any number of channels, lengths, steps and bands, and after the band moved.
+void TestUserIndices::rhythmSharesToTheBit()
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> amplitude(0.0f, 40.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const QList<qsizetype> headset(8, 513);
+    struct Case
+    {
+        const char* tag;
+        QList<qsizetype> lengths;
+        float step;
+        double low, high;
+        QString channels;
+        // amplitudes of every size, whose sums in double round (those of like sizes are exact in any order)
+        bool spread = false;
+    };
+    const Case cases[] = {
+        {"a_beta1", headset, 0.244140625f, 13, 20, "0,1,2,3"},
+        {"all eight", headset, 0.244140625f, 12.5, 15, ""},
+        {"nine channels", QList<qsizetype>(9, 257), 0.9765625f, 4, 8, ""},
+        {"one channel", {513}, 0.244140625f, 8, 14, ""},
+        {"lengths mixed", {513, 257, 513, 513, 257, 513}, 0.5f, 8, 14, ""},
+        {"far and repeated", {513, 513, 513}, 0.25f, 8, 13, "2,7,0,1"},
+        {"band past the top", headset, 0.244140625f, 100, 500, ""},
+        {"no step", {64, 64, 64}, 0.0f, 0, 0, ""},
+        {"step not a number", {64, 64}, nan, 0, 1, ""},
+        {"backwards", {64, 64, 64, 64, 64}, -0.5f, -10, -2, ""},
+        {"band upside down", {64, 64}, 0.5f, 14, 8, ""},
+        {"empty spectra", {0, 0}, 0.5f, 0, 8, ""},
+        {"amplitudes of every size", headset, 0.244140625f, 4, 30, "", true},
+        {"every size, mixed lengths", {513, 257, 513, 513, 513, 257}, 0.5f, 2, 60, "", true},
+    };
+    std::uniform_int_distribution<int> exponent(-60, 60);
+    const QList<QString> names{"A", "B", "C", "D", "E", "F", "G", "H", "I"};
+    for (const Case& c : cases) {
+        QList<QList<float>> spectra;
+        for (qsizetype n : c.lengths) {
+            QList<float> s(n);
+            for (float& v : s)
+                v = c.spread ? std::ldexp(amplitude(random), exponent(random)) : amplitude(random);
+            spectra << s;
+        }
+        for (auto mode : {CustomRhythmAlgorithm::Calculate_Average, CustomRhythmAlgorithm::Calculate_Min,
+                          CustomRhythmAlgorithm::Calculate_Max}) {
+            CustomRhythmAlgorithm index("r", "#F00", c.low, c.high, c.channels, mode);
+            index.updateChannelInfo(names.mid(0, spectra.size()));
+            for (const auto& [low, high] : {std::pair{c.low, c.high}, std::pair{c.low + 1, c.high + 2}}) {
+                index.setFreqLow(low);
+                index.setFreqHi(high);
+                QList<double> shares;
+                for (int ch : index.channelIndexes()) {
+                    if (ch < 0 || ch >= spectra.size())
+                        continue;
+                    double total = 0, band = 0, f = 0;
+                    for (float v : std::as_const(spectra[ch])) {
+                        total += v;
+                        if (f >= low && f <= high)
+                            band += v;
+                        f += double(c.step);
+                    }
+                    if (total > 0)
+                        shares << band * 100.0 / total;
+                }
+                double expected = 0;
+                if (!shares.isEmpty()) {
+                    double smallest = 0, largest = 0;
+                    minmax(shares, smallest, largest);
+                    expected = mode == CustomRhythmAlgorithm::Calculate_Max   ? largest
+                               : mode == CustomRhythmAlgorithm::Calculate_Min ? smallest
+                                                                              : average(shares);
+                }
+                for (int again = 0; again < 2; ++again) {
+                    const double result = index.processSpectrumData(spectra, c.step, {});
+                    QVERIFY2(std::bit_cast<quint64>(result) == std::bit_cast<quint64>(expected),
+                             qPrintable(QStringLiteral("%1, mode %2: %3, not %4")
+                                            .arg(c.tag)
+                                            .arg(int(mode))
+                                            .arg(result, 0, 'g', 17)
+                                            .arg(expected, 0, 'g', 17)));
+                }
+            }
+        }
+    }
 }
 
 void TestUserIndices::rhythmReading()
