@@ -592,10 +592,12 @@ void DeviceProcessor::analyseSpectra(const QList<QList<float>>& filtered, qint64
     bool recomputed = false;
     int shares = 0;
     const BlockStages::MetaFeed feed{metaIndex(0), metaIndex(1), {}, {}};
+    // every channel's block into its analyser first, their windows summed side by side
+    spectra.resize(m_channelCount);
+    SpectrumAnalyzer::addDataSamples(m_analyzers.data(), filtered.constData(), spectra.data(), m_channelCount);
     for (int i = 0; i < m_channelCount; ++i) {
         SpectrumAnalyzer* analyzer = m_analyzers[i];
-        spectra << analyzer->addDataSample(filtered[i]);
-        if (spectra.last().isEmpty())
+        if (spectra[i].isEmpty())
             continue;
         recomputed = true;
         if (!m_eeg)
