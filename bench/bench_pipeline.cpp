@@ -184,8 +184,8 @@ double processSeconds()
 // A headset of 8 channels at 250 Hz recording, its blocks queued from the device as the studio does, and its view
 // in the page with the panels the studio shows by default, so that each block reaches the view's receivers too;
 // the time is the CPU time of the whole process, every thread of it (the file's syncing among them), so that
-// devices/core is what one core carries on the studio's own path. The view is not painted: what painting costs
-// is the views' benchmark's.
+// devices/core is what one core carries on the studio's own path, and allocs/block counts every thread's heap
+// allocations. The view is not painted: what painting costs is the views' benchmark's.
 void BM_HeadsetWholePath(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -209,6 +209,7 @@ void BM_HeadsetWholePath(benchmark::State& state)
     for (int i = 0; i < 200; ++i)
         feed();
     double cpu = 0;
+    const long long allocatedBefore = allocations.load();
     for (auto _ : state) {
         const double before = processSeconds();
         feed();
@@ -216,6 +217,7 @@ void BM_HeadsetWholePath(benchmark::State& state)
         state.SetIterationTime(spent);
         cpu += spent;
     }
+    state.counters["allocs/block"] = double(allocations.load() - allocatedBefore) / double(state.iterations());
     view->finish();
     view.reset();
     p.stopRecord();

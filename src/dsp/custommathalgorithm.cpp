@@ -6,11 +6,14 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 #include <QJSEngine>
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -35,6 +38,22 @@ bool identifierStart(QChar c)
 bool identifierPart(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// A value as the program text has it, read back as the engine reads it: six significant digits, a zero
+// without its sign. Read without the locale's parser, which took longer than the call of the formula.
+double asWritten(double v)
+{
+    if (!std::isfinite(v))
+        return v;
+    const QString text = QString::number(v, 'g', 6);
+    char digits[32];
+    const qsizetype n = qMin<qsizetype>(text.size(), qsizetype(sizeof digits));
+    for (qsizetype i = 0; i < n; ++i)
+        digits[i] = char(text[i].unicode());
+    double read = 0;
+    const auto [end, error] = std::from_chars(digits, digits + n, read);
+    return error == std::errc() && end == digits + n ? read : text.toDouble();
 }
 
 QString jsNumber(double v)
@@ -86,6 +105,7 @@ void CustomMathAlgorithm::setClock(Clock* clock)
 
 void CustomMathAlgorithm::setFunc(const QString& formula)
 {
+    forgetFormula();
     m_formula = formula;
     emit propertyChanged(QStringLiteral("func"));
 }
@@ -174,68 +194,401 @@ void CustomMathAlgorithm::setVal(const QString& key, double value)
 // changes part of another word ("at" in "Math"), a property after a dot is left alone, and a
 // negative value after a minus stays a subtraction. Names match ignoring letter case; of two
 // names that differ only in case, the later one in map order wins, as before.
-QString CustomMathAlgorithm::bindResults(const QMap<QString, double>& results) const
+void CustomMathAlgorithm::parseFormula()
 {
-    QHash<QString, double> byName;
-    for (auto it = results.constEnd(); it != results.constBegin();) {
-        --it;
-        const QString folded = it.key().toCaseFolded();
-        if (!byName.contains(folded))
-            byName.insert(folded, it.value());
-    }
+    m_tokens.clear();
+    m_names.clear();
     const QString& text = m_formula;
-    QString out;
-    out.reserve(text.size() + 16);
+    QList<QString> words;
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar c = text[i];
+        Token t;
+        t.from = i;
         if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`')) {
-            const qsizetype start = i++;
+            ++i;
             while (i < n && text[i] != c) {
                 if (text[i] == QLatin1Char('\\'))
                     ++i;
                 ++i;
             }
+            t.kind = Token::Quoted;
+            t.closed = i < n;
             i = qMin(i + 1, n);
-            out += QStringView(text).mid(start, i - start);
         } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && text[i + 1].isDigit())) {
-            const qsizetype start = i++;
+            ++i;
             while (i < n && (identifierPart(text[i]) || text[i] == QLatin1Char('.')))
                 ++i;
-            out += QStringView(text).mid(start, i - start);
+            t.kind = Token::Number;
         } else if (identifierStart(c)) {
-            const qsizetype start = i++;
+            ++i;
             while (i < n && identifierPart(text[i]))
                 ++i;
-            const QStringView word = QStringView(text).mid(start, i - start);
-            qsizetype before = start - 1;
+            qsizetype before = t.from - 1;
             while (before >= 0 && text[before].isSpace())
                 --before;
-            const bool member = before >= 0 && text[before] == QLatin1Char('.');
-            const auto found = member ? byName.constEnd() : byName.constFind(word.toString().toCaseFolded());
-            if (found != byName.constEnd())
-                out += QLatin1Char('(') + jsNumber(found.value()) + QLatin1Char(')');
-            else
-                out += word;
+            const QString word = text.mid(t.from, i - t.from);
+            words << word;
+            if (before >= 0 && text[before] == QLatin1Char('.')) {
+                t.kind = Token::Member;
+            } else {
+                t.kind = Token::Name;
+                const QString folded = word.toCaseFolded();
+                t.name = int(m_names.indexOf(folded));
+                if (t.name < 0) {
+                    t.name = int(m_names.size());
+                    m_names << folded;
+                }
+            }
         } else {
-            out += c;
             ++i;
+            t.kind = Token::Char;
+        }
+        t.length = i - t.from;
+        m_tokens.push_back(t);
+    }
+    // the compiled function's parameters take a prefix no word of the formula starts with
+    m_parameterPrefix = QStringLiteral("__v");
+    while (std::any_of(words.cbegin(), words.cend(),
+                       [this](const QString& w) { return w.startsWith(m_parameterPrefix); }))
+        m_parameterPrefix.prepend(QLatin1Char('_'));
+    m_bound.assign(size_t(m_names.size()), 0);
+    m_values.assign(size_t(m_names.size()), 0.0);
+    m_compiledFor.clear();
+    m_compileTried = false;
+    m_compiled.reset();
+    m_parsed = true;
+}
+
+void CustomMathAlgorithm::bindResults(const QMap<QString, double>& results)
+{
+    std::fill(m_bound.begin(), m_bound.end(), 0);
+    qsizetype open = m_names.size();
+    for (auto it = results.constEnd(); open > 0 && it != results.constBegin();) {
+        --it;
+        const QString folded = it.key().toCaseFolded();
+        for (qsizetype k = 0; k < m_names.size(); ++k) {
+            if (!m_bound[size_t(k)] && m_names[k] == folded) {
+                m_bound[size_t(k)] = 1;
+                m_values[size_t(k)] = it.value();
+                --open;
+            }
         }
     }
+}
+
+QString CustomMathAlgorithm::programText() const
+{
+    const QString& text = m_formula;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (const Token& t : m_tokens) {
+        if (t.kind == Token::Name && m_bound[size_t(t.name)])
+            out += QLatin1Char('(') + jsNumber(m_values[size_t(t.name)]) + QLatin1Char(')');
+        else
+            out += QStringView(text).mid(t.from, t.length);
+    }
     return out;
+}
+
+QString CustomMathAlgorithm::lastProgram() const
+{
+    if (m_programOutdated) {
+        m_lastProgram = programText();
+        m_programOutdated = false;
+    }
+    return m_lastProgram;
+}
+
+void CustomMathAlgorithm::forgetFormula()
+{
+    // the text of the last evaluation stays what it was
+    lastProgram();
+    m_parsed = false;
+    m_tokens.clear();
+    m_names.clear();
+    m_compiled.reset();
+    m_compiledFor.clear();
+    m_compileTried = false;
+}
+
+namespace {
+
+bool lineTerminator(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+bool blank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') || c == QLatin1Char('\f')
+           || c == QChar(0xA0) || c == QChar(0xFEFF) || c.category() == QChar::Separator_Space;
+}
+
+// Words that would read differently inside a function than in a program of their own (a declaration, a
+// statement, this, arguments, eval, a stack trace), left to the text's own evaluation.
+bool textOnlyWord(const QString& w)
+{
+    static const QSet<QString> words = {
+        "arguments", "async", "await", "break", "case", "catch", "class", "const", "continue", "debugger",
+        "default", "delete", "do", "else", "enum", "eval", "export", "extends", "finally", "for", "function",
+        "Function", "if", "implements", "import", "interface", "let", "new", "package", "private", "protected",
+        "public", "return", "static", "super", "switch", "this", "throw", "try", "var", "while", "with", "yield"};
+    return words.contains(w) || w.endsWith(QLatin1String("Error"));
+}
+
+} // namespace
+
+// Whether the formula, with the names bound now, is one plain expression: no statement, declaration,
+// assignment, function, comment, regular expression, template or line break, its brackets and conditionals
+// closed. Only such a formula reads the same as the body of a function of its names as on its own, with the
+// values written in; any other is evaluated as text.
+bool CustomMathAlgorithm::plainExpression() const
+{
+    const QString& text = m_formula;
+    const qsizetype n = text.size();
+    auto at = [&text, n](qsizetype i) { return i < n ? text[i] : QChar(); };
+    bool operand = true;
+    bool any = false;
+    // A call straight after a name or a closing parenthesis: with a value written in, the text calls the
+    // global NaN or Infinity by name where the function would call a value, and says so in other words.
+    bool calls = false;
+    std::vector<int> conditionals{0};
+    std::vector<QChar> brackets;
+    for (size_t k = 0; k < m_tokens.size(); ++k) {
+        const Token& t = m_tokens[k];
+        switch (t.kind) {
+        case Token::Quoted:
+            if (!t.closed || text[t.from] == QLatin1Char('`'))
+                return false;
+            operand = false;
+            any = true;
+            continue;
+        case Token::Number:
+        case Token::Member:
+            operand = false;
+            any = true;
+            continue;
+        case Token::Name: {
+            any = true;
+            if (m_bound[size_t(t.name)]) {
+                operand = false;
+                calls = true;
+                continue;
+            }
+            const QString word = text.mid(t.from, t.length);
+            if (textOnlyWord(word))
+                return false;
+            operand = word == QLatin1String("typeof") || word == QLatin1String("void") || word == QLatin1String("in")
+                      || word == QLatin1String("instanceof");
+            continue;
+        }
+        case Token::Char:
+            break;
+        }
+        const QChar c = text[t.from];
+        const qsizetype i = t.from;
+        // a punctuator of several characters takes the tokens of its further characters
+        auto take = [&k](int more) { k += size_t(more); };
+        if (lineTerminator(c))
+            return false;
+        if (blank(c))
+            continue;
+        any = true;
+        if (c == QLatin1Char('(') && calls)
+            return false;
+        calls = c == QLatin1Char(')');
+        switch (c.unicode()) {
+        case '(':
+        case '[':
+            brackets.push_back(c);
+            conditionals.push_back(0);
+            operand = true;
+            break;
+        case ')':
+        case ']':
+            if (brackets.empty() || brackets.back() != (c == QLatin1Char(')') ? QLatin1Char('(') : QLatin1Char('['))
+                || conditionals.back() != 0)
+                return false;
+            brackets.pop_back();
+            conditionals.pop_back();
+            operand = false;
+            break;
+        case ',':
+            operand = true;
+            break;
+        case '.':
+            if (at(i + 1) == QLatin1Char('.') && at(i + 2) == QLatin1Char('.'))
+                take(2);
+            operand = true;
+            break;
+        case '?':
+            if (at(i + 1) == QLatin1Char('?')) {
+                if (at(i + 2) == QLatin1Char('='))
+                    return false;
+                take(1);
+            } else if (at(i + 1) == QLatin1Char('.') && !at(i + 2).isDigit()) {
+                // an optional call is left to the text, as a call of a value is
+                qsizetype next = i + 2;
+                while (next < n && blank(text[next]))
+                    ++next;
+                if (at(next) == QLatin1Char('('))
+                    return false;
+                take(1);
+            } else {
+                ++conditionals.back();
+            }
+            operand = true;
+            break;
+        case ':':
+            if (conditionals.back() == 0)
+                return false;
+            --conditionals.back();
+            operand = true;
+            break;
+        case '=':
+            // only the equality tests: an assignment or an arrow is left to the text
+            if (at(i + 1) != QLatin1Char('='))
+                return false;
+            take(at(i + 2) == QLatin1Char('=') ? 2 : 1);
+            operand = true;
+            break;
+        case '!':
+            if (at(i + 1) == QLatin1Char('='))
+                take(at(i + 2) == QLatin1Char('=') ? 2 : 1);
+            operand = true;
+            break;
+        case '<':
+            if (at(i + 1) == QLatin1Char('!'))
+                return false;
+            if (at(i + 1) == QLatin1Char('<')) {
+                if (at(i + 2) == QLatin1Char('='))
+                    return false;
+                take(1);
+            } else if (at(i + 1) == QLatin1Char('=')) {
+                take(1);
+            }
+            operand = true;
+            break;
+        case '>': {
+            int run = 1;
+            while (run < 3 && at(i + run) == QLatin1Char('>'))
+                ++run;
+            if (at(i + run) == QLatin1Char('=')) {
+                if (run > 1)
+                    return false;
+                ++run;
+            }
+            take(run - 1);
+            operand = true;
+            break;
+        }
+        case '+':
+        case '-':
+            if (at(i + 1) == c || at(i + 1) == QLatin1Char('='))
+                return false;
+            operand = true;
+            break;
+        case '*':
+            if (at(i + 1) == QLatin1Char('*'))
+                take(1);
+            if (at(i + 1 + (at(i + 1) == QLatin1Char('*') ? 1 : 0)) == QLatin1Char('='))
+                return false;
+            operand = true;
+            break;
+        case '/':
+            // a comment, a regular expression where a value is due, or a division that assigns
+            if (at(i + 1) == QLatin1Char('/') || at(i + 1) == QLatin1Char('*') || at(i + 1) == QLatin1Char('=')
+                || operand)
+                return false;
+            operand = true;
+            break;
+        case '%':
+        case '^':
+            if (at(i + 1) == QLatin1Char('='))
+                return false;
+            operand = true;
+            break;
+        case '&':
+        case '|':
+            if (at(i + 1) == c)
+                take(1);
+            if (at(i + 1 + (at(i + 1) == c ? 1 : 0)) == QLatin1Char('='))
+                return false;
+            operand = true;
+            break;
+        case '~':
+            operand = true;
+            break;
+        default:
+            // braces, semicolons, backslashes and anything else unusual
+            return false;
+        }
+    }
+    return any && !operand && brackets.empty() && conditionals.back() == 0;
+}
+
+// The formula as a function of its bound names, compiled once for each set of names the results bind (the
+// results of a device keep their names from step to step); null when the formula is to be evaluated as text.
+const QJSValue* CustomMathAlgorithm::compiledFunction()
+{
+    if (m_compileTried && m_compiledFor == m_bound)
+        return m_compiled.get();
+    m_compileTried = true;
+    m_compiledFor = m_bound;
+    m_compiled.reset();
+    if (!plainExpression())
+        return nullptr;
+    const QString& text = m_formula;
+    QStringList parameters;
+    for (qsizetype k = 0; k < m_names.size(); ++k) {
+        if (m_bound[size_t(k)])
+            parameters << m_parameterPrefix + QString::number(k);
+    }
+    // on the first line, as the text on its own: an error's line number is the same
+    QString source = QStringLiteral("(function (") + parameters.join(QStringLiteral(", "))
+                     + QStringLiteral(") { return (");
+    for (const Token& t : m_tokens) {
+        if (t.kind == Token::Name && m_bound[size_t(t.name)])
+            source += QLatin1Char('(') + m_parameterPrefix + QString::number(t.name) + QLatin1Char(')');
+        else
+            source += QStringView(text).mid(t.from, t.length);
+    }
+    source += QStringLiteral("\n); })");
+    QJSValue function = engine->evaluate(source, QString(), 1);
+    // a formula that does not compile gives its own error from its own text
+    if (function.isError() || !function.isCallable())
+        return nullptr;
+    m_compiled = std::make_unique<QJSValue>(std::move(function));
+    return m_compiled.get();
 }
 
 double CustomMathAlgorithm::internalProcessResults(QMap<QString, double>& results)
 {
     m_lastError.clear();
-    m_lastProgram = bindResults(results);
+    if (!m_parsed)
+        parseFormula();
+    bindResults(results);
+    m_programOutdated = true;
     if (!engine)
         engine = std::make_unique<QJSEngine>();
+    const QJSValue* function = compiledFunction();
+    m_lastRanCompiled = function != nullptr;
 
+    QJSValueList arguments;
+    if (function) {
+        // each value as the text has it: six significant digits, a zero without its sign
+        for (size_t k = 0; k < m_bound.size(); ++k) {
+            if (!m_bound[k])
+                continue;
+            const double v = m_values[k];
+            arguments << QJSValue(asWritten(v));
+        }
+    }
     FormulaWatchdog& watchdog = FormulaWatchdog::instance();
     const quint64 token = watchdog.arm(engine.get(), evaluationTimeoutMs);
-    const QJSValue value = engine->evaluate(m_lastProgram, QString(), 1);
+    const QJSValue value = function ? function->call(arguments) : engine->evaluate(lastProgram(), QString(), 1);
     const bool timedOut = watchdog.disarm(token);
     if (timedOut)
         engine->setInterrupted(false);

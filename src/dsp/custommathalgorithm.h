@@ -3,9 +3,11 @@
 #include "dsp/custombcialgorithm.h"
 
 #include <memory>
+#include <vector>
 
 class Clock;
 class QJSEngine;
+class QJSValue;
 class RhythmNormalizer;
 
 inline const QString CMA_MIN_LOW = QStringLiteral("minLow");
@@ -47,8 +49,11 @@ public:
     // Why the last evaluation gave 0 (syntax or run-time error, time-out, no finite number);
     // empty after a successful one.
     QString lastError() const { return m_lastError; }
-    // The program text the last evaluation ran, with the result values bound in.
-    QString lastProgram() const { return m_lastProgram; }
+    // The program text the last evaluation stands for, with the result values bound in.
+    QString lastProgram() const;
+    // Whether the last evaluation called the formula compiled once as a function of its names, rather than
+    // parsing its text with the values written in.
+    bool lastRanCompiled() const { return m_lastRanCompiled; }
 
     // An evaluation running longer than this is interrupted and counts as an error.
     static constexpr int evaluationTimeoutMs = 250;
@@ -68,7 +73,25 @@ public slots:
     double internalProcessResults(QMap<QString, double>& results) override;
 
 private:
-    QString bindResults(const QMap<QString, double>& results) const;
+    // A piece of the formula: a name a result may stand for, a property name, a quoted text, a number or one
+    // other character.
+    struct Token
+    {
+        enum Kind : unsigned char { Name, Member, Quoted, Number, Char };
+        Kind kind = Char;
+        bool closed = true;
+        qsizetype from = 0;
+        qsizetype length = 0;
+        // the name's position among the distinct names (case-folded), for Name only
+        int name = -1;
+    };
+
+    void parseFormula();
+    void bindResults(const QMap<QString, double>& results);
+    QString programText() const;
+    bool plainExpression() const;
+    const QJSValue* compiledFunction();
+    void forgetFormula();
 
     QString m_formula;
     bool m_limitTo100 = false;
@@ -83,6 +106,23 @@ private:
     int smoothing = def_smoothing;
     std::unique_ptr<QJSEngine> engine;
     QString m_lastError;
-    QString m_lastProgram;
+    // the text of the last evaluation, made when asked for
+    mutable QString m_lastProgram;
+    mutable bool m_programOutdated = false;
+    bool m_lastRanCompiled = false;
+
+    // The formula cut once into tokens; per name, whether the last results had a value for it, and that value.
+    bool m_parsed = false;
+    std::vector<Token> m_tokens;
+    QList<QString> m_names;
+    // the parameters' prefix, found in no word of the formula
+    QString m_parameterPrefix;
+    std::vector<char> m_bound;
+    std::vector<double> m_values;
+    // The function compiled for one set of bound names; none (null) when that set leaves the formula to be
+    // evaluated as text.
+    std::vector<char> m_compiledFor;
+    bool m_compileTried = false;
+    std::unique_ptr<QJSValue> m_compiled;
     Clock* m_clock;
 };

@@ -86,38 +86,128 @@ void CustomRhythmAlgorithm::updateChannelInfo(QList<QString> names)
     }
 }
 
+// The frequency of bin k is the step added k times in double, as the plain sum counts it, and a bin lies in the
+// band when that frequency is within both edges.
+void CustomRhythmAlgorithm::findBand(float step, qsizetype bins)
+{
+    m_band = Band{step, bins, m_freqLow, m_freqHi, 0, 0, true};
+    qsizetype first = -1, last = -1;
+    double f = 0;
+    for (qsizetype k = 0; k < bins; ++k) {
+        if (f >= m_freqLow && f <= m_freqHi) {
+            if (first < 0)
+                first = k;
+            else if (last != k - 1)
+                m_band.whole = false;
+            last = k;
+        }
+        f += double(step);
+    }
+    if (first >= 0) {
+        m_band.first = first;
+        m_band.end = last + 1;
+    }
+}
+
+namespace {
+
+// The plain sum: the whole spectrum's amplitudes and the band's, bin by bin in order.
+void plainSums(const QList<float>& spectrum, float step, double low, double high, double& total, double& band)
+{
+    double f = 0;
+    total = band = 0;
+    for (qsizetype k = 0; k < spectrum.size(); ++k) {
+        const double v = spectrum[k];
+        total += v;
+        if (f >= low && f <= high)
+            band += v;
+        f += double(step);
+    }
+}
+
+// The same sums for up to four spectra of one length side by side, each in its own order of bins: four sums
+// that wait on nothing but themselves run as fast as one.
+template<int G>
+void sumsSideBySide(const float* const* spectra, qsizetype bins, qsizetype first, qsizetype end, double* total,
+                    double* band)
+{
+    double t[G] = {}, b[G] = {};
+    for (qsizetype k = 0; k < bins; ++k)
+        for (int c = 0; c < G; ++c)
+            t[c] += double(spectra[c][k]);
+    for (qsizetype k = first; k < end; ++k)
+        for (int c = 0; c < G; ++c)
+            b[c] += double(spectra[c][k]);
+    for (int c = 0; c < G; ++c) {
+        total[c] = t[c];
+        band[c] = b[c];
+    }
+}
+
+} // namespace
+
 double CustomRhythmAlgorithm::internalProcessSpectrum(QList<QList<float>>& spectra, float step, QList<int> good)
 {
     if (good.isEmpty() && m_channelIndexes.isEmpty())
         return 0;
     const QList<int>& channels = good.isEmpty() ? m_channelIndexes : good;
-    QList<double> shares;
+    m_shares.clear();
+    constexpr int group = 4;
+    const float* data[group];
+    qsizetype bins = -1;
+    int taken = 0;
+    auto share = [this](double total, double band) {
+        if (total > 0)
+            m_shares.append(band * 100.0 / total);
+    };
+    auto flush = [&]() {
+        if (taken == 0)
+            return;
+        double total[group], band[group];
+        switch (taken) {
+        case 1: sumsSideBySide<1>(data, bins, m_band.first, m_band.end, total, band); break;
+        case 2: sumsSideBySide<2>(data, bins, m_band.first, m_band.end, total, band); break;
+        case 3: sumsSideBySide<3>(data, bins, m_band.first, m_band.end, total, band); break;
+        default: sumsSideBySide<4>(data, bins, m_band.first, m_band.end, total, band); break;
+        }
+        for (int c = 0; c < taken; ++c)
+            share(total[c], band[c]);
+        taken = 0;
+    };
     for (int c : channels) {
         if (c < 0 || c >= spectra.size())
             continue;
         const QList<float>& spectrum = spectra[c];
-        double total = 0, band = 0, f = 0;
-        for (qsizetype k = 0; k < spectrum.size(); ++k) {
-            const double v = spectrum[k];
-            total += v;
-            if (f >= m_freqLow && f <= m_freqHi)
-                band += v;
-            f += double(step);
+        if (spectrum.size() != bins) {
+            flush();
+            bins = spectrum.size();
         }
-        if (total > 0)
-            shares.append(band * 100.0 / total);
+        if (m_band.bins != bins || m_band.step != step || m_band.low != m_freqLow || m_band.high != m_freqHi)
+            findBand(step, bins);
+        if (!m_band.whole) {
+            // the shares stay in channel order: the mean adds them up in it
+            flush();
+            double total, band;
+            plainSums(spectrum, step, m_freqLow, m_freqHi, total, band);
+            share(total, band);
+            continue;
+        }
+        data[taken++] = spectrum.constData();
+        if (taken == group)
+            flush();
     }
-    if (shares.isEmpty())
+    flush();
+    if (m_shares.isEmpty())
         return 0;
     double smallest = 0, largest = 0;
-    minmax(shares, smallest, largest);
+    minmax(m_shares, smallest, largest);
     switch (m_mode) {
     case Calculate_Max:
         return largest;
     case Calculate_Min:
         return smallest;
     default:
-        return average(shares);
+        return average(m_shares);
     }
 }
 

@@ -37,8 +37,25 @@ public slots:
     double internalProcessSpectrum(QList<QList<float>>& spectra, float frequencyStep, QList<int> good) override;
 
 private:
+    void findBand(float step, qsizetype bins);
+
     double m_freqLow = 0;
     double m_freqHi = 0;
     QString m_channels;
     CalculationMode m_mode = Calculate_Average;
+
+    // The bins the band takes in a spectrum of that step and length, found once for them.
+    struct Band
+    {
+        float step = 0;
+        qsizetype bins = -1;
+        double low = 0;
+        double high = 0;
+        qsizetype first = 0;
+        qsizetype end = 0;
+        // false when the bins in the band do not follow one another, which only the plain sum handles
+        bool whole = false;
+    };
+    Band m_band;
+    QList<double> m_shares;
 };

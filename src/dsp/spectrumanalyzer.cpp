@@ -41,6 +41,41 @@ QMap<QString, float> SpectrumShares::toMap() const
     return map;
 }
 
+void SpectrumShares::fillMap(QMap<QString, float>& map) const
+{
+    if (!valid) {
+        if (!map.isEmpty())
+            map = QMap<QString, float>();
+        return;
+    }
+    static const QString sumKey = QStringLiteral("sum");
+    const qsizetype count = qMin(rhythms.size(), qsizetype(values.size()));
+    // the names the map is to hold, each once: it holds them all and no other
+    qsizetype names = 1;
+    bool same = map.contains(sumKey);
+    for (qsizetype r = 0; r < count && same; ++r) {
+        if (!present[size_t(r)])
+            continue;
+        const QString& name = rhythms[r].name;
+        bool earlier = name == sumKey;
+        for (qsizetype e = 0; e < r && !earlier; ++e)
+            earlier = present[size_t(e)] && rhythms[e].name == name;
+        if (!earlier)
+            ++names;
+        same = map.contains(name);
+    }
+    if (!same || map.size() != names) {
+        map = toMap();
+        return;
+    }
+    // in the order toMap() inserts them: a later band of a name, and then the sum, have the last word
+    for (qsizetype r = 0; r < count; ++r) {
+        if (present[size_t(r)])
+            *map.find(rhythms[r].name) = values[size_t(r)];
+    }
+    *map.find(sumKey) = sum;
+}
+
 SpectrumAnalyzer::SpectrumAnalyzer(QObject* parent) : QObject(parent)
 {
 }
@@ -141,18 +176,29 @@ std::pair<int, int> SpectrumAnalyzer::rhythmArrayIndexes(float from, float to)
 
 QList<float> SpectrumAnalyzer::addDataSample(QList<float> block)
 {
+    const Window window = takeBlock(block);
+    return window == Window::None ? QList<float>() : closeWindow(window, nullptr);
+}
+
+SpectrumAnalyzer::Window SpectrumAnalyzer::takeBlock(const QList<float>& block)
+{
     if (windowSamples <= 0) {
         // No window can ever be filled: keep nothing rather than grow without end.
         samples.clear();
-        return {};
+        return Window::None;
     }
     samples.append(block);
     if (samples.size() < windowSamples)
-        return {};
-    if (windowSamples >= 3) {
+        return Window::None;
+    return windowSamples >= 3 ? Window::Full : Window::Small;
+}
+
+QList<float> SpectrumAnalyzer::closeWindow(Window window, const WindowSum* sum)
+{
+    if (window == Window::Full) {
         lastSpectrum.clear();
         spectrumTotal = 0.0f;
-        if (spectrumOf(samples.constData(), windowSamples))
+        if (spectrumOf(samples.constData(), windowSamples, sum))
             rhythmsOfLastSpectrum();
         else
             clearRhythms();
@@ -167,13 +213,81 @@ QList<float> SpectrumAnalyzer::addDataSample(QList<float> block)
     return lastSpectrum;
 }
 
+namespace {
+
+// The windows' sums of several channels side by side, each one's in its own order: the sums that follow one
+// another wait on each other, those of different channels on nothing.
+template<int G>
+void windowSums(const float* const* data, int count, SpectrumAnalyzer::WindowSum* out)
+{
+    float sum[G] = {};
+    bool finite[G];
+    for (int c = 0; c < G; ++c)
+        finite[c] = true;
+    for (int i = 0; i < count; ++i) {
+        for (int c = 0; c < G; ++c) {
+            const float v = data[c][i];
+            finite[c] &= std::isfinite(v);
+            sum[c] += v;
+        }
+    }
+    for (int c = 0; c < G; ++c)
+        out[c] = {finite[c], sum[c]};
+}
+
+} // namespace
+
+void SpectrumAnalyzer::addDataSamples(SpectrumAnalyzer* const* analyzers, const QList<float>* blocks,
+                                      QList<float>* spectra, int count)
+{
+    constexpr int lanes = 8;
+    for (int start = 0; start < count; start += lanes) {
+        const int m = qMin(lanes, count - start);
+        Window window[lanes];
+        for (int j = 0; j < m; ++j)
+            window[j] = analyzers[start + j]->takeBlock(blocks[start + j]);
+        // the full windows of the first full one's length are summed together; any other alone
+        WindowSum sums[lanes];
+        const WindowSum* known[lanes] = {};
+        const float* data[lanes];
+        int slot[lanes];
+        int taken = 0;
+        int length = -1;
+        for (int j = 0; j < m; ++j) {
+            SpectrumAnalyzer* a = analyzers[start + j];
+            if (window[j] != Window::Full || (length >= 0 && a->windowSamples != length))
+                continue;
+            length = a->windowSamples;
+            data[taken] = a->samples.constData();
+            slot[taken++] = j;
+        }
+        switch (taken) {
+        case 0: break;
+        case 1: windowSums<1>(data, length, sums); break;
+        case 2: windowSums<2>(data, length, sums); break;
+        case 3: windowSums<3>(data, length, sums); break;
+        case 4: windowSums<4>(data, length, sums); break;
+        case 5: windowSums<5>(data, length, sums); break;
+        case 6: windowSums<6>(data, length, sums); break;
+        case 7: windowSums<7>(data, length, sums); break;
+        default: windowSums<8>(data, length, sums); break;
+        }
+        for (int k = 0; k < taken; ++k)
+            known[slot[k]] = &sums[k];
+        for (int j = 0; j < m; ++j) {
+            spectra[start + j] = window[j] == Window::None ? QList<float>()
+                                                           : analyzers[start + j]->closeWindow(window[j], known[j]);
+        }
+    }
+}
+
 QList<float> SpectrumAnalyzer::calculateSpectrum(QList<float>&& window)
 {
     lastSpectrum.clear();
     spectrumTotal = 0.0f;
     if (window.size() != windowSamples || window.size() < 3)
         return lastSpectrum;
-    if (!spectrumOf(window.constData(), int(window.size()))) {
+    if (!spectrumOf(window.constData(), int(window.size()), nullptr)) {
         clearRhythms();
         return lastSpectrum;
     }
@@ -182,58 +296,66 @@ QList<float> SpectrumAnalyzer::calculateSpectrum(QList<float>&& window)
 }
 
 // Fills lastSpectrum from count = windowSamples values; false (and no spectrum) when a value is
-// not finite, since one NaN would otherwise turn every bin into NaN.
-bool SpectrumAnalyzer::spectrumOf(const float* data, int count)
+// not finite, since one NaN would otherwise turn every bin into NaN. The values' sum may come summed already.
+bool SpectrumAnalyzer::spectrumOf(const float* data, int count, const WindowSum* known)
 {
     const int N = count;
-    work.resize(size_t(N));
     float sum = 0.0f;
-    for (int i = 0; i < N; ++i) {
-        if (!std::isfinite(data[i]))
+    if (known) {
+        if (!known->finite)
             return false;
-        sum += data[i];
+        sum = known->sum;
+    } else {
+        for (int i = 0; i < N; ++i) {
+            if (!std::isfinite(data[i]))
+                return false;
+            sum += data[i];
+        }
     }
     const float mean = sum / float(N);
-    for (int i = 0; i < N; ++i)
-        work[size_t(i)] = data[i] - mean;
 
     float p = smoothingWindowPercent / 100.0f;
     p = qBound(0.0f, p, 0.5f);
     const int L = int(2.0f * float(N) * p);
-    if (L > 0 && L <= N) {
-        if (taper.isEmpty() || taperOutdated || taper.size() != L) {
-            const std::vector<double> hann = HannWindow::weights(double(L), L);
-            taper.resize(L);
-            float s = float(N - L);
-            for (int i = 0; i < L; ++i) {
-                const float w = float(hann[size_t(i)]);
-                taper[i] = double(w);
-                s += w;
-            }
-            amplitudeCorrection = double(N) / double(s);
-            taperOutdated = false;
+    const bool tapered = L > 0 && L <= N;
+    if (tapered && (taper.isEmpty() || taperOutdated || taper.size() != L)) {
+        const std::vector<double> hann = HannWindow::weights(double(L), L);
+        taper.resize(L);
+        float s = float(N - L);
+        for (int i = 0; i < L; ++i) {
+            const float w = float(hann[size_t(i)]);
+            taper[i] = double(w);
+            s += w;
         }
-        // through plain pointers: the taper's list would be checked for sharing at every value
-        const double* t = taper.constData();
-        float* w = work.data();
-        const int head = L / 2;
-        for (int i = 0; i < head; ++i)
-            w[i] = float(double(w[i]) * t[i]);
-        const int tail = L - head;
-        for (int i = 0; i < tail; ++i) {
-            const int at = N - tail + i;
-            w[at] = float(double(w[at]) * t[head + i]);
-        }
-        const double correction = amplitudeCorrection;
-        for (int i = 0; i < N; ++i)
-            w[i] = float(double(w[i]) * correction);
+        amplitudeCorrection = double(N) / double(s);
+        taperOutdated = false;
     }
 
+    // Each value without the mean, then its taper weight at either end, then the taper's correction, each step
+    // rounded to single precision, written straight into the transform's input, zero-padded.
     const int n = qMax(nfft, nextPowerOfTwo(N));
     fftBuffer.resize(size_t(n));
     std::complex<float>* x = fftBuffer.data();
-    for (int i = 0; i < N; ++i)
-        x[i] = std::complex<float>(work[size_t(i)], 0.0f);
+    if (tapered) {
+        // through plain pointers: the taper's list would be checked for sharing at every value
+        const double* t = taper.constData();
+        const double correction = amplitudeCorrection;
+        const int head = L / 2;
+        const int tail = L - head;
+        for (int i = 0; i < head; ++i) {
+            const float v = float(double(data[i] - mean) * t[i]);
+            x[i] = std::complex<float>(float(double(v) * correction), 0.0f);
+        }
+        for (int i = head; i < N - tail; ++i)
+            x[i] = std::complex<float>(float(double(data[i] - mean) * correction), 0.0f);
+        for (int i = N - tail; i < N; ++i) {
+            const float v = float(double(data[i] - mean) * t[head + i - (N - tail)]);
+            x[i] = std::complex<float>(float(double(v) * correction), 0.0f);
+        }
+    } else {
+        for (int i = 0; i < N; ++i)
+            x[i] = std::complex<float>(data[i] - mean, 0.0f);
+    }
     std::fill(x + N, x + n, std::complex<float>(0.0f, 0.0f));
     if (int(fftTable.size()) != n / 2)
         RadixFFT::twiddles(n, fftTable);

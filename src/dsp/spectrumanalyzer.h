@@ -34,6 +34,9 @@ struct SpectrumShares
     std::array<float, 5> standard{};
 
     QMap<QString, float> toMap() const;
+    // Makes map what toMap() gives: the values written in place where it holds the same names already, so
+    // that a map nobody else holds takes no allocation.
+    void fillMap(QMap<QString, float>& map) const;
 };
 
 // Sliding amplitude spectrum of one channel and the rhythm-band shares of each spectrum.
@@ -66,6 +69,15 @@ public:
 
     // Streaming entry: at most one window per call; empty while the window is not yet full.
     QList<float> addDataSample(QList<float> block);
+    // addDataSample() of each analyser with its block, in their order, the windows' sums of the analysers of
+    // one window length taken side by side: the same spectra, in less time.
+    static void addDataSamples(SpectrumAnalyzer* const* analyzers, const QList<float>* blocks, QList<float>* spectra,
+                               int count);
+    struct WindowSum
+    {
+        bool finite = true;
+        float sum = 0.0f;
+    };
     QList<float> calculateSpectrum(QList<float>&& window);
     QMap<QString, float> calculateRhythms(QList<float> spectrum);
     float calculateCustomRhythm(float from, float to);
@@ -99,7 +111,10 @@ signals:
     void spectrumRhythmsCalculated(QMap<QString, float> rhythms);
 
 private:
-    bool spectrumOf(const float* data, int count);
+    enum class Window { None, Small, Full };
+    Window takeBlock(const QList<float>& block);
+    QList<float> closeWindow(Window window, const WindowSum* sum);
+    bool spectrumOf(const float* data, int count, const WindowSum* known);
     void sharesOf(const QList<float>& spectrum, SpectrumShares& out);
     void rhythmsOfLastSpectrum();
     void clearRhythms();
@@ -133,7 +148,6 @@ private:
     QList<double> taper;
 
     // Work buffers, kept between windows so that a spectrum update allocates nothing.
-    std::vector<float> work;
     std::vector<std::complex<float>> fftBuffer;
     std::vector<std::complex<float>> fftTable;
 };

@@ -305,12 +305,16 @@ double DeviceProcessor::getSpectrumStepHz() const
 QList<QMap<QString, float>> DeviceProcessor::getLastRhythms() const
 {
     if (m_lastRhythmsOutdated) {
-        m_lastRhythms.clear();
+        // two lists in turn: the view holds the one it was given last, the other is its own again and takes
+        // the new shares in place
+        m_rhythmsTurn ^= 1;
+        QList<QMap<QString, float>>& maps = m_lastRhythms[m_rhythmsTurn];
+        maps.resize(m_lastShareCount);
         for (int i = 0; i < m_lastShareCount; ++i)
-            m_lastRhythms << m_lastShares[size_t(i)].toMap();
+            m_lastShares[size_t(i)].fillMap(maps[i]);
         m_lastRhythmsOutdated = false;
     }
-    return m_lastRhythms;
+    return m_lastRhythms[m_rhythmsTurn];
 }
 
 QList<QList<float>> DeviceProcessor::getLastSpectrum() const
@@ -588,10 +592,12 @@ void DeviceProcessor::analyseSpectra(const QList<QList<float>>& filtered, qint64
     bool recomputed = false;
     int shares = 0;
     const BlockStages::MetaFeed feed{metaIndex(0), metaIndex(1), {}, {}};
+    // every channel's block into its analyser first, their windows summed side by side
+    spectra.resize(m_channelCount);
+    SpectrumAnalyzer::addDataSamples(m_analyzers.data(), filtered.constData(), spectra.data(), m_channelCount);
     for (int i = 0; i < m_channelCount; ++i) {
         SpectrumAnalyzer* analyzer = m_analyzers[i];
-        spectra << analyzer->addDataSample(filtered[i]);
-        if (spectra.last().isEmpty())
+        if (spectra[i].isEmpty())
             continue;
         recomputed = true;
         if (!m_eeg)

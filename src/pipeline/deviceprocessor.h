@@ -191,7 +191,8 @@ private:
     // the shares behind getLastRhythms(), copied by position; the maps are made when asked for
     std::vector<SpectrumShares> m_lastShares;
     int m_lastShareCount = 0;
-    mutable QList<QMap<QString, float>> m_lastRhythms;
+    mutable QList<QMap<QString, float>> m_lastRhythms[2];
+    mutable int m_rhythmsTurn = 0;
     mutable bool m_lastRhythmsOutdated = false;
     // kept from block to block, so that a block allocates nothing unless a view still holds the last one
     QList<QList<float>> m_filtered;

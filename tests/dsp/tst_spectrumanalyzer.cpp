@@ -1,3 +1,4 @@
+#include "dsp/brantelcommon.h"
 #include "dsp/radixfft.h"
 #include "dsp/spectrumanalyzer.h"
 #include "dsp/widevectors.h"
@@ -9,8 +10,10 @@
 #include <QTest>
 
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -70,6 +73,7 @@ private slots:
     void badInput();
     void standardSharesByPosition();
     void wideTransformIsThePlainOne();
+    void analysersSideBySide();
 };
 
 void TestSpectrumAnalyzer::geometry()
@@ -440,11 +444,28 @@ void TestSpectrumAnalyzer::standardSharesByPosition()
         using Shares = QMap<QString, float>;
         QCOMPARE(emitted.first().first().value<Shares>(), map);
 
+        // filled from whatever a map held before, it is the map; one written in place leaves its copies alone
+        Shares stale = map;
+        for (float& v : stale)
+            v = -1;
+        const Shares kept = stale;
+        for (Shares target : {Shares(), stale, Shares{{"other", 3}}, Shares{{"sum", 1}}}) {
+            a.lastShares().fillMap(target);
+            QVERIFY2(target == map, c.tag);
+        }
+        Shares own = kept;
+        own.detach();
+        a.lastShares().fillMap(own);
+        QVERIFY2(own == map, c.tag);
+        QVERIFY2(std::all_of(kept.cbegin(), kept.cend(), [](float v) { return v == -1; }), c.tag);
+
         // a window that cannot be analysed leaves no shares, by name or by position
         QList<float> dirty = noisy(250, 250);
         dirty[3] = std::numeric_limits<float>::quiet_NaN();
         QVERIFY(a.addDataSample(dirty).isEmpty());
         QVERIFY2(a.getLastRhythms().isEmpty(), c.tag);
+        a.lastShares().fillMap(own);
+        QVERIFY2(own.isEmpty(), c.tag);
         QVERIFY2(same(a.lastStandardRhythms(7), StandardRhythmSample::fromShares({}, 7)), c.tag);
     }
     const auto alphaOf = [](const QList<Band>& bands) {
@@ -527,6 +548,70 @@ void TestSpectrumAnalyzer::wideTransformIsThePlainOne()
     WideVectors::allow(true);
     RadixFFT::transform(big.data(), 16, table.data());
     QVERIFY(std::memcmp(plain.data(), big.data(), plain.size() * sizeof plain[0]) == 0);
+}
+
+// Analysers fed together, their windows summed side by side, give what each fed alone gives, to the bit: the
+// spectra, the shares and what stays buffered, whatever their windows, tapers and blocks, a window with a value
+// that is not a number and more analysers than are summed at once among them.
+void TestSpectrumAnalyzer::analysersSideBySide()
+{
+    struct Setup
+    {
+        float window, step, taper;
+    };
+    const QList<Setup> setups{{4, 0.2f, 20}, {4, 0.2f, 20}, {4, 0.2f, 0},  {4, 0.2f, 50}, {2, 0.5f, 10},
+                              {4, 0.2f, 20}, {1, 0.1f, 20}, {4, 0.2f, 20}, {4, 0.2f, 5},  {4, 0.2f, 20},
+                              {0.1f, 0.01f, 0}, {4, 0.2f, 20}};
+    const float fs = 250;
+    auto make = [&](std::vector<std::unique_ptr<SpectrumAnalyzer>>& list, bool tiny) {
+        for (const Setup& s : setups) {
+            auto a = std::make_unique<SpectrumAnalyzer>();
+            for (const RhythmRef& r : BrantelCommon::StandardRhythms())
+                a->addRhythm(r.name, r.from, r.to);
+            // 0.1 s at 20 Hz: windows of 2 samples, never analysed
+            a->setDataFrequency(tiny && &s == &setups.back() ? 20 : fs);
+            a->setSmoothingWindowPercent(s.taper);
+            a->setWindowSize(s.window);
+            a->setWindowStep(s.step);
+            list.push_back(std::move(a));
+        }
+    };
+    std::vector<std::unique_ptr<SpectrumAnalyzer>> alone, together;
+    make(alone, true);
+    make(together, true);
+    const int count = int(setups.size());
+    const QList<float> stream = noisy(12000, fs);
+    std::vector<SpectrumAnalyzer*> pointers;
+    for (auto& a : together)
+        pointers.push_back(a.get());
+    qsizetype at = 0;
+    int spectra = 0;
+    for (int block = 0; at < stream.size(); ++block) {
+        const qsizetype n = qMin<qsizetype>(block % 3 == 0 ? 13 : 12 + block % 40, stream.size() - at);
+        QList<QList<float>> blocks(count);
+        for (int c = 0; c < count; ++c) {
+            blocks[c] = stream.mid(at, n);
+            for (float& v : blocks[c])
+                v = v * float(1 + c) + float(c);
+        }
+        // one channel meets a value that is not a number now and then
+        if (block % 97 == 50)
+            blocks[3][0] = std::numeric_limits<float>::quiet_NaN();
+        at += n;
+        QList<QList<float>> side(count);
+        SpectrumAnalyzer::addDataSamples(pointers.data(), blocks.constData(), side.data(), count);
+        for (int c = 0; c < count; ++c) {
+            const QList<float> own = alone[size_t(c)]->addDataSample(blocks[c]);
+            const QString where = QStringLiteral("block %1, analyser %2").arg(block).arg(c);
+            QVERIFY2(own.size() == side[c].size()
+                         && std::memcmp(own.constData(), side[c].constData(), size_t(own.size()) * sizeof(float)) == 0,
+                     qPrintable(where));
+            QVERIFY2(alone[size_t(c)]->getLastRhythms() == together[size_t(c)]->getLastRhythms(), qPrintable(where));
+            QCOMPARE(together[size_t(c)]->bufferedSamples(), alone[size_t(c)]->bufferedSamples());
+            spectra += own.isEmpty() ? 0 : 1;
+        }
+    }
+    QVERIFY(spectra > 1000);
 }
 
 QTEST_GUILESS_MAIN(TestSpectrumAnalyzer)

@@ -1,16 +1,22 @@
+#include "core/otmath.h"
 #include "dsp/custombcialgorithm.h"
 #include "dsp/custommathalgorithm.h"
 #include "dsp/customrhythmalgorithm.h"
 #include "dsp/rhythmnormalizer.h"
 
 #include <QElapsedTimer>
+#include <QJSEngine>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -61,6 +67,7 @@ private slots:
     void rhythmShare();
     void rhythmChannels();
     void rhythmModes();
+    void rhythmSharesToTheBit();
     void rhythmReading();
     void rhythmRoundTrip();
 
@@ -72,6 +79,9 @@ private slots:
     void formulaReading();
     void formulaValues();
     void formulaTimeout();
+    void formulaStepsAsText_data();
+    void formulaStepsAsText();
+    void formulaTimeoutCompiled();
 };
 
 void TestUserIndices::baseDefaults()
@@ -244,6 +254,93 @@ void TestUserIndices::rhythmModes()
     index.updateChannelInfo({"A", "B", "C"});
     QCOMPARE(index.processSpectrumData(spectra, 1, {10, 10, 90}), 35.0);
     QCOMPARE(index.processSpectrumData(spectra, 1, {90, 10, 10}), 20.0);
+}
+
+// However the channels' spectra are summed, each share is what its own bin-by-bin sums give, to the bit and in
+// channel order, for any number of channels, lengths, steps and bands, and after the band moved.
+void TestUserIndices::rhythmSharesToTheBit()
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> amplitude(0.0f, 40.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const QList<qsizetype> headset(8, 513);
+    struct Case
+    {
+        const char* tag;
+        QList<qsizetype> lengths;
+        float step;
+        double low, high;
+        QString channels;
+        // amplitudes of every size, whose sums in double round (those of like sizes are exact in any order)
+        bool spread = false;
+    };
+    const Case cases[] = {
+        {"a_beta1", headset, 0.244140625f, 13, 20, "0,1,2,3"},
+        {"all eight", headset, 0.244140625f, 12.5, 15, ""},
+        {"nine channels", QList<qsizetype>(9, 257), 0.9765625f, 4, 8, ""},
+        {"one channel", {513}, 0.244140625f, 8, 14, ""},
+        {"lengths mixed", {513, 257, 513, 513, 257, 513}, 0.5f, 8, 14, ""},
+        {"far and repeated", {513, 513, 513}, 0.25f, 8, 13, "2,7,0,1"},
+        {"band past the top", headset, 0.244140625f, 100, 500, ""},
+        {"no step", {64, 64, 64}, 0.0f, 0, 0, ""},
+        {"step not a number", {64, 64}, nan, 0, 1, ""},
+        {"backwards", {64, 64, 64, 64, 64}, -0.5f, -10, -2, ""},
+        {"band upside down", {64, 64}, 0.5f, 14, 8, ""},
+        {"empty spectra", {0, 0}, 0.5f, 0, 8, ""},
+        {"amplitudes of every size", headset, 0.244140625f, 4, 30, "", true},
+        {"every size, mixed lengths", {513, 257, 513, 513, 513, 257}, 0.5f, 2, 60, "", true},
+    };
+    std::uniform_int_distribution<int> exponent(-60, 60);
+    const QList<QString> names{"A", "B", "C", "D", "E", "F", "G", "H", "I"};
+    for (const Case& c : cases) {
+        QList<QList<float>> spectra;
+        for (qsizetype n : c.lengths) {
+            QList<float> s(n);
+            for (float& v : s)
+                v = c.spread ? std::ldexp(amplitude(random), exponent(random)) : amplitude(random);
+            spectra << s;
+        }
+        for (auto mode : {CustomRhythmAlgorithm::Calculate_Average, CustomRhythmAlgorithm::Calculate_Min,
+                          CustomRhythmAlgorithm::Calculate_Max}) {
+            CustomRhythmAlgorithm index("r", "#F00", c.low, c.high, c.channels, mode);
+            index.updateChannelInfo(names.mid(0, spectra.size()));
+            for (const auto& [low, high] : {std::pair{c.low, c.high}, std::pair{c.low + 1, c.high + 2}}) {
+                index.setFreqLow(low);
+                index.setFreqHi(high);
+                QList<double> shares;
+                for (int ch : index.channelIndexes()) {
+                    if (ch < 0 || ch >= spectra.size())
+                        continue;
+                    double total = 0, band = 0, f = 0;
+                    for (float v : std::as_const(spectra[ch])) {
+                        total += v;
+                        if (f >= low && f <= high)
+                            band += v;
+                        f += double(c.step);
+                    }
+                    if (total > 0)
+                        shares << band * 100.0 / total;
+                }
+                double expected = 0;
+                if (!shares.isEmpty()) {
+                    double smallest = 0, largest = 0;
+                    minmax(shares, smallest, largest);
+                    expected = mode == CustomRhythmAlgorithm::Calculate_Max   ? largest
+                               : mode == CustomRhythmAlgorithm::Calculate_Min ? smallest
+                                                                              : average(shares);
+                }
+                for (int again = 0; again < 2; ++again) {
+                    const double result = index.processSpectrumData(spectra, c.step, {});
+                    QVERIFY2(std::bit_cast<quint64>(result) == std::bit_cast<quint64>(expected),
+                             qPrintable(QStringLiteral("%1, mode %2: %3, not %4")
+                                            .arg(c.tag)
+                                            .arg(int(mode))
+                                            .arg(result, 0, 'g', 17)
+                                            .arg(expected, 0, 'g', 17)));
+                }
+            }
+        }
+    }
 }
 
 void TestUserIndices::rhythmReading()
@@ -466,6 +563,106 @@ void TestUserIndices::formulaTimeout()
     QVERIFY2(index.lastError().contains("did not finish"), qPrintable(index.lastError()));
     index.setFunc("6*7");
     QCOMPARE(index.processResults(none), 42.0);
+    QVERIFY(index.lastError().isEmpty());
+}
+
+// A formula evaluated step after step with changing values gives, at every step, what its text with that
+// step's values written in gives in an engine of its own that evaluated the texts of the steps before: the same
+// number to the bit, the same error. Plain expressions are compiled once, the rest is evaluated as text.
+void TestUserIndices::formulaStepsAsText_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("compiled");
+    QTest::newRow("attention") << "Math.min(100, 100*a_beta1/a_theta_f)" << true;
+    QTest::newRow("smr") << "10*smr1" << true;
+    QTest::newRow("negative after minus") << "a-b" << true;
+    QTest::newRow("case") << "A * B + a" << true;
+    QTest::newRow("operators") << "a ** 2 + b % 3 - (a << 2) + (b >>> 1) / -a" << true;
+    QTest::newRow("conditional") << "a > b ? a : b ? 1 : 2" << true;
+    QTest::newRow("members") << "a.toFixed(2) * 1 + Math.max(a, b) / (b || 1)" << true;
+    QTest::newRow("array") << "[a, b][1] - a" << true;
+    QTest::newRow("typeof") << "typeof b == 'number' && a !== b ? a : -1" << true;
+    QTest::newRow("nullish") << "a ?? b" << true;
+    QTest::newRow("not a number") << "'x' + a" << true;
+    QTest::newRow("unknown name") << "nothere * a" << true;
+    QTest::newRow("member call") << "Math.abs(b).toString().length + a" << true;
+    QTest::newRow("call of a value") << "a()" << false;
+    QTest::newRow("call of a bracket") << "(a)(b)" << false;
+    QTest::newRow("syntax error") << "a +* b" << false;
+    QTest::newRow("global kept") << "var n = (n || 0) + 1; n + a" << false;
+    QTest::newRow("assignment") << "x = a" << false;
+    QTest::newRow("statement") << "if (a > 1) 5; else 6" << false;
+    QTest::newRow("line break") << "a\n(b)" << false;
+    QTest::newRow("comment") << "a /* b */ + b" << false;
+    QTest::newRow("regular expression") << "/a/.test('x') + b" << false;
+    QTest::newRow("arrow") << "[a, b].map(v => v * 2)[1]" << false;
+    QTest::newRow("this") << "this.a_beta1 === undefined ? a : 0" << false;
+    QTest::newRow("stack") << "Error().stack.length > 0 ? a : b" << false;
+    QTest::newRow("unclosed") << "Math.min(a, b" << false;
+}
+
+void TestUserIndices::formulaStepsAsText()
+{
+    QFETCH(QString, formula);
+    QFETCH(bool, compiled);
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<double> values{3, -3, 0, -0.0, 0.1 + 0.2, 1.0 / 3, -1234567.89, 1e-7, 5e-324, 1e300, 42,
+                               std::nan(""), inf, -inf, 7.25, 2, 12345.65, -0.000123456789, 1234565, -2.5e-7};
+    CustomMathAlgorithm index("f", "#FFF", formula);
+    QJSEngine reference;
+    for (int step = 0; step < 60; ++step) {
+        QMap<QString, double> results{{"a_beta1", values[step % values.size()]},
+                                      {"a_theta_f", values[(step * 7 + 3) % values.size()]},
+                                      {"smr1", values[(step * 5 + 1) % values.size()]},
+                                      {"a", values[(step * 3 + 2) % values.size()]}};
+        // now and then a name has no result: the formula meets it unbound
+        if (step % 9 != 4)
+            results.insert("B", values[(step * 11 + 5) % values.size()]);
+        QString text = formula;
+        for (auto it = results.cbegin(); it != results.cend(); ++it) {
+            const double v = it.value();
+            const QString number = std::isnan(v) ? QStringLiteral("NaN")
+                                   : std::isinf(v) ? (v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"))
+                                                   : QString::number(v, 'g', 6);
+            text.replace(QRegularExpression("(?<![\\w$.])" + it.key() + "(?![\\w$])",
+                                            QRegularExpression::CaseInsensitiveOption),
+                         "(" + number + ")");
+        }
+        const QJSValue expected = reference.evaluate(text, QString(), 1);
+        const double result = index.processResults(results);
+        const QString where = QStringLiteral("step %1: %2").arg(step).arg(text);
+        QCOMPARE(index.lastProgram(), text);
+        if (expected.isError()) {
+            QCOMPARE(result, 0.0);
+            QCOMPARE(index.lastError(), expected.toString());
+            continue;
+        }
+        const double v = expected.toNumber();
+        const double want = std::isfinite(v) ? v : 0.0;
+        QVERIFY2(std::bit_cast<quint64>(result) == std::bit_cast<quint64>(want),
+                 qPrintable(where + QStringLiteral(" gives %1, not %2").arg(result).arg(want)));
+        QVERIFY2(index.lastError().isEmpty() == std::isfinite(v), qPrintable(where));
+        // a step without B may leave a compiled formula to its text (its name is unknown then)
+        if (results.contains("B"))
+            QCOMPARE(index.lastRanCompiled(), compiled);
+    }
+}
+
+// A formula that runs compiled and never ends is interrupted as its text would be; the next step runs.
+void TestUserIndices::formulaTimeoutCompiled()
+{
+    CustomMathAlgorithm index("loop", "#FFF", "a + [].constructor.constructor('while (true) {}').call()");
+    QMap<QString, double> results{{"a", 1}};
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(index.processResults(results), 0.0);
+    QVERIFY(index.lastRanCompiled());
+    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY2(index.lastError().contains("did not finish"), qPrintable(index.lastError()));
+    index.setFunc("a * 2");
+    results["a"] = 21;
+    QCOMPARE(index.processResults(results), 42.0);
+    QVERIFY(index.lastRanCompiled());
     QVERIFY(index.lastError().isEmpty());
 }
 

@@ -172,6 +172,27 @@ private slots:
         QCOMPARE(p.getLastRhythms().size(), 3);
         QVERIFY(p.getLastRhythms()[0].value("alpha") > 50);
         QCOMPARE(p.getLastSpectrum().size(), 3);
+        // the shares of each spectrum as the analysers give them; a list held from an earlier one keeps its own
+        const QList<QMap<QString, float>> held = p.getLastRhythms();
+        const QList<QMap<QString, float>> heldValues = [&held] {
+            QList<QMap<QString, float>> copy;
+            for (const auto& map : held) {
+                QMap<QString, float> own;
+                for (auto it = map.cbegin(); it != map.cend(); ++it)
+                    own.insert(it.key(), it.value());
+                copy << own;
+            }
+            return copy;
+        }();
+        for (int step = 0; step < 3; ++step) {
+            feedSine(d, clock, 0.2, 100 + 40 * step, offset);
+            QCOMPARE(spectrum.count(), 2 + step);
+            const QList<QMap<QString, float>> now = p.getLastRhythms();
+            QCOMPARE(now.size(), 3);
+            for (int c = 0; c < 3; ++c)
+                QCOMPARE(now[c], p.spectrumAnalyzers()[c]->getLastRhythms());
+            QCOMPARE(held, heldValues);
+        }
         const MetaIndexResult m = p.meditation();
         QVERIFY(m.valid);
         QCOMPARE(m.time, clock.wallMs());

@@ -389,6 +389,50 @@ private slots:
         QCOMPARE(view->signalGraphic()->bufferedSamples(0), 50);
     }
 
+    // Blocks still on their way when the view goes reach nobody: its plots outlive it until the event loop
+    // deletes them, and a block that reached them would be handed on by a view that is gone.
+    void blocksQueuedForAGoneViewAreDropped()
+    {
+        FakeDevice device("D1", EEG4);
+        device.acc = true;
+        DeviceProcessor processor(&device, m_folder);
+        auto* window = new QWidget;
+        auto* view = new DeviceView(&processor, window);
+        QPointer<SignalGraphic> plot = view->signalGraphic();
+        QPointer<SignalGraphic> acc = view->accSignalGraphic();
+        QVERIFY(plot && acc);
+        emit processor.dataReady(sine(4, 50, 250, 10, 20));
+        emit processor.accDataReady(sine(3, 20, 100, 1, 20));
+        delete window;
+        QVERIFY(plot && acc);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCOMPARE(plot->bufferedSamples(0), 0);
+        QCOMPARE(acc->bufferedSamples(0), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!plot && !acc);
+    }
+
+    // Blocks that wait together for the view all reach its plot, and the spectra and rhythms the last of them.
+    void blocksWaitingTogetherAllArrive()
+    {
+        FakeDevice device("D1", EEG4);
+        DeviceProcessor processor(&device, m_folder);
+        QWidget window;
+        auto* view = new DeviceView(&processor, &window);
+        view->setShownViews({"Signals", "Spectrum", "Rhythms"});
+        auto* spectrum = qobject_cast<BaseSpectrumViewerWidget*>(view->panel("Spectrum"));
+        auto* rhythms = qobject_cast<BaseRhythmsViewer*>(view->panel("Rhythms"));
+        for (int s = 0; s < 25; ++s)
+            device.emitSample(sine(4, 50, 250, 10, 20, s * 50));
+        // the device's blocks reach the processor queued: one turn runs them, the next the view
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(view->signalGraphic()->bufferedSamples(0), 25 * 50);
+        QCOMPARE(spectrum->data(), processor.getLastSpectrum());
+        QCOMPARE(rhythms->rhythms(), processor.getLastRhythms());
+        QVERIFY(!spectrum->data().isEmpty() && !rhythms->rhythms().isEmpty());
+    }
+
     void scalesReachBothPlots()
     {
         FakeDevice device("D1", EEG4);

@@ -35,6 +35,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -71,6 +73,33 @@ void destroyLater(QWidget* widget)
     widget->setParent(nullptr);
     widget->deleteLater();
 }
+
+// The head map's share of the processor's signals: each channel with a new spectrum announces the whole quality
+// list, and the levels follow; the map and its gauges take the last of them in one posted call.
+class HeadFeed : public QObject
+{
+public:
+    using QObject::QObject;
+
+    void later()
+    {
+        if (posted)
+            return;
+        posted = true;
+        QMetaObject::invokeMethod(this, [this]() {
+            posted = false;
+            apply();
+        }, Qt::QueuedConnection);
+    }
+
+    std::function<void()> apply;
+    QList<int> quality;
+    bool qualityDue = false;
+    bool levelsDue = false;
+
+private:
+    bool posted = false;
+};
 
 float spectrumRange(DeviceProcessor* processor, AbstractDevice* device)
 {
@@ -335,6 +364,9 @@ void DeviceView::recreateView()
 void DeviceView::destroyView()
 {
     viewConnections.clear();
+    // what the old panels were waiting for goes with them
+    m_arrivals.clear();
+    m_spectrumDue = m_rhythmsDue = false;
     for (QWidget* widget : std::as_const(m_panels))
         destroyLater(widget);
     m_panels.clear();
@@ -514,15 +546,16 @@ QWidget* DeviceView::createGraphic()
     if (device->channelCount() == 1 && !names.isEmpty() && names.first().contains(QStringLiteral("EMG")))
         graphic->setShowHeaders(false);
 
-    QPointer<SignalGraphic> plot = graphic;
-    viewConnections << connect(processor, &DeviceProcessor::dataReady, graphic, [this, plot](QList<QList<float>> samples) {
-        if (plot && m_shownViews.contains(Signals))
-            plot->appendData(samples);
-    }, Qt::QueuedConnection);
-    viewConnections << connect(processor, &DeviceProcessor::onAddAnnotation, graphic, [plot](QString text) {
-        if (plot)
-            plot->addAnnotation(text, -1);
-    }, Qt::QueuedConnection);
+    // Taken in their order by the view's next catch-up, which a block still waiting for when the view goes
+    // never reaches.
+    viewConnections << connect(processor, &DeviceProcessor::dataReady, this, [this](QList<QList<float>> samples) {
+        m_arrivals.append({Arrival::Block, std::move(samples), {}});
+        catchUpLater();
+    });
+    viewConnections << connect(processor, &DeviceProcessor::onAddAnnotation, this, [this](QString text) {
+        m_arrivals.append({Arrival::Annotation, {}, std::move(text)});
+        catchUpLater();
+    });
     m_signalGraphic = graphic;
     placeLabelsBelowHeader();
 
@@ -563,12 +596,10 @@ QWidget* DeviceView::createGraphic()
         acc->setMmPerUv(4);
         acc->setTransparentMode(true);
         acc->setAttribute(Qt::WA_TransparentForMouseEvents);
-        QPointer<SignalGraphic> accPlot = acc;
-        viewConnections << connect(processor, &DeviceProcessor::accDataReady, acc,
-                                   [this, accPlot](QList<QList<float>> samples) {
-                                       if (accPlot && m_shownViews.contains(Signals))
-                                           accPlot->appendData(samples);
-                                   }, Qt::QueuedConnection);
+        viewConnections << connect(processor, &DeviceProcessor::accDataReady, this, [this](QList<QList<float>> samples) {
+            m_arrivals.append({Arrival::MotionBlock, std::move(samples), {}});
+            catchUpLater();
+        });
         m_accGraphic = acc;
         grid->addWidget(acc, 0, 0);
     }
@@ -651,6 +682,48 @@ void DeviceView::addAnnotation(QString text)
         m_signalGraphic->addAnnotation(text, -1);
 }
 
+void DeviceView::catchUpLater()
+{
+    if (m_catchUpPosted)
+        return;
+    m_catchUpPosted = true;
+    QMetaObject::invokeMethod(this, [this]() { catchUp(); }, Qt::QueuedConnection);
+}
+
+void DeviceView::catchUp()
+{
+    m_catchUpPosted = false;
+    // both lists keep their room from turn to turn; the blocks go as soon as they are drawn, so that the
+    // processor finds its storage free for the next one
+    m_arrivalsTaken.swap(m_arrivals);
+    const bool signalsShown = m_shownViews.contains(Signals);
+    for (const Arrival& a : std::as_const(m_arrivalsTaken)) {
+        switch (a.kind) {
+        case Arrival::Block:
+            if (m_signalGraphic && signalsShown)
+                m_signalGraphic->appendData(a.samples);
+            break;
+        case Arrival::MotionBlock:
+            if (m_accGraphic && signalsShown)
+                m_accGraphic->appendData(a.samples);
+            break;
+        case Arrival::Annotation:
+            if (m_signalGraphic)
+                m_signalGraphic->addAnnotation(a.text, -1);
+            break;
+        }
+    }
+    m_arrivalsTaken.clear();
+    if (std::exchange(m_spectrumDue, false) && m_spectrumViewer && processor && m_spectrumDevice
+        && m_shownViews.contains(Spectrum)) {
+        m_spectrumViewer->setData(processor->getLastSpectrum());
+        m_spectrumViewer->setMaxHorizontalRange(spectrumRange(processor, m_spectrumDevice));
+        m_spectrumViewer->setDeviceFrequency(m_spectrumDevice->samplingRate());
+    }
+    if (std::exchange(m_rhythmsDue, false) && m_rhythmsViewer && processor && m_shownViews.contains(Rhythms))
+        m_rhythmsViewer->setData(processor->getLastRhythms());
+}
+
 // The spectrum, rhythm and quality panels.
 
 QWidget* DeviceView::createSpectrums()
@@ -664,15 +737,12 @@ QWidget* DeviceView::createSpectrums()
     viewer->setChannels(device->channelNames());
     viewer->setShowRhythms(false);
     viewer->setSpectrumStep(float(processor->getSpectrumStepHz()));
-    QPointer<BaseSpectrumViewerWidget> target = viewer;
-    QPointer<AbstractDevice> builtFor = device;
-    viewConnections << connect(processor, &DeviceProcessor::newSpectrumData, this, [this, target, builtFor]() {
-        if (!target || !processor || !builtFor || !m_shownViews.contains(Spectrum))
-            return;
-        target->setData(processor->getLastSpectrum());
-        target->setMaxHorizontalRange(spectrumRange(processor, builtFor));
-        target->setDeviceFrequency(builtFor->samplingRate());
-    }, Qt::QueuedConnection);
+    m_spectrumViewer = viewer;
+    m_spectrumDevice = device;
+    viewConnections << connect(processor, &DeviceProcessor::newSpectrumData, this, [this]() {
+        m_spectrumDue = true;
+        catchUpLater();
+    });
     viewer->setMaxHorizontalRange(spectrumRange(processor, device));
     viewer->setDeviceFrequency(device->samplingRate());
     StyleHelper::Link(viewer, [this, viewer]() {
@@ -696,11 +766,11 @@ QWidget* DeviceView::createRhythms()
     viewer->topMargin = 0;
     viewer->setMinimumWidth(100);
     viewer->setChannels(processor->device()->channelNames());
-    QPointer<BaseRhythmsViewer> target = viewer;
-    viewConnections << connect(processor, &DeviceProcessor::newRhythmsData, this, [this, target]() {
-        if (target && processor && m_shownViews.contains(Rhythms))
-            target->setData(processor->getLastRhythms());
-    }, Qt::QueuedConnection);
+    m_rhythmsViewer = viewer;
+    viewConnections << connect(processor, &DeviceProcessor::newRhythmsData, this, [this]() {
+        m_rhythmsDue = true;
+        catchUpLater();
+    });
     StyleHelper::Link(viewer, [viewer]() {
         viewer->textColor = StyleHelper::ThemeColor(QStringLiteral("--n-text"), Qt::black);
         viewer->subTextColor = StyleHelper::ThemeColor(QStringLiteral("--n-sub-text"), Qt::black);
@@ -751,22 +821,34 @@ HeadEEGWidget* DeviceView::createHeadWithGauges(DeviceProcessor* processor, Conn
             box->addWidget(meditation, 100);
             box->addWidget(concentration, 100);
         }
-        connections << connect(processor, &DeviceProcessor::newSignalQuality, head,
-                               [head](QList<int> quality) { head->setValues(quality); }, Qt::QueuedConnection);
-        connections << connect(processor, &DeviceProcessor::newMetaIndexReady, head,
-                               [source, meditation, concentration]() {
-                                   if (!source)
-                                       return;
-                                   // below 0 an index has no value yet (-1): the gauge shows none, not "-1%"
-                                   auto show = [](GaugeWidget* gauge, float value) {
-                                       if (value < 0)
-                                           gauge->clearValue();
-                                       else
-                                           gauge->setValue(value);
-                                   };
-                                   show(meditation, source->meditation().result);
-                                   show(concentration, source->concentration().result);
-                               }, Qt::QueuedConnection);
+        // the quality of each channel with a new spectrum and the levels after them, taken by one catch-up
+        auto* feed = new HeadFeed(head);
+        feed->apply = [feed, head, source, meditation, concentration]() {
+            if (feed->qualityDue)
+                head->setValues(feed->quality);
+            if (feed->levelsDue && source) {
+                // below 0 an index has no value yet (-1): the gauge shows none, not "-1%"
+                auto show = [](GaugeWidget* gauge, float value) {
+                    if (value < 0)
+                        gauge->clearValue();
+                    else
+                        gauge->setValue(value);
+                };
+                show(meditation, source->meditation().result);
+                show(concentration, source->concentration().result);
+            }
+            feed->qualityDue = feed->levelsDue = false;
+            feed->quality = QList<int>();
+        };
+        connections << connect(processor, &DeviceProcessor::newSignalQuality, feed, [feed](QList<int> quality) {
+            feed->quality = std::move(quality);
+            feed->qualityDue = true;
+            feed->later();
+        });
+        connections << connect(processor, &DeviceProcessor::newMetaIndexReady, feed, [feed]() {
+            feed->levelsDue = true;
+            feed->later();
+        });
     }
     if (extraIndicator && processor->isECG()) {
         QPointer<HeartRateWidget> indicator = extraIndicator;

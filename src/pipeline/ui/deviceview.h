@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+class AbstractDevice;
+class BaseRhythmsViewer;
+class BaseSpectrumViewerWidget;
 class BatteryWidget;
 class HeadEEGWidget;
 class HeartRateWidget;
@@ -118,6 +121,27 @@ private:
     void updateMenuText();
     void placeLabelsBelowHeader();
     void keepPanelsClearOfHeader();
+    // The processor's blocks, annotations, spectra and rhythms wait here for one posted call, which takes
+    // them all: the signals of a block reach the panels in one event, where each posted its own and woke the
+    // event loop for it.
+    void catchUpLater();
+    void catchUp();
+
+    struct Arrival
+    {
+        enum Kind { Block, MotionBlock, Annotation };
+        Kind kind;
+        QList<QList<float>> samples;
+        QString text;
+    };
+    QList<Arrival> m_arrivals;
+    QList<Arrival> m_arrivalsTaken;
+    bool m_spectrumDue = false;
+    bool m_rhythmsDue = false;
+    bool m_catchUpPosted = false;
+    QPointer<BaseSpectrumViewerWidget> m_spectrumViewer;
+    QPointer<BaseRhythmsViewer> m_rhythmsViewer;
+    QPointer<AbstractDevice> m_spectrumDevice;
 
     bool m_emgView = false;
     QTimer* m_refreshTimer = nullptr;
