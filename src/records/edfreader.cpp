@@ -183,6 +183,8 @@ bool EDFReader::internalOpen()
     buildTimeline();
     // A file of annotations alone (sleep stages, events) still has them to give. An empty text is a time stamp
     // of the data record it stands in (some writers put one into every annotation signal), no annotation.
+    // a reader opened again after a close lists the file's annotations once
+    annotations.clear();
     edf_annotation_struct a;
     for (int n = 0; edf_get_annotation(handle, n, &a) >= 0; n++) {
         if (!edflib_annotation_text_blank(a.text, int(strnlen(a.text, sizeof(a.text)))))

@@ -75,6 +75,27 @@ class TestEdfReader : public QObject
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
 private slots:
+    // A reader closed and opened again lists each annotation of the file once, as its first open did.
+    void reopenedReaderListsEachAnnotationOnce()
+    {
+        const QString p = path("reopened.edf");
+        {
+            EDFWriter w(p, QStringList{"A"}, 100);
+            w.addAnnotation(QString("start"), 500);
+            w.addAnnotation(QString("stop"), 1500);
+            for (int s = 0; s < 3; s++)
+                w.writeData(QList<QList<float>>{QList<float>(100, 1.f)});
+            w.close(true);
+        }
+        EDFReader r(p);
+        for (int round = 0; round < 3; round++) {
+            QVERIFY(r.open());
+            QCOMPARE(r.annotations.size(), 2);
+            QCOMPARE(r.getAnnotations(), (QMap<long long, QString>{{500, "start"}, {1500, "stop"}}));
+            QVERIFY(r.close());
+        }
+    }
+
     void everyReadUndoesTheNegation()
     {
         const QString p = path("values.edf");
