@@ -46,6 +46,10 @@ public:
 
     void setPath(const QString& path) { this->path = path; }
     bool open();
+    // Starts open() on a worker thread, for a caller with work of its own to do meanwhile (the record page makes
+    // its widgets while the annotation list is read). Nothing may use the reader until the caller's open(),
+    // which waits for the worker, or opens the file itself where no worker has taken it up yet.
+    void openAhead();
     bool close();
     bool isFileOpened() const { return opened; }
     // Why the last open failed, naming the field, its byte offset and the value found; after a success, the
@@ -150,6 +154,11 @@ private:
     double m_timelineRate = 0;
     qint64 m_timelineSamples = 0;
     double m_timelineSeconds = 0;
+
+    // waits for an open begun by openAhead()
+    void settleOpenAhead();
+    struct OpenAhead;
+    std::shared_ptr<OpenAhead> m_openAhead;
 
     std::unique_ptr<edf_hdr_struct> header;
     QString m_lastError;

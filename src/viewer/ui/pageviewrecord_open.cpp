@@ -141,6 +141,12 @@ RecordKind readRecordKind(const QString& path, QMap<qint64, QString>* annotation
 
 } // namespace
 
+bool PageViewRecord::opensAsRecord(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower() != ExperimentInfo::EXPERIMENT_INFO_EXT
+           && !hasSuffixIn(path, AppHelper::StandardVideoFileTypes) && !hasSuffixIn(path, AppHelper::StandardImageFileTypes);
+}
+
 bool PageViewRecord::setPath(QString path, bool force)
 {
     if (path.isEmpty() || !QFileInfo::exists(path) || (!force && path == m_path))
