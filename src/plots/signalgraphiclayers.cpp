@@ -14,8 +14,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <variant>
+#include <vector>
 
 namespace {
 const QPen penLine = QPen(QColor(0x00, 0xCC, 0xFF));
@@ -82,6 +85,85 @@ QFont overlayFont(const QPainter& painter)
     return font;
 }
 
+// The pixels the painter gives a thin line of an opaque pen, by the line's run across and down, learnt from the
+// painter itself once for each pen and kept for the thread. A line the painter draws costs some 300 ns, most of
+// it in setting the line up, and the joints of a trace from one pixel column to the next were most of what a
+// window's paint cost (256 signals, 10 s at 250 Hz: some 330,000 of them). The painter's pixels of a line do not
+// depend on where it lies, short of a clip, so a line within a few pixels of the picture's edge is still drawn by
+// the painter.
+class LineStamps
+{
+public:
+    static constexpr int kMargin = 4;
+
+    // The stamps of the pen's look, whatever its colour.
+    static LineStamps& of(const QPen& pen)
+    {
+        thread_local std::vector<std::unique_ptr<LineStamps>> books;
+        for (const std::unique_ptr<LineStamps>& book : books) {
+            if (book->m_pen.widthF() == pen.widthF() && book->m_pen.capStyle() == pen.capStyle()
+                && book->m_pen.joinStyle() == pen.joinStyle() && book->m_pen.isCosmetic() == pen.isCosmetic()
+                && book->m_pen.style() == pen.style())
+                return *book;
+        }
+        books.push_back(std::unique_ptr<LineStamps>(new LineStamps(pen)));
+        return *books.back();
+    }
+    // Offsets from the line's first point of the pixels a line to (dx, dy) from it takes; dx >= 0.
+    const std::vector<QPoint>& pixels(int dx, int dy)
+    {
+        if (dx == 1 && dy > -kNear && dy < kNear) {
+            const size_t at = size_t(dy + kNear);
+            if (!m_nearKnown[at]) {
+                m_near[at] = learn(dx, dy);
+                m_nearKnown[at] = true;
+            }
+            return m_near[at];
+        }
+        const quint64 key = (quint64(quint32(dx)) << 32) | quint32(dy);
+        auto it = m_far.find(key);
+        if (it == m_far.end())
+            it = m_far.emplace(key, learn(dx, dy)).first;
+        return it->second;
+    }
+
+private:
+    static constexpr int kNear = 128;
+
+    explicit LineStamps(QPen pen)
+        : m_pen(std::move(pen))
+        , m_near(2 * kNear)
+        , m_nearKnown(2 * kNear, false)
+    {
+        m_pen.setColor(Qt::white);
+    }
+    std::vector<QPoint> learn(int dx, int dy) const
+    {
+        QImage scratch(dx + 2 * kMargin + 1, std::abs(dy) + 2 * kMargin + 1, QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::transparent);
+        const QPoint from(kMargin, kMargin + std::max(0, -dy));
+        const QLine line(from, from + QPoint(dx, dy));
+        {
+            QPainter painter(&scratch);
+            painter.setPen(m_pen);
+            painter.drawLines(&line, 1);
+        }
+        std::vector<QPoint> offsets;
+        for (int y = 0; y < scratch.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(std::as_const(scratch).constScanLine(y));
+            for (int x = 0; x < scratch.width(); ++x)
+                if (qAlpha(row[x]))
+                    offsets.push_back(QPoint(x, y) - from);
+        }
+        return offsets;
+    }
+
+    QPen m_pen;
+    std::vector<std::vector<QPoint>> m_near;
+    std::vector<bool> m_nearKnown;
+    std::unordered_map<quint64, std::vector<QPoint>> m_far;
+};
+
 // A trace's segments, drawn in one call, where a call for each sample's segment was most of what the first window
 // of a record cost (32 channels at 1 kHz made some 270,000 of them). With an unantialiased pen, the segments that
 // join samples on one pixel column are one line over the column's span, which covers the same pixels; with a thin
@@ -127,6 +209,8 @@ public:
     {
         closeColumn();
         m_before = false;
+        if (m_thin && !m_lines.isEmpty())
+            stampLines(painter, pixels);
         if (!m_lines.isEmpty())
             painter.drawLines(m_lines);
         m_lines.clear();
@@ -156,6 +240,28 @@ private:
         m_lowBefore = m_low;
         m_highBefore = m_high;
         m_span = false;
+    }
+
+    // The lines clear of the picture's edge take their pixels from the stamps; those near it stay for the painter.
+    void stampLines(QPainter& painter, QImage& image)
+    {
+        LineStamps& stamps = LineStamps::of(painter.pen());
+        const QRgb value = qPremultiply(painter.pen().color().rgba());
+        const QRect inside = image.rect().adjusted(LineStamps::kMargin, LineStamps::kMargin, -LineStamps::kMargin,
+                                                   -LineStamps::kMargin);
+        uchar* bits = image.bits();
+        const qsizetype line = image.bytesPerLine();
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const QLine l = m_lines.at(i);
+            if (l.dx() < 0 || !inside.contains(l.p1()) || !inside.contains(l.p2())) {
+                m_lines[kept++] = m_lines.at(i);
+                continue;
+            }
+            for (const QPoint& o : stamps.pixels(l.dx(), l.dy()))
+                reinterpret_cast<QRgb*>(bits + (l.y1() + o.y()) * line)[l.x1() + o.x()] = value;
+        }
+        m_lines.resize(kept);
     }
 
     void fillSpans(QImage& image, QColor color) const
