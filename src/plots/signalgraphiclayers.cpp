@@ -387,8 +387,14 @@ void SignalGraphic::paintLayers()
 {
     if (m_layersOutdated && !size().isEmpty() && m_backgroundLayer.isNull())
         clear();
+    // What is painted whole below is not wiped first: a wiped picture takes the background's pixels as they are,
+    // and an overlay made here is clear already (each wipe of a layer of 1600 x 900 is 5.8 MB written).
+    const bool whole = m_layersOutdated && width() >= 1 && height() >= 1;
+    bool wiped = false;
+    bool overlayClear = false;
     if (m_wipeLayers) {
         m_wipeLayers = false;
+        wiped = true;
         // Made once for each size and wiped for the next picture, where five new ones at every clear were most
         // of what opening a record cost; the background and the overlay are painted whole below.
         const QSize size = this->size();
@@ -398,13 +404,15 @@ void SignalGraphic::paintLayers()
             releaseLayers();
             m_backgroundLayer = transparentPixmap(size);
             m_overlayLayer = transparentPixmap(size);
+            overlayClear = true;
             if (!size.isEmpty()) {
                 std::optional<QImage> kept = LayerPool::instance().takeImage(pixels, ratio);
                 m_signalLayer = kept ? std::move(*kept) : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             }
-            m_signalLayer.fill(Qt::transparent);
+            if (!whole)
+                m_signalLayer.fill(Qt::transparent);
             m_signalLayer.setDevicePixelRatio(ratio);
-        } else {
+        } else if (!whole) {
             m_signalLayer.fill(Qt::transparent);
         }
         m_rulerShown = false;
@@ -414,13 +422,17 @@ void SignalGraphic::paintLayers()
     m_layersOutdated = false;
     const int w = width();
     const int h = height();
-    if (w < 1 || h < 1 || m_backgroundLayer.isNull())
+    if (w < 1 || h < 1 || m_backgroundLayer.isNull()) {
+        if (wiped)
+            m_signalLayer.fill(Qt::transparent);
         return;
+    }
     if (m_fixedX)
         m_fixedStep = double(w) / m_fixedXDivisions;
 
     m_backgroundLayer.fill(m_transparent ? QColor(Qt::transparent) : m_background);
-    m_overlayLayer.fill(Qt::transparent);
+    if (!overlayClear)
+        m_overlayLayer.fill(Qt::transparent);
     m_timeLabels.clear();
     {
         QPainter background(&m_backgroundLayer);
@@ -439,7 +451,11 @@ void SignalGraphic::paintLayers()
     }
     {
         QPainter signal(&m_signalLayer);
+        // over a wiped picture, the background's own pixels
+        if (wiped)
+            signal.setCompositionMode(QPainter::CompositionMode_Source);
         signal.drawPixmap(0, 0, m_backgroundLayer);
+        signal.setCompositionMode(QPainter::CompositionMode_SourceOver);
         signal.drawPixmap(0, 0, m_overlayLayer);
     }
 }
