@@ -16,7 +16,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -109,22 +108,18 @@ public:
         books.push_back(std::unique_ptr<LineStamps>(new LineStamps(pen)));
         return *books.back();
     }
-    // Offsets from the line's first point of the pixels a line to (dx, dy) from it takes; dx >= 0.
-    const std::vector<QPoint>& pixels(int dx, int dy)
+    // Whether a line of this run across and down takes its pixels from the stamps: one to the next column and not
+    // too steep, which are nearly all of a trace's joints; the rest, few and of any run, stay for the painter.
+    static bool stamps(int dx, int dy) { return dx == 1 && dy > -kNear && dy < kNear; }
+    // Offsets from the line's first point of the pixels a line to (1, dy) from it takes.
+    const std::vector<QPoint>& pixels(int dy)
     {
-        if (dx == 1 && dy > -kNear && dy < kNear) {
-            const size_t at = size_t(dy + kNear);
-            if (!m_nearKnown[at]) {
-                m_near[at] = learn(dx, dy);
-                m_nearKnown[at] = true;
-            }
-            return m_near[at];
+        const size_t at = size_t(dy + kNear);
+        if (!m_known[at]) {
+            m_near[at] = learn(1, dy);
+            m_known[at] = true;
         }
-        const quint64 key = (quint64(quint32(dx)) << 32) | quint32(dy);
-        auto it = m_far.find(key);
-        if (it == m_far.end())
-            it = m_far.emplace(key, learn(dx, dy)).first;
-        return it->second;
+        return m_near[at];
     }
 
 private:
@@ -133,7 +128,7 @@ private:
     explicit LineStamps(QPen pen)
         : m_pen(std::move(pen))
         , m_near(2 * kNear)
-        , m_nearKnown(2 * kNear, false)
+        , m_known(2 * kNear, false)
     {
         m_pen.setColor(Qt::white);
     }
@@ -160,8 +155,7 @@ private:
 
     QPen m_pen;
     std::vector<std::vector<QPoint>> m_near;
-    std::vector<bool> m_nearKnown;
-    std::unordered_map<quint64, std::vector<QPoint>> m_far;
+    std::vector<bool> m_known;
 };
 
 // A trace's segments, drawn in one call, where a call for each sample's segment was most of what the first window
@@ -254,11 +248,11 @@ private:
         qsizetype kept = 0;
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
             const QLine l = m_lines.at(i);
-            if (l.dx() < 0 || !inside.contains(l.p1()) || !inside.contains(l.p2())) {
+            if (!LineStamps::stamps(l.dx(), l.dy()) || !inside.contains(l.p1()) || !inside.contains(l.p2())) {
                 m_lines[kept++] = m_lines.at(i);
                 continue;
             }
-            for (const QPoint& o : stamps.pixels(l.dx(), l.dy()))
+            for (const QPoint& o : stamps.pixels(l.dy()))
                 reinterpret_cast<QRgb*>(bits + (l.y1() + o.y()) * line)[l.x1() + o.x()] = value;
         }
         m_lines.resize(kept);
