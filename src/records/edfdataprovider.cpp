@@ -187,10 +187,11 @@ bool copyAnnotations(EDFWriter& writer, const QList<edf_annotation_struct>& anno
     return true;
 }
 
-// The reader that shows the copy checks it as well: finished, with every record written.
+// The reader that shows the copy checks it as well: finished, with every record written. The copy's annotations
+// are the record's, which its own reader gives.
 bool copyComplete(EDFReader& copy, const QString& path, qint64 records)
 {
-    if (!copy.open()) {
+    if (!copy.openForSamples()) {
         qCDebug(lcRecords) << "EDFDataProvider: cannot read back" << path;
         return false;
     }
@@ -601,7 +602,7 @@ bool EDFDataProvider::saveChanges(const QString& target)
         if (replacing && !reopenRecord())
             return false;
         m_filtered = depo()->reader(m_tempPath, ownerTag);
-        m_filtered->open();
+        m_filtered->openForSamples();
         return false;
     }
     if (!replacing)
