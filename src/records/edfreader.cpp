@@ -100,7 +100,15 @@ bool EDFReader::open()
 {
     if (opened)
         return true;
-    opened = internalOpen();
+    opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS);
+    return opened;
+}
+
+bool EDFReader::openForSamples()
+{
+    if (opened)
+        return true;
+    opened = internalOpen(EDFLIB_DO_NOT_READ_ANNOTATIONS);
     return opened;
 }
 
@@ -129,16 +137,16 @@ QString EDFReader::openProblem(int code, const QString& detail) const
     return detail.isEmpty() ? what : what + ": " + detail;
 }
 
-bool EDFReader::internalOpen()
+bool EDFReader::internalOpen(int annotationMode)
 {
     m_lastError.clear();
+    annotations.clear(); // a reader opened again lists the file's annotations once
     if (!QFileInfo::exists(path)) {
         m_lastError = tr("%1 does not exist").arg(QDir::toNativeSeparators(path));
         return false;
     }
     // what other readers open, this one opens: unfinished, cut-off and discontinuous files, damaged TALs
-    if (edfopen_file_readonly_ext(QFile::encodeName(path).constData(), header.get(), EDFLIB_READ_ALL_ANNOTATIONS,
-                                  EDFLIB_TOLERANT)
+    if (edfopen_file_readonly_ext(QFile::encodeName(path).constData(), header.get(), annotationMode, EDFLIB_TOLERANT)
         != 0) {
         const QString detail = QString::fromUtf8(header->error_text);
         m_lastError = openProblem(header->file_type, detail);
