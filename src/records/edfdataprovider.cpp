@@ -17,15 +17,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <tuple>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 qint64 EDFDataProvider::s_keptValuesBytes = qint64(64) << 20;
+qint64 EDFDataProvider::s_stretchValues = qint64(64) << 10;
 
 namespace {
 EDFReaderDepo* depo() { return EDFReaderDepo::Instance(); }
@@ -187,10 +192,11 @@ bool copyAnnotations(EDFWriter& writer, const QList<edf_annotation_struct>& anno
     return true;
 }
 
-// The reader that shows the copy checks it as well: finished, with every record written.
+// The reader that shows the copy checks it as well: finished, with every record written. The copy's annotations
+// are the record's, which its own reader gives.
 bool copyComplete(EDFReader& copy, const QString& path, qint64 records)
 {
-    if (!copy.open()) {
+    if (!copy.openForSamples()) {
         qCDebug(lcRecords) << "EDFDataProvider: cannot read back" << path;
         return false;
     }
@@ -230,26 +236,33 @@ public:
 
     // Most records' filtered values stay in their own range, scaled: the copy is then written as the record is
     // read and filtered, once, a few records at a time, in no more memory than those (memory a process takes for
-    // the first time costs more here than the filtering). At the first value past the range it stops, with
-    // *fits false: the range is known only once the whole record is filtered.
-    bool writeInOnePass(bool* fits)
+    // the first time costs more here than the filtering). A thread of its own reads and filters the stretches
+    // while this one writes those before them: each side takes about as long as the other. At the first value
+    // past the range it stops, with *fits false: the range is known only once the whole record is filtered.
+    bool writeInOnePass(qint64 stretchValues, bool* fits)
     {
         forgetRanges();
         const QList<ChannelDim> scaled = dims();
         *fits = true;
         return write(scaled, [&](EDFWriter& writer) {
-            const qint64 stretch = stretchOf(qint64(16) << 10);
-            std::vector<float> values(size_t(m_channels * stretch));
-            DataFilterChannels filters = m_fresh;
+            const qint64 stretch = stretchOf(stretchValues);
+            FilteredStretches ahead(*this, stretch);
             for (qint64 pos = 0; pos < m_total; pos += stretch) {
-                const qint64 n = qMin(stretch, m_total - pos);
-                if (!filtered(filters, pos, n, values.data(), true))
+                const FilteredStretches::Stretch* s = ahead.next();
+                if (!s->ok)
                     return false;
-                for (int c = 0; c < m_channels && *fits; c++)
-                    *fits = range(c) == std::pair(scaled[c].physicalMinimum, scaled[c].physicalMaximum);
+                for (int c = 0; c < m_channels; c++) {
+                    // as widenFinite over the values one stretch after the other
+                    if (s->smallest[size_t(c)] < m_smallest[size_t(c)])
+                        m_smallest[size_t(c)] = s->smallest[size_t(c)];
+                    if (m_largest[size_t(c)] < s->largest[size_t(c)])
+                        m_largest[size_t(c)] = s->largest[size_t(c)];
+                    *fits = *fits && range(c) == std::pair(scaled[c].physicalMinimum, scaled[c].physicalMaximum);
+                }
                 if (!*fits)
                     return false;
-                writer.writeData(int(n), values.data());
+                writer.writeData(int(s->n), s->values.data());
+                ahead.done();
             }
             return true;
         });
@@ -294,6 +307,114 @@ public:
     }
 
 private:
+    // The stretches of the one pass, read and filtered in order on a thread of their own, a few ahead of the
+    // writing; where no thread can be had, each is filtered when it is asked for.
+    class FilteredStretches
+    {
+    public:
+        struct Stretch
+        {
+            std::vector<float> values; // channel after channel, n each
+            std::vector<float> smallest, largest;
+            qint64 n = 0;
+            bool ok = true;
+        };
+
+        FilteredStretches(CopyWriter& copy, qint64 stretch)
+            : m_copy(copy)
+            , m_stretch(stretch)
+            , m_filters(copy.m_fresh)
+        {
+            for (Stretch& s : m_slots) {
+                s.values.resize(size_t(copy.m_channels * stretch));
+                s.smallest.resize(size_t(copy.m_channels));
+                s.largest.resize(size_t(copy.m_channels));
+            }
+            try {
+                m_thread = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                qCDebug(lcRecords) << "EDFDataProvider: no thread to filter on; the copy is filtered as it is written";
+            }
+        }
+        ~FilteredStretches()
+        {
+            if (!m_thread.joinable())
+                return;
+            {
+                std::lock_guard lock(m_mutex);
+                m_stop = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+        FilteredStretches(const FilteredStretches&) = delete;
+        FilteredStretches& operator=(const FilteredStretches&) = delete;
+
+        // The next stretch in order, filtered.
+        const Stretch* next()
+        {
+            if (!m_thread.joinable()) {
+                fill(m_slots[0], m_taken * m_stretch);
+                return &m_slots[0];
+            }
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_filtered > m_taken; });
+            return &m_slots[size_t(m_taken % kSlots)];
+        }
+        // The stretch next() gave is written: its room takes another.
+        void done()
+        {
+            {
+                std::lock_guard lock(m_mutex);
+                m_taken++;
+            }
+            m_changed.notify_all();
+        }
+
+    private:
+        static constexpr qint64 kSlots = 3;
+
+        void fill(Stretch& s, qint64 pos)
+        {
+            s.n = qMin(m_stretch, m_copy.m_total - pos);
+            std::fill(s.smallest.begin(), s.smallest.end(), std::numeric_limits<float>::max());
+            std::fill(s.largest.begin(), s.largest.end(), std::numeric_limits<float>::lowest());
+            s.ok = m_copy.filtered(m_filters, pos, s.n, s.values.data(), s.smallest.data(), s.largest.data());
+        }
+
+        void run()
+        {
+            for (qint64 k = 0; k * m_stretch < m_copy.m_total; k++) {
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_changed.wait(lock, [&] { return m_stop || k - m_taken < kSlots; });
+                    if (m_stop)
+                        return;
+                }
+                Stretch& s = m_slots[size_t(k % kSlots)];
+                fill(s, k * m_stretch);
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_filtered = k + 1;
+                }
+                m_changed.notify_all();
+                if (!s.ok)
+                    return;
+            }
+        }
+
+        CopyWriter& m_copy;
+        const qint64 m_stretch;
+        DataFilterChannels m_filters;
+        Stretch m_slots[kSlots];
+        std::mutex m_mutex;
+        std::condition_variable m_changed;
+        qint64 m_filtered = 0; // stretches filtered, in order
+        qint64 m_taken = 0;    // and written
+        bool m_stop = false;
+        std::thread m_thread;
+    };
+
     // Whole records of every channel, about `values` of them in all.
     qint64 stretchOf(qint64 values) const
     {
@@ -327,6 +448,12 @@ private:
     // ranges widened to them where `widen`.
     bool filtered(DataFilterChannels& filters, qint64 pos, qint64 n, float* into, bool widen)
     {
+        return filtered(filters, pos, n, into, widen ? m_smallest.data() : nullptr, widen ? m_largest.data() : nullptr);
+    }
+
+    // The same, the ranges widened in smallest and largest where they are given.
+    bool filtered(DataFilterChannels& filters, qint64 pos, qint64 n, float* into, float* smallest, float* largest)
+    {
         for (int c = 0; c < m_channels; c++)
             m_lanes[size_t(c)] = into + qsizetype(c) * n;
         for (qint64 at = 0; at < n; at += m_perRecord) {
@@ -349,7 +476,7 @@ private:
         filters.process(m_lanes.data(), n);
         for (int c = 0; c < m_channels; c++) {
             float lo = 0, hi = 0;
-            settle(m_lanes[size_t(c)], n, widen ? m_smallest[size_t(c)] : lo, widen ? m_largest[size_t(c)] : hi);
+            settle(m_lanes[size_t(c)], n, smallest ? smallest[c] : lo, largest ? largest[c] : hi);
         }
         return true;
     }
@@ -547,7 +674,7 @@ bool EDFDataProvider::writeCopy()
     CopyWriter copy(r, *header, m_tempPath, prefilter, m_gain,
                     DataFilterChannels(channels, fs, float(m_lowPass), float(m_highPass), float(m_notch)));
     bool fits = true;
-    bool ok = copy.writeInOnePass(&fits);
+    bool ok = copy.writeInOnePass(s_stretchValues, &fits);
     if (!fits)
         ok = copy.writeInTwoPasses(s_keptValuesBytes);
     if (!ok) {
@@ -601,7 +728,7 @@ bool EDFDataProvider::saveChanges(const QString& target)
         if (replacing && !reopenRecord())
             return false;
         m_filtered = depo()->reader(m_tempPath, ownerTag);
-        m_filtered->open();
+        m_filtered->openForSamples();
         return false;
     }
     if (!replacing)

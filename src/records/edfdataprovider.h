@@ -33,6 +33,8 @@ public:
     // The most memory a refiltering keeps its filtered values in, so that it reads and filters the record once;
     // a longer record is filtered a second time past it.
     static void setKeptValuesBytes(qint64 bytes) { s_keptValuesBytes = bytes; }
+    // About how many values a refiltering reads, filters and writes at a time: a record of every channel at least.
+    static void setStretchValues(qint64 values) { s_stretchValues = values; }
 
 public slots:
     bool isValid() override { return m_valid; }
@@ -52,6 +54,7 @@ private:
     void resetFilters();
 
     static qint64 s_keptValuesBytes;
+    static qint64 s_stretchValues;
 
     EDFReader* m_reader = nullptr;
     EDFReader* m_filtered = nullptr;

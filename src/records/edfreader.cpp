@@ -116,7 +116,16 @@ bool EDFReader::open()
     settleOpenAhead();
     if (opened)
         return true;
-    opened = internalOpen();
+    opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS);
+    return opened;
+}
+
+bool EDFReader::openForSamples()
+{
+    settleOpenAhead();
+    if (opened)
+        return true;
+    opened = internalOpen(EDFLIB_DO_NOT_READ_ANNOTATIONS);
     return opened;
 }
 
@@ -128,7 +137,7 @@ void EDFReader::openAhead()
     const bool started = QThreadPool::globalInstance()->tryStart([this, ahead]() {
         if (ahead->claimed.exchange(true))
             return;
-        opened = internalOpen();
+        opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS);
         const std::lock_guard<std::mutex> lock(ahead->lock);
         ahead->done = true;
         ahead->finished.notify_all();
@@ -144,7 +153,7 @@ void EDFReader::settleOpenAhead()
     const std::shared_ptr<OpenAhead> ahead = std::move(m_openAhead);
     m_openAhead.reset();
     if (!ahead->claimed.exchange(true)) {
-        opened = internalOpen();
+        opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS);
         return;
     }
     std::unique_lock<std::mutex> lock(ahead->lock);
@@ -177,16 +186,16 @@ QString EDFReader::openProblem(int code, const QString& detail) const
     return detail.isEmpty() ? what : what + ": " + detail;
 }
 
-bool EDFReader::internalOpen()
+bool EDFReader::internalOpen(int annotationMode)
 {
     m_lastError.clear();
+    annotations.clear(); // a reader opened again lists the file's annotations once
     if (!QFileInfo::exists(path)) {
         m_lastError = tr("%1 does not exist").arg(QDir::toNativeSeparators(path));
         return false;
     }
     // what other readers open, this one opens: unfinished, cut-off and discontinuous files, damaged TALs
-    if (edfopen_file_readonly_ext(QFile::encodeName(path).constData(), header.get(), EDFLIB_READ_ALL_ANNOTATIONS,
-                                  EDFLIB_TOLERANT)
+    if (edfopen_file_readonly_ext(QFile::encodeName(path).constData(), header.get(), annotationMode, EDFLIB_TOLERANT)
         != 0) {
         const QString detail = QString::fromUtf8(header->error_text);
         m_lastError = openProblem(header->file_type, detail);
@@ -231,8 +240,6 @@ bool EDFReader::internalOpen()
     buildTimeline();
     // A file of annotations alone (sleep stages, events) still has them to give. An empty text is a time stamp
     // of the data record it stands in (some writers put one into every annotation signal), no annotation.
-    // a reader opened again after a close lists the file's annotations once
-    annotations.clear();
     edf_annotation_struct a;
     for (int n = 0; edf_get_annotation(handle, n, &a) >= 0; n++) {
         if (!edflib_annotation_text_blank(a.text, int(strnlen(a.text, sizeof(a.text)))))

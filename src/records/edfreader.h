@@ -50,6 +50,9 @@ public:
     // its widgets while the annotation list is read). Nothing may use the reader until the caller's open(),
     // which waits for the worker, or opens the file itself where no worker has taken it up yet.
     void openAhead();
+    // Opens the file for its samples alone: its annotations are not read and the list stays empty, for a copy
+    // whose annotations the reader of its record gives (reading them would read a file of short records whole).
+    bool openForSamples();
     bool close();
     bool isFileOpened() const { return opened; }
     // Why the last open failed, naming the field, its byte offset and the value found; after a success, the
@@ -129,7 +132,7 @@ public:
     bool discontinuous = false;
 
 private:
-    bool internalOpen();
+    bool internalOpen(int annotationMode);
     QString openProblem(int code, const QString& detail) const;
     void fillPatient();
     void parsePrefilters();

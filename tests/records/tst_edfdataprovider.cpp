@@ -79,6 +79,7 @@ private slots:
     void cutsBySamplesAndSeconds();
     void markersAndNames();
     void missingFileGivesAnEmptyProvider();
+    void refilteredCopyMatchesScipyAndKeepsTheRecord_data();
     void refilteredCopyMatchesScipyAndKeepsTheRecord();
     void keptValuesGiveTheCopyOfTwoFilterings_data();
     void keptValuesGiveTheCopyOfTwoFilterings();
@@ -174,10 +175,21 @@ void TestEDFDataProvider::missingFileGivesAnEmptyProvider()
     QVERIFY(EDFReaderDepo::Instance()->openedFiles().isEmpty());
 }
 
+void TestEDFDataProvider::refilteredCopyMatchesScipyAndKeepsTheRecord_data()
+{
+    QTest::addColumn<qint64>("stretchValues");
+    QTest::newRow("in one stretch") << (qint64(64) << 10);
+    // eight stretches of a record each, filtered up to three ahead of the one written
+    QTest::newRow("a record at a time") << qint64(1);
+}
+
 void TestEDFDataProvider::refilteredCopyMatchesScipyAndKeepsTheRecord()
 {
+    QFETCH(qint64, stretchValues);
     if (!pyref::available())
         SIGMORA_SKIP_MISSING("no reference python");
+    EDFDataProvider::setStretchValues(stretchValues);
+    const auto restore = qScopeGuard([] { EDFDataProvider::setStretchValues(qint64(64) << 10); });
     QTemporaryDir dir;
     const QString path = dir.filePath("eeg.edf");
     QVERIFY(makeRecord(path, eegSpec()));
@@ -241,12 +253,16 @@ void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings_data()
     // 64 channels at 250 Hz go a stretch of 16,250 samples (65 records) at a time, 4,160,000 bytes of floats
     QTest::addColumn<qint64>("keptBytes");
     QTest::addColumn<bool>("wide");
-    QTest::newRow("just short of one stretch") << qint64(4159999) << true;
-    QTest::newRow("one stretch") << qint64(4160000) << true;
-    QTest::newRow("two stretches") << qint64(2 * 4160000 + 5) << true;
-    QTest::newRow("the whole record") << qint64(64) * 1024 * 1024 << true;
+    QTest::addColumn<qint64>("stretchValues"); // of the pass that writes the copy as it filters
+    const qint64 stretch = qint64(64) << 10;
+    QTest::newRow("just short of one stretch") << qint64(4159999) << true << stretch;
+    QTest::newRow("one stretch") << qint64(4160000) << true << stretch;
+    QTest::newRow("two stretches") << qint64(2 * 4160000 + 5) << true << stretch;
+    QTest::newRow("the whole record") << qint64(64) * 1024 * 1024 << true << stretch;
     // the ranges and the samples worked out as on any x86-64
-    QTest::newRow("the whole record, any processor") << qint64(64) * 1024 * 1024 << false;
+    QTest::newRow("the whole record, any processor") << qint64(64) * 1024 * 1024 << false << stretch;
+    // the first value past the range in the third record, with the records after it filtered ahead
+    QTest::newRow("the whole record, found a record at a time") << qint64(64) * 1024 * 1024 << true << qint64(1);
 }
 
 // A copy whose filtered values pass the record's range, scaled, gets a range that holds them: values kept from
@@ -284,10 +300,13 @@ void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings()
         const QJsonObject s = copy["signals"].toArray()[0].toObject();
         QVERIFY(s["physical_min"].toString().toDouble() <= -*most && s["physical_max"].toString().toDouble() >= -*least);
     }
+    QFETCH(qint64, stretchValues);
     EDFDataProvider::setKeptValuesBytes(keptBytes);
+    EDFDataProvider::setStretchValues(stretchValues);
     WideVectors::allow(wide);
     const auto restore = qScopeGuard([] {
         EDFDataProvider::setKeptValuesBytes(qint64(64) << 20);
+        EDFDataProvider::setStretchValues(qint64(64) << 10);
         WideVectors::allow(true);
     });
     EDFDataProvider provider(path);

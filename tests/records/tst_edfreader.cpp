@@ -581,6 +581,19 @@ private slots:
             QCOMPARE(r.annotations[0].onset, 19511719LL);
             QCOMPARE(QString::fromUtf8(r.annotations[0].text), QString("XLSpike"));
             QVERIFY(r.getAnnotations().values().contains("Clip Note"));
+            const QList<float> samples = r.getTimelineDataFloat(2, 0, 2560);
+            const qsizetype listed = r.annotations.size();
+            r.close();
+            // opened again, the same list, not twice over
+            QVERIFY(r.open());
+            QCOMPARE(r.annotations.size(), listed);
+            r.close();
+            // opened for its samples alone: the same start and samples, no annotations
+            QVERIFY(r.openForSamples());
+            QCOMPARE(r.startDateTime, QDateTime(QDate(2020, 1, 24), QTime(4, 5, 56, 394)));
+            QCOMPARE(r.durationSeconds, 5.0);
+            QCOMPARE(r.getTimelineDataFloat(2, 0, 2560), samples);
+            QVERIFY(r.annotations.isEmpty());
         }
         {
             EDFReader r(fixture("test_edfann.edf"));
