@@ -319,13 +319,20 @@ QPixmap SignalGraphic::transparentPixmap(QSize size) const
 
 QPixmap SignalGraphic::filledPixmap(QSize size, QColor color) const
 {
+    QPixmap pixmap = layerPixmap(size);
+    if (!pixmap.isNull())
+        pixmap.fill(color);
+    return pixmap;
+}
+
+QPixmap SignalGraphic::layerPixmap(QSize size) const
+{
     const double ratio = DevicePixelRatio();
     if (size.isEmpty())
         return QPixmap();
     const QSize pixels(int(size.width() * ratio), int(size.height() * ratio));
     std::optional<QPixmap> kept = LayerPool::instance().takePixmap(pixels, ratio);
     QPixmap pixmap = kept ? std::move(*kept) : QPixmap(pixels);
-    pixmap.fill(color);
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
@@ -396,7 +403,8 @@ void SignalGraphic::paintLayers()
         const QSize pixels(int(size.width() * ratio), int(size.height() * ratio));
         if (size.isEmpty() || m_signalLayer.size() != pixels || m_signalLayer.devicePixelRatio() != ratio) {
             releaseLayers();
-            m_backgroundLayer = transparentPixmap(size);
+            // the background is filled whole below
+            m_backgroundLayer = whole ? layerPixmap(size) : transparentPixmap(size);
             m_overlayLayer = transparentPixmap(size);
             overlayClear = true;
             if (!size.isEmpty()) {
