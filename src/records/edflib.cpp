@@ -122,6 +122,12 @@ bool pathOpen(const char* path)
     return pathOpenLocked(path);
 }
 
+int filesOpen()
+{
+    const std::lock_guard<std::mutex> lock(tableLock());
+    return edf_files_open;
+}
+
 // Enters an opened file into the table: its handle, or -1 where the table filled or the path was opened meanwhile.
 int claimSlot(edfhdrblock* hdr, const char* path, std::vector<edf_annotation_struct>* annotations,
               std::deque<edf_write_annotation>* queue)
@@ -260,7 +266,7 @@ int edflib_is_file_used(const char* path)
     return pathOpen(path) ? 1 : 0;
 }
 
-int edflib_get_number_of_open_files(void) { return edf_files_open; }
+int edflib_get_number_of_open_files(void) { return filesOpen(); }
 
 int edflib_get_handle(int file_number)
 {
@@ -299,7 +305,7 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
     };
     if (read_annotations < 0 || read_annotations > 2)
         return fail(EDFLIB_INVALID_READ_ANNOTS_VALUE);
-    if (edf_files_open >= EDFLIB_MAXFILES)
+    if (filesOpen() >= EDFLIB_MAXFILES)
         return fail(EDFLIB_MAXFILES_REACHED);
     if (!path || pathOpen(path))
         return fail(path ? EDFLIB_FILE_ALREADY_OPENED : EDFLIB_NO_SUCH_FILE_OR_DIRECTORY);
@@ -393,7 +399,7 @@ int edfopen_file_writeonly(const char* path, int filetype, int number_of_signals
 {
     if (filetype != EDFLIB_FILETYPE_EDFPLUS && filetype != EDFLIB_FILETYPE_BDFPLUS)
         return EDFLIB_FILETYPE_ERROR;
-    if (edf_files_open >= EDFLIB_MAXFILES)
+    if (filesOpen() >= EDFLIB_MAXFILES)
         return EDFLIB_MAXFILES_REACHED;
     if (!path)
         return EDFLIB_NO_SUCH_FILE_OR_DIRECTORY;
@@ -471,7 +477,7 @@ int edfopen_file_writeonly_with_params(const char* path, int filetype, int numbe
 
 int edfopen_file_for_annotations(const char* path)
 {
-    if (edf_files_open >= EDFLIB_MAXFILES)
+    if (filesOpen() >= EDFLIB_MAXFILES)
         return EDFLIB_MAXFILES_REACHED;
     if (!path)
         return EDFLIB_NO_SUCH_FILE_OR_DIRECTORY;
