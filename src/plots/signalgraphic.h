@@ -108,6 +108,8 @@ public:
 
     QPixmap transparentPixmap(QSize size) const;
     QPixmap filledPixmap(QSize size, QColor color) const;
+    // a layer of this size as the pool keeps it, its pixels unset
+    QPixmap layerPixmap(QSize size) const;
     static double DevicePixelRatio();
 
     // What the drawing stands on, for the views that follow the plot and for tests.

@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 namespace {
 const QPen penLine = QPen(QColor(0x00, 0xCC, 0xFF));
@@ -82,6 +84,80 @@ QFont overlayFont(const QPainter& painter)
     return font;
 }
 
+// The pixels the painter gives a thin line of an opaque pen, by the line's run across and down, learnt from the
+// painter itself once for each pen and kept for the thread. A line the painter draws costs some 300 ns, most of
+// it in setting the line up, and the joints of a trace from one pixel column to the next were most of what a
+// window's paint cost (256 signals, 10 s at 250 Hz: some 330,000 of them). The painter's pixels of a line do not
+// depend on where it lies, short of a clip, so a line within a few pixels of the picture's edge is still drawn by
+// the painter.
+class LineStamps
+{
+public:
+    static constexpr int kMargin = 4;
+
+    // The stamps of the pen's look, whatever its colour.
+    static LineStamps& of(const QPen& pen)
+    {
+        thread_local std::vector<std::unique_ptr<LineStamps>> books;
+        for (const std::unique_ptr<LineStamps>& book : books) {
+            if (book->m_pen.widthF() == pen.widthF() && book->m_pen.capStyle() == pen.capStyle()
+                && book->m_pen.joinStyle() == pen.joinStyle() && book->m_pen.isCosmetic() == pen.isCosmetic()
+                && book->m_pen.style() == pen.style())
+                return *book;
+        }
+        books.push_back(std::unique_ptr<LineStamps>(new LineStamps(pen)));
+        return *books.back();
+    }
+    // Whether a line of this run across and down takes its pixels from the stamps: one to the next column and not
+    // too steep, which are nearly all of a trace's joints; the rest, few and of any run, stay for the painter.
+    static bool stamps(int dx, int dy) { return dx == 1 && dy > -kNear && dy < kNear; }
+    // Offsets from the line's first point of the pixels a line to (1, dy) from it takes.
+    const std::vector<QPoint>& pixels(int dy)
+    {
+        const size_t at = size_t(dy + kNear);
+        if (!m_known[at]) {
+            m_near[at] = learn(1, dy);
+            m_known[at] = true;
+        }
+        return m_near[at];
+    }
+
+private:
+    static constexpr int kNear = 128;
+
+    explicit LineStamps(QPen pen)
+        : m_pen(std::move(pen))
+        , m_near(2 * kNear)
+        , m_known(2 * kNear, false)
+    {
+        m_pen.setColor(Qt::white);
+    }
+    std::vector<QPoint> learn(int dx, int dy) const
+    {
+        QImage scratch(dx + 2 * kMargin + 1, std::abs(dy) + 2 * kMargin + 1, QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::transparent);
+        const QPoint from(kMargin, kMargin + std::max(0, -dy));
+        const QLine line(from, from + QPoint(dx, dy));
+        {
+            QPainter painter(&scratch);
+            painter.setPen(m_pen);
+            painter.drawLines(&line, 1);
+        }
+        std::vector<QPoint> offsets;
+        for (int y = 0; y < scratch.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(std::as_const(scratch).constScanLine(y));
+            for (int x = 0; x < scratch.width(); ++x)
+                if (qAlpha(row[x]))
+                    offsets.push_back(QPoint(x, y) - from);
+        }
+        return offsets;
+    }
+
+    QPen m_pen;
+    std::vector<std::vector<QPoint>> m_near;
+    std::vector<bool> m_known;
+};
+
 // A trace's segments, drawn in one call, where a call for each sample's segment was most of what the first window
 // of a record cost (32 channels at 1 kHz made some 270,000 of them). With an unantialiased pen, the segments that
 // join samples on one pixel column are one line over the column's span, which covers the same pixels; with a thin
@@ -127,6 +203,8 @@ public:
     {
         closeColumn();
         m_before = false;
+        if (m_thin && !m_lines.isEmpty())
+            stampLines(painter, pixels);
         if (!m_lines.isEmpty())
             painter.drawLines(m_lines);
         m_lines.clear();
@@ -156,6 +234,28 @@ private:
         m_lowBefore = m_low;
         m_highBefore = m_high;
         m_span = false;
+    }
+
+    // The lines clear of the picture's edge take their pixels from the stamps; those near it stay for the painter.
+    void stampLines(QPainter& painter, QImage& image)
+    {
+        LineStamps& stamps = LineStamps::of(painter.pen());
+        const QRgb value = qPremultiply(painter.pen().color().rgba());
+        const QRect inside = image.rect().adjusted(LineStamps::kMargin, LineStamps::kMargin, -LineStamps::kMargin,
+                                                   -LineStamps::kMargin);
+        uchar* bits = image.bits();
+        const qsizetype line = image.bytesPerLine();
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < m_lines.size(); ++i) {
+            const QLine l = m_lines.at(i);
+            if (!LineStamps::stamps(l.dx(), l.dy()) || !inside.contains(l.p1()) || !inside.contains(l.p2())) {
+                m_lines[kept++] = m_lines.at(i);
+                continue;
+            }
+            for (const QPoint& o : stamps.pixels(l.dy()))
+                reinterpret_cast<QRgb*>(bits + (l.y1() + o.y()) * line)[l.x1() + o.x()] = value;
+        }
+        m_lines.resize(kept);
     }
 
     void fillSpans(QImage& image, QColor color) const
@@ -219,13 +319,20 @@ QPixmap SignalGraphic::transparentPixmap(QSize size) const
 
 QPixmap SignalGraphic::filledPixmap(QSize size, QColor color) const
 {
+    QPixmap pixmap = layerPixmap(size);
+    if (!pixmap.isNull())
+        pixmap.fill(color);
+    return pixmap;
+}
+
+QPixmap SignalGraphic::layerPixmap(QSize size) const
+{
     const double ratio = DevicePixelRatio();
     if (size.isEmpty())
         return QPixmap();
     const QSize pixels(int(size.width() * ratio), int(size.height() * ratio));
     std::optional<QPixmap> kept = LayerPool::instance().takePixmap(pixels, ratio);
     QPixmap pixmap = kept ? std::move(*kept) : QPixmap(pixels);
-    pixmap.fill(color);
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
@@ -281,8 +388,14 @@ void SignalGraphic::paintLayers()
 {
     if (m_layersOutdated && !size().isEmpty() && m_backgroundLayer.isNull())
         clear();
+    // What is painted whole below is not wiped first: a wiped picture takes the background's pixels as they are,
+    // and an overlay made here is clear already (each wipe of a layer of 1600 x 900 is 5.8 MB written).
+    const bool whole = m_layersOutdated && width() >= 1 && height() >= 1;
+    bool wiped = false;
+    bool overlayClear = false;
     if (m_wipeLayers) {
         m_wipeLayers = false;
+        wiped = true;
         // Made once for each size and wiped for the next picture, where five new ones at every clear were most
         // of what opening a record cost; the background and the overlay are painted whole below.
         const QSize size = this->size();
@@ -290,15 +403,18 @@ void SignalGraphic::paintLayers()
         const QSize pixels(int(size.width() * ratio), int(size.height() * ratio));
         if (size.isEmpty() || m_signalLayer.size() != pixels || m_signalLayer.devicePixelRatio() != ratio) {
             releaseLayers();
-            m_backgroundLayer = transparentPixmap(size);
+            // the background is filled whole below
+            m_backgroundLayer = whole ? layerPixmap(size) : transparentPixmap(size);
             m_overlayLayer = transparentPixmap(size);
+            overlayClear = true;
             if (!size.isEmpty()) {
                 std::optional<QImage> kept = LayerPool::instance().takeImage(pixels, ratio);
                 m_signalLayer = kept ? std::move(*kept) : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
             }
-            m_signalLayer.fill(Qt::transparent);
+            if (!whole)
+                m_signalLayer.fill(Qt::transparent);
             m_signalLayer.setDevicePixelRatio(ratio);
-        } else {
+        } else if (!whole) {
             m_signalLayer.fill(Qt::transparent);
         }
         m_rulerShown = false;
@@ -308,13 +424,17 @@ void SignalGraphic::paintLayers()
     m_layersOutdated = false;
     const int w = width();
     const int h = height();
-    if (w < 1 || h < 1 || m_backgroundLayer.isNull())
+    if (w < 1 || h < 1 || m_backgroundLayer.isNull()) {
+        if (wiped)
+            m_signalLayer.fill(Qt::transparent);
         return;
+    }
     if (m_fixedX)
         m_fixedStep = double(w) / m_fixedXDivisions;
 
     m_backgroundLayer.fill(m_transparent ? QColor(Qt::transparent) : m_background);
-    m_overlayLayer.fill(Qt::transparent);
+    if (!overlayClear)
+        m_overlayLayer.fill(Qt::transparent);
     m_timeLabels.clear();
     {
         QPainter background(&m_backgroundLayer);
@@ -333,7 +453,11 @@ void SignalGraphic::paintLayers()
     }
     {
         QPainter signal(&m_signalLayer);
+        // over a wiped picture, the background's own pixels
+        if (wiped)
+            signal.setCompositionMode(QPainter::CompositionMode_Source);
         signal.drawPixmap(0, 0, m_backgroundLayer);
+        signal.setCompositionMode(QPainter::CompositionMode_SourceOver);
         signal.drawPixmap(0, 0, m_overlayLayer);
     }
 }

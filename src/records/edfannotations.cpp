@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -235,23 +236,50 @@ constexpr int kSkipAtLeast = 4096;
 // Records read at once when their annotation signals are read with the signals between them.
 constexpr size_t kRecordsReadBytes = size_t(1) << 20;
 
-// Up to this size the buffer the annotation signals are read into is kept for the thread's next open.
+// Up to this size the buffer the annotation signals are read into is kept for the next open.
 constexpr size_t kKeptBufferBytes = kRecordsReadBytes + (size_t(64) << 10);
 
-// Room for n bytes to read the annotation signals into: the thread's kept buffer while n fits it, else `own`.
-// Memory the process takes anew costs a page fault for each of its pages, and the megabyte of short records read
-// at once was taken anew at every open.
-char* readBuffer(size_t n, std::vector<char>& own)
+// Room to read the annotation signals into: the kept buffer while it is free and the bytes fit it. Memory the
+// process takes anew costs a page fault for each of its pages, and the megabyte of short records read at once was
+// taken anew at every open. It is kept for the process, not for a thread: an open may run on a worker thread of a
+// pool, which ends once idle, and its buffer with it.
+class ReadBuffer
 {
-    if (n > kKeptBufferBytes) {
-        own.resize(n);
-        return own.data();
+public:
+    explicit ReadBuffer(size_t n)
+    {
+        if (n <= kKeptBufferBytes) {
+            const std::lock_guard<std::mutex> lock(keptLock());
+            m_bytes.swap(kept());
+        }
+        if (m_bytes.size() < n)
+            m_bytes.resize(n);
     }
-    thread_local std::vector<char> kept;
-    if (kept.size() < n)
-        kept.resize(n);
-    return kept.data();
-}
+    ~ReadBuffer()
+    {
+        if (m_bytes.size() > kKeptBufferBytes)
+            return;
+        const std::lock_guard<std::mutex> lock(keptLock());
+        if (kept().size() < m_bytes.size())
+            kept().swap(m_bytes);
+    }
+    ReadBuffer(const ReadBuffer&) = delete;
+    ReadBuffer& operator=(const ReadBuffer&) = delete;
+    char* data() { return m_bytes.data(); }
+
+private:
+    static std::mutex& keptLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<char>& kept()
+    {
+        static std::vector<char>* bytes = new std::vector<char>();
+        return *bytes;
+    }
+    std::vector<char> m_bytes;
+};
 
 // Records ahead whose stretches are asked of the disk at once: read one after the other, each would wait for it.
 constexpr long long kAskAheadRecords = 64;
@@ -516,12 +544,13 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_anno
     const bool wholeRecords = stretches.size() == 1 && hdr->recordsize - stretches[0].length < kSkipAtLeast;
     const long long perRead =
         wholeRecords ? std::max<long long>(1, static_cast<long long>(kRecordsReadBytes) / hdr->recordsize) : 1;
-    std::vector<char> own;
+    std::unique_ptr<ReadBuffer> kept;
     char* buffer = nullptr;
     try {
-        buffer = readBuffer(wholeRecords ? static_cast<size_t>(std::min(perRead, std::max(records, 1LL)) * hdr->recordsize)
-                                         : static_cast<size_t>(stretches.back().from + stretches.back().length),
-                            own);
+        kept = std::make_unique<ReadBuffer>(
+            wholeRecords ? static_cast<size_t>(std::min(perRead, std::max(records, 1LL)) * hdr->recordsize)
+                         : static_cast<size_t>(stretches.back().from + stretches.back().length));
+        buffer = kept->data();
         if (hdr->discontinuous)
             hdr->record_onsets.reserve(static_cast<size_t>(hdr->datarecords));
     } catch (...) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -91,6 +92,14 @@ edf_signal_block* setterSignal(int handle, int edfsignal)
     return &hdr->edfparam[edfsignal];
 }
 
+// The table of open files is entered and left under this lock: a record may be opened on a worker thread (the
+// record page reads one while it makes its widgets) while another is opened or closed elsewhere.
+std::mutex& tableLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 int lowestFreeSlot()
 {
     for (int i = 0; i < EDFLIB_MAXFILES; i++)
@@ -99,12 +108,41 @@ int lowestFreeSlot()
     return -1;
 }
 
-bool pathOpen(const char* path)
+bool pathOpenLocked(const char* path)
 {
     for (auto* h : hdrlist)
         if (h && !strcmp(path, h->path))
             return true;
     return false;
+}
+
+bool pathOpen(const char* path)
+{
+    const std::lock_guard<std::mutex> lock(tableLock());
+    return pathOpenLocked(path);
+}
+
+int filesOpen()
+{
+    const std::lock_guard<std::mutex> lock(tableLock());
+    return edf_files_open;
+}
+
+// Enters an opened file into the table: its handle, or -1 where the table filled or the path was opened meanwhile.
+int claimSlot(edfhdrblock* hdr, const char* path, std::vector<edf_annotation_struct>* annotations,
+              std::deque<edf_write_annotation>* queue)
+{
+    const std::lock_guard<std::mutex> lock(tableLock());
+    if (pathOpenLocked(path))
+        return -1;
+    const int handle = lowestFreeSlot();
+    if (handle < 0)
+        return -1;
+    hdrlist[handle] = hdr;
+    annotationslist[handle] = annotations;
+    write_annotationslist[handle] = queue;
+    edf_files_open++;
+    return handle;
 }
 
 void copyTrimmed(char* dst, const char* src, int limit)
@@ -126,6 +164,7 @@ void copyTrimmed(char* dst, const char* src, int limit)
 
 void freeHandle(int handle)
 {
+    const std::lock_guard<std::mutex> lock(tableLock());
     edfhdrblock* hdr = hdrlist[handle];
     if (hdr && hdr->file)
         fclose(hdr->file);
@@ -227,7 +266,7 @@ int edflib_is_file_used(const char* path)
     return pathOpen(path) ? 1 : 0;
 }
 
-int edflib_get_number_of_open_files(void) { return edf_files_open; }
+int edflib_get_number_of_open_files(void) { return filesOpen(); }
 
 int edflib_get_handle(int file_number)
 {
@@ -266,7 +305,7 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
     };
     if (read_annotations < 0 || read_annotations > 2)
         return fail(EDFLIB_INVALID_READ_ANNOTS_VALUE);
-    if (edf_files_open >= EDFLIB_MAXFILES)
+    if (filesOpen() >= EDFLIB_MAXFILES)
         return fail(EDFLIB_MAXFILES_REACHED);
     if (!path || pathOpen(path))
         return fail(path ? EDFLIB_FILE_ALREADY_OPENED : EDFLIB_NO_SUCH_FILE_OR_DIRECTORY);
@@ -313,11 +352,14 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
         }
     }
 
-    const int handle = lowestFreeSlot();
-    hdrlist[handle] = hdr;
-    annotationslist[handle] = list;
-    edf_files_open++;
     edflib_strlcpy(hdr->path, path, sizeof(hdr->path));
+    const int handle = claimSlot(hdr, path, list, nullptr);
+    if (handle < 0) {
+        fclose(f);
+        delete hdr;
+        delete list;
+        return fail(pathOpen(path) ? EDFLIB_FILE_ALREADY_OPENED : EDFLIB_MAXFILES_REACHED);
+    }
 
     describeFile(edfhdr, hdr, handle, list->size());
     return 0;
@@ -357,7 +399,7 @@ int edfopen_file_writeonly(const char* path, int filetype, int number_of_signals
 {
     if (filetype != EDFLIB_FILETYPE_EDFPLUS && filetype != EDFLIB_FILETYPE_BDFPLUS)
         return EDFLIB_FILETYPE_ERROR;
-    if (edf_files_open >= EDFLIB_MAXFILES)
+    if (filesOpen() >= EDFLIB_MAXFILES)
         return EDFLIB_MAXFILES_REACHED;
     if (!path)
         return EDFLIB_NO_SUCH_FILE_OR_DIRECTORY;
@@ -381,7 +423,6 @@ int edfopen_file_writeonly(const char* path, int filetype, int number_of_signals
         delete hdr;
         return EDFLIB_MALLOC_ERROR;
     }
-    const int handle = lowestFreeSlot();
     FILE* f = fopen(path, "wb");
     if (!f) {
         delete hdr;
@@ -403,9 +444,13 @@ int edfopen_file_writeonly(const char* path, int filetype, int number_of_signals
     hdr->data_record_duration = 1.0;
     hdr->nr_annot_chns = 1;
     hdr->annot_chan_idx_pos = 0;
-    hdrlist[handle] = hdr;
-    write_annotationslist[handle] = queue;
-    edf_files_open++;
+    const int handle = claimSlot(hdr, path, nullptr, queue);
+    if (handle < 0) {
+        fclose(f);
+        delete hdr;
+        delete queue;
+        return pathOpen(path) ? EDFLIB_FILE_ALREADY_OPENED : EDFLIB_MAXFILES_REACHED;
+    }
     return handle;
 }
 
@@ -432,7 +477,7 @@ int edfopen_file_writeonly_with_params(const char* path, int filetype, int numbe
 
 int edfopen_file_for_annotations(const char* path)
 {
-    if (edf_files_open >= EDFLIB_MAXFILES)
+    if (filesOpen() >= EDFLIB_MAXFILES)
         return EDFLIB_MAXFILES_REACHED;
     if (!path)
         return EDFLIB_NO_SUCH_FILE_OR_DIRECTORY;
@@ -516,10 +561,13 @@ int edfopen_file_for_annotations(const char* path)
     hdr->header_written = 1;
     hdr->annotate_only = 1;
     edflib_strlcpy(hdr->path, path, sizeof(hdr->path));
-    const int handle = lowestFreeSlot();
-    hdrlist[handle] = hdr;
-    write_annotationslist[handle] = queue;
-    edf_files_open++;
+    const int handle = claimSlot(hdr, path, nullptr, queue);
+    if (handle < 0) {
+        fclose(f);
+        delete hdr;
+        delete queue;
+        return pathOpen(path) ? EDFLIB_FILE_ALREADY_OPENED : EDFLIB_MAXFILES_REACHED;
+    }
     return handle;
 }
 

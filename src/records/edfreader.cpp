@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -75,8 +79,19 @@ EDFReader::EDFReader(const QString& path, QObject* parent)
     memset(header.get(), 0, sizeof(edf_hdr_struct));
 }
 
+// The open begun ahead: whichever thread claims it first runs it, so that a caller never waits for a worker that
+// has not started.
+struct EDFReader::OpenAhead
+{
+    std::atomic<bool> claimed{false};
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+};
+
 EDFReader::~EDFReader()
 {
+    settleOpenAhead();
     montage->clearChannel();
     if (opened)
         edfclose_file(handle);
@@ -98,6 +113,7 @@ long long EDFReader::heldRecords() const { return opened ? header->datarecord_co
 
 bool EDFReader::open()
 {
+    settleOpenAhead();
     if (opened)
         return true;
     opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS);
@@ -106,14 +122,47 @@ bool EDFReader::open()
 
 bool EDFReader::openForSamples()
 {
+    settleOpenAhead();
     if (opened)
         return true;
     opened = internalOpen(EDFLIB_DO_NOT_READ_ANNOTATIONS);
     return opened;
 }
 
+void EDFReader::openAhead()
+{
+    if (opened || m_openAhead)
+        return;
+    auto ahead = std::make_shared<OpenAhead>();
+    const bool started = QThreadPool::globalInstance()->tryStart([this, ahead]() {
+        if (ahead->claimed.exchange(true))
+            return;
+        opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS);
+        const std::lock_guard<std::mutex> lock(ahead->lock);
+        ahead->done = true;
+        ahead->finished.notify_all();
+    });
+    if (started)
+        m_openAhead = std::move(ahead);
+}
+
+void EDFReader::settleOpenAhead()
+{
+    if (!m_openAhead)
+        return;
+    const std::shared_ptr<OpenAhead> ahead = std::move(m_openAhead);
+    m_openAhead.reset();
+    if (!ahead->claimed.exchange(true)) {
+        opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(ahead->lock);
+    ahead->finished.wait(lock, [&ahead]() { return ahead->done; });
+}
+
 bool EDFReader::close()
 {
+    settleOpenAhead();
     montage->clearChannel();
     if (!opened)
         return false;

@@ -46,6 +46,10 @@ public:
 
     void setPath(const QString& path) { this->path = path; }
     bool open();
+    // Starts open() on a worker thread, for a caller with work of its own to do meanwhile (the record page makes
+    // its widgets while the annotation list is read). Nothing may use the reader until the caller's open(),
+    // which waits for the worker, or opens the file itself where no worker has taken it up yet.
+    void openAhead();
     // Opens the file for its samples alone: its annotations are not read and the list stays empty, for a copy
     // whose annotations the reader of its record gives (reading them would read a file of short records whole).
     bool openForSamples();
@@ -153,6 +157,11 @@ private:
     double m_timelineRate = 0;
     qint64 m_timelineSamples = 0;
     double m_timelineSeconds = 0;
+
+    // waits for an open begun by openAhead()
+    void settleOpenAhead();
+    struct OpenAhead;
+    std::shared_ptr<OpenAhead> m_openAhead;
 
     std::unique_ptr<edf_hdr_struct> header;
     QString m_lastError;

@@ -667,13 +667,20 @@ void TestSignalGraphicLayers::tracesDrawEverySample_data()
     QTest::addColumn<bool>("antialiasing");
     QTest::addColumn<int>("penWidth");
     QTest::addColumn<int>("alpha");
-    QTest::newRow("1 kHz window") << 1000.0 << false << false << 1 << 255;
-    QTest::newRow("1 kHz window, antialiased") << 1000.0 << false << true << 1 << 255;
-    QTest::newRow("1 kHz window, 2 px pen") << 1000.0 << false << false << 2 << 255;
-    QTest::newRow("1 kHz window, translucent pen") << 1000.0 << false << false << 1 << 128;
-    QTest::newRow("250 Hz window") << 250.0 << false << false << 1 << 255;
-    QTest::newRow("3 px a sample, steps") << 30 * 96 / 25.4 / 3 << false << false << 1 << 255;
-    QTest::newRow("1 kHz live, past a wrap") << 1000.0 << true << false << 1 << 255;
+    QTest::addColumn<int>("channels");
+    QTest::newRow("1 kHz window") << 1000.0 << false << false << 1 << 255 << 4;
+    QTest::newRow("1 kHz window, antialiased") << 1000.0 << false << true << 1 << 255 << 4;
+    QTest::newRow("1 kHz window, 2 px pen") << 1000.0 << false << false << 2 << 255 << 4;
+    QTest::newRow("1 kHz window, translucent pen") << 1000.0 << false << false << 1 << 128 << 4;
+    QTest::newRow("250 Hz window") << 250.0 << false << false << 1 << 255 << 4;
+    QTest::newRow("3 px a sample, steps") << 30 * 96 / 25.4 / 3 << false << false << 1 << 255 << 4;
+    QTest::newRow("1 kHz live, past a wrap") << 1000.0 << true << false << 1 << 255 << 4;
+    // windows of many channels, whose traces cross each other's rows
+    QTest::newRow("250 Hz window, 64 channels") << 250.0 << false << false << 1 << 255 << 64;
+    QTest::newRow("250 Hz window, 64 channels, 2 px pen") << 250.0 << false << false << 2 << 255 << 64;
+    QTest::newRow("1 kHz window, 48 channels, antialiased") << 1000.0 << false << true << 1 << 255 << 48;
+    QTest::newRow("1 kHz window, 48 channels, translucent pen") << 1000.0 << false << false << 1 << 128 << 48;
+    QTest::newRow("3 px a sample, 320 channels, steps") << 30 * 96 / 25.4 / 3 << false << false << 1 << 255 << 320;
 }
 
 // However few calls draw them, the traces show the pixels of a line for each sample: a spike of one sample stands
@@ -685,13 +692,14 @@ void TestSignalGraphicLayers::tracesDrawEverySample()
     QFETCH(bool, antialiasing);
     QFETCH(int, penWidth);
     QFETCH(int, alpha);
+    QFETCH(int, channels);
     Screen96 screen;
     SignalGraphic g;
-    setUp(g, 700, 400, rate, names(4));
+    setUp(g, 700, 400, rate, names(channels));
     g.setShowHeaders(false);
     g.setOfflineMode(!live);
     g.setAntialiasing(antialiasing);
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < channels; ++c) {
         QColor colour = g.channelPen(c).color();
         colour.setAlpha(alpha);
         g.setChannelPen(c, colour, penWidth);
@@ -699,7 +707,7 @@ void TestSignalGraphicLayers::tracesDrawEverySample()
     const int window = std::min(g.visibleSamples(), int(std::lround(6 * rate)));
     const int count = live ? int(1.4 * g.visibleSamples()) : window;
     Block samples;
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < channels; ++c)
         samples << wavyChannel(c, count, rate);
     const int spike = count - count / 8;
     samples[1][spike] = 1e5f;
@@ -728,12 +736,27 @@ void TestSignalGraphicLayers::tracesDrawEverySample()
     } else {
         g.setData(samples, 0, true);
     }
+    // the time labels' plates stand over the traces of the lowest rows
+    const auto traces = [&g, area](QImage image) {
+        QPainter painter(&image);
+        for (const QRect& box : g.timeLabelBoxes())
+            painter.fillRect(box, white);
+        painter.end();
+        return image.copy(area);
+    };
+    const QImage reference = traces(traceReference(g, samples, antialiasing, from));
     const QImage got = grabImage(g);
-    QCOMPARE(got.copy(area), traceReference(g, samples, antialiasing, from).copy(area));
+    QCOMPARE(traces(got), reference);
+    // a window drawn again draws the same, from what the first drawing learnt of the painter's lines
+    for (int again = 0; again < 3 && !live; ++again) {
+        g.setData(samples, 0, true);
+        QCOMPARE(traces(grabImage(g)), reference);
+    }
 
     const int column = int((spike - from + 1) * g.pixelsPerSample());
     QVERIFY2(countColor(got, white, QRect(column - 1, 1, 3, 2)) < 6, "the spike is not drawn");
-    if (!live) {
+    // the gap's rows, where no other channel's trace passes
+    if (!live && channels == 4) {
         const int gapFrom = int(count / 3 * g.pixelsPerSample()) + 2;
         const int gapTo = int((count / 3 + count / 20) * g.pixelsPerSample()) - 2;
         const int row = int(g.rowBaselines().at(2));

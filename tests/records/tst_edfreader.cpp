@@ -9,10 +9,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <thread>
 
 using namespace recordtest;
 
@@ -75,6 +77,101 @@ class TestEdfReader : public QObject
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
 private slots:
+    // A reader closed and opened again lists each annotation of the file once, as its first open did.
+    void reopenedReaderListsEachAnnotationOnce()
+    {
+        const QString p = path("reopened.edf");
+        {
+            EDFWriter w(p, QStringList{"A"}, 100);
+            w.addAnnotation(QString("start"), 500);
+            w.addAnnotation(QString("stop"), 1500);
+            for (int s = 0; s < 3; s++)
+                w.writeData(QList<QList<float>>{QList<float>(100, 1.f)});
+            w.close(true);
+        }
+        EDFReader r(p);
+        for (int round = 0; round < 3; round++) {
+            QVERIFY(r.open());
+            QCOMPARE(r.annotations.size(), 2);
+            QCOMPARE(r.getAnnotations(), (QMap<long long, QString>{{500, "start"}, {1500, "stop"}}));
+            QVERIFY(r.close());
+        }
+    }
+
+    // An open begun on a worker gives what an open gives, whoever runs it; a reader let go or closed without its
+    // open waits for the worker first. Records opened and closed on three threads at once each get a handle of
+    // their own.
+    void openAheadGivesTheOpen()
+    {
+        const QString p = path("ahead.edf");
+        {
+            EDFWriter w(p, QStringList{"A", "B"}, 250);
+            for (int s = 0; s < 30; s++) {
+                if (s % 3 == 0)
+                    w.addAnnotation(QString("mark %1").arg(s), s * 1000 + 250);
+                w.writeData(QList<QList<float>>{QList<float>(250, float(s)), QList<float>(250, -float(s))});
+            }
+            w.close(true);
+        }
+        const int before = edflib_get_number_of_open_files();
+        EDFReader plain(p);
+        QVERIFY(plain.open());
+        const QMap<long long, QString> annotations = plain.getAnnotations();
+        const QList<float> samples = plain.getChannelDataFloat(1, 0, 30 * 250);
+        QCOMPARE(annotations.size(), 10);
+        QCOMPARE(annotations.value(27250), QString("mark 27"));
+        plain.close();
+
+        for (int round = 0; round < 20; round++) {
+            EDFReader ahead(p);
+            ahead.openAhead();
+            ahead.openAhead();
+            QVERIFY(ahead.open());
+            QCOMPARE(ahead.getAnnotations(), annotations);
+            QCOMPARE(ahead.getChannelNames(), QStringList({"A", "B"}));
+            QCOMPARE(ahead.durationSeconds, 30.0);
+            QCOMPARE(ahead.getChannelDataFloat(1, 0, 30 * 250), samples);
+        }
+        {
+            EDFReader left(p);
+            left.openAhead();
+        }
+        QCOMPARE(edflib_get_number_of_open_files(), before);
+        // (without a free worker nothing was opened ahead, and the close has nothing to close)
+        EDFReader closed(p);
+        closed.openAhead();
+        closed.close();
+        QCOMPARE(edflib_get_number_of_open_files(), before);
+        QVERIFY(closed.open());
+        QCOMPARE(closed.getAnnotations(), annotations);
+        QVERIFY(closed.close());
+        EDFReader missing(path("missing.edf"));
+        missing.openAhead();
+        QVERIFY(!missing.open());
+        QVERIFY(missing.lastError().contains("missing.edf"));
+
+        QStringList files;
+        for (int t = 0; t < 3; t++) {
+            files << path(QString("thread-%1.edf").arg(t));
+            QVERIFY(QFile::copy(p, files.last()));
+        }
+        std::atomic<int> failed{0};
+        const auto openAndClose = [&failed](const QString& file) {
+            for (int k = 0; k < 100; k++) {
+                EDFReader r(file);
+                if (!r.open() || r.getAnnotations().size() != 10 || !r.close())
+                    failed++;
+            }
+        };
+        std::thread first(openAndClose, files.at(0));
+        std::thread second(openAndClose, files.at(1));
+        openAndClose(files.at(2));
+        first.join();
+        second.join();
+        QCOMPARE(failed.load(), 0);
+        QCOMPARE(edflib_get_number_of_open_files(), before);
+    }
+
     void everyReadUndoesTheNegation()
     {
         const QString p = path("values.edf");

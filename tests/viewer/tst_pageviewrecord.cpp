@@ -45,6 +45,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
@@ -808,6 +809,42 @@ private slots:
         QCOMPARE(page->navigatorList()->count(), 0);
         QVERIFY(page->navigatorList()->placeholder()->isVisibleTo(page->navigatorList()));
         QCOMPARE(page->navigatorList()->placeholder()->text(), QStringLiteral("No annotations"));
+    }
+
+    // The navigator's rows show what the style draws for an item padded 6 px either side: times on the right in
+    // the link colour, texts on the left, a text too long for its column elided, in the light and the dark theme.
+    void navigatorRowsLookAsTheStyleDraws()
+    {
+        StyleHelper::Instance()->addThemeFile(":/themes/dark.css", "dark");
+        StyleHelper::Instance()->addThemeFile(":/themes/light.css", "light");
+        for (const char* theme : {"light", "dark"}) {
+            StyleHelper::Instance()->selectTheme(theme);
+            AnnotationNavigator navigator;
+            navigator.resize(190, 160);
+            navigator.setAnnotations({{1000, "eyes open"},
+                                      {75500, "look <here>, then a text far too long for the navigator's column"},
+                                      {3725000, QString::fromUtf8("артефакт — движение")}});
+            navigator.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&navigator));
+            QTableView* view = navigator.view();
+            const QImage ours = view->viewport()->grab().toImage();
+            QStyledItemDelegate styled;
+            QAbstractItemDelegate* kept = view->itemDelegate();
+            view->setItemDelegate(&styled);
+            view->setStyleSheet(view->styleSheet() + " QTableView::item { padding: 0 6px; border: 0; }");
+            const QImage theirs = view->viewport()->grab().toImage();
+            view->setItemDelegate(kept);
+            QCOMPARE(ours.size(), theirs.size());
+            QVERIFY2(ours == theirs, theme);
+            // the rows are drawn at all: the texts' colours stand out of the ground
+            const QRgb ground = ours.pixel(ours.width() - 1, ours.height() - 1);
+            int inked = 0;
+            for (int y = 0; y < ours.height(); ++y)
+                for (int x = 0; x < ours.width(); ++x)
+                    inked += ours.pixel(x, y) != ground;
+            QVERIFY2(inked > 200, qPrintable(QString("%1: %2 pixels drawn").arg(theme).arg(inked)));
+        }
+        StyleHelper::Instance()->selectTheme("light");
     }
 
     // Thousands of annotations are rows of one list, not widgets of their own: the page holds as many widgets

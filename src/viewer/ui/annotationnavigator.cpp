@@ -7,11 +7,58 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Space either side of an item's text.
+constexpr int kItemPadding = 6;
+
+// An item's text, elided on the right, in its column's alignment and colour: what the style draws for a row of
+// no selection, focus or icon, where its general item drawing (a text layout for each item, the style sheet's
+// rules looked up for each) was a third of a page's first paint with a screenful of annotations.
+class AnnotationItemDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QWidget* view = item.widget;
+        const QStyle* style = view ? view->style() : nullptr;
+        const int margin = kItemPadding + (style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) : 0) + 1;
+        const QRect rect = item.rect.adjusted(margin, 0, -margin, 0);
+        if (rect.width() <= 0 || item.text.isEmpty())
+            return;
+        const QString text = item.fontMetrics.elidedText(item.text, item.textElideMode, rect.width());
+        // placed as the style places a line: its whole height centred in whole pixels, its run at the side
+        const QFontMetricsF metrics(item.font);
+        const int height = int(std::ceil(metrics.ascent() + metrics.descent()));
+        const double top = rect.y() + (rect.height() - height) / 2;
+        const double left = (QStyle::visualAlignment(item.direction, item.displayAlignment) & Qt::AlignRight)
+                                ? rect.x() + rect.width() - metrics.horizontalAdvance(text)
+                                : rect.x();
+        QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(group, QPalette::Text));
+        painter->drawText(QPointF(left, top + metrics.ascent()), text);
+        painter->restore();
+    }
+};
+
+} // namespace
 
 AnnotationListModel::AnnotationListModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -70,8 +117,8 @@ AnnotationNavigator::AnnotationNavigator(QWidget* parent)
 {
     m_view->setModel(m_model);
     m_view->setObjectName(QStringLiteral("annotationNavigator"));
-    m_view->setStyleSheet(QStringLiteral("QTableView { border: 0; background: transparent; }"
-                                         " QTableView::item { padding: 0 6px; border: 0; }"));
+    m_view->setStyleSheet(QStringLiteral("QTableView { border: 0; background: transparent; }"));
+    m_view->setItemDelegate(new AnnotationItemDelegate(m_view));
     m_view->setShowGrid(false);
     m_view->setWordWrap(false);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
@@ -143,7 +190,7 @@ void AnnotationNavigator::fitColumns()
     m_view->ensurePolished();
     const QFontMetrics metrics = m_view->fontMetrics();
     // the item's padding and the margins a view keeps round an item's text
-    const int margin = 2 * (6 + m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
+    const int margin = 2 * (kItemPadding + m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
     m_view->verticalHeader()->setMinimumSectionSize(1);
     m_view->verticalHeader()->setDefaultSectionSize(std::max(probe.sizeHint().height(), metrics.height() + 8));
     m_view->setColumnWidth(AnnotationListModel::TimeColumn,

@@ -1,5 +1,7 @@
 #include "viewer/ui/pageviewrecord.h"
 
+#include "records/edfreader.h"
+#include "records/edfreaderdepo.h"
 #include "review/ui/offlinesignalgraphic.h"
 #include "shell/studiopagetypes.h"
 #include "studio/experimentinfo.h"
@@ -78,13 +80,21 @@ QString PageViewRecord::displayName() const
 
 void PageViewRecord::load()
 {
+    const QString path = m_argument;
+    const bool opens = !path.isEmpty() && QFileInfo::exists(path);
+    // A record's annotation list is read on a worker while the widgets are made, the open's two largest parts;
+    // the open's own reader takes it up. Nothing else touches the reader before.
+    const bool ahead = opens && opensAsRecord(path);
+    if (ahead)
+        EDFReaderDepo::Instance()->reader(path, QStringLiteral("prompt"))->openAhead();
     buildWidgets();
     setDurationSeconds(0);
     setPos(0, true);
     setPlaying(false);
-    const QString path = m_argument;
-    if (!path.isEmpty() && QFileInfo::exists(path))
+    if (opens)
         setPath(path, true);
+    if (ahead)
+        EDFReaderDepo::Instance()->close(path, QStringLiteral("prompt"));
     applyAccScale();
 }
 

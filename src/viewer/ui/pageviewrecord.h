@@ -164,6 +164,8 @@ private:
     void openScene(const QString& folder);
     void addSubjectButton();
     void openExperiment(const QString& path, bool* emgSeen);
+    // A single file that setPath opens as a record: neither an experiment card, a video nor an image.
+    static bool opensAsRecord(const QString& path);
     void openRecord(const QString& path, QString title, bool* emgSeen);
     void openVideo(const QString& path);
     void openImage(const QString& path);

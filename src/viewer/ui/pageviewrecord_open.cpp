@@ -43,6 +43,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QSplitter>
@@ -140,6 +141,12 @@ RecordKind readRecordKind(const QString& path, QMap<qint64, QString>* annotation
 }
 
 } // namespace
+
+bool PageViewRecord::opensAsRecord(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower() != ExperimentInfo::EXPERIMENT_INFO_EXT
+           && !hasSuffixIn(path, AppHelper::StandardVideoFileTypes) && !hasSuffixIn(path, AppHelper::StandardImageFileTypes);
+}
 
 bool PageViewRecord::setPath(QString path, bool force)
 {
