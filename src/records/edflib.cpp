@@ -145,6 +145,19 @@ int claimSlot(edfhdrblock* hdr, const char* path, std::vector<edf_annotation_str
     return handle;
 }
 
+// Enters a file opened for writing into the table: its handle; where the table filled or the path was opened
+// meanwhile, the file is let go and the error given.
+int claimWriterSlot(edfhdrblock* hdr, const char* path, FILE* f, std::deque<edf_write_annotation>* queue)
+{
+    const int handle = claimSlot(hdr, path, nullptr, queue);
+    if (handle >= 0)
+        return handle;
+    fclose(f);
+    delete hdr;
+    delete queue;
+    return pathOpen(path) ? EDFLIB_FILE_ALREADY_OPENED : EDFLIB_MAXFILES_REACHED;
+}
+
 void copyTrimmed(char* dst, const char* src, int limit)
 {
     // at most `limit` bytes, then leading and trailing spaces removed
@@ -444,14 +457,7 @@ int edfopen_file_writeonly(const char* path, int filetype, int number_of_signals
     hdr->data_record_duration = 1.0;
     hdr->nr_annot_chns = 1;
     hdr->annot_chan_idx_pos = 0;
-    const int handle = claimSlot(hdr, path, nullptr, queue);
-    if (handle < 0) {
-        fclose(f);
-        delete hdr;
-        delete queue;
-        return pathOpen(path) ? EDFLIB_FILE_ALREADY_OPENED : EDFLIB_MAXFILES_REACHED;
-    }
-    return handle;
+    return claimWriterSlot(hdr, path, f, queue);
 }
 
 int edfopen_file_writeonly_with_params(const char* path, int filetype, int number_of_signals, int samplefrequency,
@@ -561,14 +567,7 @@ int edfopen_file_for_annotations(const char* path)
     hdr->header_written = 1;
     hdr->annotate_only = 1;
     edflib_strlcpy(hdr->path, path, sizeof(hdr->path));
-    const int handle = claimSlot(hdr, path, nullptr, queue);
-    if (handle < 0) {
-        fclose(f);
-        delete hdr;
-        delete queue;
-        return pathOpen(path) ? EDFLIB_FILE_ALREADY_OPENED : EDFLIB_MAXFILES_REACHED;
-    }
-    return handle;
+    return claimWriterSlot(hdr, path, f, queue);
 }
 
 int edf_append_silent_record(const char* path)

@@ -26,6 +26,25 @@ edf_signal_block* readSignal(int handle, int edfsignal, edfhdrblock** out)
 // Records read whole are read about 1 MiB at a time: a read costs as much as copying tens of kB.
 constexpr int kSpanBytes = 1 << 20;
 
+// Reads count whole records from the first into the file's buffer of whole records: how many it holds then, or -1
+// where the buffer could not be had. It holds the records the file still has: it may have been cut since it was
+// opened.
+long long holdWholeRecords(edfhdrblock* hdr, long long first, long long count)
+{
+    try {
+        hdr->whole_records.resize(static_cast<size_t>(count * hdr->recordsize));
+    } catch (...) {
+        return -1;
+    }
+    hdr->whole_first = -1;
+    hdr->whole_count = 0;
+    const size_t got = readUpTo(fileno(hdr->file), hdr->hdrsize + first * hdr->recordsize,
+                                reinterpret_cast<char*>(hdr->whole_records.data()), hdr->whole_records.size());
+    hdr->whole_first = first;
+    hdr->whole_count = static_cast<long long>(got / static_cast<size_t>(hdr->recordsize));
+    return hdr->whole_count;
+}
+
 // Reads n samples of one signal from its position, one read per record or span of whole records, handing each
 // stretch of raw samples to convert(first index, bytes, count, clip). Returns the count read, 0 at the end, -1
 // when the file ends before its header says.
@@ -69,20 +88,8 @@ int readSamples(edfhdrblock* hdr, edf_signal_block* s, int n, Convert convert)
             from = hdr->whole_records.data() + (rec - hdr->whole_first) * hdr->recordsize + inRecord;
         } else if (hdr->read_whole) {
             const long long span = std::min<long long>(std::max(1, kSpanBytes / hdr->recordsize), hdr->datarecords - rec);
-            try {
-                hdr->whole_records.resize(static_cast<size_t>(span * hdr->recordsize));
-            } catch (...) {
+            if (holdWholeRecords(hdr, rec, span) < 1)
                 return -1;
-            }
-            hdr->whole_first = -1;
-            hdr->whole_count = 0;
-            // the records the file still holds: it may have been cut since it was opened
-            const size_t got = readUpTo(fd, recordAt, reinterpret_cast<char*>(hdr->whole_records.data()),
-                                        hdr->whole_records.size());
-            if (got < static_cast<size_t>(hdr->recordsize))
-                return -1;
-            hdr->whole_first = rec;
-            hdr->whole_count = static_cast<long long>(got / static_cast<size_t>(hdr->recordsize));
             from = hdr->whole_records.data() + inRecord;
         } else {
             try {
@@ -319,19 +326,7 @@ int edf_read_datarecords_ahead(int handle, long long first, long long count)
     constexpr long long kAheadBytes = 32LL << 20;
     if (count > kAheadBytes / hdr->recordsize)
         return 0;
-    try {
-        hdr->whole_records.resize(static_cast<size_t>(count * hdr->recordsize));
-    } catch (...) {
-        return -1;
-    }
-    hdr->whole_first = -1;
-    hdr->whole_count = 0;
-    // the records the file still holds: it may have been cut since it was opened
-    const size_t got = readUpTo(fileno(hdr->file), hdr->hdrsize + first * hdr->recordsize,
-                                reinterpret_cast<char*>(hdr->whole_records.data()), hdr->whole_records.size());
-    hdr->whole_first = first;
-    hdr->whole_count = static_cast<long long>(got / static_cast<size_t>(hdr->recordsize));
-    return got == hdr->whole_records.size() ? 0 : -1;
+    return holdWholeRecords(hdr, first, count) == count ? 0 : -1;
 }
 
 int edfread_digital_samples(int handle, int edfsignal, int n, int* buf)
