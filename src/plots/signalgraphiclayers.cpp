@@ -171,6 +171,7 @@ public:
         m_columns = columns;
         m_thin = columns && thin;
     }
+    bool columns() const { return m_columns; }
     void moveTo(QPoint point)
     {
         closeColumn();
@@ -186,7 +187,7 @@ public:
             m_span = true;
         } else if (!m_thin) {
             closeColumn();
-            m_lines.append(QLine(m_at, point));
+            m_lines.push_back(QLine(m_at, point));
             m_low = m_high = point.y();
         } else {
             closeColumn();
@@ -196,6 +197,19 @@ public:
         }
         m_at = point;
     }
+    // What the samples on one column add, taken at once (columns only): the line into it, if any, and the span of
+    // the rest, the last of them where the next line starts.
+    void column(bool entered, QPoint entry, int low, int high, int last, bool more)
+    {
+        if (entered)
+            lineTo(entry);
+        if (more) {
+            m_low = std::min(m_low, low);
+            m_high = std::max(m_high, high);
+            m_span = true;
+            m_at.setY(last);
+        }
+    }
     // The painter draws on `pixels` pixel for pixel (columns are thin only at a ratio of 1, and the sweep draws
     // over with no clip), so the columns of an opaque pen are filled there: the same pixels as the painter's
     // rectangles, whose cost for each of them was a third of a first window's paint.
@@ -203,12 +217,12 @@ public:
     {
         closeColumn();
         m_before = false;
-        if (m_thin && !m_lines.isEmpty())
+        if (m_thin && !m_lines.empty())
             stampLines(painter, pixels);
-        if (!m_lines.isEmpty())
-            painter.drawLines(m_lines);
+        if (!m_lines.empty())
+            painter.drawLines(m_lines.data(), int(m_lines.size()));
         m_lines.clear();
-        if (!m_spans.isEmpty())
+        if (!m_spans.empty())
             fillSpans(pixels, painter.pen().color());
         m_spans.clear();
     }
@@ -223,13 +237,13 @@ private:
             const bool covered = m_span && m_before && j.x2() == j.x1() + 1 && top >= m_low && bottom <= m_high
                                  && top >= m_lowBefore && bottom <= m_highBefore;
             if (!covered)
-                m_lines.append(j);
+                m_lines.push_back(j);
             m_joint = false;
         }
         if (m_span && m_thin)
-            m_spans.append(QRect(m_at.x(), m_low, 1, m_high - m_low + 1));
+            m_spans.push_back(Span{m_at.x(), m_low, m_high});
         else if (m_span)
-            m_lines.append(QLine(m_at.x(), m_low, m_at.x(), m_high));
+            m_lines.push_back(QLine(m_at.x(), m_low, m_at.x(), m_high));
         m_before = m_span;
         m_lowBefore = m_low;
         m_highBefore = m_high;
@@ -241,15 +255,18 @@ private:
     {
         LineStamps& stamps = LineStamps::of(painter.pen());
         const QRgb value = qPremultiply(painter.pen().color().rgba());
-        const QRect inside = image.rect().adjusted(LineStamps::kMargin, LineStamps::kMargin, -LineStamps::kMargin,
-                                                   -LineStamps::kMargin);
+        const int left = LineStamps::kMargin;
+        const int top = LineStamps::kMargin;
+        const int right = image.width() - 1 - LineStamps::kMargin;
+        const int bottom = image.height() - 1 - LineStamps::kMargin;
+        const auto inside = [=](QPoint p) { return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom; };
         uchar* bits = image.bits();
         const qsizetype line = image.bytesPerLine();
-        qsizetype kept = 0;
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            const QLine l = m_lines.at(i);
-            if (!LineStamps::stamps(l.dx(), l.dy()) || !inside.contains(l.p1()) || !inside.contains(l.p2())) {
-                m_lines[kept++] = m_lines.at(i);
+        size_t kept = 0;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            const QLine l = m_lines[i];
+            if (!LineStamps::stamps(l.dx(), l.dy()) || !inside(l.p1()) || !inside(l.p2())) {
+                m_lines[kept++] = l;
                 continue;
             }
             for (const QPoint& o : stamps.pixels(l.dy()))
@@ -261,20 +278,32 @@ private:
     void fillSpans(QImage& image, QColor color) const
     {
         const QRgb value = qPremultiply(color.rgba());
-        const QRect bounds = image.rect();
+        const int w = image.width();
+        const int h = image.height();
         uchar* bits = image.bits();
         const qsizetype line = image.bytesPerLine();
-        for (const QRect& span : m_spans) {
-            const QRect shown = span & bounds;
-            for (int y = shown.top(); y <= shown.bottom(); ++y)
-                std::fill_n(reinterpret_cast<QRgb*>(bits + y * line) + shown.left(), shown.width(), value);
+        for (const Span& span : m_spans) {
+            if (span.x < 0 || span.x >= w)
+                continue;
+            const int top = std::max(span.top, 0);
+            const int bottom = std::min(span.bottom, h - 1);
+            uchar* at = bits + top * line + qsizetype(span.x) * 4;
+            for (int y = top; y <= bottom; ++y, at += line)
+                *reinterpret_cast<QRgb*>(at) = value;
         }
     }
 
     bool m_columns = true;
     bool m_thin = false;
-    QList<QLine> m_lines;
-    QList<QRect> m_spans;
+    // a column's pixels from `top` to `bottom`
+    struct Span
+    {
+        int x;
+        int top;
+        int bottom;
+    };
+    std::vector<QLine> m_lines;
+    std::vector<Span> m_spans;
     QPoint m_at;
     int m_low = 0;
     int m_high = 0;
@@ -287,6 +316,82 @@ private:
     int m_lowBefore = 0;
     int m_highBefore = 0;
 };
+
+// A trace's samples into its lines, where they are joined column by column (an opaque pen without antialiasing and
+// no steps): the samples on one pixel column are taken here, in one pass, and handed over as one, where a call for
+// each was most of a window's paint (256 signals of 10 s at 250 Hz: 640,000 samples on some 330,000 columns). The
+// same arithmetic as a sample at a time, so the same points; `x` and `previous` are where the trace ends.
+template <typename Wrapped>
+[[gnu::noinline]] void sweepColumns(TraceLines& trace, const QList<float>& buffer, qsizetype first, double baseline,
+                                    double k, double p, int w, int h, bool offline, double& endX, double& endLevel,
+                                    Wrapped wrapped)
+{
+    // kept here, not through the references, so that the calls below need not store and reload them
+    double x = endX;
+    double previous = endLevel;
+    // the column the samples are on, not yet handed over: the line into it, if any, and the span of the rest
+    bool open = false;
+    bool entered = false;
+    bool more = false;
+    QPoint entry;
+    int low = 0, high = 0, last = 0;
+    auto handOver = [&] {
+        if (open)
+            trace.column(entered, entry, low, high, last, more);
+        open = false;
+    };
+    bool joined = false;
+    const float* values = buffer.constData();
+    const qsizetype count = buffer.size();
+    const double top = h - 1.0;
+    for (qsizetype j = first; j < count; ++j) {
+        double next = x + p;
+        const float v = values[j];
+        // No sample (a gap between the records of a file): no trace, and the next one starts afresh.
+        if (std::isnan(v)) {
+            previous = std::numeric_limits<double>::quiet_NaN();
+            joined = false;
+        } else {
+            const double y = std::clamp(baseline - v * k, 1.0, top);
+            if (std::isnan(previous))
+                previous = y;
+            if (!joined) {
+                handOver();
+                const QPoint from{int(x), int(previous)};
+                trace.moveTo(from);
+                open = true;
+                entered = more = false;
+                entry = from;
+                low = high = last = from.y();
+            }
+            joined = true;
+            const int column = int(next);
+            const int row = int(y);
+            if (column == entry.x()) {
+                low = std::min(low, row);
+                high = std::max(high, row);
+                last = row;
+                more = true;
+            } else {
+                handOver();
+                open = entered = true;
+                more = false;
+                entry = QPoint(column, row);
+                low = high = last = row;
+            }
+            previous = y;
+        }
+        if (next > w && !offline) {
+            next = 0;
+            joined = false;
+            wrapped();
+        }
+        x = next;
+    }
+    handOver();
+    endX = x;
+    endLevel = previous;
+}
 
 // The fixed vertical range widened to whole rounding units, as its labels are drawn.
 std::pair<double, double> fixedYBounds(double minimum, double maximum)
@@ -738,36 +843,41 @@ void SignalGraphic::sweep()
         const double k = m_pxPerUv * channel->visualScale;
         const bool filled = channel->drawingStyle == SignalGraphicChannel::FilledBars;
         bars.clear();
-        // whether the path stands at (int(x), int(previous)), the start of the next sample's segment
-        bool joined = false;
-        for (qsizetype j = first; j < buffer.size(); ++j) {
-            double next = x + p;
-            // No sample (a gap between the records of a file): no trace, and the next one starts afresh.
-            if (std::isnan(buffer.at(j))) {
-                previous = std::numeric_limits<double>::quiet_NaN();
-                joined = false;
-            } else {
-                const double y = std::clamp(baseline - buffer.at(j) * k, 1.0, h - 1.0);
-                if (std::isnan(previous))
-                    previous = y;
-                if (filled) {
-                    bars.append(QRect(int(std::floor(x)), int(y), barWidth, int(baseline - y)).normalized());
+        if (!filled && !steps && trace.columns()) {
+            sweepColumns(trace, buffer, first, baseline, k, p, w, h, m_offline, x, previous,
+                         [this] { forgetPlacedLabels(); });
+        } else {
+            // whether the path stands at (int(x), int(previous)), the start of the next sample's segment
+            bool joined = false;
+            for (qsizetype j = first; j < buffer.size(); ++j) {
+                double next = x + p;
+                // No sample (a gap between the records of a file): no trace, and the next one starts afresh.
+                if (std::isnan(buffer.at(j))) {
+                    previous = std::numeric_limits<double>::quiet_NaN();
+                    joined = false;
                 } else {
-                    if (!joined)
-                        trace.moveTo(QPoint(int(x), int(previous)));
-                    joined = true;
-                    if (steps)
-                        trace.lineTo(QPoint(int(next), int(previous)));
-                    trace.lineTo(QPoint(int(next), int(y)));
+                    const double y = std::clamp(baseline - buffer.at(j) * k, 1.0, h - 1.0);
+                    if (std::isnan(previous))
+                        previous = y;
+                    if (filled) {
+                        bars.append(QRect(int(std::floor(x)), int(y), barWidth, int(baseline - y)).normalized());
+                    } else {
+                        if (!joined)
+                            trace.moveTo(QPoint(int(x), int(previous)));
+                        joined = true;
+                        if (steps)
+                            trace.lineTo(QPoint(int(next), int(previous)));
+                        trace.lineTo(QPoint(int(next), int(y)));
+                    }
+                    previous = y;
                 }
-                previous = y;
+                if (next > w && !m_offline) {
+                    next = 0;
+                    joined = false;
+                    forgetPlacedLabels();
+                }
+                x = next;
             }
-            if (next > w && !m_offline) {
-                next = 0;
-                joined = false;
-                forgetPlacedLabels();
-            }
-            x = next;
         }
         trace.draw(painter, m_signalLayer);
         if (!bars.isEmpty())
