@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QPen>
 #include <QImage>
+#include <QLine>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
@@ -178,9 +179,16 @@ private:
     void trimToLimit(QList<float>& buffer) const;
     void deleteDroppedChannels(const QList<SignalGraphicChannel*>& kept);
     QString secondLabel(int second) const;
-    void drawVerticalGrid(QPainter& background, int w, int h);
-    void drawHorizontalGrid(QPainter& background, int w, int h);
-    void drawTimeMarks(QPainter& background, QPainter& overlay, int w, int h);
+    // A line of the grid and the pen slot it is drawn with.
+    struct GridStroke
+    {
+        int slot;
+        QLine line;
+    };
+    void drawFixedVerticalGrid(QPainter& background, int w, int h);
+    // The grid's lines at whole pixels, in the order they are drawn: the divisions across, along, and the seconds.
+    QList<GridStroke> gridStrokes(int w, int h) const;
+    void drawTimeMarks(QPainter& overlay, int w, int h);
     void drawFixedYRange(QPainter& background, QPainter& overlay, int w, int h);
     void layoutRows(QPainter& overlay, int w, int h);
     void drawHeader(QPainter& overlay, const QString& text, double y, int x = 3);
@@ -253,8 +261,12 @@ private:
     mutable QHash<quint64, QColor> m_shownColors;
 
     // Layers and the sweep.
-    QPixmap m_backgroundLayer;
+    // an image, so that the grid's lines are written in place
+    QImage m_backgroundLayer;
     QPixmap m_overlayLayer;
+    // how far from the left what was drawn into the overlay with the layers reaches (the names' ticks, the
+    // range's labels): the rest of it is clear
+    int m_overlayReach = 0;
     // an image, so that the traces' pixel columns are filled in place
     QImage m_signalLayer;
     QPixmap m_rulerLayer;

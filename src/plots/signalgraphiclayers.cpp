@@ -158,6 +158,85 @@ private:
     std::vector<bool> m_known;
 };
 
+// The pixels the painter gives a thin line of an opaque pen along or across the whole picture (the grid's), learnt
+// from the painter once for each pen, line and place against the picture's edge, and kept for the thread: the
+// painter's dashed lines cost it a call for each pixel, and the grid was a fifth of a window's first paint. The
+// line is learnt on a strip as long as the picture and as far from the near edge, so that the painter clips it
+// the same way.
+class GridStamps
+{
+public:
+    // Whether the pen's lines on a picture of this size are taken from here: thin, opaque and of a plain colour.
+    static bool stamps(const QPen& pen, QSize picture)
+    {
+        return pen.color().alpha() == 255 && pen.widthF() <= 1.0 && pen.brush().style() == Qt::SolidPattern
+               && picture.width() >= kStrip && picture.height() >= kStrip;
+    }
+    // Draws the line, which runs along or across the picture and is given at a ratio of 1.
+    static void draw(QImage& image, const QPen& pen, const QLine& line)
+    {
+        const bool down = line.x1() == line.x2();
+        Q_ASSERT(down || line.y1() == line.y2());
+        const int across = down ? image.width() : image.height();
+        const int at = down ? line.x1() : line.y1();
+        // where the line lies on the strip: as far from the picture's near edge, or in its middle
+        const int place = at < kMargin ? at : at > across - 1 - kMargin ? at - (across - kStrip) : kMargin;
+        const QLine learnt = down ? QLine(place, line.y1(), place, line.y2()) : QLine(line.x1(), place, line.x2(), place);
+        const QSize strip = down ? QSize(kStrip, image.height()) : QSize(image.width(), kStrip);
+        const std::vector<QPoint>& pixels = of(pen, learnt, strip);
+        const QRgb value = qPremultiply(pen.color().rgba());
+        const QPoint shift = down ? QPoint(at - place, 0) : QPoint(0, at - place);
+        uchar* bits = image.bits();
+        const qsizetype stride = image.bytesPerLine();
+        const QRect bounds = image.rect();
+        for (const QPoint& p : pixels) {
+            const QPoint q = p + shift;
+            if (bounds.contains(q))
+                reinterpret_cast<QRgb*>(bits + q.y() * stride)[q.x()] = value;
+        }
+    }
+
+private:
+    static constexpr int kMargin = 4;
+    static constexpr int kStrip = 2 * kMargin + 1;
+    static constexpr size_t kKept = 64;
+    struct Book
+    {
+        QPen pen;
+        QLine line;
+        QSize strip;
+        std::vector<QPoint> pixels;
+    };
+
+    static const std::vector<QPoint>& of(QPen pen, const QLine& line, QSize strip)
+    {
+        thread_local std::vector<std::unique_ptr<Book>> books;
+        pen.setColor(Qt::white);
+        for (const std::unique_ptr<Book>& book : books) {
+            if (book->line == line && book->strip == strip && book->pen == pen)
+                return book->pixels;
+        }
+        if (books.size() >= kKept)
+            books.erase(books.begin());
+        auto book = std::make_unique<Book>(Book{pen, line, strip, {}});
+        QImage scratch(strip, QImage::Format_ARGB32_Premultiplied);
+        scratch.fill(Qt::transparent);
+        {
+            QPainter painter(&scratch);
+            painter.setPen(pen);
+            painter.drawLine(line);
+        }
+        for (int y = 0; y < scratch.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(std::as_const(scratch).constScanLine(y));
+            for (int x = 0; x < scratch.width(); ++x)
+                if (qAlpha(row[x]))
+                    book->pixels.push_back(QPoint(x, y));
+        }
+        books.push_back(std::move(book));
+        return books.back()->pixels;
+    }
+};
+
 // A trace's segments, drawn in one call, where a call for each sample's segment was most of what the first window
 // of a record cost (32 channels at 1 kHz made some 270,000 of them). With an unantialiased pen, the segments that
 // join samples on one pixel column are one line over the column's span, which covers the same pixels; with a thin
@@ -508,17 +587,21 @@ void SignalGraphic::paintLayers()
         const QSize pixels(int(size.width() * ratio), int(size.height() * ratio));
         if (size.isEmpty() || m_signalLayer.size() != pixels || m_signalLayer.devicePixelRatio() != ratio) {
             releaseLayers();
-            // the background is filled whole below
-            m_backgroundLayer = whole ? layerPixmap(size) : transparentPixmap(size);
             m_overlayLayer = transparentPixmap(size);
             overlayClear = true;
             if (!size.isEmpty()) {
-                std::optional<QImage> kept = LayerPool::instance().takeImage(pixels, ratio);
-                m_signalLayer = kept ? std::move(*kept) : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                const auto layer = [&] {
+                    std::optional<QImage> kept = LayerPool::instance().takeImage(pixels, ratio);
+                    QImage image = kept ? std::move(*kept) : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                    // the background is filled whole below
+                    if (!whole)
+                        image.fill(Qt::transparent);
+                    image.setDevicePixelRatio(ratio);
+                    return image;
+                };
+                m_backgroundLayer = layer();
+                m_signalLayer = layer();
             }
-            if (!whole)
-                m_signalLayer.fill(Qt::transparent);
-            m_signalLayer.setDevicePixelRatio(ratio);
         } else if (!whole) {
             m_signalLayer.fill(Qt::transparent);
         }
@@ -540,17 +623,34 @@ void SignalGraphic::paintLayers()
     m_backgroundLayer.fill(m_transparent ? QColor(Qt::transparent) : m_background);
     if (!overlayClear)
         m_overlayLayer.fill(Qt::transparent);
+    m_overlayReach = 0;
     m_timeLabels.clear();
+    // At a ratio of 1, lines of thin opaque pens are written into the picture from what the painter draws of them.
+    const QList<GridStroke> strokes = m_transparent ? QList<GridStroke>() : gridStrokes(w, h);
+    const bool stamped = m_backgroundLayer.devicePixelRatio() == 1.0 && !m_fixedX
+                         && std::all_of(strokes.cbegin(), strokes.cend(),
+                                        [this](const GridStroke& s) {
+                                            return GridStamps::stamps(m_pens[s.slot], m_backgroundLayer.size());
+                                        });
+    if (stamped) {
+        for (const GridStroke& stroke : strokes)
+            GridStamps::draw(m_backgroundLayer, m_pens[stroke.slot], stroke.line);
+    }
     {
         QPainter background(&m_backgroundLayer);
         QPainter overlay(&m_overlayLayer);
         overlay.setRenderHint(QPainter::TextAntialiasing, true);
         overlay.setFont(overlayFont(overlay));
         if (!m_transparent) {
-            drawVerticalGrid(background, w, h);
-            if (!m_fixedY)
-                drawHorizontalGrid(background, w, h);
-            drawTimeMarks(background, overlay, w, h);
+            if (m_fixedX)
+                drawFixedVerticalGrid(background, w, h);
+            if (!stamped) {
+                for (const GridStroke& stroke : strokes) {
+                    background.setPen(m_pens[stroke.slot]);
+                    background.drawLine(stroke.line);
+                }
+            }
+            drawTimeMarks(overlay, w, h);
         }
         if (m_fixedY)
             drawFixedYRange(background, overlay, w, h);
@@ -561,50 +661,58 @@ void SignalGraphic::paintLayers()
         // over a wiped picture, the background's own pixels
         if (wiped)
             signal.setCompositionMode(QPainter::CompositionMode_Source);
-        signal.drawPixmap(0, 0, m_backgroundLayer);
+        signal.drawImage(0, 0, m_backgroundLayer);
         signal.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        signal.drawPixmap(0, 0, m_overlayLayer);
+        // the overlay is clear beyond what was drawn into it here
+        if (m_overlayReach > 0)
+            copyLayer(signal, m_overlayLayer, QRect(0, 0, std::min(m_overlayReach, w), h));
     }
 }
 
-void SignalGraphic::drawVerticalGrid(QPainter& background, int w, int h)
+void SignalGraphic::drawFixedVerticalGrid(QPainter& background, int w, int h)
 {
-    if (m_fixedX) {
-        for (int i = 0; i <= m_fixedXDivisions; ++i) {
-            double x = i * m_fixedStep;
-            if (x >= w)
-                x = w - 1;
-            background.setPen(m_pens[GridLine]);
-            background.drawLine(QLineF(x, 0, x, h));
-            background.setPen(m_pens[GridSubLine]);
-            background.drawLine(QLineF(x + m_fixedStep / 2, 0, x + m_fixedStep / 2, h));
+    for (int i = 0; i <= m_fixedXDivisions; ++i) {
+        double x = i * m_fixedStep;
+        if (x >= w)
+            x = w - 1;
+        background.setPen(m_pens[GridLine]);
+        background.drawLine(QLineF(x, 0, x, h));
+        background.setPen(m_pens[GridSubLine]);
+        background.drawLine(QLineF(x + m_fixedStep / 2, 0, x + m_fixedStep / 2, h));
+    }
+}
+
+QList<SignalGraphic::GridStroke> SignalGraphic::gridStrokes(int w, int h) const
+{
+    QList<GridStroke> strokes;
+    if (!m_fixedX) {
+        for (int k = 0; k <= w / m_pxPerCm; ++k) {
+            const int x = int(k * m_pxPerCm);
+            const int xs = int(k * m_pxPerCm + m_pxPerCm / 2);
+            strokes.append({GridLine, QLine(x, 0, x, h)});
+            strokes.append({GridSubLine, QLine(xs, 0, xs, h)});
         }
-        return;
     }
-    for (int k = 0; k <= w / m_pxPerCm; ++k) {
-        const int x = int(k * m_pxPerCm);
-        const int xs = int(k * m_pxPerCm + m_pxPerCm / 2);
-        background.setPen(m_pens[GridLine]);
-        background.drawLine(x, 0, x, h);
-        background.setPen(m_pens[GridSubLine]);
-        background.drawLine(xs, 0, xs, h);
+    if (!m_fixedY) {
+        const bool fromTop = m_drawingBase == BottomTopGrid;
+        for (int k = 0; k <= h / m_pxPerCm; ++k) {
+            const double y = fromTop ? k * m_pxPerCm : h - k * m_pxPerCm;
+            const int ys = int(fromTop ? y - m_pxPerCm / 2 : y + m_pxPerCm / 2);
+            strokes.append({GridLine, QLine(0, int(y), w, int(y))});
+            strokes.append({GridSubLine, QLine(0, ys, w, ys)});
+        }
     }
+    const double pxPerSecond = m_secondsInMM * m_pxPerMm;
+    if (!m_fixedX && pxPerSecond > 0) {
+        for (int k = 1; k * pxPerSecond <= w; ++k) {
+            const int x = int(k * pxPerSecond);
+            strokes.append({GridTime, QLine(x, 0, x, h)});
+        }
+    }
+    return strokes;
 }
 
-void SignalGraphic::drawHorizontalGrid(QPainter& background, int w, int h)
-{
-    const bool fromTop = m_drawingBase == BottomTopGrid;
-    for (int k = 0; k <= h / m_pxPerCm; ++k) {
-        const double y = fromTop ? k * m_pxPerCm : h - k * m_pxPerCm;
-        const int ys = int(fromTop ? y - m_pxPerCm / 2 : y + m_pxPerCm / 2);
-        background.setPen(m_pens[GridLine]);
-        background.drawLine(0, int(y), w, int(y));
-        background.setPen(m_pens[GridSubLine]);
-        background.drawLine(0, ys, w, ys);
-    }
-}
-
-void SignalGraphic::drawTimeMarks(QPainter& background, QPainter& overlay, int w, int h)
+void SignalGraphic::drawTimeMarks(QPainter& overlay, int w, int h)
 {
     overlay.setPen(m_pens[GridTime]);
     if (m_fixedX) {
@@ -618,11 +726,9 @@ void SignalGraphic::drawTimeMarks(QPainter& background, QPainter& overlay, int w
     const double pxPerSecond = m_secondsInMM * m_pxPerMm;
     if (!(pxPerSecond > 0))
         return;
-    background.setPen(m_pens[GridTime]);
     int lastLabel = 0;
     for (int k = 1; k * pxPerSecond <= w; ++k) {
         const int x = int(k * pxPerSecond);
-        background.drawLine(x, 0, x, h);
         if (k * pxPerSecond >= lastLabel + labelWidth + 1) {
             addTimeLabel(overlay, QPoint(x + 3, h - 3), secondLabel(m_startSecond + k));
             lastLabel = x;
@@ -662,6 +768,8 @@ void SignalGraphic::drawFixedYRange(QPainter& background, QPainter& overlay, int
         if (v == hi)
             label += m_fixedYUnit;
         overlay.drawText(QPoint(2, int(y + fontHeight - 2)), label);
+        // with room for the glyphs' overhang
+        m_overlayReach = std::max(m_overlayReach, 2 + QFontMetrics(overlay.font()).horizontalAdvance(label) + fontHeight);
     }
 }
 
@@ -670,6 +778,7 @@ void SignalGraphic::drawHeader(QPainter& overlay, const QString& text, double y,
     const int tick = int(0.25 * m_pxPerCm);
     overlay.drawLine(0, int(y), tick, int(y));
     overlay.drawLine(0, int(y) - 1, tick, int(y) - 1);
+    m_overlayReach = std::max(m_overlayReach, tick + 2 + int(std::ceil(overlay.pen().widthF())));
     // The name goes on top of the traces, on a plate of the ground, when the widget paints: drawn into the
     // layer under them, the sweep would write over it.
     const QFontMetrics metrics(m_headerFont);
@@ -920,11 +1029,11 @@ QList<QRect> SignalGraphic::eraseAhead(QPainter& painter, int stripWidth)
         if (wraps)
             painter.fillRect(b, Qt::transparent);
     } else {
-        painter.drawPixmap(QRectF(a), m_backgroundLayer,
-                           QRectF(int((m_sweepPosition + 1) * r), 0, int(stripWidth * r), int(h * r)));
+        painter.drawImage(QRectF(a), m_backgroundLayer,
+                          QRectF(int((m_sweepPosition + 1) * r), 0, int(stripWidth * r), int(h * r)));
         if (wraps)
-            painter.drawPixmap(QRectF(b), m_backgroundLayer,
-                               QRectF(0, 0, int((stripWidth + m_sweepPosition - w) * r), int(h * r)));
+            painter.drawImage(QRectF(b), m_backgroundLayer,
+                              QRectF(0, 0, int((stripWidth + m_sweepPosition - w) * r), int(h * r)));
     }
     QList<QRect> dirty{a};
     if (wraps)
@@ -977,8 +1086,8 @@ void SignalGraphic::eraseLabelsSweptOver(QPainter& painter, QList<QRect>& dirty)
         if (m_transparent)
             painter.fillRect(plate, Qt::transparent);
         else
-            painter.drawPixmap(QRectF(plate), m_backgroundLayer,
-                               QRectF(plate.x() * r, plate.y() * r, plate.width() * r, plate.height() * r));
+            painter.drawImage(QRectF(plate), m_backgroundLayer,
+                              QRectF(plate.x() * r, plate.y() * r, plate.width() * r, plate.height() * r));
         dirty.append(plate);
         return true;
     };

@@ -103,6 +103,8 @@ private slots:
     void namesFitLowRows_data();
     void namesFitLowRows();
     void gridAndTimeLines();
+    void gridIsThePaintersLines_data();
+    void gridIsThePaintersLines();
     void timeLabels();
     void transparentMode();
     void fixedRanges();
@@ -435,6 +437,89 @@ void TestSignalGraphicLayers::gridAndTimeLines()
     g.setColorValue(SignalGraphic::GridTimeText, Qt::red);
     g.setColorValue(SignalGraphic::Annotation, Qt::green);
     QCOMPARE(grabImage(g), image);
+}
+
+void TestSignalGraphicLayers::gridIsThePaintersLines_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("base");
+    QTest::addColumn<QColor>("grid");
+    QTest::addColumn<int>("channels");
+    QTest::newRow("600 x 300") << QSize(600, 300) << int(SignalGraphic::GridRows) << QColor("#e0e0e0") << 0;
+    // 15 cm end on the last column and 8 cm from the foot on the first row
+    QTest::newRow("lines on the edges") << QSize(567, 303) << int(SignalGraphic::GridRows) << QColor("#e0e0e0") << 0;
+    QTest::newRow("from the top") << QSize(567, 303) << int(SignalGraphic::BottomTopGrid) << QColor("#444444") << 0;
+    QTest::newRow("a window of 8 channels") << QSize(1277, 915) << int(SignalGraphic::GridRows) << QColor("#e0e0e0")
+                                            << 8;
+    QTest::newRow("translucent lines") << QSize(600, 300) << int(SignalGraphic::GridRows) << QColor(0, 0, 0, 60) << 3;
+    QTest::newRow("too narrow for a strip") << QSize(7, 200) << int(SignalGraphic::GridRows) << QColor("#e0e0e0") << 0;
+}
+
+// The grid and the names' ticks are the pixels of the painter's lines: centimetre lines, half-centimetre dashes
+// of 2 on and 2 off between them, a line each second, two short lines at each row's baseline.
+void TestSignalGraphicLayers::gridIsThePaintersLines()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, base);
+    QFETCH(QColor, grid);
+    QFETCH(int, channels);
+    Screen96 screen;
+    SignalGraphic g;
+    place(g, size.width(), size.height());
+    g.setSecondsInMM(30);
+    g.setFrequency(250);
+    g.setChannelDrawingBase(SignalGraphic::ChannelDrawingBase(base));
+    g.setColorValue(SignalGraphic::GridLine, grid);
+    g.setColorValue(SignalGraphic::GridSubLine, grid);
+    if (channels > 0)
+        g.setChannels(names(channels));
+    const QImage got = grabImage(g);
+
+    const int w = size.width();
+    const int h = size.height();
+    const double cm = 96 / 2.54;
+    QImage reference(size, QImage::Format_RGB32);
+    reference.fill(white);
+    {
+        QPainter painter(&reference);
+        QPen line(grid);
+        QPen dashes(grid);
+        dashes.setDashPattern({2, 2});
+        for (int k = 0; k <= w / cm; ++k) {
+            painter.setPen(line);
+            painter.drawLine(int(k * cm), 0, int(k * cm), h);
+            painter.setPen(dashes);
+            painter.drawLine(int(k * cm + cm / 2), 0, int(k * cm + cm / 2), h);
+        }
+        const bool fromTop = base == SignalGraphic::BottomTopGrid;
+        for (int k = 0; k <= h / cm; ++k) {
+            const double y = fromTop ? k * cm : h - k * cm;
+            painter.setPen(line);
+            painter.drawLine(0, int(y), w, int(y));
+            painter.setPen(dashes);
+            const int half = int(fromTop ? y - cm / 2 : y + cm / 2);
+            painter.drawLine(0, half, w, half);
+        }
+        painter.setPen(QPen(QColor("#b9b9b9")));
+        for (int k = 1; k * 30 * cm / 10 <= w; ++k)
+            painter.drawLine(int(k * 30 * cm / 10), 0, int(k * 30 * cm / 10), h);
+        painter.setPen(QPen(g.colorValue(SignalGraphic::Text)));
+        const int tick = int(0.25 * cm);
+        for (double y : g.rowBaselines()) {
+            painter.drawLine(0, int(y), tick, int(y));
+            painter.drawLine(0, int(y) - 1, tick, int(y) - 1);
+        }
+        // the labels' plates stand over the grid
+        for (const QRect& box : g.timeLabelBoxes() + g.headerBoxes())
+            painter.fillRect(box, white);
+    }
+    QImage shown = got.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&shown);
+        for (const QRect& box : g.timeLabelBoxes() + g.headerBoxes())
+            painter.fillRect(box, white);
+    }
+    QCOMPARE(shown, reference);
 }
 
 void TestSignalGraphicLayers::timeLabels()
