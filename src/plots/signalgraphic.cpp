@@ -219,6 +219,9 @@ void SignalGraphic::setAntialiasing(bool on)
 
 void SignalGraphic::setOfflineMode(bool offline)
 {
+    // a live plot erases from a background, which an offline one need not have kept
+    if (m_offline && !offline)
+        redrawBackground();
     m_offline = offline;
 }
 

@@ -110,7 +110,9 @@ public:
     QPixmap transparentPixmap(QSize size) const;
     QPixmap filledPixmap(QSize size, QColor color) const;
     // a layer of this size as the pool keeps it, its pixels unset
-    QPixmap layerPixmap(QSize size) const;
+    QPixmap layerPixmap(QSize size, bool* clear = nullptr) const;
+    // A layer of the size in pixels, from those of closed plots where one fits.
+    QImage layerImage(QSize pixels, double ratio, bool clear) const;
     static double DevicePixelRatio();
 
     // What the drawing stands on, for the views that follow the plot and for tests.
@@ -210,6 +212,8 @@ private:
     QPen annotationPen() const;
     // Hands the layers to the next plot of their size.
     void releaseLayers();
+    // Clears what was drawn into the overlay.
+    void wipeOverlay();
     void copyLayer(QPainter& painter, const QPixmap& source, QRect region);
     void drawRuler(QPainter& painter);
 
@@ -261,12 +265,13 @@ private:
     mutable QHash<quint64, QColor> m_shownColors;
 
     // Layers and the sweep.
-    // an image, so that the grid's lines are written in place
+    // an image, so that the grid's lines are written in place; none for an opaque offline plot, whose ground is
+    // painted into the picture
     QImage m_backgroundLayer;
     QPixmap m_overlayLayer;
-    // how far from the left what was drawn into the overlay with the layers reaches (the names' ticks, the
-    // range's labels): the rest of it is clear
-    int m_overlayReach = 0;
+    // where the overlay may hold what was drawn into it (the names' ticks and the range's labels at the left, an
+    // annotation anywhere): the rest of it is clear
+    QRect m_overlayDrawn;
     // an image, so that the traces' pixel columns are filled in place
     QImage m_signalLayer;
     QPixmap m_rulerLayer;

@@ -24,7 +24,8 @@ const QPen penLine = QPen(QColor(0x00, 0xCC, 0xFF));
 
 // The layers of plots that were closed or resized, for the next plot of their size: filling layers in memory the
 // process takes for the first time was most of a new plot's first paint (each page of it costs 16-63 us on a loaded
-// machine, and a layer of 1600 x 900 is some 1,400 pages). One plot's four are kept, the latest first; GUI thread only.
+// machine, and a layer of 1600 x 900 is some 1,400 pages). One plot's four are kept, the latest first, with whether
+// each is clear; GUI thread only.
 class LayerPool
 {
 public:
@@ -38,16 +39,20 @@ public:
         }();
         return *pool;
     }
-    std::optional<QPixmap> takePixmap(QSize pixels, double ratio) { return take<QPixmap>(pixels, ratio); }
-    std::optional<QImage> takeImage(QSize pixels, double ratio) { return take<QImage>(pixels, ratio); }
+    std::optional<QPixmap> takePixmap(QSize pixels, double ratio, bool* clear = nullptr)
+    {
+        return take<QPixmap>(pixels, ratio, clear);
+    }
+    std::optional<QImage> takeImage(QSize pixels, double ratio) { return take<QImage>(pixels, ratio, nullptr); }
     template <typename Layer>
-    void give(Layer& layer)
+    void give(Layer& layer, bool clear = false)
     {
         if (!layer.isNull() && layer.isDetached()) {
-            m_layers.prepend(std::variant<QPixmap, QImage>(std::move(layer)));
+            m_layers.prepend(Kept{std::variant<QPixmap, QImage>(std::move(layer)), clear});
             qint64 bytes = 0;
             for (qsizetype i = 0; i < m_layers.size(); ++i) {
-                bytes += std::visit([](const auto& l) { return qint64(l.width()) * l.height() * 4; }, m_layers.at(i));
+                bytes += std::visit([](const auto& l) { return qint64(l.width()) * l.height() * 4; },
+                                    m_layers.at(i).layer);
                 if (i >= keptLayers || bytes > keptBytes) {
                     m_layers.resize(i);
                     break;
@@ -61,20 +66,28 @@ private:
     static constexpr qsizetype keptLayers = 4;
     static constexpr qint64 keptBytes = qint64(40) << 20;
 
+    struct Kept
+    {
+        std::variant<QPixmap, QImage> layer;
+        bool clear;
+    };
+
     template <typename Layer>
-    std::optional<Layer> take(QSize pixels, double ratio)
+    std::optional<Layer> take(QSize pixels, double ratio, bool* clear)
     {
         for (qsizetype i = 0; i < m_layers.size(); ++i) {
-            if (const Layer* layer = std::get_if<Layer>(&m_layers.at(i));
+            if (const Layer* layer = std::get_if<Layer>(&m_layers.at(i).layer);
                 layer && layer->size() == pixels && layer->devicePixelRatio() == ratio) {
                 Layer taken = *layer;
+                if (clear)
+                    *clear = m_layers.at(i).clear;
                 m_layers.removeAt(i);
                 return taken;
             }
         }
         return std::nullopt;
     }
-    QList<std::variant<QPixmap, QImage>> m_layers;
+    QList<Kept> m_layers;
 };
 
 QFont overlayFont(const QPainter& painter)
@@ -503,19 +516,30 @@ QPixmap SignalGraphic::transparentPixmap(QSize size) const
 
 QPixmap SignalGraphic::filledPixmap(QSize size, QColor color) const
 {
-    QPixmap pixmap = layerPixmap(size);
-    if (!pixmap.isNull())
+    bool clear = false;
+    QPixmap pixmap = layerPixmap(size, &clear);
+    if (!pixmap.isNull() && !(clear && color.alpha() == 0))
         pixmap.fill(color);
     return pixmap;
 }
 
-QPixmap SignalGraphic::layerPixmap(QSize size) const
+QImage SignalGraphic::layerImage(QSize pixels, double ratio, bool clear) const
+{
+    std::optional<QImage> kept = LayerPool::instance().takeImage(pixels, ratio);
+    QImage image = kept ? std::move(*kept) : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (clear)
+        image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QPixmap SignalGraphic::layerPixmap(QSize size, bool* clear) const
 {
     const double ratio = DevicePixelRatio();
     if (size.isEmpty())
         return QPixmap();
     const QSize pixels(int(size.width() * ratio), int(size.height() * ratio));
-    std::optional<QPixmap> kept = LayerPool::instance().takePixmap(pixels, ratio);
+    std::optional<QPixmap> kept = LayerPool::instance().takePixmap(pixels, ratio, clear);
     QPixmap pixmap = kept ? std::move(*kept) : QPixmap(pixels);
     pixmap.setDevicePixelRatio(ratio);
     return pixmap;
@@ -525,9 +549,25 @@ void SignalGraphic::releaseLayers()
 {
     LayerPool& pool = LayerPool::instance();
     pool.give(m_backgroundLayer);
-    pool.give(m_overlayLayer);
+    // clear but for what was drawn into it, which is wiped for the next plot
+    wipeOverlay();
+    pool.give(m_overlayLayer, true);
     pool.give(m_signalLayer);
     pool.give(m_rulerLayer); // made for the first ruler
+}
+
+void SignalGraphic::wipeOverlay()
+{
+    if (m_overlayDrawn.isEmpty() || m_overlayLayer.isNull())
+        return;
+    if (m_overlayDrawn.contains(rect())) {
+        m_overlayLayer.fill(Qt::transparent);
+    } else {
+        QPainter painter(&m_overlayLayer);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(m_overlayDrawn.adjusted(-1, -1, 1, 1), Qt::transparent);
+    }
+    m_overlayDrawn = QRect();
 }
 
 void SignalGraphic::clear()
@@ -570,13 +610,12 @@ void SignalGraphic::ensureLayers() const
 
 void SignalGraphic::paintLayers()
 {
-    if (m_layersOutdated && !size().isEmpty() && m_backgroundLayer.isNull())
+    if (m_layersOutdated && !size().isEmpty() && m_signalLayer.isNull())
         clear();
     // What is painted whole below is not wiped first: a wiped picture takes the background's pixels as they are,
     // and an overlay made here is clear already (each wipe of a layer of 1600 x 900 is 5.8 MB written).
     const bool whole = m_layersOutdated && width() >= 1 && height() >= 1;
     bool wiped = false;
-    bool overlayClear = false;
     if (m_wipeLayers) {
         m_wipeLayers = false;
         wiped = true;
@@ -588,20 +627,10 @@ void SignalGraphic::paintLayers()
         if (size.isEmpty() || m_signalLayer.size() != pixels || m_signalLayer.devicePixelRatio() != ratio) {
             releaseLayers();
             m_overlayLayer = transparentPixmap(size);
-            overlayClear = true;
-            if (!size.isEmpty()) {
-                const auto layer = [&] {
-                    std::optional<QImage> kept = LayerPool::instance().takeImage(pixels, ratio);
-                    QImage image = kept ? std::move(*kept) : QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-                    // the background is filled whole below
-                    if (!whole)
-                        image.fill(Qt::transparent);
-                    image.setDevicePixelRatio(ratio);
-                    return image;
-                };
-                m_backgroundLayer = layer();
-                m_signalLayer = layer();
-            }
+            m_overlayDrawn = QRect();
+            // painted whole below where the layers are
+            if (!size.isEmpty())
+                m_signalLayer = layerImage(pixels, ratio, !whole);
         } else if (!whole) {
             m_signalLayer.fill(Qt::transparent);
         }
@@ -612,7 +641,7 @@ void SignalGraphic::paintLayers()
     m_layersOutdated = false;
     const int w = width();
     const int h = height();
-    if (w < 1 || h < 1 || m_backgroundLayer.isNull()) {
+    if (w < 1 || h < 1 || m_signalLayer.isNull()) {
         if (wiped)
             m_signalLayer.fill(Qt::transparent);
         return;
@@ -620,24 +649,30 @@ void SignalGraphic::paintLayers()
     if (m_fixedX)
         m_fixedStep = double(w) / m_fixedXDivisions;
 
-    m_backgroundLayer.fill(m_transparent ? QColor(Qt::transparent) : m_background);
-    if (!overlayClear)
-        m_overlayLayer.fill(Qt::transparent);
-    m_overlayReach = 0;
+    // An opaque offline plot draws its window whole from the left edge, so its ground goes straight into the
+    // picture; a background is kept for a sweep to erase from, and under a transparent plot's traces.
+    const bool kept = !m_offline || m_transparent;
+    if (!kept)
+        LayerPool::instance().give(m_backgroundLayer);
+    else if (m_backgroundLayer.size() != m_signalLayer.size()
+             || m_backgroundLayer.devicePixelRatio() != m_signalLayer.devicePixelRatio())
+        m_backgroundLayer = layerImage(m_signalLayer.size(), m_signalLayer.devicePixelRatio(), false);
+    QImage& ground = kept ? m_backgroundLayer : m_signalLayer;
+    ground.fill(m_transparent ? QColor(Qt::transparent) : m_background);
+    wipeOverlay();
     m_timeLabels.clear();
     // At a ratio of 1, lines of thin opaque pens are written into the picture from what the painter draws of them.
     const QList<GridStroke> strokes = m_transparent ? QList<GridStroke>() : gridStrokes(w, h);
-    const bool stamped = m_backgroundLayer.devicePixelRatio() == 1.0 && !m_fixedX
-                         && std::all_of(strokes.cbegin(), strokes.cend(),
-                                        [this](const GridStroke& s) {
-                                            return GridStamps::stamps(m_pens[s.slot], m_backgroundLayer.size());
-                                        });
+    const bool stamped = ground.devicePixelRatio() == 1.0 && !m_fixedX
+                         && std::all_of(strokes.cbegin(), strokes.cend(), [this, &ground](const GridStroke& s) {
+                                return GridStamps::stamps(m_pens[s.slot], ground.size());
+                            });
     if (stamped) {
         for (const GridStroke& stroke : strokes)
-            GridStamps::draw(m_backgroundLayer, m_pens[stroke.slot], stroke.line);
+            GridStamps::draw(ground, m_pens[stroke.slot], stroke.line);
     }
     {
-        QPainter background(&m_backgroundLayer);
+        QPainter background(&ground);
         QPainter overlay(&m_overlayLayer);
         overlay.setRenderHint(QPainter::TextAntialiasing, true);
         overlay.setFont(overlayFont(overlay));
@@ -658,14 +693,17 @@ void SignalGraphic::paintLayers()
     }
     {
         QPainter signal(&m_signalLayer);
-        // over a wiped picture, the background's own pixels
-        if (wiped)
-            signal.setCompositionMode(QPainter::CompositionMode_Source);
-        signal.drawImage(0, 0, m_backgroundLayer);
-        signal.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (kept) {
+            // over a wiped picture, the background's own pixels
+            if (wiped)
+                signal.setCompositionMode(QPainter::CompositionMode_Source);
+            signal.drawImage(0, 0, m_backgroundLayer);
+            signal.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         // the overlay is clear beyond what was drawn into it here
-        if (m_overlayReach > 0)
-            copyLayer(signal, m_overlayLayer, QRect(0, 0, std::min(m_overlayReach, w), h));
+        const QRect drawn = m_overlayDrawn & rect();
+        if (!drawn.isEmpty())
+            copyLayer(signal, m_overlayLayer, QRect(0, 0, drawn.right() + 1, h));
     }
 }
 
@@ -769,7 +807,7 @@ void SignalGraphic::drawFixedYRange(QPainter& background, QPainter& overlay, int
             label += m_fixedYUnit;
         overlay.drawText(QPoint(2, int(y + fontHeight - 2)), label);
         // with room for the glyphs' overhang
-        m_overlayReach = std::max(m_overlayReach, 2 + QFontMetrics(overlay.font()).horizontalAdvance(label) + fontHeight);
+        m_overlayDrawn |= QRect(0, 0, 2 + QFontMetrics(overlay.font()).horizontalAdvance(label) + fontHeight, h);
     }
 }
 
@@ -778,7 +816,7 @@ void SignalGraphic::drawHeader(QPainter& overlay, const QString& text, double y,
     const int tick = int(0.25 * m_pxPerCm);
     overlay.drawLine(0, int(y), tick, int(y));
     overlay.drawLine(0, int(y) - 1, tick, int(y) - 1);
-    m_overlayReach = std::max(m_overlayReach, tick + 2 + int(std::ceil(overlay.pen().widthF())));
+    m_overlayDrawn |= QRect(0, 0, tick + 2 + int(std::ceil(overlay.pen().widthF())), height());
     // The name goes on top of the traces, on a plate of the ground, when the widget paints: drawn into the
     // layer under them, the sweep would write over it.
     const QFontMetrics metrics(m_headerFont);

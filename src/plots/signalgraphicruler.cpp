@@ -199,6 +199,8 @@ void SignalGraphic::addAnnotation(const QString& text, long long ms)
         return;
     const double x = atSweep ? m_sweepPosition : (ms / 1000.0 - m_startSecond) * m_pxPerCm * m_secondsInMM / 10;
     QPainter painter(atSweep ? static_cast<QPaintDevice*>(&m_signalLayer) : &m_overlayLayer);
+    if (!atSweep)
+        m_overlayDrawn = rect();
     painter.setPen(annotationPen());
     const QFontMetrics metrics(painter.font());
     const int f = metrics.height();

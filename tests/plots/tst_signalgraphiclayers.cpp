@@ -445,14 +445,18 @@ void TestSignalGraphicLayers::gridIsThePaintersLines_data()
     QTest::addColumn<int>("base");
     QTest::addColumn<QColor>("grid");
     QTest::addColumn<int>("channels");
-    QTest::newRow("600 x 300") << QSize(600, 300) << int(SignalGraphic::GridRows) << QColor("#e0e0e0") << 0;
+    QTest::addColumn<bool>("offline");
+    const int rows = SignalGraphic::GridRows;
+    QTest::newRow("600 x 300") << QSize(600, 300) << rows << QColor("#e0e0e0") << 0 << false;
     // 15 cm end on the last column and 8 cm from the foot on the first row
-    QTest::newRow("lines on the edges") << QSize(567, 303) << int(SignalGraphic::GridRows) << QColor("#e0e0e0") << 0;
-    QTest::newRow("from the top") << QSize(567, 303) << int(SignalGraphic::BottomTopGrid) << QColor("#444444") << 0;
-    QTest::newRow("a window of 8 channels") << QSize(1277, 915) << int(SignalGraphic::GridRows) << QColor("#e0e0e0")
-                                            << 8;
-    QTest::newRow("translucent lines") << QSize(600, 300) << int(SignalGraphic::GridRows) << QColor(0, 0, 0, 60) << 3;
-    QTest::newRow("too narrow for a strip") << QSize(7, 200) << int(SignalGraphic::GridRows) << QColor("#e0e0e0") << 0;
+    QTest::newRow("lines on the edges") << QSize(567, 303) << rows << QColor("#e0e0e0") << 0 << false;
+    QTest::newRow("from the top") << QSize(567, 303) << int(SignalGraphic::BottomTopGrid) << QColor("#444444") << 0
+                                  << false;
+    QTest::newRow("a window of 8 channels") << QSize(1277, 915) << rows << QColor("#e0e0e0") << 8 << false;
+    QTest::newRow("an offline window of 8 channels") << QSize(1277, 915) << rows << QColor("#e0e0e0") << 8 << true;
+    QTest::newRow("translucent lines") << QSize(600, 300) << rows << QColor(0, 0, 0, 60) << 3 << false;
+    QTest::newRow("translucent lines, offline") << QSize(600, 300) << rows << QColor(0, 0, 0, 60) << 3 << true;
+    QTest::newRow("too narrow for a strip") << QSize(7, 200) << rows << QColor("#e0e0e0") << 0 << false;
 }
 
 // The grid and the names' ticks are the pixels of the painter's lines: centimetre lines, half-centimetre dashes
@@ -463,8 +467,10 @@ void TestSignalGraphicLayers::gridIsThePaintersLines()
     QFETCH(int, base);
     QFETCH(QColor, grid);
     QFETCH(int, channels);
+    QFETCH(bool, offline);
     Screen96 screen;
     SignalGraphic g;
+    g.setOfflineMode(offline);
     place(g, size.width(), size.height());
     g.setSecondsInMM(30);
     g.setFrequency(250);
