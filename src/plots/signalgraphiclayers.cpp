@@ -201,11 +201,13 @@ public:
         const QPoint shift = down ? QPoint(at - place, 0) : QPoint(0, at - place);
         uchar* bits = image.bits();
         const qsizetype stride = image.bytesPerLine();
-        const QRect bounds = image.rect();
+        const int w = image.width();
+        const int h = image.height();
         for (const QPoint& p : pixels) {
-            const QPoint q = p + shift;
-            if (bounds.contains(q))
-                reinterpret_cast<QRgb*>(bits + q.y() * stride)[q.x()] = value;
+            const int x = p.x() + shift.x();
+            const int y = p.y() + shift.y();
+            if (x >= 0 && x < w && y >= 0 && y < h)
+                reinterpret_cast<QRgb*>(bits + y * stride)[x] = value;
         }
     }
 
@@ -905,6 +907,7 @@ void SignalGraphic::layoutRows(QPainter& overlay, int w, int h)
     // every name in half. Below the smallest face a name that would still overlap the one above is left out.
     for (int pixels = 16; pixels > 8 && QFontMetrics(m_headerFont).ascent() + 3 > rowHeight; --pixels)
         m_headerFont.setPixelSize(pixels - 1);
+    const int ascent = QFontMetrics(m_headerFont).ascent();
     for (qsizetype i = 0; i < n; ++i) {
         double y = rowY;
         if (m_drawingBase == GridRows && rowHeight > 2 * m_pxPerCm) {
@@ -912,7 +915,7 @@ void SignalGraphic::layoutRows(QPainter& overlay, int w, int h)
             y = std::round(y);
         }
         const bool room = m_headerLabels.isEmpty()
-                          || int(y) - 4 - QFontMetrics(m_headerFont).ascent() > m_headerLabels.last().box.bottom();
+                          || int(y) - 4 - ascent > m_headerLabels.last().box.bottom();
         if (m_showHeaders && room)
             drawHeader(overlay, m_displayedNames.at(i), y);
         m_baselines.append(y);
