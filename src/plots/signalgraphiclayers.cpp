@@ -595,6 +595,11 @@ QString SignalGraphic::secondLabel(int second) const
 
 void SignalGraphic::redrawBackground()
 {
+    // An opaque plot covers itself whole with its picture, so what lies under it is not painted first (the window
+    // filled its ground under the plot at every paint). At a ratio of a fraction, the picture's whole pixels may
+    // leave a part of one at the edge.
+    const double ratio = DevicePixelRatio();
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_transparent && m_background.alpha() == 255 && ratio == std::floor(ratio));
     // The layers are painted when the picture or its layout is next asked for (ensureLayers): opening a
     // record sets the channels, the rate and the data one after the other, and each of them painted them anew.
     m_layersOutdated = true;

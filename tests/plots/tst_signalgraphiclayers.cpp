@@ -584,6 +584,25 @@ void TestSignalGraphicLayers::transparentMode()
     QCOMPARE(countColor(image, QColor("#b9b9b9")), 0);
     QCOMPARE(countColor(image, cursor), 0);
     QVERIFY(countColor(image, bar) > 100);
+
+    // What lies under a plot shows through it where its ground does, in a window's paint too.
+    const auto underneath = [](bool transparent, QColor ground) {
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, Qt::red);
+        window.setPalette(palette);
+        auto* over = new SignalGraphic(&window);
+        over->setGeometry(10, 10, 300, 200);
+        over->setTransparentMode(transparent);
+        over->setColorValue(SignalGraphic::Background, ground);
+        place(window, 320, 220);
+        return window.grab().toImage().copy(10, 10, 300, 200);
+    };
+    QCOMPARE(countColor(underneath(true, white), Qt::red), 300 * 200);
+    QCOMPARE(countColor(underneath(false, white), Qt::red), 0);
+    QVERIFY(countColor(underneath(false, white), white) > 300 * 200 / 2);
+    QVERIFY(countColor(underneath(false, QColor(0, 0, 255, 128)), QColor(127, 0, 128)) > 300 * 200 / 2);
 }
 
 void TestSignalGraphicLayers::fixedRanges()
