@@ -815,8 +815,8 @@ private slots:
     // the link colour, texts on the left, a text too long for its column elided, in the light and the dark theme.
     void navigatorRowsLookAsTheStyleDraws()
     {
-        StyleHelper::Instance()->addThemeFile(":/themes/dark.css", "dark");
-        StyleHelper::Instance()->addThemeFile(":/themes/light.css", "light");
+        // the studio's sheets, which give the list its bare look
+        StyleHelper::Instance()->addStudioStyles();
         for (const char* theme : {"light", "dark"}) {
             StyleHelper::Instance()->selectTheme(theme);
             AnnotationNavigator navigator;
@@ -827,6 +827,8 @@ private slots:
             navigator.show();
             QVERIFY(QTest::qWaitForWindowExposed(&navigator));
             QTableView* view = navigator.view();
+            // no frame of the tables' own
+            QCOMPARE(view->frameWidth(), 0);
             const QImage ours = view->viewport()->grab().toImage();
             QStyledItemDelegate styled;
             QAbstractItemDelegate* kept = view->itemDelegate();
