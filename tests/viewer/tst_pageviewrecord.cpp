@@ -225,6 +225,12 @@ private slots:
         for (QPushButton* header : page->groupHeaders())
             QVERIFY(header->isVisibleTo(page));
         QVERIFY(page->mediaPanel()->isVisibleTo(page));
+        // the splitter holds the lists, the grid and the media, in that order, and nothing else
+        QSplitter* splitter = page->splitter();
+        QCOMPARE(splitter->count(), 3);
+        QCOMPARE(splitter->widget(0), page->findChild<QTabWidget*>("normalTabWidget"));
+        QVERIFY(qobject_cast<GridViewWidget*>(splitter->widget(1)));
+        QCOMPARE(splitter->widget(2), page->mediaPanel());
         // Only the first record's annotations, the burst thinned to its last mark.
         QCOMPARE(page->annotations().keys(), QList<qint64>{1050});
 
