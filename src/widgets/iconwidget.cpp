@@ -3,9 +3,42 @@
 #include "widgets/mediahelper.h"
 #include "widgets/stylehelper.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QSvgRenderer>
+
+namespace {
+
+// A still SVG of the resources, read, recoloured and drawn at its own size once for the process: every icon
+// widget of it paints through the one renderer, which a still drawing leaves as it was.
+struct LoadedSvg
+{
+    QPointer<QSvgRenderer> renderer;
+    QImage image;
+};
+
+QHash<QString, LoadedSvg>& loadedSvgs()
+{
+    static QHash<QString, LoadedSvg> loaded;
+    return loaded;
+}
+
+QImage drawnAtOwnSize(QSvgRenderer* renderer)
+{
+    const QSize natural = renderer->defaultSize();
+    if (natural.width() <= 0 || natural.height() <= 0)
+        return QImage();
+    QImage image(natural, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer->render(&painter);
+    return image;
+}
+
+} // namespace
 
 IconWidget::IconWidget(QString iconPath, QString color, QSize size, QString replacedColor, QWidget* parent)
     : QWidget(parent)
@@ -18,10 +51,10 @@ IconWidget::IconWidget(QString iconPath, QString color, QSize size, QString repl
 void IconWidget::setIcon(QString iconPath, QString color, QString replacedColor)
 {
     m_connections.clear();
-    if (m_renderer) {
+    if (m_renderer && !m_sharedRenderer)
         m_renderer->deleteLater();
-        m_renderer = nullptr;
-    }
+    m_renderer = nullptr;
+    m_sharedRenderer = false;
     m_cache = QImage();
     m_animated = false;
     m_iconW = m_iconH = 0;
@@ -31,21 +64,32 @@ void IconWidget::setIcon(QString iconPath, QString color, QString replacedColor)
         return;
     }
     if (iconPath.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        m_renderer = new QSvgRenderer(this);
-        if (!color.isEmpty())
-            m_renderer->load(MediaHelper::recolorSVG(iconPath, color, replacedColor).toUtf8());
-        else
-            m_renderer->load(iconPath);
+        // resources do not change while the process runs; files on the disk may
+        const bool resource = iconPath.startsWith(QStringLiteral(":/"));
+        const QString key = iconPath + QLatin1Char('\n') + color + QLatin1Char('\n')
+                            + (color.isEmpty() ? QString() : replacedColor);
+        const auto found = resource ? loadedSvgs().constFind(key) : loadedSvgs().cend();
+        if (found != loadedSvgs().cend() && found->renderer) {
+            m_renderer = found->renderer;
+            m_sharedRenderer = true;
+            m_cache = found->image;
+        } else {
+            m_renderer = new QSvgRenderer(this);
+            if (!color.isEmpty())
+                m_renderer->load(MediaHelper::recolorSVG(iconPath, color, replacedColor).toUtf8());
+            else
+                m_renderer->load(iconPath);
+            m_cache = drawnAtOwnSize(m_renderer);
+            if (resource && !m_renderer->animated() && QCoreApplication::instance()) {
+                m_renderer->setParent(QCoreApplication::instance());
+                m_sharedRenderer = true;
+                loadedSvgs().insert(key, LoadedSvg{m_renderer, m_cache});
+            }
+        }
         m_animated = m_renderer->animated();
         const QSize natural = m_renderer->defaultSize();
         m_iconW = qMax(0, natural.width());
         m_iconH = qMax(0, natural.height());
-        if (m_iconW > 0 && m_iconH > 0) {
-            m_cache = QImage(natural, QImage::Format_ARGB32_Premultiplied);
-            m_cache.fill(Qt::transparent);
-            QPainter painter(&m_cache);
-            m_renderer->render(&painter);
-        }
         if (m_animated)
             m_connections << connect(m_renderer, &QSvgRenderer::repaintNeeded, this, [this]() {
                 if (drawsLive())

@@ -36,6 +36,8 @@ private:
 
     QImage m_cache;
     QSvgRenderer* m_renderer = nullptr;
+    // the process's renderer of a still resource drawing, not the widget's own
+    bool m_sharedRenderer = false;
     ConnectionHelper m_connections;
     bool m_animated = false;
     int m_iconW = 0;

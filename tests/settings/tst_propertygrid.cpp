@@ -144,6 +144,11 @@ void TestPropertyGrid::conditions()
     QVERIFY(list.checkVisibility("NoSuchProperty", "never"));
     QVERIFY(list.checkVisibility("", "true"));
     QVERIFY(list.checkVisibility("template", "never")); // names are exact
+    // a list of one other property answers the same
+    PropertyListControl single(f.settings.get(), "Count", PropertyListControl::ViewSingleProperty);
+    QCOMPARE(single.rows().size(), 1);
+    QCOMPARE(single.checkVisibility("Template", condition), holds);
+    QVERIFY(single.checkVisibility("NoSuchProperty", "never"));
 }
 
 void TestPropertyGrid::rowHeaderIconAndToolTip()

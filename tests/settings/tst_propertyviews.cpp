@@ -75,6 +75,7 @@ private slots:
     void multilineText();
     void suffixAndPrefixTranslation();
     void noDefaultButtonWhenNotAllowed();
+    void defaultButtonIsABareIconInEveryState();
     void everyOpenEditorFollows();
 };
 
@@ -461,6 +462,67 @@ void TestPropertyViews::noDefaultButtonWhenNotAllowed()
     serial.setDefaultButtonChecked(false);
     StringPropertyView title(f.description("Title"));
     QVERIFY(title.defaultButton());
+}
+
+// The reset button shows its arrow alone, whatever its state: checked (the value differs from the default),
+// hovered, pressed or focused, in either theme; drawn as a button of the same size and icon under the rule
+// "border: none; background: transparent; padding: 0" of its own draws it.
+void TestPropertyViews::defaultButtonIsABareIconInEveryState()
+{
+    StyleHelper* style = StyleHelper::Instance();
+    style->addStudioStyles();
+    EditorFixture f;
+    for (const char* theme : {"light", "dark"}) {
+        style->selectTheme(theme);
+        IntPropertyView view(f.description("Count"));
+        QPushButton* def = view.defaultButton();
+        QVERIFY(def);
+        QVERIFY(def->styleSheet().isEmpty());
+        view.setDefaultButtonChecked(false);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(def->isVisible() && def->isChecked());
+
+        QWidget holder;
+        auto* bare = new QPushButton(&holder);
+        bare->setFixedSize(18, 18);
+        bare->setIconSize(QSize(14, 14));
+        bare->setFlat(true);
+        bare->setCheckable(true);
+        bare->setChecked(true);
+        bare->setFocusPolicy(Qt::ClickFocus);
+        bare->setStyleSheet("QPushButton { border: none; background: transparent; padding: 0 }");
+        bare->setIcon(def->icon());
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+
+        int inked = 0;
+        for (int state = 0; state < 4; ++state) {
+            QImage images[2];
+            int i = 0;
+            for (QPushButton* button : {def, bare}) {
+                button->setAttribute(Qt::WA_UnderMouse, state == 1);
+                button->setDown(state == 2);
+                if (state == 3) {
+                    button->window()->activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(button->window()));
+                    button->setFocus(Qt::OtherFocusReason);
+                    QVERIFY(button->hasFocus());
+                }
+                images[i++] = button->grab().toImage();
+            }
+            const QImage& ours = images[0];
+            const QImage& theirs = images[1];
+            QCOMPARE(ours.size(), theirs.size());
+            QVERIFY2(ours == theirs, qPrintable(QString("%1, state %2").arg(theme).arg(state)));
+            const QRgb ground = ours.pixel(0, 0);
+            for (int y = 0; y < ours.height(); ++y)
+                for (int x = 0; x < ours.width(); ++x)
+                    inked += ours.pixel(x, y) != ground;
+        }
+        QVERIFY2(inked > 0, theme); // the arrow is drawn
+    }
+    style->selectTheme("light");
 }
 
 void TestPropertyViews::everyOpenEditorFollows()

@@ -225,6 +225,12 @@ private slots:
         for (QPushButton* header : page->groupHeaders())
             QVERIFY(header->isVisibleTo(page));
         QVERIFY(page->mediaPanel()->isVisibleTo(page));
+        // the splitter holds the lists, the grid and the media, in that order, and nothing else
+        QSplitter* splitter = page->splitter();
+        QCOMPARE(splitter->count(), 3);
+        QCOMPARE(splitter->widget(0), page->findChild<QTabWidget*>("normalTabWidget"));
+        QVERIFY(qobject_cast<GridViewWidget*>(splitter->widget(1)));
+        QCOMPARE(splitter->widget(2), page->mediaPanel());
         // Only the first record's annotations, the burst thinned to its last mark.
         QCOMPARE(page->annotations().keys(), QList<qint64>{1050});
 
@@ -815,8 +821,8 @@ private slots:
     // the link colour, texts on the left, a text too long for its column elided, in the light and the dark theme.
     void navigatorRowsLookAsTheStyleDraws()
     {
-        StyleHelper::Instance()->addThemeFile(":/themes/dark.css", "dark");
-        StyleHelper::Instance()->addThemeFile(":/themes/light.css", "light");
+        // the studio's sheets, which give the list its bare look
+        StyleHelper::Instance()->addStudioStyles();
         for (const char* theme : {"light", "dark"}) {
             StyleHelper::Instance()->selectTheme(theme);
             AnnotationNavigator navigator;
@@ -827,6 +833,8 @@ private slots:
             navigator.show();
             QVERIFY(QTest::qWaitForWindowExposed(&navigator));
             QTableView* view = navigator.view();
+            // no frame of the tables' own
+            QCOMPARE(view->frameWidth(), 0);
             const QImage ours = view->viewport()->grab().toImage();
             QStyledItemDelegate styled;
             QAbstractItemDelegate* kept = view->itemDelegate();

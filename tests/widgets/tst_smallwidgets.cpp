@@ -62,6 +62,41 @@ private slots:
         QCOMPARE(plain->pixmap().toImage().pixelColor(10, 5), QColor(Qt::green));
     }
 
+    // Icon widgets of one resource drawing in one colour paint as one reading its own copy of the file does, at
+    // every size and enabled or not; another colour or another drawing paints its own, and one widget given
+    // another icon leaves the others as they were.
+    void iconsOfOneResourcePaintAsTheirFile()
+    {
+        const QString resource = ":/icons/refresh.svg";
+        QTemporaryDir dir;
+        const QString copy = dir.filePath("refresh.svg");
+        QVERIFY(QFile::copy(resource, copy));
+        struct Case { QSize size; QString color; bool enabled; };
+        const QList<Case> cases = {{{24, 16}, "#888", true}, {{16, 16}, "#888", false}, {{40, 30}, "#FF0000", true},
+                                   {{24, 16}, "", true}};
+        for (const Case& c : cases) {
+            IconWidget first(resource, c.color, c.size);
+            IconWidget second(resource, c.color, c.size);
+            IconWidget own(copy, c.color, c.size);
+            for (IconWidget* w : {&first, &second, &own})
+                w->setEnabled(c.enabled);
+            const QImage expected = paint(own);
+            QVERIFY(!expected.isNull());
+            QCOMPARE(paint(first), expected);
+            QCOMPARE(paint(second), expected);
+            QCOMPARE(first.iconSize(), own.iconSize());
+        }
+        IconWidget grey(resource, "#888", QSize(24, 24));
+        IconWidget red(resource, "#FF0000", QSize(24, 24));
+        QVERIFY(paint(grey) != paint(red));
+        const QImage before = paint(red);
+        grey.setIcon(":/icons/brightness.svg", "#FF0000");
+        QVERIFY(paint(grey) != before);
+        QCOMPARE(paint(red), before);
+        IconWidget again(resource, "#FF0000", QSize(24, 24));
+        QCOMPARE(paint(again), before);
+    }
+
     void gauge()
     {
         GaugeWidget gauge;

@@ -136,7 +136,8 @@ BasePropertyView* BasePropertyListWidget::getPropertyView(AbstractMetaDescriptio
 
 bool BasePropertyListWidget::checkVisibility(QString propertyName, QString condition)
 {
-    AbstractMetaDescription* d = m_sorter ? m_sorter->byName.value(propertyName) : nullptr;
+    PropertiesSorter* listed = sorter();
+    AbstractMetaDescription* d = listed ? listed->byName.value(propertyName) : nullptr;
     if (!d)
         return true;
     const QString value = d->getValue().toString();

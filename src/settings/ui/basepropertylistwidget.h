@@ -51,6 +51,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The listed properties by name and category, which a list may make only once it is asked for them.
+    virtual PropertiesSorter* sorter() { return m_sorter; }
 
     QGridLayout* m_outerLayout = nullptr;
     QList<PropertyWidgetInfo> m_rows;

@@ -33,8 +33,8 @@ BasePropertyView::BasePropertyView(AbstractMetaDescription* description, QWidget
         m_defaultButton->setCheckable(true);
         m_defaultButton->setFocusPolicy(Qt::ClickFocus);
         m_defaultButton->setCursor(Qt::PointingHandCursor);
-        // Checked means "differs from the default"; it must not look pressed for that.
-        m_defaultButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0 }"));
+        // Checked means "differs from the default"; it must not look pressed for that. The application's sheet
+        // keeps it bare by its name: a sheet of its own made a style for every button.
         StyleHelper::SetButtonIcon(m_defaultButton, QStringLiteral(":/icons/refresh.svg"), QStringLiteral("#FFF"));
         QSizePolicy policy = m_defaultButton->sizePolicy();
         policy.setRetainSizeWhenHidden(true);

@@ -33,10 +33,13 @@ PropertyListControl::PropertyListControl(AbstractSettings* settings, QString nam
     , m_name(name)
     , m_viewMode(mode)
 {
-    m_sorter = new PropertiesSorter(settings ? settings->metaDescriptor() : nullptr);
+    // A single property's row needs no sorted list of all the others (a list of a settings object's every
+    // property, sorted, for each scale of a page's top bar): it is made when a rule asks for it.
+    if (m_viewMode != ViewSingleProperty)
+        m_sorter = new PropertiesSorter(settings ? settings->metaDescriptor() : nullptr);
     createInnerGrid(4);
 
-    const bool severalCategories = m_sorter->categories.size() >= 2;
+    const bool severalCategories = m_sorter && m_sorter->categories.size() >= 2;
     switch (m_viewMode) {
     case ViewAll:
     case ViewAllNoScrollArea:
@@ -118,6 +121,13 @@ void PropertyListControl::createInnerGrid(int spacing)
     m_grid = new QGridLayout(m_inner);
     m_grid->setContentsMargins(0, 0, 0, 0);
     m_grid->setSpacing(spacing);
+}
+
+PropertiesSorter* PropertyListControl::sorter()
+{
+    if (!m_sorter)
+        m_sorter = new PropertiesSorter(m_settings ? m_settings->metaDescriptor() : nullptr);
+    return m_sorter;
 }
 
 QWidget* PropertyListControl::categoryHeader(const QString& category) const

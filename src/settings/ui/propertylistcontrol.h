@@ -60,6 +60,9 @@ signals:
     void propertyVisibilityChanged(int visibleProperties);
     void manageCategoryVisibilityChanged();
 
+protected:
+    PropertiesSorter* sorter() override;
+
 private:
     void createInnerGrid(int spacing);
     void bindRules(AbstractMetaDescription* description, int row);

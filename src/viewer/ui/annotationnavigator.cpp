@@ -116,8 +116,9 @@ AnnotationNavigator::AnnotationNavigator(QWidget* parent)
     , m_placeholder(new QLabel(this))
 {
     m_view->setModel(m_model);
+    // Without a frame or ground of its own by the application's sheet, which knows it by its name: a sheet of
+    // its own made a style for the view and each of its parts.
     m_view->setObjectName(QStringLiteral("annotationNavigator"));
-    m_view->setStyleSheet(QStringLiteral("QTableView { border: 0; background: transparent; }"));
     m_view->setItemDelegate(new AnnotationItemDelegate(m_view));
     m_view->setShowGrid(false);
     m_view->setWordWrap(false);
@@ -148,19 +149,33 @@ AnnotationNavigator::AnnotationNavigator(QWidget* parent)
     layout->addWidget(m_view, 0, 0);
     layout->addWidget(m_placeholder, 0, 0, Qt::AlignCenter);
 
+    // The columns are fitted once the navigator takes its place: fitting polishes it, and a polished navigator
+    // moved into a tab was polished a second time, all its parts.
     QPointer<AnnotationNavigator> guarded(this);
     StyleHelper::Link(this, [guarded]() {
         if (!guarded)
             return;
         guarded->m_model->setTimeColor(StyleHelper::ThemeColor(QStringLiteral("--n-link-text"), QColor(0x115599)));
-        guarded->fitColumns();
+        if (guarded->m_fitted)
+            guarded->fitColumns();
     }, true);
+}
+
+bool AnnotationNavigator::event(QEvent* event)
+{
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::Polish && !m_fitted)
+        fitColumns();
+    return done;
 }
 
 void AnnotationNavigator::setAnnotations(const QMap<qint64, QString>& annotations)
 {
-    m_model->setAnnotations(annotations);
     m_placeholder->setVisible(annotations.isEmpty() && !m_placeholder->text().isEmpty());
+    // an empty list emptied again: nothing to show or fit anew
+    if (annotations.isEmpty() && m_model->rowCount() == 0)
+        return;
+    m_model->setAnnotations(annotations);
     fitColumns();
 }
 
@@ -178,6 +193,7 @@ int AnnotationNavigator::count() const
 // A row is as high as one of the flat buttons the theme styles, and the times take the width of the longest.
 void AnnotationNavigator::fitColumns()
 {
+    m_fitted = true;
     // the probe takes the style sheets of the window it is in
     QPushButton probe(this);
     probe.hide();

@@ -56,10 +56,14 @@ public:
 signals:
     void annotationClicked(qint64 milliseconds);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void fitColumns();
 
     AnnotationListModel* m_model;
     QTableView* m_view;
     QLabel* m_placeholder;
+    bool m_fitted = false;
 };

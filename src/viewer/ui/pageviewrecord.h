@@ -169,7 +169,8 @@ private:
     void openRecord(const QString& path, QString title, bool* emgSeen);
     void openVideo(const QString& path);
     void openImage(const QString& path);
-    void addSourceRow(const QString& path, QString title, const QString& icon);
+    NPushButton* addSourceRow(const QString& path, QString title, const QString& icon);
+    void setSourceIcon(NPushButton* button, const QString& icon);
     void addGroupHeader(const QString& text, bool records);
     void finishOpen(bool emgSeen);
     void fillNavigator();

@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -147,19 +148,20 @@ void PageViewRecord::buildViews(QBoxLayout* layout)
     m_tabs->setObjectName(QStringLiteral("normalTabWidget"));
     StyleHelper::setStyledBackground(m_tabs, QStringLiteral("--n-panel-bg"), Qt::transparent);
     m_tabs->setContentsMargins(0, 2, 0, 0);
-    auto list = [this]() {
-        auto* viewer = new NScrollViewer(Qt::Vertical, m_tabs);
-        viewer->setMinimumWidth(100);
-        viewer->setSpacing(0);
-        // The scroll area keeps the light palette of the platform unless told the theme's colour.
-        QPointer<NScrollViewer> guarded(viewer);
-        StyleHelper::Link(viewer, [guarded]() {
-            if (guarded)
-                guarded->setBackground(StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::white));
-        }, true);
-        return viewer;
-    };
-    m_sources = list();
+    // Each tab's page is made whole and goes into the tab widget before anything polishes it: a polished page
+    // moved there was polished again, all its parts. The first is polished there, shown as the current tab.
+    m_sources = new NScrollViewer(Qt::Vertical, m_tabs);
+    m_sources->setMinimumWidth(100);
+    m_sources->setSpacing(0);
+    // The scroll area keeps the light palette of the platform unless told the theme's colour; its ground and
+    // that of its list are the theme's by the application's sheet, which knows the area by its name.
+    QScrollArea* area = m_sources->getScrollArea();
+    area->setObjectName(QStringLiteral("viewRecordSources"));
+    QPointer<QScrollArea> guarded(area);
+    StyleHelper::Link(area, [guarded]() {
+        if (guarded)
+            UIHelper::ChangeBackground(guarded, StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::white));
+    }, true);
     m_navigator = new AnnotationNavigator(m_tabs);
     m_navigator->setMinimumWidth(100);
     StyleHelper::setStyledBackground(m_navigator, QStringLiteral("--n-bg"), Qt::white);
@@ -191,10 +193,12 @@ void PageViewRecord::buildControls(QBoxLayout* layout)
     auto* controls = new QHBoxLayout(m_controls);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(2);
+    // The buttons' padding and the labels' size and grey come from the application's sheet, by their names: a
+    // sheet of each one's own made a style for each.
     auto control = [this](const char* icon, const char* name) {
         NPushButton* button = UIHelper::btn(QString::fromLatin1(icon), QString(), generic(name), QSize(24, 24));
         button->setParent(this);
-        button->setStyleSheet(QStringLiteral("padding: 3px 1px"));
+        button->setObjectName(QStringLiteral("playbackButton"));
         QPointer<NPushButton> guarded(button);
         const QString path = QString::fromLatin1(icon);
         StyleHelper::Link(button, [guarded, path]() {
@@ -209,9 +213,9 @@ void PageViewRecord::buildControls(QBoxLayout* layout)
     m_forwardButton = control(":/resources/icons/arrow_right_1s.svg", "1 second forward");
     m_backButton->setAutoRepeat(true);
     m_forwardButton->setAutoRepeat(true);
-    const QString grey = QStringLiteral("color: #999; font-size: 18px;");
+    const QString grey = QStringLiteral("playbackGrey");
     auto* bar = new QLabel(QStringLiteral(" | "), this);
-    bar->setStyleSheet(grey);
+    bar->setObjectName(grey);
     controls->addWidget(m_playButton);
     controls->addWidget(m_pauseButton);
     controls->addWidget(bar);
@@ -219,11 +223,11 @@ void PageViewRecord::buildControls(QBoxLayout* layout)
     controls->addWidget(m_forwardButton);
     controls->addStretch(100);
     m_positionLabel = new QLabel(QStringLiteral("00:00.000"), this);
-    m_positionLabel->setStyleSheet(QStringLiteral("font-size: 18px;"));
+    m_positionLabel->setObjectName(QStringLiteral("playbackPosition"));
     auto* slash = new QLabel(QStringLiteral("/"), this);
-    slash->setStyleSheet(grey);
+    slash->setObjectName(grey);
     m_durationLabel = new QLabel(QStringLiteral("00:00"), this);
-    m_durationLabel->setStyleSheet(grey);
+    m_durationLabel->setObjectName(grey);
     controls->addWidget(m_positionLabel, 0, Qt::AlignTop);
     controls->addWidget(slash, 0, Qt::AlignTop);
     controls->addWidget(m_durationLabel, 0, Qt::AlignTop);

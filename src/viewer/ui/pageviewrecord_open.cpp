@@ -333,18 +333,20 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
 {
     m_dataFiles.append(path);
     const QString base = QFileInfo(path).completeBaseName();
+    if (title.isEmpty())
+        title = base;
+    // The row and the view are made before the record is read: the first record's read began on a worker with
+    // the page, and what is made here is made while it ends.
+    NPushButton* sourceButton = addSourceRow(path, title, QString());
+    auto* view = new OfflineSignalGraphic(false, nullptr);
+    view->setTitle(title.toHtmlEscaped());
+
     const RecordKind kind = readRecordKind(path, m_annotations.isEmpty() ? &m_annotations : nullptr);
     if (kind.emg && emgSeen)
         *emgSeen = true;
     if (!kind.cutShort.isEmpty())
         m_cutShort.append(kind.cutShort);
-
-    if (title.isEmpty())
-        title = base;
-    addSourceRow(path, title, kind.icon);
-
-    auto* view = new OfflineSignalGraphic(false, nullptr);
-    view->setTitle(title.toHtmlEscaped());
+    setSourceIcon(sourceButton, kind.icon);
     // Offered once the ECG analysis page is there to open.
     AbstractGridStudioView* studioView = AbstractGridStudioView::Instance();
     if (kind.ecg && studioView && studioView->pageTypeAvailable(SG_PAGE_ECG)) {
@@ -477,8 +479,8 @@ void PageViewRecord::finishOpen(bool emgSeen)
 
     m_tooltip = m_path;
     emit titleChanged();
+    // shows them all, in path order
     m_grid->setAnyWidgets(m_views);
-    m_grid->displaySome(m_views.keys());
     if (m_scene)
         m_sceneView->setVisualSetup(m_scene);
     m_viewSignals->setVisible(m_scene);

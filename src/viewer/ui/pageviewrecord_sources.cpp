@@ -20,7 +20,7 @@
 
 using namespace viewrecord;
 
-void PageViewRecord::addSourceRow(const QString& path, QString title, const QString& icon)
+NPushButton* PageViewRecord::addSourceRow(const QString& path, QString title, const QString& icon)
 {
     if (title.isEmpty())
         title = QFileInfo(path).completeBaseName();
@@ -36,12 +36,11 @@ void PageViewRecord::addSourceRow(const QString& path, QString title, const QStr
     box->setCursor(Qt::PointingHandCursor);
     layout->addWidget(box, 0);
     auto* button = new NPushButton(title, row);
-    if (!icon.isEmpty()) {
-        button->setIconSize(QSize(24, 24));
-        StyleHelper::SetButtonIcon(button, icon, QStringLiteral("#FFF"));
-    }
+    setSourceIcon(button, icon);
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("text-align: left; padding-left: 2px;"));
+    // its text to the left, by a rule of the application's sheet that knows it by its name: a sheet of its own
+    // made a style for each row's button
+    button->setObjectName(QStringLiteral("sourceButton"));
     layout->addWidget(button, 100);
     for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(button)}) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -56,6 +55,15 @@ void PageViewRecord::addSourceRow(const QString& path, QString title, const QStr
         manageSourcesVisibility();
     });
     m_sources->addWidget(row);
+    return button;
+}
+
+void PageViewRecord::setSourceIcon(NPushButton* button, const QString& icon)
+{
+    if (!button || icon.isEmpty())
+        return;
+    button->setIconSize(QSize(24, 24));
+    StyleHelper::SetButtonIcon(button, icon, QStringLiteral("#FFF"));
 }
 
 void PageViewRecord::addGroupHeader(const QString& text, bool records)
