@@ -208,6 +208,32 @@ private slots:
         QVERIFY(!a.parent() && a.isHidden());
     }
 
+    // Views set on a grid its layout has not sized yet (a page being made) stand in the one column of a tall
+    // grid and stay there when the layout gives it its height.
+    void gridSetBeforeItsSizeIsLaidOutOnce()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* grid = new GridViewWidget(&window);
+        layout->addWidget(grid);
+        QLabel view;
+        view.setObjectName("a");
+        int moves = 0;
+        EventCounter counter(QEvent::ParentChange, &moves);
+        view.installEventFilter(&counter);
+        grid->setWidgets({{"a", &view}});
+        QCOMPARE(names(grid->leftColumn(), nullptr), QStringList{"a"});
+        QVERIFY(!grid->filler() || grid->filler()->isHidden());
+        const int set = moves;
+        window.resize(400, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(grid->height() > 800);
+        QCOMPARE(moves, set);
+        QCOMPARE(names(grid->leftColumn(), nullptr), QStringList{"a"});
+        grid->clear(true);
+    }
+
     void gridLetsGoOfWidgetsItDoesNotOwn()
     {
         auto* kept = new QLabel();
@@ -227,6 +253,27 @@ private slots:
     }
 
 private:
+    // counts the events of one type a watched object gets
+    class EventCounter : public QObject
+    {
+    public:
+        EventCounter(QEvent::Type type, int* count)
+            : m_type(type)
+            , m_count(count)
+        {
+        }
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == m_type)
+                ++*m_count;
+            return false;
+        }
+
+    private:
+        QEvent::Type m_type;
+        int* m_count;
+    };
+
     static QStringList names(QVBoxLayout* column, QLabel* filler)
     {
         QStringList result;

@@ -147,7 +147,10 @@ void GridViewWidget::reorder()
 
 bool GridViewWidget::wantsTwoColumns(int shown) const
 {
-    return shown > 0 && height() / shown < 151;
+    // A grid not yet given its size by a layout (a page's views set while it is being made) has a child's
+    // default height of 30 px, which asked for two columns: every view was taken out and put back again once it
+    // had its height.
+    return shown > 0 && testAttribute(Qt::WA_Resized) && height() / shown < 151;
 }
 
 void GridViewWidget::resizeEvent(QResizeEvent* event)
