@@ -18,6 +18,7 @@
 #include "records/edfwriter.h"
 #include "review/channelexport.h"
 #include "review/ui/offlinesignalgraphic.h"
+#include "shell/ui/abstractstudiomain.h"
 #include "studio/experimentinfo.h"
 #include "studio/sigmoramodel.h"
 #include "video/ui/videoplayer.h"
@@ -25,6 +26,7 @@
 #include "viewer/recordplayback.h"
 #include "viewer/recordreport.h"
 #include "viewer/ui/pageviewrecord.h"
+#include "widgets/stylehelper.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -664,6 +666,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName("BenchViewer");
     auto* model = new SigmoraModel();
     model->load(false);
+    // the pages as the studio shows them: its fonts and style sheets, in the light theme
+    AbstractStudioMain::applyStudioLook();
+    StyleHelper::Instance()->selectTheme(QStringLiteral("light"));
     benchcontext::describe();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -34,7 +34,12 @@ QSplashScreen* AbstractStudioMain::splashAndStyles(QString picture, QSize size, 
     }
 
     LanguageContext::setLanguage(languageCode(AbstractStudioModel::baseFolder() + AbstractStudioModel::SettingsFile));
+    applyStudioLook();
+    return splash;
+}
 
+void AbstractStudioMain::applyStudioLook()
+{
     for (const char* font : {":/resources/fonts/OpenSans/OpenSans_SemiCondensed-Regular.ttf",
                              ":/resources/fonts/OpenSans/OpenSans_SemiCondensed-Italic.ttf",
                              ":/resources/fonts/OpenSans/OpenSans_SemiCondensed-Bold.ttf",
@@ -50,5 +55,4 @@ QSplashScreen* AbstractStudioMain::splashAndStyles(QString picture, QSize size, 
     StyleHelper* style = StyleHelper::Instance();
     style->setCustomValue(QStringLiteral("--n-font-weight"), QStringLiteral("normal"));
     style->addStudioStyles();
-    return splash;
 }
