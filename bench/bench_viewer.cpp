@@ -326,7 +326,9 @@ public:
     Opening open(const QString& path)
     {
         Opening o;
+        // what the page before left: its deletion and the window's repaint where it stood
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
         resetPeak();
         const long before = procValue("/proc/self/status", "VmRSS");
         const long rchar = procValue("/proc/self/io", "rchar");
