@@ -159,16 +159,24 @@ private slots:
             QCOMPARE(label->isHidden(), false);
 
         // Laid out while it was short (a page restored behind another tab), the grid takes the columns its
-        // height asks for once it has it, and back.
+        // height asks for once it has it, and back; the views only change columns, never their parent.
         grid.resize(400, 40);
         grid.show();
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         QCOMPARE(names(grid.rightColumn(), grid.filler()).isEmpty(), false);
+        int moves = 0;
+        EventCounter counter(QEvent::ParentChange, &moves);
+        for (QLabel* label : owned)
+            label->installEventFilter(&counter);
         grid.resize(400, 160 * count);
         QTRY_COMPARE(names(grid.rightColumn(), grid.filler()), QStringList{});
         QCOMPARE(names(grid.leftColumn(), grid.filler()).size(), count);
+        QVERIFY(!grid.filler() || grid.filler()->isHidden());
         grid.resize(400, 40);
         QTRY_COMPARE(names(grid.rightColumn(), grid.filler()).isEmpty(), false);
+        QCOMPARE(moves, 0);
+        for (QLabel* label : owned)
+            QVERIFY(label->isVisible());
         qDeleteAll(owned);
     }
 

@@ -18,9 +18,6 @@ GridViewWidget::GridViewWidget(QWidget* parent)
 
 GridViewWidget::~GridViewWidget()
 {
-    // the filler is ours; while it stands in a column the column's parent deletes it
-    if (m_filler && !m_filler->parent())
-        delete m_filler;
     // the shown widgets stand in our columns, but they are the owner's to delete
     for (const QPointer<QWidget>& widget : std::as_const(m_widgets)) {
         if (widget && widget->parent() == this)
@@ -113,35 +110,43 @@ void GridViewWidget::displayAll()
 
 void GridViewWidget::reorder()
 {
+    // A view that stays shown keeps its parent and is only taken out of its column: taking it out of the grid
+    // and putting it back polished it and every child of it again.
     QList<QWidget*> shown;
     for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
         QWidget* widget = it.value().data();
         if (!widget)
             continue;
-        widget->hide();
-        widget->setParent(nullptr);
-        if (m_shownNames.contains(it.key()))
+        m_left->removeWidget(widget);
+        m_right->removeWidget(widget);
+        if (m_shownNames.contains(it.key())) {
             shown.append(widget);
+        } else {
+            widget->hide();
+            widget->setParent(nullptr);
+        }
     }
-    if (shown.isEmpty())
-        return;
     const int n = int(shown.size());
     const bool twoColumns = wantsTwoColumns(n);
     m_twoColumns = twoColumns;
+    const bool filler = twoColumns && n % 2 == 1;
     if (m_filler) {
-        m_filler->hide();
-        m_filler->setParent(nullptr);
+        m_right->removeWidget(m_filler);
+        if (!filler)
+            m_filler->hide();
     }
     for (int i = 0; i < n; ++i) {
         QVBoxLayout* column = (!twoColumns || i % 2 == 0) ? m_left : m_right;
         column->addWidget(shown.at(i), 1);
-        shown.at(i)->show();
+        if (shown.at(i)->isHidden())
+            shown.at(i)->show();
     }
-    if (twoColumns && n % 2 == 1) {
+    if (filler) {
         if (!m_filler)
-            m_filler = new QLabel();
+            m_filler = new QLabel(this);
         m_right->addWidget(m_filler, 1);
-        m_filler->show();
+        if (m_filler->isHidden())
+            m_filler->show();
     }
 }
 
