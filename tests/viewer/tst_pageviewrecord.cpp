@@ -37,7 +37,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,7 +47,6 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTabWidget>
 #include <QTest>
@@ -100,6 +101,20 @@ QStringList navigatorRows(const AnnotationNavigator* navigator)
         rows << model->index(r, 0).data().toString() + " " + model->index(r, 1).data().toString();
     return rows;
 }
+
+// The widgets polished a second time: a style change reaching a widget already polished.
+class RepolishCounter : public QObject
+{
+public:
+    QStringList again;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (event->type() == QEvent::StyleChange && widget && widget->testAttribute(Qt::WA_WState_Polished))
+            again << QString::fromLatin1(object->metaObject()->className()) + "#" + object->objectName();
+        return false;
+    }
+};
 
 // Takes the URLs the viewer hands to the desktop, in place of the program that would open them.
 class UrlCatcher : public QObject
@@ -801,13 +816,18 @@ private slots:
         QCOMPARE(page->listsTab()->currentWidget(), navigator);
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page));
-        QTableView* view = navigator->view();
-        for (int column : {1, 0}) {
+        QListView* view = navigator->view();
+        // on the row's time, then on its text
+        auto at = [view, navigator](int row, bool time) {
+            const QRect rect = view->visualRect(view->model()->index(row, 0));
+            return QPoint(time ? navigator->timeColumnWidth() / 2 : rect.right() - 10, rect.center().y());
+        };
+        for (bool time : {false, true}) {
             page->setPos(0);
-            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, column)).center());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(1, time));
             QCOMPARE(page->positionSeconds(), 75.5);
         }
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 1)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(0, false));
         QCOMPARE(page->positionSeconds(), 1.05);
 
         QVERIFY(reviewtest::writeRecord(path("unmarked.edf"), {"C3"}, 100, 2));
@@ -817,8 +837,9 @@ private slots:
         QCOMPARE(page->navigatorList()->placeholder()->text(), QStringLiteral("No annotations"));
     }
 
-    // The navigator's rows show what the style draws for an item padded 6 px either side: times on the right in
-    // the link colour, texts on the left, a text too long for its column elided, in the light and the dark theme.
+    // The navigator's rows show what the style draws for a table's items padded 6 px either side, a column of
+    // times and one of texts: times on the right in the link colour, texts on the left, a text too long for its
+    // column elided, in the light and the dark theme.
     void navigatorRowsLookAsTheStyleDraws()
     {
         // the studio's sheets, which give the list its bare look
@@ -832,16 +853,29 @@ private slots:
                                       {3725000, QString::fromUtf8("артефакт — движение")}});
             navigator.show();
             QVERIFY(QTest::qWaitForWindowExposed(&navigator));
-            QTableView* view = navigator.view();
-            // no frame of the tables' own
+            QListView* view = navigator.view();
+            // no frame of the lists' own
             QCOMPARE(view->frameWidth(), 0);
+            QCOMPARE(view->visualRect(navigator.model()->index(1, 0)).height(), navigator.rowHeight());
             const QImage ours = view->viewport()->grab().toImage();
-            QStyledItemDelegate styled;
-            QAbstractItemDelegate* kept = view->itemDelegate();
-            view->setItemDelegate(&styled);
-            view->setStyleSheet(view->styleSheet() + " QTableView::item { padding: 0 6px; border: 0; }");
-            const QImage theirs = view->viewport()->grab().toImage();
-            view->setItemDelegate(kept);
+            // the table the style draws, in the list's place, columns and rows fitted as the list's
+            QTableView table(&navigator);
+            table.setModel(navigator.model());
+            table.setStyleSheet("QTableView { border: 0; background: transparent; }"
+                                " QTableView::item { padding: 0 6px; border: 0; }");
+            table.setShowGrid(false);
+            table.setWordWrap(false);
+            table.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            table.horizontalHeader()->hide();
+            table.verticalHeader()->hide();
+            table.verticalHeader()->setMinimumSectionSize(1);
+            table.verticalHeader()->setDefaultSectionSize(navigator.rowHeight());
+            table.horizontalHeader()->setStretchLastSection(true);
+            table.setColumnWidth(0, navigator.timeColumnWidth());
+            table.setGeometry(view->geometry());
+            view->hide();
+            table.show();
+            const QImage theirs = table.viewport()->grab().toImage();
             QCOMPARE(ours.size(), theirs.size());
             QVERIFY2(ours == theirs, theme);
             // the rows are drawn at all: the texts' colours stand out of the ground
@@ -853,6 +887,26 @@ private slots:
             QVERIFY2(inked > 200, qPrintable(QString("%1: %2 pixels drawn").arg(theme).arg(inked)));
         }
         StyleHelper::Instance()->selectTheme("light");
+    }
+
+    // With the studio's sheets a page's parts are polished once as it opens and shows: a part polished and then
+    // moved (a tab's page into its tab widget, a grid's filler out of it) was polished again, with all it holds.
+    void anOpenPolishesEachPartOnce()
+    {
+        StyleHelper::Instance()->addStudioStyles();
+        StyleHelper::Instance()->selectTheme("light");
+        const QString rec = path("polished.edf");
+        QVERIFY(reviewtest::writeRecord(rec, {"C3", "C4"}, 100, 20, {},
+                                        {{1000, QStringLiteral("start")}, {19000, QStringLiteral("end")}}));
+        RepolishCounter counter;
+        qApp->installEventFilter(&counter);
+        PageViewRecord* page = open(rec);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        pump();
+        qApp->removeEventFilter(&counter);
+        QCOMPARE(page->navigatorList()->count(), 2);
+        QVERIFY2(counter.again.isEmpty(), qPrintable(counter.again.join(QStringLiteral(", "))));
     }
 
     // Thousands of annotations are rows of one list, not widgets of their own: the page holds as many widgets

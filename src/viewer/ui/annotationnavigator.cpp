@@ -4,14 +4,13 @@
 #include "widgets/stylehelper.h"
 
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -21,15 +20,36 @@ namespace {
 // Space either side of an item's text.
 constexpr int kItemPadding = 6;
 
-// An item's text, elided on the right, in its column's alignment and colour: what the style draws for a row of
-// no selection, focus or icon, where its general item drawing (a text layout for each item, the style sheet's
-// rules looked up for each) was a third of a page's first paint with a screenful of annotations.
+} // namespace
+
+// A row: its time on the right of the time column in the link colour, its text on the left of the rest, each
+// elided on the right. Each is drawn as the style draws an item of no selection, focus or icon, where its general
+// item drawing (a text layout for each item, the style sheet's rules looked up for each) was a third of a page's
+// first paint with a screenful of annotations. A list of rows in place of a table of two columns: the table's two
+// hidden headers, with their scroll bars and parts, were two thirds of the navigator's widgets, made and polished
+// at every open.
 class AnnotationItemDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    int timeWidth = 35;
+    int rowHeight = 24;
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem time(option);
+        time.rect.setWidth(std::min(timeWidth, option.rect.width()));
+        paintText(painter, time, index.siblingAtColumn(AnnotationListModel::TimeColumn));
+        QStyleOptionViewItem text(option);
+        text.rect.setLeft(option.rect.left() + timeWidth);
+        paintText(painter, text, index.siblingAtColumn(AnnotationListModel::TextColumn));
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {timeWidth, rowHeight}; }
+
+private:
+    void paintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
     {
         QStyleOptionViewItem item(option);
         initStyleOption(&item, index);
@@ -57,8 +77,6 @@ public:
         painter->restore();
     }
 };
-
-} // namespace
 
 AnnotationListModel::AnnotationListModel(QObject* parent)
     : QAbstractTableModel(parent)
@@ -112,27 +130,23 @@ QVariant AnnotationListModel::data(const QModelIndex& index, int role) const
 AnnotationNavigator::AnnotationNavigator(QWidget* parent)
     : QWidget(parent)
     , m_model(new AnnotationListModel(this))
-    , m_view(new QTableView(this))
+    , m_view(new QListView(this))
+    , m_delegate(new AnnotationItemDelegate(m_view))
     , m_placeholder(new QLabel(this))
 {
     m_view->setModel(m_model);
     // Without a frame or ground of its own by the application's sheet, which knows it by its name: a sheet of
     // its own made a style for the view and each of its parts.
     m_view->setObjectName(QStringLiteral("annotationNavigator"));
-    m_view->setItemDelegate(new AnnotationItemDelegate(m_view));
-    m_view->setShowGrid(false);
+    m_view->setItemDelegate(m_delegate);
+    // Rows of one height and a time column of one width: nothing is measured row by row.
+    m_view->setUniformItemSizes(true);
     m_view->setWordWrap(false);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
-    m_view->horizontalHeader()->hide();
-    m_view->verticalHeader()->hide();
-    // Rows of one height and a time column of one width: nothing is measured row by row.
-    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_view->horizontalHeader()->setSectionResizeMode(AnnotationListModel::TimeColumn, QHeaderView::Fixed);
-    m_view->horizontalHeader()->setSectionResizeMode(AnnotationListModel::TextColumn, QHeaderView::Stretch);
     connect(m_view, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             emit annotationClicked(m_model->milliseconds(index.row()));
@@ -207,8 +221,17 @@ void AnnotationNavigator::fitColumns()
     const QFontMetrics metrics = m_view->fontMetrics();
     // the item's padding and the margins a view keeps round an item's text
     const int margin = 2 * (kItemPadding + m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
-    m_view->verticalHeader()->setMinimumSectionSize(1);
-    m_view->verticalHeader()->setDefaultSectionSize(std::max(probe.sizeHint().height(), metrics.height() + 8));
-    m_view->setColumnWidth(AnnotationListModel::TimeColumn,
-                           2 + std::max({35, probe.sizeHint().width(), metrics.horizontalAdvance(longest) + margin}));
+    m_delegate->rowHeight = std::max(probe.sizeHint().height(), metrics.height() + 8);
+    m_delegate->timeWidth = 2 + std::max({35, probe.sizeHint().width(), metrics.horizontalAdvance(longest) + margin});
+    emit m_delegate->sizeHintChanged(m_model->index(0, AnnotationListModel::TimeColumn));
+}
+
+int AnnotationNavigator::timeColumnWidth() const
+{
+    return m_delegate->timeWidth;
+}
+
+int AnnotationNavigator::rowHeight() const
+{
+    return m_delegate->rowHeight;
 }

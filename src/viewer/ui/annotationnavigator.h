@@ -7,8 +7,9 @@
 #include <QString>
 #include <QWidget>
 
+class AnnotationItemDelegate;
 class QLabel;
-class QTableView;
+class QListView;
 
 // The annotations of a record as rows of a table, time then text, in time order: the rows exist only as data,
 // and the view draws those in sight, so a list of thousands costs what its texts do.
@@ -37,7 +38,7 @@ private:
 };
 
 // The record viewer's navigator: one row per annotation, its time in the link colour and its text; a click on
-// either moves the position there. Without annotations it shows a placeholder text.
+// the row moves the position there. Without annotations it shows a placeholder text.
 class AnnotationNavigator : public QWidget
 {
     Q_OBJECT
@@ -49,7 +50,10 @@ public:
     void setPlaceholderText(const QString& text);
     int count() const;
 
-    QTableView* view() const { return m_view; }
+    QListView* view() const { return m_view; }
+    // what the rows are fitted to: the times' column and the row's height, in pixels
+    int timeColumnWidth() const;
+    int rowHeight() const;
     AnnotationListModel* model() const { return m_model; }
     QLabel* placeholder() const { return m_placeholder; }
 
@@ -63,7 +67,8 @@ private:
     void fitColumns();
 
     AnnotationListModel* m_model;
-    QTableView* m_view;
+    QListView* m_view;
+    AnnotationItemDelegate* m_delegate;
     QLabel* m_placeholder;
     bool m_fitted = false;
 };

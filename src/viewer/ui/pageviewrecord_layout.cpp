@@ -148,9 +148,13 @@ void PageViewRecord::buildViews(QBoxLayout* layout)
     m_tabs->setObjectName(QStringLiteral("normalTabWidget"));
     StyleHelper::setStyledBackground(m_tabs, QStringLiteral("--n-panel-bg"), Qt::transparent);
     m_tabs->setContentsMargins(0, 2, 0, 0);
-    // Each tab's page is made whole and goes into the tab widget before anything polishes it: a polished page
-    // moved there was polished again, all its parts. The first is polished there, shown as the current tab.
-    m_sources = new NScrollViewer(Qt::Vertical, m_tabs);
+    // Each tab's page is made in the tab widget's own stack, where adding the tab leaves it: a page moved there
+    // had every part polished so far (its scroll bars, the list's headers) polished again.
+    QWidget* pages = m_tabs->findChild<QStackedWidget*>(QStringLiteral("qt_tabwidget_stackedwidget"),
+                                                        Qt::FindDirectChildrenOnly);
+    if (!pages)
+        pages = m_tabs;
+    m_sources = new NScrollViewer(Qt::Vertical, pages);
     m_sources->setMinimumWidth(100);
     m_sources->setSpacing(0);
     // The scroll area keeps the light palette of the platform unless told the theme's colour; its ground and
@@ -162,7 +166,7 @@ void PageViewRecord::buildViews(QBoxLayout* layout)
         if (guarded)
             UIHelper::ChangeBackground(guarded, StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::white));
     }, true);
-    m_navigator = new AnnotationNavigator(m_tabs);
+    m_navigator = new AnnotationNavigator(pages);
     m_navigator->setMinimumWidth(100);
     StyleHelper::setStyledBackground(m_navigator, QStringLiteral("--n-bg"), Qt::white);
     m_tabs->addTab(m_sources, local("Sources"));
