@@ -3,10 +3,13 @@
 #include "settings/ui/propertylistcontrol.h"
 #include "widgets/stylehelper.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 // The scale editors are bound by key: every value they show or emit is the setting's.
 class TestScaleWidget : public QObject
@@ -24,7 +27,9 @@ private slots:
     void scalesFollowTheirKeys()
     {
         ScaleSettings settings;
-        SignalScaleWidget widget(&settings, "VisualXSeconds", "VisualYScale");
+        const qsizetype windows = QApplication::topLevelWidgets().size();
+        auto editors = std::make_unique<SignalScaleWidget>(&settings, "VisualXSeconds", "VisualYScale");
+        SignalScaleWidget& widget = *editors;
         QVERIFY(widget.xEditor() && widget.yEditor());
         QCOMPARE(widget.xscale(), 30.0f);
         QCOMPARE(widget.yscale(), 10.0f);
@@ -37,6 +42,9 @@ private slots:
         QCOMPARE(y.first().first().toFloat(), 50.0f);
         QCOMPARE(x.count(), 1);
         QCOMPARE(x.first().first().toFloat(), 25.0f);
+        // nothing of the editors outlives them: the labels their icons stand in for are gone with them
+        editors.reset();
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
     }
 
     void missingKeysAndSettingsGiveOne()
