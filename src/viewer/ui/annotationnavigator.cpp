@@ -208,10 +208,14 @@ int AnnotationNavigator::count() const
 void AnnotationNavigator::fitColumns()
 {
     m_fitted = true;
-    // the probe takes the style sheets of the window it is in
-    QPushButton probe(this);
-    probe.hide();
-    probe.setFlat(true);
+    // The probe takes the style sheets of the window it is in. It is made once: a navigator is fitted as it is
+    // polished and again as its annotations come.
+    if (!m_probe) {
+        m_probe = new QPushButton(this);
+        m_probe->hide();
+        m_probe->setFlat(true);
+    }
+    QPushButton& probe = *m_probe;
     const int rows = m_model->rowCount();
     const QString longest = rows > 0 ? m_model->index(rows - 1, AnnotationListModel::TimeColumn).data().toString()
                                      : QStringLiteral("00:00");

@@ -10,6 +10,7 @@
 class AnnotationItemDelegate;
 class QLabel;
 class QListView;
+class QPushButton;
 
 // The annotations of a record as rows of a table, time then text, in time order: the rows exist only as data,
 // and the view draws those in sight, so a list of thousands costs what its texts do.
@@ -70,5 +71,6 @@ private:
     QListView* m_view;
     AnnotationItemDelegate* m_delegate;
     QLabel* m_placeholder;
+    QPushButton* m_probe = nullptr;
     bool m_fitted = false;
 };
