@@ -420,8 +420,9 @@ void BM_OpenPageAndPaintFirstWindow(benchmark::State& state)
     }
     benchcontext::noteLoad(state);
 }
+// Twenty of each: five opens of 12-15 ms swung by a fifth from one run to the next.
 BENCHMARK(BM_OpenPageAndPaintFirstWindow)->Arg(8)->Arg(32)->Arg(256)->ArgName("signals")->UseManualTime()
-    ->Unit(benchmark::kMillisecond)->Iterations(5);
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The record page on a day of 8 signals at 250 Hz with 0, 864 (one every 100 s) or 10,000 annotations: its open
 // and first painted window (the first open apart), the peak memory they add, the process's peak and what stays once
