@@ -44,6 +44,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -907,6 +908,19 @@ private slots:
         qApp->removeEventFilter(&counter);
         QCOMPARE(page->navigatorList()->count(), 2);
         QVERIFY2(counter.again.isEmpty(), qPrintable(counter.again.join(QStringLiteral(", "))));
+
+        // and polished as the sheets say: the sources' list, named after its panel was polished, takes the
+        // theme's ground in the dark theme too
+        StyleHelper::Instance()->selectTheme("dark");
+        page = open(rec);
+        page->listsTab()->setCurrentWidget(page->sourcesList());
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        QWidget* panel = page->sourcesList()->getScrollArea()->widget();
+        const QImage ground = panel->grab().toImage();
+        const QColor wanted = StyleHelper::ThemeColor(QStringLiteral("--n-bg"), Qt::black);
+        QCOMPARE(QColor(ground.pixel(ground.width() - 2, ground.height() - 2)).name(), wanted.name());
+        StyleHelper::Instance()->selectTheme("light");
     }
 
     // Thousands of annotations are rows of one list, not widgets of their own: the page holds as many widgets

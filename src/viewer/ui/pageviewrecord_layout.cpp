@@ -25,6 +25,7 @@
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -161,6 +162,10 @@ void PageViewRecord::buildViews(QBoxLayout* layout)
     // that of its list are the theme's by the application's sheet, which knows the area by its name.
     QScrollArea* area = m_sources->getScrollArea();
     area->setObjectName(QStringLiteral("viewRecordSources"));
+    // the list's panel was polished as the area took it, before the area had the name the sheet knows it by
+    QWidget* panel = area->widget();
+    panel->style()->unpolish(panel);
+    panel->style()->polish(panel);
     QPointer<QScrollArea> guarded(area);
     StyleHelper::Link(area, [guarded]() {
         if (guarded)
