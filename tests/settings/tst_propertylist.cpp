@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTranslator>
@@ -349,11 +350,10 @@ void TestPropertyList::substitution()
     QVERIFY(!list.substituteEditor("nothing", new QLabel()));
 
     auto* header = new QLabel("New header");
-    QWidget* old = list.getWidgetInfo("Count").header;
+    QPointer<QWidget> old = list.getWidgetInfo("Count").header;
     QVERIFY(list.substituteHeader("Count", header, Qt::AlignRight));
-    QVERIFY(old->isHidden());
-    QVERIFY(!old->parent());
-    delete old;
+    // the replaced header goes with the list's own
+    QVERIFY(!old);
     QCOMPARE(list.getWidgetInfo("Count").header, header);
     QCOMPARE(list.getLayout()->itemAtPosition(list.getWidgetInfo("Count").row, 0)->widget(), header);
     QVERIFY(!list.substituteHeader("nothing", nullptr));

@@ -34,10 +34,7 @@ PropertyListControl* func_createSingleSettingsWidget(AbstractSettings* settings,
         auto* icon = new IconWidget(iconPath, QStringLiteral("#888"), QSize(-1, -1), QString(), nullptr);
         icon->setFixedSize(24, 16);
         icon->setToolTip(tooltip);
-        // the label the icon stands in for is handed back to us: kept, it lived on after the page, polished alone
-        QWidget* replaced = control->getWidgetInfo(name).header;
-        if (control->substituteHeader(name, icon))
-            delete replaced;
+        control->substituteHeader(name, icon);
     }
     control->setMinimumSize(0, 0);
     control->setContentsMargins(8, 0, 0, 0);

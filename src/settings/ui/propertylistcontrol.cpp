@@ -275,10 +275,10 @@ bool PropertyListControl::substituteHeader(QString const& name, QWidget* header,
     for (PropertyWidgetInfo& info : m_rows) {
         if (info.propertyName.compare(name, Qt::CaseInsensitive) != 0)
             continue;
-        if (info.header) {
-            info.header->hide();
+        // the replaced header goes: handed back without a parent, it was kept by no caller and lived on alone
+        if (info.header && info.header != header) {
             m_grid->removeWidget(info.header);
-            info.header->setParent(nullptr);
+            delete info.header;
         }
         info.header = header;
         if (header)
