@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,30 @@
 namespace edflib {
 
 // ---------------------------------------------------------------- reading
+
+void AnnotationList::add(long long onset, long long duration, const char* durationText, size_t durationLength,
+                         const char* text, size_t textLength)
+{
+    Entry entry{onset, duration, m_texts.size(), static_cast<unsigned short>(textLength), {}};
+    memcpy(entry.durationText, durationText, std::min(durationLength, sizeof(entry.durationText) - 1));
+    m_texts.append(text, textLength);
+    try {
+        m_entries.push_back(entry);
+    } catch (...) {
+        m_texts.resize(entry.text);
+        throw;
+    }
+}
+
+void AnnotationList::get(size_t n, edf_annotation_struct& out) const
+{
+    const Entry& entry = m_entries[n];
+    memset(&out, 0, sizeof(out));
+    out.onset = entry.onset;
+    out.duration_time = entry.duration;
+    memcpy(out.duration_text, entry.durationText, sizeof(entry.durationText));
+    memcpy(out.text, m_texts.data() + entry.text, entry.textLength);
+}
 
 namespace {
 
@@ -80,7 +105,7 @@ struct TalError
 // `skipped` (a tolerant open) a damaged TAL is noted there and the parse goes on with the next one, and a
 // control byte in a text is taken as ".", as the writers store it.
 TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len, bool first, int mode,
-                               std::vector<edf_annotation_struct>& list, bool& outOfMemory,
+                               AnnotationList& list, bool& outOfMemory,
                                std::vector<TalError>* skipped)
 {
     std::string collected;
@@ -169,31 +194,28 @@ TalError parseAnnotationSignal(const edfhdrblock* hdr, const char* sig, int len,
                             c = '.';
                         }
                     }
-                    edf_annotation_struct an;
-                    memset(&an, 0, sizeof(an));
                     const int n = utf8CutLength(collected.data(), static_cast<int>(collected.size()),
                                                 EDFLIB_MAX_ANNOTATION_LEN);
-                    memcpy(an.text, collected.data(), n);
+                    char duration[15];
+                    size_t dn = 0;
+                    long long durationTime = -EDFLIB_TIME_DIMENSION;
                     if (durationSeen) {
-                        const size_t dn = durationText.size() < 15 ? durationText.size() : 15;
+                        dn = durationText.size() < 15 ? durationText.size() : 15;
                         for (size_t i = 0; i < dn; i++) {
                             const auto c = static_cast<unsigned char>(durationText[i]);
-                            an.duration_text[i] = (c < 32 || c > 126) ? '.' : static_cast<char>(c);
+                            duration[i] = (c < 32 || c > 126) ? '.' : static_cast<char>(c);
                         }
-                        an.duration_time = edflib_get_long_time(durationText.c_str());
-                    } else {
-                        an.duration_time = -EDFLIB_TIME_DIMENSION;
+                        durationTime = edflib_get_long_time(durationText.c_str());
                     }
-                    an.onset = edflib_get_long_time(onsetText.c_str()) - hdr->starttime_offset;
-                    // grown by doubling: a fixed step copies the whole list again every thousand entries
                     try {
-                        list.push_back(an);
+                        list.add(edflib_get_long_time(onsetText.c_str()) - hdr->starttime_offset, durationTime,
+                                 duration, dn, collected.data(), static_cast<size_t>(n));
                     } catch (...) {
                         outOfMemory = true;
                         return {"out of memory", k};
                     }
                     if (mode == EDFLIB_READ_ANNOTATIONS && hdr->nr_annot_chns == 1
-                        && !strncmp(an.text, "Recording ends", 14))
+                        && n >= 14 && !strncmp(collected.data(), "Recording ends", 14))
                         return {};
                 }
             } else {
@@ -239,10 +261,10 @@ constexpr size_t kRecordsReadBytes = size_t(1) << 20;
 // Up to this size the buffer the annotation signals are read into is kept for the next open.
 constexpr size_t kKeptBufferBytes = kRecordsReadBytes + (size_t(64) << 10);
 
-// Room to read the annotation signals into: the kept buffer while it is free and the bytes fit it. Memory the
+// Room to read the annotation signals into: a kept buffer while one is free and the bytes fit it. Memory the
 // process takes anew costs a page fault for each of its pages, and the megabyte of short records read at once was
-// taken anew at every open. It is kept for the process, not for a thread: an open may run on a worker thread of a
-// pool, which ends once idle, and its buffer with it.
+// taken anew at every open, as was the ring's batch of stretches. They are kept for the process, not for a thread:
+// an open may run on a worker thread of a pool, which ends once idle, and its buffers with it.
 class ReadBuffer
 {
 public:
@@ -250,7 +272,18 @@ public:
     {
         if (n <= kKeptBufferBytes) {
             const std::lock_guard<std::mutex> lock(keptLock());
-            m_bytes.swap(kept());
+            std::vector<std::vector<char>>& all = kept();
+            // the one that fits with the least room to spare, else the largest, grown
+            const auto better = [n](const std::vector<char>& a, const std::vector<char>& b) {
+                if ((a.size() >= n) != (b.size() >= n))
+                    return a.size() >= n;
+                return a.size() >= n ? a.size() < b.size() : a.size() > b.size();
+            };
+            const auto best = std::min_element(all.begin(), all.end(), better);
+            if (best != all.end()) {
+                m_bytes.swap(*best);
+                all.erase(best);
+            }
         }
         if (m_bytes.size() < n)
             m_bytes.resize(n);
@@ -260,23 +293,36 @@ public:
         if (m_bytes.size() > kKeptBufferBytes)
             return;
         const std::lock_guard<std::mutex> lock(keptLock());
-        if (kept().size() < m_bytes.size())
-            kept().swap(m_bytes);
+        std::vector<std::vector<char>>& all = kept();
+        if (all.size() < kKept) {
+            try {
+                all.push_back(std::move(m_bytes));
+            } catch (...) {
+            }
+            return;
+        }
+        auto smallest = std::min_element(all.begin(), all.end(),
+                                         [](const auto& a, const auto& b) { return a.size() < b.size(); });
+        if (smallest->size() < m_bytes.size())
+            smallest->swap(m_bytes);
     }
     ReadBuffer(const ReadBuffer&) = delete;
     ReadBuffer& operator=(const ReadBuffer&) = delete;
     char* data() { return m_bytes.data(); }
+    const char* data() const { return m_bytes.data(); }
 
 private:
+    // what one open takes at once: the records' buffer and the ring's batch
+    static constexpr size_t kKept = 2;
     static std::mutex& keptLock()
     {
         static std::mutex lock;
         return lock;
     }
-    static std::vector<char>& kept()
+    static std::vector<std::vector<char>>& kept()
     {
-        static std::vector<char>* bytes = new std::vector<char>();
-        return *bytes;
+        static auto* all = new std::vector<std::vector<char>>();
+        return *all;
     }
     std::vector<char> m_bytes;
 };
@@ -353,7 +399,7 @@ public:
         if (!m_perBatch)
             return;
         try {
-            m_bytes.resize(static_cast<size_t>(m_perBatch) * m_perRecord);
+            m_bytes.emplace(static_cast<size_t>(m_perBatch) * m_perRecord);
             m_results.resize(kEntries);
         } catch (...) {
             return;
@@ -401,7 +447,7 @@ public:
         count = std::min(count, m_perBatch);
         const unsigned n = static_cast<unsigned>(count * static_cast<long long>(m_stretches.size()));
         const unsigned tail = *m_sqTail;
-        char* into = m_bytes.data();
+        char* into = m_bytes->data();
         unsigned k = 0;
         for (long long r = first; r < first + count; r++) {
             const long long recordAt = m_hdr->hdrsize + r * m_hdr->recordsize;
@@ -475,7 +521,7 @@ public:
     {
         if (r < m_first || r >= m_first + m_whole)
             return false;
-        const char* from = m_bytes.data() + static_cast<size_t>(r - m_first) * m_perRecord;
+        const char* from = m_bytes->data() + static_cast<size_t>(r - m_first) * m_perRecord;
         for (const Stretch& s : m_stretches) {
             memcpy(record + s.from, from, static_cast<size_t>(s.length));
             from += s.length;
@@ -507,7 +553,7 @@ private:
     const std::vector<Stretch>& m_stretches;
     size_t m_perRecord = 0;
     long long m_perBatch = 0;
-    std::vector<char> m_bytes;
+    std::optional<ReadBuffer> m_bytes;
     std::vector<int> m_results;
     long long m_first = 0;
     long long m_whole = 0;
@@ -531,7 +577,7 @@ private:
 
 // Reads the annotation signals of every data record and nothing else where the signals between them are long
 // enough to skip; records whose signals are short are read whole, many at a time.
-int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_annotation_struct>& list)
+int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, AnnotationList& list)
 {
     const int fd = fileno(f);
     const bool tolerant = hdr->options & EDFLIB_ACCEPT_DAMAGED;

@@ -16,7 +16,7 @@ namespace edflib {
 
 edfhdrblock* hdrlist[EDFLIB_MAXFILES];
 int edf_files_open = 0;
-std::vector<edf_annotation_struct>* annotationslist[EDFLIB_MAXFILES];
+AnnotationList* annotationslist[EDFLIB_MAXFILES];
 std::deque<edf_write_annotation>* write_annotationslist[EDFLIB_MAXFILES];
 
 bool validReadHandle(int handle)
@@ -129,7 +129,7 @@ int filesOpen()
 }
 
 // Enters an opened file into the table: its handle, or -1 where the table filled or the path was opened meanwhile.
-int claimSlot(edfhdrblock* hdr, const char* path, std::vector<edf_annotation_struct>* annotations,
+int claimSlot(edfhdrblock* hdr, const char* path, AnnotationList* annotations,
               std::deque<edf_write_annotation>* queue)
 {
     const std::lock_guard<std::mutex> lock(tableLock());
@@ -347,7 +347,7 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
     hdr->file = f;
     hdr->writemode = 0;
 
-    auto* list = new (std::nothrow) std::vector<edf_annotation_struct>;
+    auto* list = new (std::nothrow) AnnotationList;
     if (!list) {
         fclose(f);
         delete hdr;
@@ -399,10 +399,10 @@ int edf_get_annotation(int handle, int n, struct edf_annotation_struct* annot)
     memset(annot, 0, sizeof(struct edf_annotation_struct));
     if (!validReadHandle(handle) || !annotationslist[handle])
         return -1;
-    const auto& list = *annotationslist[handle];
+    const AnnotationList& list = *annotationslist[handle];
     if (n < 0 || static_cast<size_t>(n) >= list.size())
         return -1;
-    *annot = list[static_cast<size_t>(n)];
+    list.get(static_cast<size_t>(n), *annot);
     return 0;
 }
 
@@ -509,7 +509,7 @@ int edfopen_file_for_annotations(const char* path)
         || hdr->edfsignals <= hdr->nr_annot_chns)
         return fail(EDFLIB_FILETYPE_ERROR);
     try {
-        std::vector<edf_annotation_struct> none;
+        AnnotationList none;
         // checks every time-keeping TAL, and takes the sub-second start from the first
         if (readAnnotationList(f, hdr, EDFLIB_READ_ALL_ANNOTATIONS, none))
             return fail(EDFLIB_FILE_CONTAINS_FORMAT_ERRORS);
@@ -600,7 +600,7 @@ int edf_append_silent_record(const char* path)
     std::vector<char> record;
     try {
         // the sub-second start, from the first record's time-keeping TAL
-        std::vector<edf_annotation_struct> none;
+        AnnotationList none;
         if (readAnnotationList(f, hdr, EDFLIB_DO_NOT_READ_ANNOTATIONS, none))
             return done(EDFLIB_FILE_CONTAINS_FORMAT_ERRORS);
         record.assign(static_cast<size_t>(hdr->recordsize), 0);

@@ -40,6 +40,31 @@ struct edf_signal_block
     int clip_max;
 };
 
+// A file's annotations as read, their texts end to end. An edf_annotation_struct for each (552 bytes, most of it
+// room for a text of 512) made 10,000 marks 5.5 MB, grown by doubling on the thread that opened the file, and
+// memory that went back to the system with the reader and was touched anew at the next open.
+class AnnotationList
+{
+public:
+    // throws std::bad_alloc
+    void add(long long onset, long long duration, const char* durationText, size_t durationLength, const char* text,
+             size_t textLength);
+    size_t size() const { return m_entries.size(); }
+    void get(size_t n, edf_annotation_struct& out) const;
+
+private:
+    struct Entry
+    {
+        long long onset;
+        long long duration;
+        size_t text;
+        unsigned short textLength;
+        char durationText[16];
+    };
+    std::vector<Entry> m_entries;
+    std::string m_texts;
+};
+
 struct edf_write_annotation
 {
     long long onset;    // microseconds from the file start
@@ -152,7 +177,7 @@ struct edfhdrblock
 // The open files; the index is the handle, a null entry a free slot.
 extern edfhdrblock* hdrlist[EDFLIB_MAXFILES];
 extern int edf_files_open;
-extern std::vector<edf_annotation_struct>* annotationslist[EDFLIB_MAXFILES];
+extern AnnotationList* annotationslist[EDFLIB_MAXFILES];
 extern std::deque<edf_write_annotation>* write_annotationslist[EDFLIB_MAXFILES];
 
 inline constexpr char kMonths[12][4] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
@@ -187,7 +212,7 @@ int write_edf_header(edfhdrblock* hdr);
 int copyHeaderWider(edfhdrblock* hdr, int oldFd);
 
 // edfannotations.cpp
-int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, std::vector<edf_annotation_struct>& list);
+int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, AnnotationList& list);
 int timekeepingTal(const edfhdrblock* hdr, long long k, char* out);
 int annotationTextLimit(const edfhdrblock* hdr);
 size_t packAnnotations(const edfhdrblock* hdr, const std::deque<edf_write_annotation>& queue, size_t from,

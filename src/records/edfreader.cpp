@@ -240,6 +240,8 @@ bool EDFReader::internalOpen(int annotationMode)
     buildTimeline();
     // A file of annotations alone (sleep stages, events) still has them to give. An empty text is a time stamp
     // of the data record it stands in (some writers put one into every annotation signal), no annotation.
+    // made once at its size: grown by doubling it left twice its size behind on the thread that opened it
+    annotations.reserve(qsizetype(std::min<long long>(header->annotation_count, 1 << 24)));
     edf_annotation_struct a;
     for (int n = 0; edf_get_annotation(handle, n, &a) >= 0; n++) {
         if (!edflib_annotation_text_blank(a.text, int(strnlen(a.text, sizeof(a.text)))))

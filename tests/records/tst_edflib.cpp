@@ -1331,6 +1331,27 @@ private slots:
         edf_annotation_struct a;
         QCOMPARE(edf_get_annotation(o.hdr->handle, 0, &a), 0);
         QCOMPARE(QString::fromUtf8(a.text), QString::fromUtf8("tab\tok é"));
+
+        // a text longer than the struct holds is cut whole characters short of it; the next text of its TAL
+        // is its own, with the TAL's onset and duration
+        QByteArray tal = lit("+1.0\x15" "12345678901234567.5\x14");
+        for (int i = 0; i < 260; i++)
+            tal += "\xc3\xa9";
+        tal += lit("\x14" "next\x14");
+        extra[1] = tal;
+        RawFile f = plusFile(2, extra);
+        f.signalList[1].samples = 400;
+        const QString q = path("long-text.edf");
+        QVERIFY(writeFile(q, f.bytes()));
+        Opened longer(q);
+        QCOMPARE(longer.code(), 0);
+        QCOMPARE(edf_get_annotation(longer.hdr->handle, 0, &a), 0);
+        QCOMPARE(QString::fromUtf8(a.text), QString(256, QChar(0xe9)));
+        QCOMPARE(QByteArray(a.duration_text), QByteArray("123456789012345"));
+        QCOMPARE(edf_get_annotation(longer.hdr->handle, 1, &a), 0);
+        QCOMPARE(QByteArray(a.text), QByteArray("next"));
+        QCOMPARE(a.onset, 10000000LL);
+        QCOMPARE(QByteArray(a.duration_text), QByteArray("123456789012345"));
     }
 
     void subsecondStart()
