@@ -908,6 +908,9 @@ private slots:
         qApp->removeEventFilter(&counter);
         QCOMPARE(page->navigatorList()->count(), 2);
         QVERIFY2(counter.again.isEmpty(), qPrintable(counter.again.join(QStringLiteral(", "))));
+        // the views' EMG line in its green
+        QCOMPARE(page->signalViews().first()->firstTitleLabel()->palette().color(QPalette::WindowText).name(),
+                 QStringLiteral("#99ff33"));
 
         // and polished as the sheets say: the sources' list, named after its panel was polished, takes the
         // theme's ground in the dark theme too

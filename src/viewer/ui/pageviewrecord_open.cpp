@@ -390,7 +390,8 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
     m_sourceBag << connect(view, &QWidget::customContextMenuRequested, this, [this, path](const QPoint&) {
         openMenuForRecord(path);
     });
-    view->firstTitleLabel()->setStyleSheet(QStringLiteral("color: #9F3"));
+    // its green from the application's sheet, by its name: a sheet of its own made a style for each view's label
+    view->firstTitleLabel()->setObjectName(QStringLiteral("emgTitle"));
     if (kind.emg) {
         const QList<QList<float>> first = view->allData();
         const double mean = first.isEmpty() ? 0 : meanOf(first.first());
