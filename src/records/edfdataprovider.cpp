@@ -176,21 +176,77 @@ bool refilterable(const EDFReader& r, const QString& path)
     return true;
 }
 
-bool copyAnnotations(EDFWriter& writer, const QList<edf_annotation_struct>& annotations)
+// The copy's writer, given its samples a stretch at a time, and the record's annotations, each queued as the
+// record it falls in is written, which takes it in (or the next with room). Queued after the last record, they
+// all waited for the close, which wrote them into their records one write each: 10,000 of them took longer than
+// the copy's samples.
+class AnnotatedCopy
 {
-    for (const edf_annotation_struct& a : annotations) {
-        if (a.onset < 0)
-            continue;
-        const qint64 onset = a.onset / 10000;
-        const qint64 duration = a.duration_time > 0 ? a.duration_time / 10000 : -1;
-        if (onset > std::numeric_limits<int>::max() || duration > std::numeric_limits<int>::max()
-            || writer.addAnnotation(annotationText(a), int(onset), int(duration)) < 0) {
-            qCDebug(lcRecords) << "EDFDataProvider: the copy cannot hold the annotation at" << onset << "ms";
-            return false;
+public:
+    AnnotatedCopy(EDFWriter& writer, const QList<edf_annotation_struct>& annotations, int channels, int rate)
+        : m_writer(writer)
+        , m_annotations(annotations)
+        , m_rate(qMax(1, rate))
+        , m_channels(size_t(qMax(0, channels)))
+    {
+        for (qsizetype i = 0; i < annotations.size(); ++i) {
+            if (annotations.at(i).onset >= 0)
+                m_order.append(i);
         }
+        std::stable_sort(m_order.begin(), m_order.end(), [&annotations](qsizetype a, qsizetype b) {
+            return annotations.at(a).onset < annotations.at(b).onset;
+        });
     }
-    return true;
-}
+
+    // n samples of each channel, channel after channel; false where an annotation could not be stored
+    bool write(int n, const float* values)
+    {
+        for (int done = 0; done < n;) {
+            // up to the end of the record being filled
+            const int part = int(qMin<qint64>(n - done, m_rate - m_written % m_rate));
+            if (!queueBefore(m_written + part))
+                return false;
+            for (size_t c = 0; c < m_channels.size(); ++c)
+                m_channels[c] = values + qsizetype(c) * n + done;
+            m_writer.writeChannels(part, m_channels.data());
+            done += part;
+            m_written += part;
+        }
+        return true;
+    }
+    // and those past the last sample
+    bool finish() { return queueBefore(-1); }
+
+private:
+    // the annotations before sample `end`, all of them for -1
+    bool queueBefore(qint64 end)
+    {
+        for (; m_next < m_order.size(); ++m_next) {
+            const edf_annotation_struct& a = m_annotations.at(m_order.at(m_next));
+            const qint64 onset = a.onset / 10000;
+            const qint64 duration = a.duration_time > 0 ? a.duration_time / 10000 : -1;
+            if (onset > std::numeric_limits<int>::max() || duration > std::numeric_limits<int>::max()) {
+                qCDebug(lcRecords) << "EDFDataProvider: the copy cannot hold the annotation at" << onset << "ms";
+                return false;
+            }
+            if (end >= 0 && onset * m_rate / 1000 >= end)
+                break;
+            if (m_writer.addAnnotation(annotationText(a), int(onset), int(duration)) < 0) {
+                qCDebug(lcRecords) << "EDFDataProvider: the copy cannot hold the annotation at" << onset << "ms";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    EDFWriter& m_writer;
+    const QList<edf_annotation_struct>& m_annotations;
+    const qint64 m_rate;
+    std::vector<const float*> m_channels;
+    QList<qsizetype> m_order;
+    qsizetype m_next = 0;
+    qint64 m_written = 0;
+};
 
 // The reader that shows the copy checks it as well: finished, with every record written. The copy's annotations
 // are the record's, which its own reader gives.
@@ -244,7 +300,7 @@ public:
         forgetRanges();
         const QList<ChannelDim> scaled = dims();
         *fits = true;
-        return write(scaled, [&](EDFWriter& writer) {
+        return write(scaled, [&](AnnotatedCopy& writer) {
             const qint64 stretch = stretchOf(stretchValues);
             FilteredStretches ahead(*this, stretch);
             for (qint64 pos = 0; pos < m_total; pos += stretch) {
@@ -261,7 +317,8 @@ public:
                 }
                 if (!*fits)
                     return false;
-                writer.writeData(int(s->n), s->values.data());
+                if (!writer.write(int(s->n), s->values.data()))
+                    return false;
                 ahead.done();
             }
             return true;
@@ -295,12 +352,13 @@ public:
                     return false;
             }
         }
-        return write(dims(), [&](EDFWriter& writer) {
+        return write(dims(), [&](AnnotatedCopy& writer) {
             for (qint64 pos = 0; pos < m_total; pos += stretch) {
                 const qint64 n = qMin(stretch, m_total - pos);
                 if (pos >= keptSamples && !filtered(rest, pos, n, stretchAt(pos), false))
                     return false;
-                writer.writeData(int(n), stretchAt(pos));
+                if (!writer.write(int(n), stretchAt(pos)))
+                    return false;
             }
             return true;
         });
@@ -481,16 +539,18 @@ private:
         return true;
     }
 
-    // The samples, then the annotations; false where the samples or an annotation could not be written.
-    bool write(const QList<ChannelDim>& dims, const std::function<bool(EDFWriter&)>& samples)
+    // The samples with the annotations; false where the samples or an annotation could not be written.
+    bool write(const QList<ChannelDim>& dims, const std::function<bool(AnnotatedCopy&)>& samples)
     {
-        EDFWriter writer(m_target, dims, int(m_reader.samplingRate));
+        const int rate = int(m_reader.samplingRate);
+        EDFWriter writer(m_target, dims, rate);
         writer.setSynced(false);
         if (!writer.isFileOpen())
             return false;
         PatientInfo patient = m_reader.patientInfo();
         writer.setPatientInfo(patient);
-        const bool ok = samples(writer) && copyAnnotations(writer, m_reader.annotations);
+        AnnotatedCopy copy(writer, m_reader.annotations, m_channels, rate);
+        const bool ok = samples(copy) && copy.finish();
         return writer.close(true) && ok;
     }
 

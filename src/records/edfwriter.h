@@ -94,6 +94,8 @@ public:
     void writeData(const QList<QList<float>>& data);
     void writeData(const QList<float>& data);
     void writeData(int n, const float* samples);
+    // n samples of each channel, each from its own buffer
+    void writeChannels(int n, const float* const* channels);
     int fillOutPutBuffer(int step, const float* values, int count, int index);
     // Returns the onset used in ms, or -1 when the annotation cannot be stored (no open file, a text longer
     // than MaxAnnotationBytes); lastError says why.
@@ -125,7 +127,6 @@ private:
     void setStartDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond);
     // The record buffer, or a whole record of the channels from sample `at`.
     void writeRecord(const float* const* channels = nullptr, int at = 0);
-    void writeChannels(int n, const float* const* channels);
     void completeRecord();
     bool queueAnnotation(const QString& text, qint64 onsetMs, qint64 duration01ms);
     bool storeAnnotation(const QString& text, qint64 onsetUs, qint64 durationUs, const QByteArray& bytes);

@@ -245,6 +245,11 @@ void TestEDFDataProvider::refilteredCopyMatchesScipyAndKeepsTheRecord()
     const QList<QString> texts = allTexts(copy);
     QVERIFY2(texts.contains("1.5 first") && texts.contains("1.5 second") && texts.contains("3.25 third"),
              qPrintable(texts.join(", ")));
+    // each in the record of its onset
+    const QJsonArray tals = copy["tals"].toArray();
+    QVERIFY(tals.size() > 3);
+    QCOMPARE(allTexts(QJsonObject{{"tals", QJsonArray{tals[1]}}}), QList<QString>({"1.5 first", "1.5 second"}));
+    QCOMPARE(allTexts(QJsonObject{{"tals", QJsonArray{tals[3]}}}), QList<QString>({"3.25 third"}));
     QCOMPARE(provider.getMarkers().value(3.25), QString("third"));
 }
 
