@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace recordtest;
@@ -81,6 +82,7 @@ private slots:
     void missingFileGivesAnEmptyProvider();
     void refilteredCopyMatchesScipyAndKeepsTheRecord_data();
     void refilteredCopyMatchesScipyAndKeepsTheRecord();
+    void aBurstOfAnnotationsComesWholeIntoTheCopy();
     void keptValuesGiveTheCopyOfTwoFilterings_data();
     void keptValuesGiveTheCopyOfTwoFilterings();
     void gainIsNotClippedAndResetReturnsToTheRecord();
@@ -251,6 +253,51 @@ void TestEDFDataProvider::refilteredCopyMatchesScipyAndKeepsTheRecord()
     QCOMPARE(allTexts(QJsonObject{{"tals", QJsonArray{tals[1]}}}), QList<QString>({"1.5 first", "1.5 second"}));
     QCOMPARE(allTexts(QJsonObject{{"tals", QJsonArray{tals[3]}}}), QList<QString>({"3.25 third"}));
     QCOMPARE(provider.getMarkers().value(3.25), QString("third"));
+}
+
+// 200 marks at one onset are more than a record's annotation signal holds: those that do not fit go into the
+// records after it with their own onset, as the record itself has them, and the marks of those records are kept
+// beside them.
+void TestEDFDataProvider::aBurstOfAnnotationsComesWholeIntoTheCopy()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("burst.edf");
+    RecordPlan plan;
+    plan.seconds = 10;
+    QList<QString> expected;
+    for (int i = 0; i < 200; i++) {
+        plan.annotations.append({3000, QStringLiteral("stimulus %1").arg(i)});
+        expected << QStringLiteral("3 stimulus %1").arg(i);
+    }
+    for (int s = 0; s < 10; s++) {
+        plan.annotations.append({s * 1000 + 500, QStringLiteral("second %1").arg(s)});
+        expected << QStringLiteral("%1 second %2").arg(s + 0.5).arg(s);
+    }
+    QVERIFY(makeRecord(path, plan));
+    QString error;
+    const QJsonObject source = independentRead(path, &error, false);
+    QVERIFY2(!source.isEmpty(), qPrintable(error));
+    QList<QString> inSource = allTexts(source);
+    QList<QString> sorted = expected;
+    std::sort(inSource.begin(), inSource.end());
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(inSource, sorted);
+
+    EDFDataProvider provider(path);
+    QVERIFY(provider.applyFilters(0.5, 40, 50, 1));
+    const QJsonObject copy = independentRead(provider.temporaryPath(), &error, false);
+    QVERIFY2(!copy.isEmpty(), qPrintable(error));
+    QCOMPARE(copy["records_in_size"].toInt(), 10);
+    QList<QString> inCopy = allTexts(copy);
+    std::sort(inCopy.begin(), inCopy.end());
+    QCOMPARE(inCopy, sorted);
+    // the burst starts in the record of its onset; no mark is in a record before its own
+    const QJsonArray tals = copy["tals"].toArray();
+    QVERIFY(allTexts(QJsonObject{{"tals", QJsonArray{tals[3]}}}).contains("3 stimulus 0"));
+    for (int r = 0; r < tals.size(); r++) {
+        for (const QString& text : allTexts(QJsonObject{{"tals", QJsonArray{tals[r]}}}))
+            QVERIFY2(text.section(' ', 0, 0).toDouble() < r + 1, qPrintable(QString("record %1: %2").arg(r).arg(text)));
+    }
 }
 
 void TestEDFDataProvider::keptValuesGiveTheCopyOfTwoFilterings_data()
