@@ -794,7 +794,8 @@ void SignalGraphic::drawFixedYRange(QPainter& background, QPainter& overlay, int
     background.drawLine(0, y0, w, y0);
 
     static const int pers[] = {1, 2, 5, 10, 25, 50, 100, 200, 250, 500, 1000, 2000, 5000, 10000, 20000, 50000};
-    const int fontHeight = QFontMetrics(overlay.font()).height();
+    const QFontMetrics metrics(overlay.font());
+    const int fontHeight = metrics.height();
     double step = 50000;
     for (int s : pers) {
         const int divisions = int((hi - lo) / s);
@@ -814,7 +815,7 @@ void SignalGraphic::drawFixedYRange(QPainter& background, QPainter& overlay, int
             label += m_fixedYUnit;
         overlay.drawText(QPoint(2, int(y + fontHeight - 2)), label);
         // with room for the glyphs' overhang
-        m_overlayDrawn |= QRect(0, 0, 2 + QFontMetrics(overlay.font()).horizontalAdvance(label) + fontHeight, h);
+        m_overlayDrawn |= QRect(0, 0, 2 + metrics.horizontalAdvance(label) + fontHeight, h);
     }
 }
 
