@@ -5,6 +5,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -42,6 +44,17 @@ void AnnotationList::add(long long onset, long long duration, const char* durati
     } catch (...) {
         m_texts.resize(entry.text);
         throw;
+    }
+}
+
+void AnnotationList::append(const AnnotationList& other)
+{
+    const size_t base = m_texts.size();
+    m_entries.reserve(m_entries.size() + other.m_entries.size());
+    m_texts += other.m_texts;
+    for (Entry entry : other.m_entries) {
+        entry.text += base;
+        m_entries.push_back(entry);
     }
 }
 
@@ -573,11 +586,213 @@ private:
 #endif
 };
 
+// A shared read's spans of records, taken in turn by the threads that read them; each span's annotations go to a
+// list of its own. Only what needs nothing of the records before it is checked here: whether each record follows
+// the one before is checked where the spans meet, by the open, and anything the format does not allow makes the
+// span irregular, for the open to read the file alone as it reads it without a share.
+class SharedSpans
+{
+public:
+    SharedSpans(int fd, const edfhdrblock* hdr, int mode, long long records, long long perSpan)
+        : m_fd(fd)
+        , m_hdr(hdr)
+        , m_mode(mode)
+        , m_records(records)
+        , m_perSpan(perSpan)
+        , m_spans(static_cast<size_t>((records + perSpan - 1) / perSpan))
+    {
+    }
+    // Reads spans until none is left to take.
+    void work()
+    {
+        std::optional<ReadBuffer> buffer;
+        for (;;) {
+            const auto k = static_cast<size_t>(m_next.fetch_add(1));
+            if (k >= m_spans.size())
+                return;
+            try {
+                if (!buffer)
+                    buffer.emplace(static_cast<size_t>(m_perSpan * m_hdr->recordsize));
+                read(k, buffer->data());
+            } catch (...) {
+                m_spans[k].regular = false;
+            }
+        }
+    }
+    // Once every span is read: the annotations of all of them in record order, or false where the file is to be
+    // read alone.
+    bool gather(AnnotationList& list) const
+    {
+        long long expected = m_hdr->starttime_offset;
+        for (const Span& span : m_spans) {
+            if (!span.regular || span.first != expected)
+                return false;
+            expected = span.last + m_hdr->long_data_record_duration;
+        }
+        for (const Span& span : m_spans)
+            list.append(span.list);
+        return true;
+    }
+
+private:
+    struct Span
+    {
+        AnnotationList list;
+        long long first = 0; // time-keeping onsets of its first and last records
+        long long last = 0;
+        bool regular = true;
+    };
+
+    void read(size_t k, char* buffer)
+    {
+        Span& span = m_spans[k];
+        const long long first = static_cast<long long>(k) * m_perSpan;
+        const long long end = std::min(m_records, first + m_perSpan);
+        const auto bytes = static_cast<size_t>((end - first) * m_hdr->recordsize);
+        if (!readAt(m_fd, m_hdr->hdrsize + first * m_hdr->recordsize, buffer, bytes)) {
+            span.regular = false;
+            return;
+        }
+        const int width = m_hdr->edf ? 2 : 3;
+        long long previous = 0;
+        for (long long r = first; r < end; r++) {
+            const char* record = buffer + (r - first) * m_hdr->recordsize;
+            for (int a = 0; a < m_hdr->nr_annot_chns; a++) {
+                const edf_signal_block& s = m_hdr->edfparam[m_hdr->annot_ch[a]];
+                const char* sig = record + s.buf_offset;
+                const int len = s.smp_per_record * width;
+                if (sig[len - 1] != 0) {
+                    span.regular = false;
+                    return;
+                }
+                if (a == 0) {
+                    long long value = 0;
+                    if (timekeepingOnset(sig, len, value)
+                        || (r > first && value != previous + m_hdr->long_data_record_duration)) {
+                        span.regular = false;
+                        return;
+                    }
+                    if (r == first)
+                        span.first = value;
+                    previous = value;
+                }
+                bool outOfMemory = false;
+                if (parseAnnotationSignal(m_hdr, sig, len, a == 0, m_mode, span.list, outOfMemory, nullptr).reason) {
+                    span.regular = false;
+                    return;
+                }
+            }
+        }
+        span.last = previous;
+    }
+
+    const int m_fd;
+    const edfhdrblock* const m_hdr;
+    const int m_mode;
+    const long long m_records;
+    const long long m_perSpan;
+    std::vector<Span> m_spans;
+    std::atomic<long long> m_next{0};
+};
+
+// Spans fewer than this are not worth a share.
+constexpr long long kSharedAtLeastSpans = 4;
+
+} // namespace
+
+struct ReadShare::State
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool closed = false;
+    SharedSpans* spans = nullptr; // while offered
+    int joined = 0;               // threads reading them beside the open's
+};
+
+ReadShare::ReadShare()
+    : m_state(std::make_unique<State>())
+{
+}
+
+ReadShare::~ReadShare() = default;
+
+void ReadShare::join()
+{
+    State& s = *m_state;
+    std::unique_lock<std::mutex> lock(s.lock);
+    s.changed.wait(lock, [&s]() { return s.closed || s.spans; });
+    if (!s.spans)
+        return;
+    SharedSpans* spans = s.spans;
+    s.joined++;
+    lock.unlock();
+    spans->work();
+    lock.lock();
+    s.joined--;
+    s.changed.notify_all();
+}
+
+void ReadShare::close()
+{
+    State& s = *m_state;
+    const std::lock_guard<std::mutex> lock(s.lock);
+    s.closed = true;
+    s.changed.notify_all();
+}
+
+namespace {
+
+// The shared read of a long file of short records, continuous and read for its annotations: 1 where its
+// annotations are in list, 0 where the file is to be read alone (the share is closed then either way), or an
+// error code.
+int readShared(int fd, edfhdrblock* hdr, int mode, long long records, long long perSpan, AnnotationList& list,
+               ReadShare& share)
+{
+    // what the spans' onsets are taken from: the first record's time-keeping onset, within its first second
+    const edf_signal_block& timekeeping = hdr->edfparam[hdr->annot_ch[0]];
+    const int len = timekeeping.smp_per_record * (hdr->edf ? 2 : 3);
+    std::string first(static_cast<size_t>(len), '\0');
+    long long value = 0;
+    if (!readAt(fd, hdr->hdrsize + timekeeping.buf_offset, first.data(), first.size())
+        || timekeepingOnset(first.data(), len, value) || value < 0 || value >= EDFLIB_TIME_DIMENSION) {
+        share.close();
+        return 0;
+    }
+    hdr->starttime_offset = value;
+    std::optional<SharedSpans> spans;
+    try {
+        spans.emplace(fd, hdr, mode, records, perSpan);
+    } catch (...) {
+        share.close();
+        return 0;
+    }
+    ReadShare::State& s = share.state();
+    {
+        const std::lock_guard<std::mutex> lock(s.lock);
+        s.spans = &*spans;
+        s.changed.notify_all();
+    }
+    spans->work();
+    {
+        // every span is taken; those another thread took are read once it has left them
+        std::unique_lock<std::mutex> lock(s.lock);
+        s.spans = nullptr;
+        s.closed = true;
+        s.changed.notify_all();
+        s.changed.wait(lock, [&s]() { return s.joined == 0; });
+    }
+    try {
+        return spans->gather(list) ? 1 : 0;
+    } catch (...) {
+        return EDFLIB_MALLOC_ERROR;
+    }
+}
+
 } // namespace
 
 // Reads the annotation signals of every data record and nothing else where the signals between them are long
 // enough to skip; records whose signals are short are read whole, many at a time.
-int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, AnnotationList& list)
+int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, AnnotationList& list, ReadShare* share)
 {
     const int fd = fileno(f);
     const bool tolerant = hdr->options & EDFLIB_ACCEPT_DAMAGED;
@@ -590,6 +805,17 @@ int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, AnnotationList& list
     const bool wholeRecords = stretches.size() == 1 && hdr->recordsize - stretches[0].length < kSkipAtLeast;
     const long long perRead =
         wholeRecords ? std::max<long long>(1, static_cast<long long>(kRecordsReadBytes) / hdr->recordsize) : 1;
+    if (share) {
+        if (wholeRecords && !onsetsOnly && !hdr->discontinuous && records >= kSharedAtLeastSpans * perRead) {
+            const int shared = readShared(fd, hdr, mode, records, perRead, list, *share);
+            if (shared != 0)
+                return shared < 0 ? shared : 0;
+            // read alone, from the start
+            hdr->starttime_offset = 0;
+        } else {
+            share->close();
+        }
+    }
     std::unique_ptr<ReadBuffer> kept;
     char* buffer = nullptr;
     try {

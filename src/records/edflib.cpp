@@ -305,6 +305,12 @@ int edfopen_file_readonly(const char* path, struct edf_hdr_struct* edfhdr, int r
 
 int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, int read_annotations, int options)
 {
+    return edfopen_file_readonly_shared(path, edfhdr, read_annotations, options, nullptr);
+}
+
+extern "C++" int edfopen_file_readonly_shared(const char* path, struct edf_hdr_struct* edfhdr, int read_annotations,
+                                              int options, edflib::ReadShare* share)
+{
     if (!edfhdr)
         return -1;
     memset(edfhdr, 0, sizeof(struct edf_hdr_struct));
@@ -355,7 +361,7 @@ int edfopen_file_readonly_ext(const char* path, struct edf_hdr_struct* edfhdr, i
     }
     const bool plus = hdr->edfplus || hdr->bdfplus;
     if (plus) {
-        err = readAnnotationList(f, hdr, read_annotations, *list);
+        err = readAnnotationList(f, hdr, read_annotations, *list, share);
         if (err) {
             fclose(f);
             std::string text(err == EDFLIB_MALLOC_ERROR ? "out of memory while reading the annotations" : hdr->error);

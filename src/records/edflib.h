@@ -275,3 +275,37 @@ int edflib_utf8_cut(char* str, int max_bytes);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#include <memory>
+
+namespace edflib {
+// An open's annotation read that other threads may join. A long file of short records is read in spans of
+// records, each read by whichever thread takes it first, and their annotations put together in record order; a
+// file whose records do not each follow the one before as the format asks is read once more by the open alone, as
+// it is without a share.
+class ReadShare
+{
+public:
+    ReadShare();
+    ~ReadShare();
+    ReadShare(const ReadShare&) = delete;
+    ReadShare& operator=(const ReadShare&) = delete;
+    // Reads spans of the open's records with it until none is left to take; returns at once where the open has
+    // none to share, or has ended.
+    void join();
+    // Nothing more is offered: the open ended, whatever became of it.
+    void close();
+
+    struct State;
+    State& state() { return *m_state; }
+
+private:
+    std::unique_ptr<State> m_state;
+};
+} // namespace edflib
+
+// As edfopen_file_readonly_ext, the annotation read offered to the threads that join the share.
+int edfopen_file_readonly_shared(const char* path, struct edf_hdr_struct* edfhdr, int read_annotations, int options,
+                                 edflib::ReadShare* share);
+#endif

@@ -49,6 +49,8 @@ public:
     // throws std::bad_alloc
     void add(long long onset, long long duration, const char* durationText, size_t durationLength, const char* text,
              size_t textLength);
+    // throws std::bad_alloc
+    void append(const AnnotationList& other);
     size_t size() const { return m_entries.size(); }
     void get(size_t n, edf_annotation_struct& out) const;
 
@@ -212,7 +214,8 @@ int write_edf_header(edfhdrblock* hdr);
 int copyHeaderWider(edfhdrblock* hdr, int oldFd);
 
 // edfannotations.cpp
-int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, AnnotationList& list);
+// With a share, the read of a long file of short records is offered to the threads that join it.
+int readAnnotationList(FILE* f, edfhdrblock* hdr, int mode, AnnotationList& list, ReadShare* share = nullptr);
 int timekeepingTal(const edfhdrblock* hdr, long long k, char* out);
 int annotationTextLimit(const edfhdrblock* hdr);
 size_t packAnnotations(const edfhdrblock* hdr, const std::deque<edf_write_annotation>& queue, size_t from,

@@ -80,13 +80,15 @@ EDFReader::EDFReader(const QString& path, QObject* parent)
 }
 
 // The open begun ahead: whichever thread claims it first runs it, so that a caller never waits for a worker that
-// has not started.
+// has not started, and the other reads the file's annotations with it.
 struct EDFReader::OpenAhead
 {
     std::atomic<bool> claimed{false};
     std::mutex lock;
     std::condition_variable finished;
     bool done = false;
+    // the open's annotation read, which the other thread joins
+    edflib::ReadShare share;
 };
 
 EDFReader::~EDFReader()
@@ -135,9 +137,13 @@ void EDFReader::openAhead()
         return;
     auto ahead = std::make_shared<OpenAhead>();
     const bool started = QThreadPool::globalInstance()->tryStart([this, ahead]() {
-        if (ahead->claimed.exchange(true))
+        if (ahead->claimed.exchange(true)) {
+            // the reader's own thread came first and opens it: this one reads with it
+            ahead->share.join();
             return;
-        opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS);
+        }
+        opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS, &ahead->share);
+        ahead->share.close();
         const std::lock_guard<std::mutex> lock(ahead->lock);
         ahead->done = true;
         ahead->finished.notify_all();
@@ -153,9 +159,12 @@ void EDFReader::settleOpenAhead()
     const std::shared_ptr<OpenAhead> ahead = std::move(m_openAhead);
     m_openAhead.reset();
     if (!ahead->claimed.exchange(true)) {
-        opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS);
+        opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS, &ahead->share);
+        ahead->share.close();
         return;
     }
+    // what is left of the worker's read is read by both
+    ahead->share.join();
     std::unique_lock<std::mutex> lock(ahead->lock);
     ahead->finished.wait(lock, [&ahead]() { return ahead->done; });
 }
@@ -186,7 +195,7 @@ QString EDFReader::openProblem(int code, const QString& detail) const
     return detail.isEmpty() ? what : what + ": " + detail;
 }
 
-bool EDFReader::internalOpen(int annotationMode)
+bool EDFReader::internalOpen(int annotationMode, edflib::ReadShare* share)
 {
     m_lastError.clear();
     annotations.clear(); // a reader opened again lists the file's annotations once
@@ -195,7 +204,8 @@ bool EDFReader::internalOpen(int annotationMode)
         return false;
     }
     // what other readers open, this one opens: unfinished, cut-off and discontinuous files, damaged TALs
-    if (edfopen_file_readonly_ext(QFile::encodeName(path).constData(), header.get(), annotationMode, EDFLIB_TOLERANT)
+    if (edfopen_file_readonly_shared(QFile::encodeName(path).constData(), header.get(), annotationMode,
+                                     EDFLIB_TOLERANT, share)
         != 0) {
         const QString detail = QString::fromUtf8(header->error_text);
         m_lastError = openProblem(header->file_type, detail);

@@ -132,7 +132,7 @@ public:
     bool discontinuous = false;
 
 private:
-    bool internalOpen(int annotationMode);
+    bool internalOpen(int annotationMode, edflib::ReadShare* share = nullptr);
     QString openProblem(int code, const QString& detail) const;
     void fillPatient();
     void parsePrefilters();

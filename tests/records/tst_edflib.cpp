@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <thread>
 #include <tuple>
 
 #include <fcntl.h>
@@ -123,16 +124,18 @@ QList<std::tuple<long long, long long, QString>> outsideAnnotations(const QJsonO
     return out;
 }
 
-QList<std::tuple<long long, long long, QString>> annotationsOf(const Opened& o)
+QList<std::tuple<long long, long long, QString>> annotationsOf(const edf_hdr_struct& hdr)
 {
     QList<std::tuple<long long, long long, QString>> out;
-    for (int n = 0; n < o.hdr->annotation_count; n++) {
+    for (int n = 0; n < hdr.annotation_count; n++) {
         edf_annotation_struct a;
-        if (edf_get_annotation(o.hdr->handle, n, &a) == 0)
+        if (edf_get_annotation(hdr.handle, n, &a) == 0)
             out.append({a.onset, a.duration_time, QString::fromUtf8(a.text)});
     }
     return out;
 }
+
+QList<std::tuple<long long, long long, QString>> annotationsOf(const Opened& o) { return annotationsOf(*o.hdr); }
 
 QJsonArray talsOf(const QJsonObject& info, int record, int annotationSignal)
 {
@@ -1618,6 +1621,97 @@ private slots:
         QCOMPARE(cut.code(), 0);
         QCOMPARE(cut.hdr->datarecord_count, 7995LL);
         QCOMPARE(texts(cut).size(), 3);
+    }
+
+    // A long file of short records read by an open that another thread joins lists what the open alone lists,
+    // whichever thread reads which span of records (a span is a megabyte of them, 7,489 records of 140 bytes):
+    // annotations at the spans' edges, a time-keeping onset that does not follow at an edge or within a span, a
+    // damaged TAL and a control byte in a text, strict and tolerant; a short file is not shared, and its joiner
+    // returns. Onsets a second late from a span's first record on follow each other within every span.
+    void aSharedReadListsWhatAnOpenAloneLists_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QList<int>>("marked");
+        QTest::addColumn<int>("jumpAt");
+        QTest::addColumn<bool>("jumpStays");
+        QTest::addColumn<int>("damagedAt");
+        QTest::addColumn<int>("controlAt");
+        const QList<int> edges{0, 7488, 7489, 14977, 14978, 22466, 22467, 39999};
+        QTest::newRow("regular") << 40000 << edges << -1 << false << -1 << -1;
+        QTest::newRow("onsets late from an edge") << 40000 << edges << 14978 << true << -1 << -1;
+        QTest::newRow("onset jump within a span") << 40000 << edges << 20000 << false << -1 << -1;
+        QTest::newRow("damaged TAL") << 40000 << edges << -1 << false << 30000 << -1;
+        QTest::newRow("control byte") << 40000 << edges << -1 << false << -1 << 7489;
+        QTest::newRow("short file") << 300 << QList<int>{0, 150, 299} << -1 << false << -1 << -1;
+    }
+
+    void aSharedReadListsWhatAnOpenAloneLists()
+    {
+        QFETCH(int, records);
+        QFETCH(QList<int>, marked);
+        QFETCH(int, jumpAt);
+        QFETCH(bool, jumpStays);
+        QFETCH(int, damagedAt);
+        QFETCH(int, controlAt);
+        QList<QByteArray> extra(records);
+        for (int r : marked)
+            extra[r] = "+" + QByteArray::number(r) + ".25\x15" "0.5\x14" "mark " + QByteArray::number(r) + "\x14";
+        if (damagedAt >= 0)
+            extra[damagedAt] = lit("+x\x14" "bad\x14\0+") + QByteArray::number(damagedAt) + ".5\x14" "kept\x14";
+        if (controlAt >= 0)
+            extra[controlAt] = "+" + QByteArray::number(controlAt) + ".5\x14" "bell\x07\x14";
+        RawFile f = plusFile(records, extra);
+        for (int r = jumpAt; r >= 0 && r < (jumpStays ? records : jumpAt + 1); r++)
+            f.records[r][1].replace(0, QByteArray::number(r).size() + 1, "+" + QByteArray::number(r + 1));
+        const QString p = path("shared.edf");
+        QVERIFY(writeFile(p, f.bytes()));
+        struct Read
+        {
+            int result = -1, type = 0, damaged = 0;
+            long long subsecond = 0;
+            QByteArray error;
+            QList<std::tuple<long long, long long, QString>> annotations;
+        };
+        const auto taken = [](int result, edf_hdr_struct& hdr) {
+            Read read{result, hdr.file_type, hdr.damaged_tals, hdr.start_subsecond, QByteArray(hdr.error_text), {}};
+            if (result == 0) {
+                read.type = 0;
+                read.annotations = annotationsOf(hdr);
+                edfclose_file(hdr.handle);
+            }
+            return read;
+        };
+        for (const int options : {0, int(EDFLIB_TOLERANT)}) {
+            edf_hdr_struct plain;
+            const Read alone = taken(
+                edfopen_file_readonly_ext(QFile::encodeName(p).constData(), &plain, EDFLIB_READ_ALL_ANNOTATIONS, options),
+                plain);
+            const bool clean = jumpAt < 0 && damagedAt < 0 && controlAt < 0;
+            QCOMPARE(alone.result, clean || options ? 0 : -1);
+            if (clean) {
+                QCOMPARE(alone.annotations.size(), marked.size());
+                QCOMPARE(std::get<0>(alone.annotations.last()), (marked.last() * 4 + 1) * 2500000LL);
+            }
+            for (int round = 0; round < 4; round++) {
+                auto hdr = std::make_unique<edf_hdr_struct>();
+                edflib::ReadShare share;
+                int result = -2;
+                std::thread opening([&]() {
+                    result = edfopen_file_readonly_shared(QFile::encodeName(p).constData(), hdr.get(),
+                                                          EDFLIB_READ_ALL_ANNOTATIONS, options, &share);
+                    share.close();
+                });
+                share.join();
+                opening.join();
+                const Read read = taken(result, *hdr);
+                QCOMPARE(read.result, alone.result);
+                QCOMPARE(read.type, alone.type);
+                QCOMPARE(read.error, alone.error);
+                QCOMPARE(read.damaged, alone.damaged);
+                QCOMPARE(read.subsecond, alone.subsecond);
+                QCOMPARE(read.annotations, alone.annotations);
+            }
+        }
     }
 
     void otherWritersFiles_data()

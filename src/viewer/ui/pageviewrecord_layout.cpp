@@ -149,6 +149,15 @@ void PageViewRecord::buildViews(QBoxLayout* layout)
     m_tabs->setObjectName(QStringLiteral("normalTabWidget"));
     StyleHelper::setStyledBackground(m_tabs, QStringLiteral("--n-panel-bg"), Qt::transparent);
     m_tabs->setContentsMargins(0, 2, 0, 0);
+    // The splitter sizes up all it holds as each of its parts comes: they come while they are empty.
+    m_grid = new GridViewWidget(m_splitter);
+    m_grid->setMinimumWidth(200);
+    m_mediaPanel = new QWidget(m_splitter);
+    m_mediaPanel->setContentsMargins(0, 0, 0, 0);
+    StyleHelper::setStyledBackground(m_mediaPanel, QStringLiteral("--n-idle-bg"), Qt::transparent);
+    auto* media = new QVBoxLayout(m_mediaPanel);
+    media->setContentsMargins(0, 0, 0, 0);
+    m_mediaPanel->hide();
     // Each tab's page is made in the tab widget's own stack, where adding the tab leaves it: a page moved there
     // had every part polished so far (its scroll bars, the list's headers) polished again.
     QWidget* pages = m_tabs->findChild<QStackedWidget*>(QStringLiteral("qt_tabwidget_stackedwidget"),
@@ -176,14 +185,6 @@ void PageViewRecord::buildViews(QBoxLayout* layout)
     StyleHelper::setStyledBackground(m_navigator, QStringLiteral("--n-bg"), Qt::white);
     m_tabs->addTab(m_sources, local("Sources"));
     m_tabs->addTab(m_navigator, local("Navigator"));
-    m_grid = new GridViewWidget(m_splitter);
-    m_grid->setMinimumWidth(200);
-    m_mediaPanel = new QWidget(m_splitter);
-    m_mediaPanel->setContentsMargins(0, 0, 0, 0);
-    StyleHelper::setStyledBackground(m_mediaPanel, QStringLiteral("--n-idle-bg"), Qt::transparent);
-    auto* media = new QVBoxLayout(m_mediaPanel);
-    media->setContentsMargins(0, 0, 0, 0);
-    m_mediaPanel->hide();
     m_splitter->addWidget(m_tabs);
     m_splitter->addWidget(m_grid);
     m_splitter->addWidget(m_mediaPanel);
