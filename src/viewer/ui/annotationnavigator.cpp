@@ -38,43 +38,49 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem time(option);
-        time.rect.setWidth(std::min(timeWidth, option.rect.width()));
-        paintText(painter, time, index.siblingAtColumn(AnnotationListModel::TimeColumn));
-        QStyleOptionViewItem text(option);
-        text.rect.setLeft(option.rect.left() + timeWidth);
-        paintText(painter, text, index.siblingAtColumn(AnnotationListModel::TextColumn));
+        // What the model gives a row is its texts, their alignment and the time's colour; the font, palette and
+        // elision are the view's, as the option has them (the general item option looked each role up and copied
+        // the palette for each text, a third of the list's paint).
+        const QWidget* view = option.widget;
+        const QStyle* style = view ? view->style() : nullptr;
+        const int margin = kItemPadding + (style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) : 0) + 1;
+        QPalette::ColorGroup group = option.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        const QFontMetricsF metrics(option.font);
+        painter->save();
+        painter->setFont(option.font);
+        QRect time = option.rect;
+        time.setWidth(std::min(timeWidth, option.rect.width()));
+        paintText(painter, option, time.adjusted(margin, 0, -margin, 0), index.siblingAtColumn(AnnotationListModel::TimeColumn),
+                  metrics, group);
+        QRect text = option.rect;
+        text.setLeft(option.rect.left() + timeWidth);
+        paintText(painter, option, text.adjusted(margin, 0, -margin, 0), index.siblingAtColumn(AnnotationListModel::TextColumn),
+                  metrics, group);
+        painter->restore();
     }
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {timeWidth, rowHeight}; }
 
 private:
-    void paintText(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+    void paintText(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect, const QModelIndex& index,
+                   const QFontMetricsF& metrics, QPalette::ColorGroup group) const
     {
-        QStyleOptionViewItem item(option);
-        initStyleOption(&item, index);
-        const QWidget* view = item.widget;
-        const QStyle* style = view ? view->style() : nullptr;
-        const int margin = kItemPadding + (style ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) : 0) + 1;
-        const QRect rect = item.rect.adjusted(margin, 0, -margin, 0);
-        if (rect.width() <= 0 || item.text.isEmpty())
+        const QString whole = index.data(Qt::DisplayRole).toString();
+        if (rect.width() <= 0 || whole.isEmpty())
             return;
-        const QString text = item.fontMetrics.elidedText(item.text, item.textElideMode, rect.width());
+        const QString text = option.fontMetrics.elidedText(whole, option.textElideMode, rect.width());
         // placed as the style places a line: its whole height centred in whole pixels, its run at the side
-        const QFontMetricsF metrics(item.font);
+        const auto alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
         const int height = int(std::ceil(metrics.ascent() + metrics.descent()));
         const double top = rect.y() + (rect.height() - height) / 2;
-        const double left = (QStyle::visualAlignment(item.direction, item.displayAlignment) & Qt::AlignRight)
+        const double left = (QStyle::visualAlignment(option.direction, alignment) & Qt::AlignRight)
                                 ? rect.x() + rect.width() - metrics.horizontalAdvance(text)
                                 : rect.x();
-        QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-        if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
-            group = QPalette::Inactive;
-        painter->save();
-        painter->setFont(item.font);
-        painter->setPen(item.palette.color(group, QPalette::Text));
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        painter->setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(group, QPalette::Text));
         painter->drawText(QPointF(left, top + metrics.ascent()), text);
-        painter->restore();
     }
 };
 

@@ -183,11 +183,11 @@ void PageViewRecord::buildViews(QBoxLayout* layout)
     m_navigator = new AnnotationNavigator(pages);
     m_navigator->setMinimumWidth(100);
     StyleHelper::setStyledBackground(m_navigator, QStringLiteral("--n-bg"), Qt::white);
-    m_tabs->addTab(m_sources, local("Sources"));
+    // The tab added first is shown at once, and a record of one row opens on its navigator: the sources' list is
+    // not shown (and polished) for nothing.
     m_tabs->addTab(m_navigator, local("Navigator"));
-    m_splitter->addWidget(m_tabs);
-    m_splitter->addWidget(m_grid);
-    m_splitter->addWidget(m_mediaPanel);
+    m_tabs->insertTab(0, m_sources, local("Sources"));
+    // (the splitter took its parts as they were made, in their order; each add sized them all up again)
     m_stack->addWidget(m_splitter);
     m_sceneView = new VisualSetupWidget(m_stack);
     m_stack->addWidget(m_sceneView);
