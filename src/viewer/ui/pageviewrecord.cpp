@@ -87,7 +87,7 @@ void PageViewRecord::load()
     const bool ahead = opens && opensAsRecord(path);
     if (ahead)
         EDFReaderDepo::Instance()->reader(path, QStringLiteral("prompt"))->openAhead();
-    buildWidgets();
+    buildWidgets(opens);
     setDurationSeconds(0);
     setPos(0, true);
     setPlaying(false);

@@ -153,7 +153,8 @@ private:
     // Changes the experiment card and saves it once; a card that could not be saved goes back to what its
     // file holds, and the user is told why.
     bool changeExperimentCard(const std::function<void(ExperimentInfo*)>& change);
-    void buildWidgets();
+    // `opening`: a path is opened next, which shows the views, the slider and the controls
+    void buildWidgets(bool opening = false);
     void buildTopBar(QBoxLayout* layout);
     QWidget* addMotionScale(const QString& key, bool withButton, QWidget* after);
     void buildViews(QBoxLayout* layout);

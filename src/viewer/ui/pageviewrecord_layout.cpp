@@ -31,7 +31,7 @@
 
 using namespace viewrecord;
 
-void PageViewRecord::buildWidgets()
+void PageViewRecord::buildWidgets(bool opening)
 {
     setContentsMargins(0, 0, 0, 0);
     auto* layout = new QVBoxLayout(this);
@@ -43,9 +43,12 @@ void PageViewRecord::buildWidgets()
     // Takes the room of the hidden parts while nothing is open, none once the views have it.
     layout->addStretch(0);
     // Until something is opened the page is its top bar with the "Open" button.
-    m_stack->hide();
-    m_slider->hide();
-    m_controls->hide();
+    if (!opening) {
+        m_stack->hide();
+        m_slider->hide();
+        m_controls->hide();
+        m_scale->hide();
+    }
     connectWidgets();
     connectPlayback();
 }
@@ -120,7 +123,6 @@ void PageViewRecord::buildTopBar(QBoxLayout* layout)
 
     AbstractStudioSettings* settings = studioSettings();
     m_scale = new SignalScaleWidget(settings, QStringLiteral("VisualXSeconds"), QStringLiteral("VisualYScale"), m_topBar);
-    m_scale->hide();
     top->addWidget(m_scale);
     // the motion scales follow it once a record brings motion data (applyAccScale)
     layout->addWidget(m_topBar);

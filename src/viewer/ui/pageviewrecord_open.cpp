@@ -153,15 +153,15 @@ bool PageViewRecord::setPath(QString path, bool force)
     if (path.isEmpty() || !QFileInfo::exists(path) || (!force && path == m_path))
         return false;
     if (!m_slider)
-        buildWidgets();
+        buildWidgets(true);
 
     clearSources();
 
     m_path = path;
     m_openButton->hide();
-    m_stack->show();
-    m_slider->show();
-    m_controls->show();
+    setShown(m_stack, true);
+    setShown(m_slider, true);
+    setShown(m_controls, true);
     setArgument(path);
 
     const QFileInfo info(path);
@@ -459,17 +459,17 @@ void PageViewRecord::finishOpen(bool emgSeen)
     } else if (m_emgSettings) {
         m_emgSettings->hide();
     }
-    m_mediaPanel->setVisible(media);
-    m_grid->setVisible(!m_dataFiles.isEmpty());
-    m_scale->setVisible(!m_dataFiles.isEmpty());
+    setShown(m_mediaPanel, media);
+    setShown(m_grid, !m_dataFiles.isEmpty());
+    setShown(m_scale, !m_dataFiles.isEmpty());
     for (QPushButton* header : std::as_const(m_headers)) {
         if (header->text() == local("Signals"))
-            header->setVisible(media);
+            setShown(header, media);
     }
 
     const qsizetype rows = m_sourceChecks.size();
     const bool tabs = rows > 1 || m_annotations.size() > 1;
-    m_tabs->setVisible(tabs);
+    setShown(m_tabs, tabs);
     if (media && !m_dataFiles.isEmpty())
         m_splitter->setSizes({200, 800, 400});
     else if (tabs)
@@ -484,8 +484,8 @@ void PageViewRecord::finishOpen(bool emgSeen)
     m_grid->setAnyWidgets(m_views);
     if (m_scene)
         m_sceneView->setVisualSetup(m_scene);
-    m_viewSignals->setVisible(m_scene);
-    m_viewScene->setVisible(m_scene);
+    setShown(m_viewSignals, m_scene);
+    setShown(m_viewScene, m_scene);
     setPlaying(false);
     if (AbstractStudioSettings* settings = studioSettings()) {
         m_connections << connect(settings, &AbstractSettings::propertyChanged, this, [this](QString name) {

@@ -28,6 +28,14 @@ inline QIcon themedIcon(const QString& path)
     return StyleHelper::ColoredIcon(path, QStringLiteral("#FFF"), QStringLiteral("#303030"));
 }
 
+// Shows or hides a part of the page. A part not hidden is shown with the page: showing it while the page was still
+// hidden polished it and laid it out at a size it did not keep, to be laid out again once the page was shown.
+inline void setShown(QWidget* part, bool shown)
+{
+    if (part->isHidden() == shown)
+        part->setVisible(shown);
+}
+
 inline AbstractStudioSettings* studioSettings()
 {
     AbstractStudioModel* model = AbstractStudioModel::Instance();
