@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -299,6 +300,13 @@ void BM_OpenMixedRateHourAndDrawFirstWindow(benchmark::State& state)
 }
 BENCHMARK(BM_OpenMixedRateHourAndDrawFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The studio's window, made and shown once: a page opens in it and paints into its picture.
 class PageHost
 {
@@ -317,6 +325,8 @@ public:
     {
         double openSeconds = 0;
         double paintSeconds = 0;
+        // the GUI thread's own time on a processor in both, waits and other threads left out
+        double threadSeconds = 0;
         long addedKb = 0;
         long peakKb = 0; // the whole process's
         long keptKb = 0;
@@ -332,6 +342,7 @@ public:
         resetPeak();
         const long before = procValue("/proc/self/status", "VmRSS");
         const long rchar = procValue("/proc/self/io", "rchar");
+        const double threadStart = threadCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         auto* page = new PageViewRecord(path);
         m_layout->addWidget(page);
@@ -345,6 +356,7 @@ public:
         const auto end = std::chrono::steady_clock::now();
         o.openSeconds = std::chrono::duration<double>(painting - start).count();
         o.paintSeconds = std::chrono::duration<double>(end - painting).count();
+        o.threadSeconds = threadCpuSeconds() - threadStart;
         o.peakKb = procValue("/proc/self/status", "VmHWM");
         o.addedKb = o.peakKb - before;
         o.readKb = (procValue("/proc/self/io", "rchar") - rchar) / 1024;
@@ -378,7 +390,8 @@ PageHost& pageHost()
 
 // The record page opened on an hour of 8, 32 or 256 signals at 250 Hz and its first window painted, beside MNE's
 // lazy open and first 10 s of the same file, both warmed up first: shown_of_mne is MNE's time over ours (3 or
-// more is the aim); first_shown_ms and mne_first_ms are the first calls of each.
+// more is the aim); first_shown_ms and mne_first_ms are the first calls of each; gui_thread_ms is what of
+// shown_ms the GUI thread spent on a processor.
 void BM_OpenPageAndPaintFirstWindow(benchmark::State& state)
 {
     const int channels = int(state.range(0));
@@ -387,7 +400,7 @@ void BM_OpenPageAndPaintFirstWindow(benchmark::State& state)
     MnePeer peer(path, rate);
     const PageHost::Opening first = pageHost().open(path);
     const double mneFirst = peer.ready() ? peer.warmUp() : -1;
-    double opening = 0, painting = 0, theirs = 0;
+    double opening = 0, painting = 0, theirs = 0, threadTime = 0;
     long added = 0, read = 0;
     int answered = 0;
     for (auto _ : state) {
@@ -397,6 +410,7 @@ void BM_OpenPageAndPaintFirstWindow(benchmark::State& state)
         state.SetIterationTime(o.openSeconds + o.paintSeconds);
         opening += o.openSeconds;
         painting += o.paintSeconds;
+        threadTime += o.threadSeconds;
         added = std::max(added, o.addedKb);
         read = o.readKb;
         const double s = peer.openAndRead();
@@ -409,6 +423,7 @@ void BM_OpenPageAndPaintFirstWindow(benchmark::State& state)
     state.counters["open_ms"] = 1000.0 * opening / iterations;
     state.counters["paint_ms"] = 1000.0 * painting / iterations;
     state.counters["shown_ms"] = 1000.0 * (opening + painting) / iterations;
+    state.counters["gui_thread_ms"] = 1000.0 * threadTime / iterations;
     state.counters["first_shown_ms"] = 1000.0 * (first.openSeconds + first.paintSeconds);
     state.counters["peak_added_MB"] = double(added) / 1024.0;
     state.counters["read_MB"] = double(read) / 1024.0;
