@@ -52,12 +52,12 @@ public:
         painter->setFont(option.font);
         QRect time = option.rect;
         time.setWidth(std::min(timeWidth, option.rect.width()));
-        paintText(painter, option, time.adjusted(margin, 0, -margin, 0), index.siblingAtColumn(AnnotationListModel::TimeColumn),
-                  metrics, group);
+        paintText(painter, option, time.adjusted(margin, 0, -margin, 0),
+                  index.siblingAtColumn(AnnotationListModel::TimeColumn), metrics, group);
         QRect text = option.rect;
         text.setLeft(option.rect.left() + timeWidth);
-        paintText(painter, option, text.adjusted(margin, 0, -margin, 0), index.siblingAtColumn(AnnotationListModel::TextColumn),
-                  metrics, group);
+        paintText(painter, option, text.adjusted(margin, 0, -margin, 0),
+                  index.siblingAtColumn(AnnotationListModel::TextColumn), metrics, group);
         painter->restore();
     }
 
@@ -79,7 +79,8 @@ private:
                                 ? rect.x() + rect.width() - metrics.horizontalAdvance(text)
                                 : rect.x();
         const QVariant foreground = index.data(Qt::ForegroundRole);
-        painter->setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>() : option.palette.color(group, QPalette::Text));
+        painter->setPen(foreground.canConvert<QColor>() ? foreground.value<QColor>()
+                                                        : option.palette.color(group, QPalette::Text));
         painter->drawText(QPointF(left, top + metrics.ascent()), text);
     }
 };
