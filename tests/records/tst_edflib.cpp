@@ -1636,13 +1636,19 @@ private slots:
         QTest::addColumn<bool>("jumpStays");
         QTest::addColumn<int>("damagedAt");
         QTest::addColumn<int>("controlAt");
+        // "edf", "bdf", or "two" annotation signals side by side, the second with marks of its own
+        QTest::addColumn<QByteArray>("kind");
         const QList<int> edges{0, 7488, 7489, 14977, 14978, 22466, 22467, 39999};
-        QTest::newRow("regular") << 40000 << edges << -1 << false << -1 << -1;
-        QTest::newRow("onsets late from an edge") << 40000 << edges << 14978 << true << -1 << -1;
-        QTest::newRow("onset jump within a span") << 40000 << edges << 20000 << false << -1 << -1;
-        QTest::newRow("damaged TAL") << 40000 << edges << -1 << false << 30000 << -1;
-        QTest::newRow("control byte") << 40000 << edges << -1 << false << -1 << 7489;
-        QTest::newRow("short file") << 300 << QList<int>{0, 150, 299} << -1 << false << -1 << -1;
+        QTest::newRow("regular") << 40000 << edges << -1 << false << -1 << -1 << QByteArray("edf");
+        QTest::newRow("onsets late from an edge") << 40000 << edges << 14978 << true << -1 << -1 << QByteArray("edf");
+        QTest::newRow("onset jump within a span") << 40000 << edges << 20000 << false << -1 << -1 << QByteArray("edf");
+        QTest::newRow("damaged TAL") << 40000 << edges << -1 << false << 30000 << -1 << QByteArray("edf");
+        QTest::newRow("control byte") << 40000 << edges << -1 << false << -1 << 7489 << QByteArray("edf");
+        QTest::newRow("short file") << 300 << QList<int>{0, 150, 299} << -1 << false << -1 << -1 << QByteArray("edf");
+        QTest::newRow("BDF+") << 40000 << edges << -1 << false << -1 << -1 << QByteArray("bdf");
+        QTest::newRow("BDF+ damaged TAL") << 40000 << edges << -1 << false << 30000 << -1 << QByteArray("bdf");
+        QTest::newRow("two annotation signals") << 40000 << edges << -1 << false << -1 << -1 << QByteArray("two");
+        QTest::newRow("two, onset jump") << 40000 << edges << 20000 << false << -1 << -1 << QByteArray("two");
     }
 
     void aSharedReadListsWhatAnOpenAloneLists()
@@ -1653,6 +1659,7 @@ private slots:
         QFETCH(bool, jumpStays);
         QFETCH(int, damagedAt);
         QFETCH(int, controlAt);
+        QFETCH(QByteArray, kind);
         QList<QByteArray> extra(records);
         for (int r : marked)
             extra[r] = "+" + QByteArray::number(r) + ".25\x15" "0.5\x14" "mark " + QByteArray::number(r) + "\x14";
@@ -1661,6 +1668,20 @@ private slots:
         if (controlAt >= 0)
             extra[controlAt] = "+" + QByteArray::number(controlAt) + ".5\x14" "bell\x07\x14";
         RawFile f = plusFile(records, extra);
+        if (kind == "bdf") {
+            f.version = "\xff" "BIOSEMI";
+            f.reserved = "BDF+C";
+            f.signalList[1].label = "BDF Annotations";
+            for (RawSignal& signal : f.signalList) {
+                signal.digMin = "-8388608";
+                signal.digMax = "8388607";
+            }
+        } else if (kind == "two") {
+            f.signalList.append(f.signalList[1]);
+            for (int r : marked)
+                f.records[r].append("+" + QByteArray::number(r) + ".75\x14" "second " + QByteArray::number(r) + "\x14");
+        }
+        const int perMarked = kind == "two" ? 2 : 1;
         for (int r = jumpAt; r >= 0 && r < (jumpStays ? records : jumpAt + 1); r++)
             f.records[r][1].replace(0, QByteArray::number(r).size() + 1, "+" + QByteArray::number(r + 1));
         const QString p = path("shared.edf");
@@ -1689,8 +1710,8 @@ private slots:
             const bool clean = jumpAt < 0 && damagedAt < 0 && controlAt < 0;
             QCOMPARE(alone.result, clean || options ? 0 : -1);
             if (clean) {
-                QCOMPARE(alone.annotations.size(), marked.size());
-                QCOMPARE(std::get<0>(alone.annotations.last()), (marked.last() * 4 + 1) * 2500000LL);
+                QCOMPARE(alone.annotations.size(), marked.size() * perMarked);
+                QCOMPARE(std::get<0>(alone.annotations.last()), (marked.last() * 4 + 2 * perMarked - 1) * 2500000LL);
             }
             for (int round = 0; round < 4; round++) {
                 auto hdr = std::make_unique<edf_hdr_struct>();
