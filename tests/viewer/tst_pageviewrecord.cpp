@@ -623,7 +623,7 @@ private slots:
     {
         const QString card = experiment("2024.05.04-10.00.00", "A.edf|old|x\nA1.edf\n\nB.edf|keep");
         const QString folder = QFileInfo(card).absolutePath() + "/";
-        for (const QString& name : {"A.edf", "A1.edf", "B.edf"})
+        for (const char* name : {"A.edf", "A1.edf", "B.edf"})
             QVERIFY(reviewtest::writeRecord(folder + name, {"A"}, 100, 1));
         PageViewRecord* page = open(card);
         m_prompts->textAnswer = QStringLiteral("new title");

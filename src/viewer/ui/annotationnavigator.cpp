@@ -3,6 +3,7 @@
 #include "core/texthelper.h"
 #include "widgets/stylehelper.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListView>
