@@ -223,7 +223,7 @@ void TestBrantelCore::addDeviceDescribes()
         return device;
     };
     const QMap<int, float> rates{{1, 1000}, {2, 500}, {4, 125}, {6, 125}, {8, 125}, {16, 250}, {19, 125}, {21, 250}};
-    for (const QString& name : {"Tarvelle-2 77", "tvl-5", "Ta-9", "Ardena-8"}) {
+    for (const QString& name : QStringList{"Tarvelle-2 77", "tvl-5", "Ta-9", "Ardena-8"}) {
         ArdenaDevice* device = add(name);
         const DeviceInfo info = s.core->getFoundDevices().last();
         QCOMPARE(info.name, name);

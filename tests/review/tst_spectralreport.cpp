@@ -310,7 +310,10 @@ private slots:
         SpectralReportArd ard(rec, {"smr", "attention"});
         EDFReader* reader = open(rec);
         QCOMPARE(ard.values(reader, {0, 20, {}}), (QList<double>{0, 0}));
-        JRange band{.name = "smr", .from = 12.5, .to = 15};
+        JRange band;
+        band.name = "smr";
+        band.from = 12.5;
+        band.to = 15;
         JPeriod brief{1, 4.5, {}};
         QVERIFY(SpectralReportArd::calcSpecial(reader, &brief, &band, {"O1"}, 4.0, 0.2, 0, 100).isEmpty());
     }
@@ -324,7 +327,10 @@ private slots:
         EDFReader* reader = open(rec);
         QCOMPARE(reader->samplingRate, 4.0f);
         JPeriod period{0, 20, {}};
-        JRange band{.name = "slow", .from = 0.5, .to = 1.5};
+        JRange band;
+        band.name = "slow";
+        band.from = 0.5;
+        band.to = 1.5;
         const QList<double> values = SpectralReportArd::calcSpecial(reader, &period, &band, {"T3"}, 4.0, 0.2, 0, 100);
         QCOMPARE(values.size(), 64);
         for (double v : values)
