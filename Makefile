@@ -40,9 +40,11 @@ bench: deps
 
 # Under ThreadSanitizer, in a folder of their own (gcc only): the studio's tests, the command server's among them,
 # and those of the other threads the studio runs, the record files' sync thread and the settings' background writer
-# (alone, and as a recording device's writers run them).
+# (alone, and as a recording device's writers run them), and the record reader's open begun on a worker, whose
+# annotations two threads read together (alone, and as the record page opens records).
 TSAN_TESTS = $(patsubst tests/studio/tst_%.cpp,studio_tst_%,$(wildcard tests/studio/tst_*.cpp)) \
-	records_tst_powercut records_tst_edfwriter settings_tst_otsettings pipeline_tst_recording
+	records_tst_powercut records_tst_edfwriter settings_tst_otsettings pipeline_tst_recording \
+	records_tst_edflib records_tst_edfreader viewer_tst_pageviewrecord
 TSAN_EMPTY =
 TSAN_MATCH = ^($(subst $(TSAN_EMPTY) ,|,$(strip $(TSAN_TESTS))))$$
 
