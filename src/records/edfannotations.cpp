@@ -325,7 +325,8 @@ public:
     const char* data() const { return m_bytes.data(); }
 
 private:
-    // what one open takes at once: the records' buffer and the ring's batch
+    // what one open takes at once: the records' buffer and the ring's batch, or the two threads' records' buffers
+    // of a shared read
     static constexpr size_t kKept = 2;
     static std::mutex& keptLock()
     {

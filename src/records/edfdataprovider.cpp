@@ -225,13 +225,10 @@ private:
             const edf_annotation_struct& a = m_annotations.at(m_order.at(m_next));
             const qint64 onset = a.onset / 10000;
             const qint64 duration = a.duration_time > 0 ? a.duration_time / 10000 : -1;
-            if (onset > std::numeric_limits<int>::max() || duration > std::numeric_limits<int>::max()) {
-                qCDebug(lcRecords) << "EDFDataProvider: the copy cannot hold the annotation at" << onset << "ms";
-                return false;
-            }
-            if (end >= 0 && onset * m_rate / 1000 >= end)
+            const bool fits = onset <= std::numeric_limits<int>::max() && duration <= std::numeric_limits<int>::max();
+            if (fits && end >= 0 && onset * m_rate / 1000 >= end)
                 break;
-            if (m_writer.addAnnotation(annotationText(a), int(onset), int(duration)) < 0) {
+            if (!fits || m_writer.addAnnotation(annotationText(a), int(onset), int(duration)) < 0) {
                 qCDebug(lcRecords) << "EDFDataProvider: the copy cannot hold the annotation at" << onset << "ms";
                 return false;
             }

@@ -189,7 +189,6 @@ void PageViewRecord::buildViews(QBoxLayout* layout)
     // not shown (and polished) for nothing.
     m_tabs->addTab(m_navigator, local("Navigator"));
     m_tabs->insertTab(0, m_sources, local("Sources"));
-    // (the splitter took its parts as they were made, in their order; each add sized them all up again)
     m_stack->addWidget(m_splitter);
     m_sceneView = new VisualSetupWidget(m_stack);
     m_stack->addWidget(m_sceneView);
