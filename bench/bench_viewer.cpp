@@ -38,6 +38,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -307,6 +308,33 @@ double threadCpuSeconds()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+// Whether every view's plot was painted after its window was read.
+class PaintedWindows : public QObject
+{
+public:
+    explicit PaintedWindows(const QMap<QString, OfflineSignalGraphic*>& views)
+        : m_count(views.size())
+    {
+        for (OfflineSignalGraphic* view : views) {
+            QWidget* plot = view->graphic();
+            plot->installEventFilter(this);
+            connect(view, &OfflineSignalGraphic::onRedraw, this, [this, plot]() { m_read.insert(plot); });
+        }
+    }
+    bool all() const { return m_count > 0 && m_painted.size() == m_count; }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_read.contains(watched))
+            m_painted.insert(watched);
+        return false;
+    }
+
+private:
+    qsizetype m_count;
+    QSet<QObject*> m_read;
+    QSet<QObject*> m_painted;
+};
+
 // The studio's window, made and shown once: a page opens in it and paints into its picture.
 class PageHost
 {
@@ -332,6 +360,8 @@ public:
         long keptKb = 0;
         long readKb = 0;
         bool drawn = false;
+        // the page's own first paint held its window, with no redraw and repaint asked for
+        bool paintedItself = false;
     };
     Opening open(const QString& path)
     {
@@ -347,12 +377,18 @@ public:
         auto* page = new PageViewRecord(path);
         m_layout->addWidget(page);
         page->load();
-        // the layout the window gives the page and its views
-        QCoreApplication::sendPostedEvents();
+        PaintedWindows painted(page->signalViews());
+        // the layout the window gives the page and its views, and the page's own events after (its first paint
+        // among them), round by round as the event loop sends them, timers left out
+        for (int round = 0; round < 4 && !painted.all(); ++round)
+            QCoreApplication::sendPostedEvents();
         const auto painting = std::chrono::steady_clock::now();
-        for (OfflineSignalGraphic* view : page->signalViews())
-            view->redrawData();
-        m_window.repaint();
+        o.paintedItself = painted.all();
+        if (!o.paintedItself) {
+            for (OfflineSignalGraphic* view : page->signalViews())
+                view->redrawData();
+            m_window.repaint();
+        }
         const auto end = std::chrono::steady_clock::now();
         o.openSeconds = std::chrono::duration<double>(painting - start).count();
         o.paintSeconds = std::chrono::duration<double>(end - painting).count();
@@ -391,7 +427,9 @@ PageHost& pageHost()
 // The record page opened on an hour of 8, 32 or 256 signals at 250 Hz and its first window painted, beside MNE's
 // lazy open and first 10 s of the same file, both warmed up first: shown_of_mne is MNE's time over ours (3 or
 // more is the aim); first_shown_ms and mne_first_ms are the first calls of each; gui_thread_ms is what of
-// shown_ms the GUI thread spent on a processor.
+// shown_ms the GUI thread spent on a processor. open_ms runs to the end of the page's own events, its first paint
+// among them; paint_ms is the redraw and repaint asked for where that paint did not hold every view's window, and
+// own_paint the share of opens whose first paint did.
 void BM_OpenPageAndPaintFirstWindow(benchmark::State& state)
 {
     const int channels = int(state.range(0));
@@ -402,11 +440,12 @@ void BM_OpenPageAndPaintFirstWindow(benchmark::State& state)
     const double mneFirst = peer.ready() ? peer.warmUp() : -1;
     double opening = 0, painting = 0, theirs = 0, threadTime = 0;
     long added = 0, read = 0;
-    int answered = 0;
+    int answered = 0, paintedItself = 0;
     for (auto _ : state) {
         const PageHost::Opening o = pageHost().open(path);
         if (!o.drawn)
             state.SkipWithError("first window not drawn");
+        paintedItself += o.paintedItself ? 1 : 0;
         state.SetIterationTime(o.openSeconds + o.paintSeconds);
         opening += o.openSeconds;
         painting += o.paintSeconds;
@@ -424,6 +463,7 @@ void BM_OpenPageAndPaintFirstWindow(benchmark::State& state)
     state.counters["paint_ms"] = 1000.0 * painting / iterations;
     state.counters["shown_ms"] = 1000.0 * (opening + painting) / iterations;
     state.counters["gui_thread_ms"] = 1000.0 * threadTime / iterations;
+    state.counters["own_paint"] = double(paintedItself) / iterations;
     state.counters["first_shown_ms"] = 1000.0 * (first.openSeconds + first.paintSeconds);
     state.counters["peak_added_MB"] = double(added) / 1024.0;
     state.counters["read_MB"] = double(read) / 1024.0;

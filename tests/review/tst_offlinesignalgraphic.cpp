@@ -164,6 +164,29 @@ private slots:
         QCOMPARE(view.cursorPositionSeconds(), 7.3);
     }
 
+    // A view just shown reads its window from the events posted with the show, before its first paint: the
+    // redraw timer is never let run here.
+    void shownViewReadsItsWindowAtOnce()
+    {
+        OfflineSignalGraphic view;
+        view.openFile(hundredHz(), "page");
+        view.resize(800, 300);
+        QSignalSpy redraws(&view, &OfflineSignalGraphic::onRedraw);
+        view.show();
+        QCOMPARE(redraws.count(), 0);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(redraws.count(), 1);
+        QVERIFY(!view.redrawPending());
+        QVERIFY(!view.viewedData().isEmpty());
+        QVERIFY(!view.viewedData().first().isEmpty());
+        // shown again, it reads once more, and a request already served is not served twice
+        view.hide();
+        view.show();
+        view.show();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(redraws.count(), 2);
+    }
+
     // Many requests, one redraw: the timer is started once and not pushed back by later requests.
     void redrawRequestsCoalesce()
     {

@@ -323,6 +323,15 @@ void OfflineSignalGraphic::showEvent(QShowEvent* event)
     // The titles and the montage button stand over the plot's top: annotation labels start under them.
     m_graphic->setLabelTop(std::max({5, m_topRight->sizeHint().height(), m_firstTitle->sizeHint().height()}) + 1);
     startRedrawData();
+    // A view just shown draws its window into its first paint, not a blank plot with the traces a moment later:
+    // after the layout requests already posted have given it its size, ahead of the paint, which is posted at a
+    // lower priority.
+    QMetaObject::invokeMethod(this, [this]() {
+        if (m_redrawTimer->isActive()) {
+            m_redrawTimer->stop();
+            redrawData();
+        }
+    }, Qt::QueuedConnection);
 }
 
 void OfflineSignalGraphic::setPositionSeconds(double seconds)
