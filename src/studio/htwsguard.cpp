@@ -292,6 +292,15 @@ void HTWSGuard::countOthers(int arriving)
     m_others = all < 0 ? 0 : std::max(0, all - descriptorsHeld() - arriving);
 }
 
+void HTWSGuard::countOthersUnderPressure(int arriving)
+{
+    // Counted again where it matters, once half the room is taken: the rest of the studio may have opened files
+    // since the last sweep, and a count from before (or none, before the first sweep) let the server take the
+    // room it keeps for commands.
+    if (2 * (descriptorsHeld() + reservedRoom()) >= descriptorRoom())
+        countOthers(arriving);
+}
+
 int HTWSGuard::connectionCap() const
 {
     return qMax(1, qMin(descriptorRoom(), m_limits.maxConnections));
@@ -361,10 +370,8 @@ void HTWSGuard::incoming(qintptr descriptor, Kind kind, QTcpServer* server)
 
 bool HTWSGuard::full()
 {
-    // counted again where it matters, however many files the rest of the studio opened since the last sweep;
     // the newcomer's own descriptor is open already
-    if (descriptorsHeld() + reservedRoom() >= descriptorRoom())
-        countOthers(1);
+    countOthersUnderPressure(1);
     return connectionCount() >= connectionCap() || descriptorsHeld() >= descriptorRoom();
 }
 
@@ -410,6 +417,8 @@ bool HTWSGuard::holdUnfinished(Connection& c, bool unfinished)
 {
     if (unfinished == c.unfinished)
         return true;
+    if (unfinished)
+        countOthersUnderPressure();
     if (unfinished && m_unfinished >= connectionCap() - reservedRoom()) {
         refuse(c, 503, QStringLiteral("Too many unfinished requests"));
         return false;
@@ -496,6 +505,7 @@ void HTWSGuard::received(QTcpSocket* socket)
     // HTTP library keeps what it read with the head, and never sees the request complete.
     if (c->streamable && c->framing.inBody() && !heads.isEmpty() && m_openStream) {
         // its file takes a descriptor too, and other clients keep their room
+        countOthersUnderPressure();
         if (descriptorsHeld() + reservedRoom() >= descriptorRoom()) {
             c->bodyWithHead.clear();
             refuse(*c, 503, QStringLiteral("Too many unfinished requests"));

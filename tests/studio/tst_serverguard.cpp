@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <vector>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -480,7 +482,8 @@ private slots:
     }
 
     // Slow uploads of files each hold a file beside their connection: together they stay within the server's
-    // share of the descriptors, three quarters of the process's limit, and a command still gets a connection.
+    // share of the descriptors, three quarters of the process's limit, and a command still gets a connection,
+    // also where the rest of the studio opened files since the server last counted them.
     void slowFileUploadsLeaveDescriptors_data()
     {
         QTest::addColumn<int>("limit");
@@ -498,6 +501,14 @@ private slots:
         if (!uploads.limited)
             SIGMORA_SKIP_HERE("the hard descriptor limit is lower");
         HTWSGuard* guard = server->guard();
+        guard->sweep();
+        std::vector<int> records;
+        const auto closeRecords = qScopeGuard([&records] {
+            for (int fd : records)
+                ::close(fd);
+        });
+        for (int i = 0; i < 24; ++i)
+            records.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
         Talk slow;
         QVERIFY(slow.start({SIGMORA_TEST_SOURCE_DIR + QStringLiteral("/rawclient.py"), "slow",
                             QString::number(port + 1000), QString::number(count),
