@@ -121,6 +121,28 @@ private slots:
         QVERIFY(!EDFReaderDepo::Instance()->openedFiles().contains(motion));
     }
 
+    // Two views of one file for one owner, as a page opening its record again holds the old view until it is
+    // deleted: the one let go leaves the reader, and its motion file's, to the one still showing them.
+    void viewsOfOneFileHoldItApart()
+    {
+        const QString record = path("twice.edf");
+        const QString motion = path("twice-acc.bdf");
+        reviewtest::writeRecord(record, {"C"}, 50, 3);
+        reviewtest::writeRecord(motion, {"X"}, 50, 3);
+        auto old = std::make_unique<OfflineSignalGraphic>();
+        old->openFile(record, "page");
+        old->openSubFile(motion, "page", 1.0);
+        OfflineSignalGraphic shown;
+        shown.openFile(record, "page");
+        shown.openSubFile(motion, "page", 1.0);
+        old.reset();
+        QVERIFY(EDFReaderDepo::Instance()->openedFiles().contains(record));
+        QVERIFY(EDFReaderDepo::Instance()->openedFiles().contains(motion));
+        shown.graphic()->setVisibleSeconds(3, true);
+        shown.redrawData();
+        QVERIFY(!shown.viewedData().isEmpty() && !shown.viewedData().first().isEmpty());
+    }
+
     // The next record takes its motion file's overlay with it; a new theme draws the window again, since
     // new colours wipe the traces.
     void nextRecordAndTheme()

@@ -326,6 +326,13 @@ private slots:
         QCOMPARE(page->positionSeconds(), 3.0);
         QVERIFY(page->setPath(file, true));
         QCOMPARE(page->positionSeconds(), 0.0);
+        // the view it dropped, once deleted, leaves the record's reader to the new one
+        pump();
+        QVERIFY(EDFReaderDepo::Instance()->openedFiles().contains(file));
+        OfflineSignalGraphic* view = page->signalViews().first();
+        view->graphic()->setVisibleSeconds(10, true);
+        view->redrawData();
+        QVERIFY(!view->viewedData().first().isEmpty());
         QVERIFY(!page->setPath(path("nothing.edf"), true));
         QVERIFY(!page->setPath(QString(), true));
     }

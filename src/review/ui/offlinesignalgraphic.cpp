@@ -18,6 +18,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -129,6 +130,20 @@ void OfflineSignalGraphic::linkColours(SignalGraphic* graphic)
     }, true);
 }
 
+quint64 OfflineSignalGraphic::nextSerial()
+{
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+
+QString OfflineSignalGraphic::heldAs(const QString& owner) const
+{
+    // Each view holds its readers in its own name: the depot keeps one reader per path while any name holds it,
+    // and a view let go (a page opening its record again drops the old view for a new one of the same file
+    // and owner) took the reader away from the view still showing it.
+    return owner + QLatin1Char('#') + QString::number(m_serial);
+}
+
 void OfflineSignalGraphic::releaseReader()
 {
     if (m_reader && !m_path.isEmpty())
@@ -172,8 +187,8 @@ void OfflineSignalGraphic::openFile(QString path, QString owner)
         fail();
         return;
     }
-    m_reader = EDFReaderDepo::Instance()->reader(path, owner);
-    m_owner = owner;
+    m_owner = heldAs(owner);
+    m_reader = EDFReaderDepo::Instance()->reader(path, m_owner);
     m_path = path;
     if (!m_reader->open()) {
         // Still held: the depot lets go of it with the view.
@@ -223,8 +238,8 @@ void OfflineSignalGraphic::openSubFile(QString path, QString owner, double offse
     if (!QFileInfo::exists(path) || !isRecordSuffix(path))
         return;
     releaseSubReader();
-    m_subReader = EDFReaderDepo::Instance()->reader(path, owner);
-    m_subOwner = owner;
+    m_subOwner = heldAs(owner);
+    m_subReader = EDFReaderDepo::Instance()->reader(path, m_subOwner);
     m_subPath = path;
     if (!m_subReader->open()) {
         releaseSubReader();

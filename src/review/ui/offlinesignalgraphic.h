@@ -100,6 +100,8 @@ private:
     void applyChannels();
     void releaseReader();
     void releaseSubReader();
+    QString heldAs(const QString& owner) const;
+    static quint64 nextSerial();
     void linkColours(SignalGraphic* graphic);
 
     SignalGraphic* m_graphic = nullptr;
@@ -109,6 +111,7 @@ private:
     EDFReader* m_subReader = nullptr;
     QString m_owner;
     QString m_subOwner;
+    const quint64 m_serial = nextSerial();
     QString m_path;
     QString m_subPath;
     double m_subOffset = 1.0;
