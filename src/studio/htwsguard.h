@@ -153,6 +153,7 @@ private:
     Connection* idlest() const;
     // Counts the descriptors the rest of the studio holds, but for those of connections about to be taken.
     void countOthers(int arriving = 0);
+    // The same, once half the server's room is taken.
     void countOthersUnderPressure(int arriving = 0);
     void received(QTcpSocket* socket);
     // A WebSocket handshake is an HTTP request as well: judged by its head before the library reads it.

@@ -201,9 +201,11 @@ private slots:
         QVERIFY(!view.redrawPending());
         QVERIFY(!view.viewedData().isEmpty());
         QVERIFY(!view.viewedData().first().isEmpty());
-        // shown again, it reads once more, and a request already served is not served twice
+        // shown twice more before the events are sent: it reads once more, the second show's request finding
+        // the first one served
         view.hide();
         view.show();
+        view.hide();
         view.show();
         QCoreApplication::sendPostedEvents();
         QCOMPARE(redraws.count(), 2);

@@ -138,9 +138,9 @@ quint64 OfflineSignalGraphic::nextSerial()
 
 QString OfflineSignalGraphic::heldAs(const QString& owner) const
 {
-    // Each view holds its readers in its own name: the depot keeps one reader per path while any name holds it,
-    // and a view let go (a page opening its record again drops the old view for a new one of the same file
-    // and owner) took the reader away from the view still showing it.
+    // Each view holds its readers in a name of its own: the depot keeps one reader per path while any name holds
+    // it, and a page opening its record again drops the old view for a new one of the same file and owner, whose
+    // reader the old one's end must not close.
     return owner + QLatin1Char('#') + QString::number(m_serial);
 }
 
