@@ -337,6 +337,25 @@ private slots:
         QVERIFY(!page->setPath(QString(), true));
     }
 
+    // One record open in two pages, the user closing one of them: the other still holds the record and draws it.
+    void aRecordInTwoPagesOutlivesEitherPage()
+    {
+        const QString file = path("twice-open.edf");
+        QVERIFY(reviewtest::writeRecord(file, {"C3"}, 100, 10));
+        auto other = std::make_unique<PageViewRecord>(file);
+        other->setClock(&m_clock);
+        other->load();
+        PageViewRecord* page = open(file);
+        other.reset();
+        pump();
+        QVERIFY(EDFReaderDepo::Instance()->openedFiles().contains(file));
+        OfflineSignalGraphic* view = page->signalViews().first();
+        view->graphic()->setVisibleSeconds(10, true);
+        page->setPos(3);
+        view->redrawData();
+        QVERIFY(!view->viewedData().first().isEmpty());
+    }
+
     // The hand on the slider: a press on the handle and a drag carry the traces along with the readout, playing
     // pauses while the hand holds the handle and goes on when it lets go, and keys move the traces as well.
     void theTracesFollowTheSlider()
