@@ -216,30 +216,60 @@ private slots:
         QVERIFY(!a.parent() && a.isHidden());
     }
 
-    // Views set on a grid its layout has not sized yet (a page being made) stand in the one column of a tall
-    // grid and stay there when the layout gives it its height.
-    void gridSetBeforeItsSizeIsLaidOutOnce()
+    // Views set on a grid its window has not shown yet (a page being made) stand in the columns the window's
+    // height asks for, whatever a layout gave the grid before (a splitter not yet sized gives its parts 30 px),
+    // and stay there when the window shows and the grid has its height.
+    void gridSetBeforeItsWindowShows_data()
     {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<int>("earlyHeight");
+        QTest::addColumn<bool>("twoColumns");
+        QTest::newRow("one view, never sized") << 1 << 900 << 0 << false;
+        QTest::newRow("one view, sized 30 px early") << 1 << 900 << 30 << false;
+        QTest::newRow("four views, sized 30 px early") << 4 << 900 << 30 << false;
+        QTest::newRow("eight views, sized 30 px early") << 8 << 900 << 30 << true;
+    }
+
+    void gridSetBeforeItsWindowShows()
+    {
+        QFETCH(int, count);
+        QFETCH(int, windowHeight);
+        QFETCH(int, earlyHeight);
+        QFETCH(bool, twoColumns);
         QWidget window;
+        window.resize(400, windowHeight);
         auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
         auto* grid = new GridViewWidget(&window);
         layout->addWidget(grid);
-        QLabel view;
-        view.setObjectName("a");
+        if (earlyHeight > 0)
+            grid->resize(400, earlyHeight);
+        QMap<QString, QWidget*> views;
+        QList<QLabel*> owned;
+        for (int i = 0; i < count; ++i) {
+            auto* label = new QLabel();
+            label->setObjectName(QString(QChar('a' + i)));
+            owned.append(label);
+            views.insert(label->objectName(), label);
+        }
+        grid->setWidgets(views);
+        const QStringList left = names(grid->leftColumn(), grid->filler());
+        const QStringList right = names(grid->rightColumn(), grid->filler());
+        QCOMPARE(right.isEmpty(), !twoColumns);
+        QCOMPARE(left.size() + right.size(), count);
         int moves = 0;
         EventCounter counter(QEvent::ParentChange, &moves);
-        view.installEventFilter(&counter);
-        grid->setWidgets({{"a", &view}});
-        QCOMPARE(names(grid->leftColumn(), nullptr), QStringList{"a"});
-        QVERIFY(!grid->filler() || grid->filler()->isHidden());
-        const int set = moves;
-        window.resize(400, 900);
+        for (QLabel* label : owned)
+            label->installEventFilter(&counter);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(grid->height() > 800);
-        QCOMPARE(moves, set);
-        QCOMPARE(names(grid->leftColumn(), nullptr), QStringList{"a"});
+        QVERIFY(grid->height() > windowHeight - 10);
+        QCOMPARE(names(grid->leftColumn(), grid->filler()), left);
+        QCOMPARE(names(grid->rightColumn(), grid->filler()), right);
+        QCOMPARE(moves, 0);
         grid->clear(true);
+        qDeleteAll(owned);
     }
 
     void gridLetsGoOfWidgetsItDoesNotOwn()

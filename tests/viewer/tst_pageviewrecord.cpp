@@ -952,6 +952,35 @@ private slots:
         StyleHelper::Instance()->selectTheme("light");
     }
 
+    // A page to be seen is polished whole while its record is read, not as it is shown after the read, when the
+    // read had not ended and the page's thread read the rest of it; a page restored behind another tab is
+    // polished once that tab shows.
+    void aPageIsPolishedWhileItsRecordIsRead()
+    {
+        const QString rec = path("polished-ahead.edf");
+        QVERIFY(reviewtest::writeRecord(rec, {"C3", "C4"}, 100, 20, {}, {{1000, QStringLiteral("start")}}));
+        const auto unpolished = [](const QWidget& page) {
+            QStringList parts;
+            for (const QWidget* part : page.findChildren<QWidget*>()) {
+                if (!part->isWindow() && !part->testAttribute(Qt::WA_WState_Polished))
+                    parts << QString::fromLatin1(part->metaObject()->className()) + "#" + part->objectName();
+            }
+            return parts;
+        };
+        PageViewRecord seen(rec);
+        seen.load();
+        QCOMPARE(seen.signalViews().size(), 1);
+        QVERIFY2(unpolished(seen).isEmpty(), qPrintable(unpolished(seen).join(QStringLiteral(", "))));
+        PageViewRecord behind(rec);
+        behind.hide();
+        behind.load();
+        QCOMPARE(behind.signalViews().size(), 1);
+        QVERIFY(!behind.signalViews().first()->testAttribute(Qt::WA_WState_Polished));
+        seen.finish();
+        behind.finish();
+        pump();
+    }
+
     // Thousands of annotations are rows of one list, not widgets of their own: the page holds as many widgets
     // with 3,000 of them as with 3.
     void manyAnnotationsMakeNoWidgets()

@@ -152,10 +152,15 @@ void GridViewWidget::reorder()
 
 bool GridViewWidget::wantsTwoColumns(int shown) const
 {
-    // A grid not yet given its size by a layout (a page's views set while it is being made) has a child's
-    // default height of 30 px, which asked for two columns: every view was taken out and put back again once it
-    // had its height.
-    return shown > 0 && testAttribute(Qt::WA_Resized) && height() / shown < 151;
+    if (shown <= 0)
+        return false;
+    // A grid not shown yet (a page's views set while the page is made) has what a layout gave it before its
+    // window laid it out, or a child's default height, 30 px either way, which asked for two columns: every view
+    // was taken out and put back again once the grid had its height. Until it is shown it goes by its window's
+    // height, most of which it gets.
+    if (!isWindow() && !isVisible())
+        return window()->height() / shown < 151;
+    return testAttribute(Qt::WA_Resized) && height() / shown < 151;
 }
 
 void GridViewWidget::resizeEvent(QResizeEvent* event)

@@ -335,11 +335,19 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
     const QString base = QFileInfo(path).completeBaseName();
     if (title.isEmpty())
         title = base;
-    // The row and the view are made before the record is read: the first record's read began on a worker with
-    // the page, and what is made here is made while it ends.
+    // The row and the view are made, and the page polished, before the record is read: the first record's read
+    // began on a worker with the page, and what is done here is done while it ends. Polished as it was shown
+    // after the read, the page found the read unfinished and read the last megabytes of it with the worker.
     NPushButton* sourceButton = addSourceRow(path, title, QString());
-    auto* view = new OfflineSignalGraphic(false, nullptr);
+    // made in the grid that shows it, to be polished with the page: one polished apart is polished again as the
+    // grid takes it, with all its parts
+    auto* view = new OfflineSignalGraphic(false, m_grid);
     view->setTitle(title.toHtmlEscaped());
+    // its green from the application's sheet, by its name, which it has before it is polished: a sheet of its own
+    // made a style for each view's label
+    view->firstTitleLabel()->setObjectName(QStringLiteral("emgTitle"));
+    if (seenSoon(this))
+        polishWhole(this);
 
     const RecordKind kind = readRecordKind(path, m_annotations.isEmpty() ? &m_annotations : nullptr);
     if (kind.emg && emgSeen)
@@ -390,8 +398,6 @@ void PageViewRecord::openRecord(const QString& path, QString title, bool* emgSee
     m_sourceBag << connect(view, &QWidget::customContextMenuRequested, this, [this, path](const QPoint&) {
         openMenuForRecord(path);
     });
-    // its green from the application's sheet, by its name: a sheet of its own made a style for each view's label
-    view->firstTitleLabel()->setObjectName(QStringLiteral("emgTitle"));
     if (kind.emg) {
         const QList<QList<float>> first = view->allData();
         const double mean = first.isEmpty() ? 0 : meanOf(first.first());

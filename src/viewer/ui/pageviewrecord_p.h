@@ -36,6 +36,23 @@ inline void setShown(QWidget* part, bool shown)
         part->setVisible(shown);
 }
 
+// Whether the page is to be seen once its window shows what it holds: a page is hidden on purpose only behind
+// another tab (restored there), and what it is made of is polished when that tab is shown, not before.
+inline bool seenSoon(const QWidget* page)
+{
+    return !(page->isHidden() && page->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+
+// Polishes a widget and what it holds, each part before its own: a widget polished already (a page shown before
+// its parts were made) polishes none of them.
+inline void polishWhole(QWidget* widget)
+{
+    widget->ensurePolished();
+    const QList<QWidget*> parts = widget->findChildren<QWidget*>();
+    for (QWidget* part : parts)
+        part->ensurePolished();
+}
+
 inline AbstractStudioSettings* studioSettings()
 {
     AbstractStudioModel* model = AbstractStudioModel::Instance();
