@@ -17,6 +17,10 @@
 #include <type_traits>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 namespace {
 QString utf8(const char* text) { return QString::fromUtf8(text).trimmed(); }
 
@@ -79,6 +83,54 @@ EDFReader::EDFReader(const QString& path, QObject* parent)
     memset(header.get(), 0, sizeof(edf_hdr_struct));
 }
 
+// Keeps a worker reading for the caller off the processor the caller runs on: the scheduler may put the worker
+// there, or move it there while it reads, where it stops the caller until the read is done while another
+// processor allowed to both is idle (about one open in five with two). Linux only; elsewhere it does nothing.
+namespace {
+class OffTheCallersProcessor
+{
+public:
+    explicit OffTheCallersProcessor(int callers)
+    {
+#ifdef Q_OS_LINUX
+        if (callers < 0 || sched_getaffinity(0, sizeof(m_allowed), &m_allowed) != 0 || CPU_COUNT(&m_allowed) < 2
+            || !CPU_ISSET(callers, &m_allowed))
+            return;
+        cpu_set_t others = m_allowed;
+        CPU_CLR(callers, &others);
+        m_kept = sched_setaffinity(0, sizeof(others), &others) == 0;
+#else
+        Q_UNUSED(callers);
+#endif
+    }
+    ~OffTheCallersProcessor()
+    {
+#ifdef Q_OS_LINUX
+        if (m_kept)
+            sched_setaffinity(0, sizeof(m_allowed), &m_allowed);
+#endif
+    }
+    OffTheCallersProcessor(const OffTheCallersProcessor&) = delete;
+    OffTheCallersProcessor& operator=(const OffTheCallersProcessor&) = delete;
+
+    // the processor the calling thread runs on, or -1
+    static int current()
+    {
+#ifdef Q_OS_LINUX
+        return sched_getcpu();
+#else
+        return -1;
+#endif
+    }
+
+private:
+#ifdef Q_OS_LINUX
+    cpu_set_t m_allowed{};
+#endif
+    bool m_kept = false;
+};
+} // namespace
+
 // The open begun ahead: whichever thread claims it first runs it, so that a caller never waits for a worker that
 // has not started, and the other reads the file's annotations with it.
 struct EDFReader::OpenAhead
@@ -136,12 +188,14 @@ void EDFReader::openAhead()
     if (opened || m_openAhead)
         return;
     auto ahead = std::make_shared<OpenAhead>();
-    const bool started = QThreadPool::globalInstance()->tryStart([this, ahead]() {
+    const int callers = OffTheCallersProcessor::current();
+    const bool started = QThreadPool::globalInstance()->tryStart([this, ahead, callers]() {
         if (ahead->claimed.exchange(true)) {
             // the reader's own thread came first and opens it: this one reads with it
             ahead->share.join();
             return;
         }
+        const OffTheCallersProcessor apart(callers);
         opened = internalOpen(EDFLIB_READ_ALL_ANNOTATIONS, &ahead->share);
         ahead->share.close();
         const std::lock_guard<std::mutex> lock(ahead->lock);

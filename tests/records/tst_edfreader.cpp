@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 #include <atomic>
 #include <cmath>
@@ -15,6 +17,10 @@
 #include <memory>
 #include <random>
 #include <thread>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
 
 using namespace recordtest;
 
@@ -149,6 +155,33 @@ private slots:
         missing.openAhead();
         QVERIFY(!missing.open());
         QVERIFY(missing.lastError().contains("missing.edf"));
+
+#ifdef Q_OS_LINUX
+        // The worker reads apart from the processor of the thread that asked, and is allowed every one again
+        // after: a pool thread left kept from one would be kept from it for every task after.
+        cpu_set_t every;
+        if (sched_getaffinity(0, sizeof(every), &every) == 0 && CPU_COUNT(&every) > 1) {
+            QThreadPool* pool = QThreadPool::globalInstance();
+            const int threads = pool->maxThreadCount();
+            pool->waitForDone();
+            pool->setMaxThreadCount(1);
+            EDFReader ahead(p);
+            ahead.openAhead();
+            // runs on the one worker once its read is done, before the open is asked for
+            cpu_set_t after;
+            CPU_ZERO(&after);
+            QSemaphore asked;
+            pool->start([&after, &asked]() {
+                sched_getaffinity(0, sizeof(after), &after);
+                asked.release();
+            });
+            asked.acquire();
+            pool->setMaxThreadCount(threads);
+            QVERIFY(ahead.open());
+            QCOMPARE(ahead.getAnnotations(), annotations);
+            QVERIFY(CPU_EQUAL(&after, &every));
+        }
+#endif
 
         QStringList files;
         for (int t = 0; t < 3; t++) {
