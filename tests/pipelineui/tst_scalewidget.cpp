@@ -47,6 +47,26 @@ private slots:
         QCOMPARE(QApplication::topLevelWidgets().size(), windows);
     }
 
+    // Shown, the scales leave the focus where it was: the keys a user presses on a page are not theirs.
+    void scalesTakeNoFocusAsTheyShow()
+    {
+        ScaleSettings settings;
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* other = new QPushButton(QStringLiteral("page"), &window);
+        layout->addWidget(other);
+        other->setFocus();
+        auto* scales = new SignalScaleWidget(&settings, "VisualXSeconds", "VisualYScale", &window);
+        layout->addWidget(scales);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(window.focusWidget(), other);
+        const double before = settings.getValue("VisualYScale").toDouble();
+        QTest::keyClick(&window, Qt::Key_Up);
+        QCOMPARE(settings.getValue("VisualYScale").toDouble(), before);
+    }
+
     void missingKeysAndSettingsGiveOne()
     {
         ScaleSettings settings;

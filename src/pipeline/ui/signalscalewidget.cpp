@@ -30,6 +30,9 @@ PropertyListControl* func_createSingleSettingsWidget(AbstractSettings* settings,
                                                      QString tooltip)
 {
     auto* control = new PropertyListControl(settings, name, PropertyListControl::ViewSingleProperty, nullptr);
+    // A scale in a page's bar takes no focus as it shows: it took the keys meant for the page, and the arrows a user
+    // pressed to step through a record stepped the scale, a setting kept for every page.
+    control->setAutoFocus(false);
     if (!iconPath.isEmpty()) {
         auto* icon = new IconWidget(iconPath, QStringLiteral("#888"), QSize(-1, -1), QString(), nullptr);
         icon->setFixedSize(24, 16);
