@@ -1,5 +1,6 @@
 #include "records/edfreader.h"
 
+#include "records/edfreader_p.h"
 #include "records/recordslog.h"
 
 #include <QDir>
@@ -16,10 +17,6 @@
 #include <cstring>
 #include <type_traits>
 #include <vector>
-
-#ifdef Q_OS_LINUX
-#include <sched.h>
-#endif
 
 namespace {
 QString utf8(const char* text) { return QString::fromUtf8(text).trimmed(); }
@@ -82,54 +79,6 @@ EDFReader::EDFReader(const QString& path, QObject* parent)
 {
     memset(header.get(), 0, sizeof(edf_hdr_struct));
 }
-
-// Keeps a worker reading for the caller off the processor the caller runs on: the scheduler may put the worker
-// there, or move it there while it reads, where it stops the caller until the read is done while another
-// processor allowed to both is idle (about one open in five with two). Linux only; elsewhere it does nothing.
-namespace {
-class OffTheCallersProcessor
-{
-public:
-    explicit OffTheCallersProcessor(int callers)
-    {
-#ifdef Q_OS_LINUX
-        if (callers < 0 || sched_getaffinity(0, sizeof(m_allowed), &m_allowed) != 0 || CPU_COUNT(&m_allowed) < 2
-            || !CPU_ISSET(callers, &m_allowed))
-            return;
-        cpu_set_t others = m_allowed;
-        CPU_CLR(callers, &others);
-        m_kept = sched_setaffinity(0, sizeof(others), &others) == 0;
-#else
-        Q_UNUSED(callers);
-#endif
-    }
-    ~OffTheCallersProcessor()
-    {
-#ifdef Q_OS_LINUX
-        if (m_kept)
-            sched_setaffinity(0, sizeof(m_allowed), &m_allowed);
-#endif
-    }
-    OffTheCallersProcessor(const OffTheCallersProcessor&) = delete;
-    OffTheCallersProcessor& operator=(const OffTheCallersProcessor&) = delete;
-
-    // the processor the calling thread runs on, or -1
-    static int current()
-    {
-#ifdef Q_OS_LINUX
-        return sched_getcpu();
-#else
-        return -1;
-#endif
-    }
-
-private:
-#ifdef Q_OS_LINUX
-    cpu_set_t m_allowed{};
-#endif
-    bool m_kept = false;
-};
-} // namespace
 
 // The open begun ahead: whichever thread claims it first runs it, so that a caller never waits for a worker that
 // has not started, and the other reads the file's annotations with it.

@@ -1,15 +1,15 @@
 #include "records/edfreader.h"
+#include "records/edfreader_p.h"
 #include "records/edfreaderdepo.h"
 #include "records/edfwriter.h"
 #include "recordtestutil.h"
+#include "skips.h"
 
 #include "dsp/widevectors.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QSemaphore>
 #include <QTest>
-#include <QThreadPool>
 
 #include <atomic>
 #include <cmath>
@@ -17,10 +17,6 @@
 #include <memory>
 #include <random>
 #include <thread>
-
-#ifdef Q_OS_LINUX
-#include <sched.h>
-#endif
 
 using namespace recordtest;
 
@@ -156,33 +152,6 @@ private slots:
         QVERIFY(!missing.open());
         QVERIFY(missing.lastError().contains("missing.edf"));
 
-#ifdef Q_OS_LINUX
-        // The worker reads apart from the processor of the thread that asked, and is allowed every one again
-        // after: a pool thread left kept from one would be kept from it for every task after.
-        cpu_set_t every;
-        if (sched_getaffinity(0, sizeof(every), &every) == 0 && CPU_COUNT(&every) > 1) {
-            QThreadPool* pool = QThreadPool::globalInstance();
-            const int threads = pool->maxThreadCount();
-            pool->waitForDone();
-            pool->setMaxThreadCount(1);
-            EDFReader ahead(p);
-            ahead.openAhead();
-            // runs on the one worker once its read is done, before the open is asked for
-            cpu_set_t after;
-            CPU_ZERO(&after);
-            QSemaphore asked;
-            pool->start([&after, &asked]() {
-                sched_getaffinity(0, sizeof(after), &after);
-                asked.release();
-            });
-            asked.acquire();
-            pool->setMaxThreadCount(threads);
-            QVERIFY(ahead.open());
-            QCOMPARE(ahead.getAnnotations(), annotations);
-            QVERIFY(CPU_EQUAL(&after, &every));
-        }
-#endif
-
         QStringList files;
         for (int t = 0; t < 3; t++) {
             files << path(QString("thread-%1.edf").arg(t));
@@ -203,6 +172,53 @@ private slots:
         second.join();
         QCOMPARE(failed.load(), 0);
         QCOMPARE(edflib_get_number_of_open_files(), before);
+    }
+
+    // A worker reading ahead keeps off the asking thread's processor while it reads and is allowed every one again
+    // after: a pool thread left kept from one would be kept from it for every task after. A caller on no known
+    // processor, or on one the worker may not use, changes nothing.
+    void aWorkerKeepsOffTheCallersProcessorWhileItReads()
+    {
+#ifndef Q_OS_LINUX
+        SIGMORA_SKIP_HERE("processors are kept apart on Linux only");
+#else
+        cpu_set_t every;
+        QVERIFY(sched_getaffinity(0, sizeof(every), &every) == 0);
+        if (CPU_COUNT(&every) < 2)
+            SIGMORA_SKIP_HERE("one processor: there is no other to keep to");
+        int allowed = -1;
+        int barred = -1;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &every) && allowed < 0)
+                allowed = cpu;
+            else if (!CPU_ISSET(cpu, &every) && barred < 0)
+                barred = cpu;
+        }
+        struct Case {
+            int callers;
+            int keptFrom;
+        };
+        const QList<Case> cases{{allowed, allowed}, {-1, -1}, {barred, -1}};
+        for (const Case& c : cases) {
+            cpu_set_t during;
+            cpu_set_t after;
+            std::thread worker([&]() {
+                {
+                    const OffTheCallersProcessor apart(c.callers);
+                    sched_getaffinity(0, sizeof(during), &during);
+                }
+                sched_getaffinity(0, sizeof(after), &after);
+            });
+            worker.join();
+            if (c.keptFrom >= 0) {
+                QVERIFY(!CPU_ISSET(c.keptFrom, &during));
+                QCOMPARE(CPU_COUNT(&during), CPU_COUNT(&every) - 1);
+            } else {
+                QVERIFY(CPU_EQUAL(&during, &every));
+            }
+            QVERIFY(CPU_EQUAL(&after, &every));
+        }
+#endif
     }
 
     void everyReadUndoesTheNegation()
