@@ -144,14 +144,8 @@ private slots:
         QFETCH(QStringList, right);
         GridViewWidget grid;
         grid.resize(400, height);
-        QMap<QString, QWidget*> widgets;
         QList<QLabel*> owned;
-        for (int i = 0; i < count; ++i) {
-            auto* label = new QLabel();
-            label->setObjectName(QString(QChar('a' + i)));
-            owned.append(label);
-            widgets.insert(label->objectName(), label);
-        }
+        const QMap<QString, QWidget*> widgets = labelsNamed(count, owned);
         grid.setWidgets(widgets);
         QCOMPARE(names(grid.leftColumn(), grid.filler()), left);
         QCOMPARE(names(grid.rightColumn(), grid.filler()), right);
@@ -245,14 +239,8 @@ private slots:
         layout->addWidget(grid);
         if (earlyHeight > 0)
             grid->resize(400, earlyHeight);
-        QMap<QString, QWidget*> views;
         QList<QLabel*> owned;
-        for (int i = 0; i < count; ++i) {
-            auto* label = new QLabel();
-            label->setObjectName(QString(QChar('a' + i)));
-            owned.append(label);
-            views.insert(label->objectName(), label);
-        }
+        const QMap<QString, QWidget*> views = labelsNamed(count, owned);
         grid->setWidgets(views);
         const QStringList left = names(grid->leftColumn(), grid->filler());
         const QStringList right = names(grid->rightColumn(), grid->filler());
@@ -311,6 +299,19 @@ private:
         QEvent::Type m_type;
         int* m_count;
     };
+
+    // Labels named a, b, c and on, by name; the caller owns them.
+    static QMap<QString, QWidget*> labelsNamed(int count, QList<QLabel*>& owned)
+    {
+        QMap<QString, QWidget*> labels;
+        for (int i = 0; i < count; ++i) {
+            auto* label = new QLabel();
+            label->setObjectName(QString(QChar('a' + i)));
+            owned.append(label);
+            labels.insert(label->objectName(), label);
+        }
+        return labels;
+    }
 
     static QStringList names(QVBoxLayout* column, QLabel* filler)
     {
