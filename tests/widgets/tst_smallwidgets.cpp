@@ -3,6 +3,7 @@
 #include "widgets/iconwidget.h"
 #include "widgets/imagewidget.h"
 #include "widgets/lineeditadapter.h"
+#include "widgets/spanlabel.h"
 #include "widgets/timeedit.h"
 
 #include <QFile>
@@ -247,6 +248,87 @@ private slots:
         slider.ignoreWheel = true;
         QApplication::sendEvent(&slider, &wheel);
         QVERIFY(!wheel.isAccepted());
+    }
+
+    void spanLabelTakesOnlyALineOfRuns_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain"); // empty where the label lays the text out itself
+        QTest::addColumn<QList<int>>("ranges"); // start, length of each coloured span
+        QTest::addColumn<QStringList>("colors");
+        QTest::newRow("title") << "EEG &amp; &lt;ECG&gt; <span style=\"color: #777777\">01:00:00</span>"
+                               << "EEG & <ECG> 01:00:00" << QList<int>{12, 8} << QStringList{"#777777"};
+        QTest::newRow("two spans, short colour") << "Δ=1.0uV <span style=\"color: #F09\">ΔΣ=2.0uV</span> <span "
+                                                    "style=\"color:#00ff00;\">x</span>"
+                                                 << "Δ=1.0uV ΔΣ=2.0uV x" << QList<int>{8, 8, 17, 1}
+                                                 << QStringList{"#ff0099", "#00ff00"};
+        const QList<int> none;
+        for (const char* other : {"a <b>b</b>", "a  <span style=\"color: #777\">b</span>",
+                                  "<span style=\"color: #777\"> b</span>", "a <span style=\"color: #777\">b",
+                                  "a&nbsp;<span style=\"color: #777\">b</span>", "a\t<span style=\"color: #777\">b</span>",
+                                  "a <span style=\"color: nothing\">b</span>",
+                                  "<span style=\"color: #777\"><span style=\"color: #777\">b</span></span>"})
+            QTest::newRow(other) << QString::fromUtf8(other) << QString() << none << QStringList();
+    }
+
+    // Laid out as runs only where rich text would show it as one line of them; what else it is given, it shows
+    // as a label does.
+    void spanLabelTakesOnlyALineOfRuns()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, plain);
+        QFETCH(QList<int>, ranges);
+        QFETCH(QStringList, colors);
+        QString parsed;
+        QList<QTextLayout::FormatRange> formats;
+        QCOMPARE(SpanLabel::parseRuns(text, &parsed, &formats), !plain.isEmpty());
+        SpanLabel label;
+        label.setRichText(text);
+        QCOMPARE(label.text(), text);
+        QCOMPARE(label.laysOutRuns(), !plain.isEmpty());
+        if (plain.isEmpty())
+            return;
+        QCOMPARE(parsed, plain);
+        QCOMPARE(label.accessibleName(), plain);
+        QCOMPARE(formats.size(), colors.size());
+        for (int i = 0; i < formats.size(); ++i) {
+            QCOMPARE(formats.at(i).start, ranges.at(2 * i));
+            QCOMPARE(formats.at(i).length, ranges.at(2 * i + 1));
+            QCOMPARE(formats.at(i).format.foreground().color().name(), colors.at(i));
+        }
+    }
+
+    // A line of runs is sized and painted as a label of rich text shows it, in any font and ground.
+    void spanLabelLooksAsARichTextLabel()
+    {
+        const QString texts[] = {QStringLiteral("EEG-1 &amp; co <span style=\"color: #777777\">01:00:00</span>"),
+                                 QStringLiteral("Δ=1.0uV <span style=\"color: #F09\">ΔΣ=2.0uV</span>"),
+                                 QStringLiteral("a <b>b</b> <span style=\"color: #777777\">c</span>")};
+        for (const QString& text : texts) {
+            // the default font, and one with a leading, where one is installed
+            for (const QString& family : {QString(), QStringLiteral("DejaVu Math TeX Gyre")}) {
+                QFont font;
+                if (!family.isEmpty())
+                    font.setFamily(family);
+                font.setPointSize(family.isEmpty() ? 9 : 14);
+                QPalette palette;
+                palette.setColor(QPalette::Window, QColor(0x222222));
+                palette.setColor(QPalette::WindowText, QColor(0xEEEEEE));
+                QLabel rich(text);
+                SpanLabel runs;
+                runs.setRichText(text);
+                for (QLabel* label : {&rich, static_cast<QLabel*>(&runs)}) {
+                    label->setFont(font);
+                    label->setPalette(palette);
+                    label->setAutoFillBackground(true);
+                    label->setMargin(1);
+                    label->resize(label->sizeHint() + QSize(10, 6));
+                }
+                QCOMPARE(runs.sizeHint(), rich.sizeHint());
+                QCOMPARE(runs.minimumSizeHint(), rich.minimumSizeHint());
+                QVERIFY2(paint(runs) == paint(rich), qPrintable(text));
+            }
+        }
     }
 
     void lineEditReportsFocus()

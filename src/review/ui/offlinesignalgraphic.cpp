@@ -58,8 +58,8 @@ OfflineSignalGraphic::OfflineSignalGraphic(bool withScroll, QWidget* parent)
         startRedrawData();
     });
 
-    m_titleLabel = new QLabel(this);
-    m_firstTitle = new QLabel(this);
+    m_titleLabel = new SpanLabel(this);
+    m_firstTitle = new SpanLabel(this);
     // The titles float over the plot: on a plate of its ground, so that no annotation line or trace runs
     // through their text.
     for (QLabel* title : {m_titleLabel, m_firstTitle})
@@ -445,12 +445,12 @@ void OfflineSignalGraphic::manageEMGView()
 void OfflineSignalGraphic::setTitle(QString title)
 {
     m_title = title;
-    m_titleLabel->setText(title);
+    m_titleLabel->setRichText(title);
 }
 
 void OfflineSignalGraphic::setFirstTitle(QString title)
 {
-    m_firstTitle->setText(title);
+    m_firstTitle->setRichText(title);
     // an empty one would still lay its plate over the first channel's name
     m_firstTitle->setVisible(!title.isEmpty());
 }

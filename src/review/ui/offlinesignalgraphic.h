@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/connectionhelper.h"
+#include "widgets/spanlabel.h"
 
 #include <QList>
 #include <QMap>
@@ -125,8 +126,8 @@ private:
     NTimer* m_redrawTimer = nullptr;
     QGridLayout* m_layout = nullptr;
     QHBoxLayout* m_topRight = nullptr;
-    QLabel* m_titleLabel = nullptr;
-    QLabel* m_firstTitle = nullptr;
+    SpanLabel* m_titleLabel = nullptr;
+    SpanLabel* m_firstTitle = nullptr;
     QLabel* m_notice = nullptr;
     VisualMontageSelectorButton* m_montage = nullptr;
     bool m_antialiasing = false;
