@@ -1149,7 +1149,17 @@ void SignalGraphic::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (!painter.isActive())
         return;
-    painter.drawImage(0, 0, m_paused ? m_pauseLayer : m_signalLayer);
+    const QImage& picture = m_paused ? m_pauseLayer : m_signalLayer;
+    if (testAttribute(Qt::WA_OpaquePaintEvent) && picture.format() == QImage::Format_ARGB32_Premultiplied) {
+        // An opaque picture is copied onto the window as it is, where blending it split it among the raster
+        // engine's threads and woke them for it at every paint.
+        QImage opaque(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                      QImage::Format_RGB32);
+        opaque.setDevicePixelRatio(picture.devicePixelRatio());
+        painter.drawImage(0, 0, opaque);
+    } else {
+        painter.drawImage(0, 0, picture);
+    }
     if (m_transparent)
         painter.drawPixmap(0, 0, m_overlayLayer);
     if (m_offline && m_cursorShown) {
