@@ -1142,7 +1142,7 @@ void SignalGraphic::eraseLabelsSweptOver(QPainter& painter, QList<QRect>& dirty)
     m_placedLabels.removeIf(swept);
 }
 
-void SignalGraphic::paintEvent(QPaintEvent*)
+void SignalGraphic::paintEvent(QPaintEvent* event)
 {
     ensureLayers();
     sweep();
@@ -1151,12 +1151,18 @@ void SignalGraphic::paintEvent(QPaintEvent*)
         return;
     const QImage& picture = m_paused ? m_pauseLayer : m_signalLayer;
     if (testAttribute(Qt::WA_OpaquePaintEvent) && picture.format() == QImage::Format_ARGB32_Premultiplied) {
-        // An opaque picture is copied onto the window as it is, where blending it split it among the raster
-        // engine's threads and woke them for it at every paint.
+        // An opaque picture is copied onto the window as it is, a part at a time of what is to be painted, each
+        // part a plain rectangle: the view's title lies over the plot on a plate of its own, which left the plot a
+        // region to paint, where the picture was blended span by span, split among the raster engine's threads
+        // and woken for at every paint.
         QImage opaque(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
                       QImage::Format_RGB32);
         opaque.setDevicePixelRatio(picture.devicePixelRatio());
-        painter.drawImage(0, 0, opaque);
+        for (const QRect& part : event->region()) {
+            painter.setClipRect(part);
+            painter.drawImage(0, 0, opaque);
+        }
+        painter.setClipping(false);
     } else {
         painter.drawImage(0, 0, picture);
     }

@@ -603,6 +603,25 @@ void TestSignalGraphicLayers::transparentMode()
     QCOMPARE(countColor(underneath(false, white), Qt::red), 0);
     QVERIFY(countColor(underneath(false, white), white) > 300 * 200 / 2);
     QVERIFY(countColor(underneath(false, QColor(0, 0, 255, 128)), QColor(127, 0, 128)) > 300 * 200 / 2);
+
+    // An opaque plate laid over an opaque plot (a view's title) leaves the plot a region to paint: the plot's
+    // picture fills it all round the plate, and the plate stays whole.
+    QWidget window;
+    auto* plot = new SignalGraphic(&window);
+    plot->setGeometry(0, 0, 300, 200);
+    plot->setColorValue(SignalGraphic::Background, white);
+    auto* plate = new QWidget(&window);
+    plate->setAutoFillBackground(true);
+    QPalette red;
+    red.setColor(QPalette::Window, Qt::red);
+    plate->setPalette(red);
+    plate->setGeometry(200, 0, 100, 20);
+    place(window, 300, 200);
+    const QImage covered = window.grab().toImage();
+    QCOMPARE(countColor(covered.copy(200, 0, 100, 20), Qt::red), 100 * 20);
+    QCOMPARE(countColor(covered, Qt::red), 100 * 20);
+    for (const QRect& part : {QRect(0, 0, 200, 200), QRect(200, 20, 100, 180)})
+        QVERIFY(countColor(covered.copy(part), white) > part.width() * part.height() / 2);
 }
 
 void TestSignalGraphicLayers::fixedRanges()
