@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 class RecordingRunner : public ProcessRunner
@@ -153,6 +155,11 @@ private slots:
         QCOMPARE(window->tabs()->tabText(window->pageTabIndex(viewer->id())), QStringLiteral("b.edf"));
         viewer->setTitleText(QString(""));
         QCOMPARE(window->tabs()->tabText(window->pageTabIndex(viewer->id())), QStringLiteral("Record view"));
+        // an "&" of a name is shown as it stands, not taken for a shortcut's mark
+        viewer->setTitleText(QStringLiteral("a&b <x>.edf"));
+        QCOMPARE(window->tabs()->tabText(window->pageTabIndex(viewer->id())), QStringLiteral("a&&b <x>.edf"));
+        std::unique_ptr<QMenu> menu(window->buildTabMenu(window->pageTabIndex(viewer->id())));
+        QVERIFY(actionTexts(menu.get()).contains(QStringLiteral("Close \"a&&b <x>.edf\"")));
 
         window->removeTab(QStringLiteral("{none}"));
         QCOMPARE(window->tabs()->count(), 3);

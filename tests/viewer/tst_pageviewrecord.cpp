@@ -32,6 +32,7 @@
 #include "widgets/menubutton.h"
 #include "widgets/npushbutton.h"
 #include "widgets/nscrollviewer.h"
+#include "widgets/spanlabel.h"
 #include "widgets/stylehelper.h"
 
 #include <QApplication>
@@ -471,6 +472,19 @@ private slots:
         QCOMPARE(page->images().first()->image().size(), QSize(32, 24));
         QCOMPARE(page->title(), QStringLiteral("photo.png"));
         QVERIFY(page->groupHeaders().isEmpty());
+    }
+
+    // A record's name is shown as it stands over its plot and in its row of the sources: an "&" is not taken for
+    // a button's shortcut mark, nor "<x>" for a tag.
+    void aNameIsShownAsItStands()
+    {
+        const QString file = path("a&b <x>.edf");
+        QVERIFY(reviewtest::writeRecord(file, {"C3"}, 100, 10));
+        PageViewRecord* page = open(file);
+        QCOMPARE(buttonTexts(page->sourceButtons(), page->dataFiles()), QStringList{"a&&b <x>"});
+        auto* title = qobject_cast<SpanLabel*>(page->signalViews().value(file)->titleLabel());
+        QVERIFY(title && title->laysOutRuns());
+        QCOMPARE(title->accessibleName(), QStringLiteral("a&b <x> 00:10"));
     }
 
     // The name and length over a record's plot stand on a plate of the plot's ground, and the length's grey

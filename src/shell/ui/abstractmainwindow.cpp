@@ -222,9 +222,11 @@ void AbstractMainWindow::onResized()
 
 QString AbstractMainWindow::tabText(AbstractPage* page) const
 {
+    // A tab and a menu entry take a single "&" for their shortcut's mark: a record named "a&b.edf" showed as
+    // "ab.edf" with its "b" underlined.
     const QString title = page->title();
     if (!title.isEmpty())
-        return title;
+        return QString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
     const QByteArray type = page->pageType().toLocal8Bit();
     return QCoreApplication::translate("Studio", type.constData());
 }
@@ -480,7 +482,7 @@ QMenu* AbstractMainWindow::buildTabMenu(int index)
                         });
     }
     menu->addAction(themedIcon(QStringLiteral(":/icons/close.svg")),
-                    generic("Close") + QStringLiteral(" \"") + page->title() + QLatin1Char('"'), this, [id]() {
+                    generic("Close") + QStringLiteral(" \"") + tabText(page) + QLatin1Char('"'), this, [id]() {
                         if (AbstractStudioView* view = AbstractStudioView::Instance())
                             view->closePage(id);
                     });

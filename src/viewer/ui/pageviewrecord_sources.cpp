@@ -35,7 +35,8 @@ NPushButton* PageViewRecord::addSourceRow(const QString& path, QString title, co
     box->setChecked(true);
     box->setCursor(Qt::PointingHandCursor);
     layout->addWidget(box, 0);
-    auto* button = new NPushButton(title, row);
+    // a single "&" would mark the button's shortcut
+    auto* button = new NPushButton(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")), row);
     setSourceIcon(button, icon);
     button->setFlat(true);
     // its text to the left, by a rule of the application's sheet that knows it by its name: a sheet of its own
