@@ -7,6 +7,7 @@
 #include <QTextCharFormat>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -57,8 +58,8 @@ bool SpanLabel::parseRuns(const QString& text, QString* plain, QList<QTextLayout
             break;
         const QRegularExpressionMatch span = open.match(text, tag, QRegularExpression::NormalMatch,
                                                         QRegularExpression::AnchorAtOffsetMatchOption);
-        const QColor color(span.captured(1));
-        if (!span.hasMatch() || !color.isValid())
+        const QColor color = span.hasMatch() ? QColor(span.captured(1)) : QColor();
+        if (!color.isValid())
             return false;
         const qsizetype end = text.indexOf(close, span.capturedEnd());
         if (end < 0)
@@ -99,8 +100,6 @@ void SpanLabel::setRichText(const QString& text)
     setText(text);
     // what a reader of the screen reads: the label gives the text as it is given when it is plain
     setAccessibleName(runs ? plain : QString());
-    updateGeometry();
-    update();
 }
 
 QTextLayout& SpanLabel::laidOut() const
