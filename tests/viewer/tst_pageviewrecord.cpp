@@ -7,6 +7,8 @@
 #include "filesizelimit.h"
 #include "pipeline/ui/gridviewwidget.h"
 #include "pipeline/ui/signalscalewidget.h"
+#include "pipeline/visualdeviceitem.h"
+#include "pipeline/visualsetup.h"
 #include "plots/signalgraphic.h"
 #include "records/edfreaderdepo.h"
 #include "review/ui/dataexportwidget.h"
@@ -47,6 +49,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTableView>
@@ -54,6 +57,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -550,6 +554,53 @@ private slots:
         settings->setValue("ShowAccData", true);
         // An EMG record offers the EMG options.
         QVERIFY(page->settingsButton()->isVisibleTo(page));
+    }
+
+    // The parts of the top bar only some opens show are made as one first shows them, in their places: a plain
+    // record makes none; a page opened empty has its "Open" button until a record opens; an experiment of an EMG
+    // record with a scene has its title and pencil at the left, then the views of the scene, then the EMG options
+    // right before the scales, and its view buttons switch between the signals and the scene.
+    void barPartsAreMadeAsTheyFirstShow()
+    {
+        const QString plain = path("plain.edf");
+        QVERIFY(reviewtest::writeRecord(plain, {"C3"}, 100, 2));
+        PageViewRecord* page = open(plain);
+        const QList<QWidget*> parts{page->openButton(), page->titleEdit(), page->pencilButton(),
+                                    page->signalsViewButton(), page->sceneViewButton(), page->settingsButton()};
+        QVERIFY(std::all_of(parts.cbegin(), parts.cend(), [](QWidget* part) { return !part; }));
+
+        PageViewRecord empty{QString()};
+        empty.load();
+        QVERIFY(empty.openButton() && !empty.openButton()->isHidden());
+        QVERIFY(empty.setPath(plain, true));
+        QVERIFY(empty.openButton()->isHidden());
+
+        const QString card = experiment("2024.05.06-10.00.00", "Arm-EMG.edf");
+        const QString folder = QFileInfo(card).absolutePath() + "/";
+        QVERIFY(reviewtest::writeRecord(folder + "Arm-EMG.edf", {"EMG"}, 100, 2));
+        VisualSetup scene(path("scene.xml"));
+        auto* item = new VisualDeviceItem();
+        item->setTitle("Arm-EMG");
+        scene.deviceItems->addItem(item);
+        QVERIFY(scene.saveAs(folder + "Scene.xml"));
+        page = open(card);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page));
+        auto* scale = page->findChild<SignalScaleWidget*>();
+        const QList<QWidget*> inOrder{page->titleEdit(), page->pencilButton(), page->signalsViewButton(),
+                                      page->sceneViewButton(), page->settingsButton(), scale};
+        for (qsizetype i = 0; i < inOrder.size(); ++i) {
+            QVERIFY2(inOrder.at(i) && inOrder.at(i)->isVisible(), qPrintable(QString::number(i)));
+            if (i > 0)
+                QVERIFY2(inOrder.at(i - 1)->geometry().right() < inOrder.at(i)->x(), qPrintable(QString::number(i)));
+        }
+        auto* stack = qobject_cast<QStackedWidget*>(page->splitter()->parentWidget());
+        QVERIFY(stack);
+        page->sceneViewButton()->click();
+        QVERIFY(stack->currentWidget() != page->splitter());
+        QVERIFY(page->sceneViewButton()->isChecked() && !page->signalsViewButton()->isChecked());
+        page->signalsViewButton()->click();
+        QCOMPARE(stack->currentWidget(), page->splitter());
     }
 
     void emgMeansAndSceneLevels()

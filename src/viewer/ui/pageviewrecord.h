@@ -25,6 +25,7 @@ class PageViewRecordSettings;
 class PropertyListControl;
 class QBoxLayout;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QSplitter;
@@ -155,7 +156,11 @@ private:
     bool changeExperimentCard(const std::function<void(ExperimentInfo*)>& change);
     // `opening`: a path is opened next, which shows the views, the slider and the controls
     void buildWidgets(bool opening = false);
-    void buildTopBar(QBoxLayout* layout);
+    void buildTopBar(QBoxLayout* layout, bool opening);
+    // the parts of the top bar only some opens show, made when first shown
+    void makeTitleEdit();
+    void makeViewButtons();
+    void makeSettingsButton();
     QWidget* addMotionScale(const QString& key, bool withButton, QWidget* after);
     void buildViews(QBoxLayout* layout);
     void buildControls(QBoxLayout* layout);
@@ -211,6 +216,8 @@ private:
     NPushButton* m_viewSignals = nullptr;
     NPushButton* m_viewScene = nullptr;
     MenuButton* m_settingsButton = nullptr;
+    QHBoxLayout* m_titleBox = nullptr;
+    QHBoxLayout* m_viewBox = nullptr;
     SignalScaleWidget* m_scale = nullptr;
     QWidget* m_accScale = nullptr;
     QWidget* m_gyroScale = nullptr;

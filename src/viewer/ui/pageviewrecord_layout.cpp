@@ -37,7 +37,7 @@ void PageViewRecord::buildWidgets(bool opening)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    buildTopBar(layout);
+    buildTopBar(layout, opening);
     buildViews(layout);
     buildControls(layout);
     // Takes the room of the hidden parts while nothing is open, none once the views have it.
@@ -53,7 +53,10 @@ void PageViewRecord::buildWidgets(bool opening)
     connectPlayback();
 }
 
-void PageViewRecord::buildTopBar(QBoxLayout* layout)
+// The parts of the bar that only some opens show (the "Open" button of a page opened empty, an experiment's title,
+// the views of a scene, the EMG options) are made as an open first shows them, in their places: made for every
+// page, hidden, they were a tenth of the page's widgets and of what making them cost.
+void PageViewRecord::buildTopBar(QBoxLayout* layout, bool opening)
 {
     m_topBar = new QWidget(this);
     m_topBar->setContentsMargins(0, 0, 0, 0);
@@ -62,21 +65,47 @@ void PageViewRecord::buildTopBar(QBoxLayout* layout)
     top->setContentsMargins(4, 4, 4, 4);
     top->setSpacing(1);
 
-    m_openButton = new QPushButton(generic("Open"), m_topBar);
-    m_openButton->setCursor(Qt::PointingHandCursor);
-    QPointer<QPushButton> open(m_openButton);
-    StyleHelper::Link(m_openButton, [open]() {
-        if (open)
-            open->setIcon(themedIcon(QStringLiteral(":/resources/icons/file_open.svg")));
-    }, true);
-    top->addWidget(m_openButton);
+    if (!opening) {
+        m_openButton = new QPushButton(generic("Open"), m_topBar);
+        m_openButton->setCursor(Qt::PointingHandCursor);
+        QPointer<QPushButton> open(m_openButton);
+        StyleHelper::Link(m_openButton, [open]() {
+            if (open)
+                open->setIcon(themedIcon(QStringLiteral(":/resources/icons/file_open.svg")));
+        }, true);
+        connect(m_openButton, &QPushButton::clicked, this, [this]() {
+            if (AbstractGridStudioView* view = AbstractGridStudioView::Instance())
+                view->openRecordPrompt(this);
+        });
+        top->addWidget(m_openButton);
+    }
+    m_titleBox = new QHBoxLayout();
+    m_titleBox->setContentsMargins(0, 0, 0, 0);
+    m_titleBox->setSpacing(1);
+    top->addLayout(m_titleBox, 100);
+    top->addStretch(1);
+    m_viewBox = new QHBoxLayout();
+    m_viewBox->setContentsMargins(0, 0, 0, 0);
+    m_viewBox->setSpacing(0);
+    top->addLayout(m_viewBox);
 
+    AbstractStudioSettings* settings = studioSettings();
+    m_scale = new SignalScaleWidget(settings, QStringLiteral("VisualXSeconds"), QStringLiteral("VisualYScale"), m_topBar);
+    top->addWidget(m_scale);
+    // the motion scales follow it once a record brings motion data (applyAccScale)
+    layout->addWidget(m_topBar);
+}
+
+void PageViewRecord::makeTitleEdit()
+{
+    if (m_titleEdit)
+        return;
     m_titleEdit = new LineEditAdapter(m_topBar);
     m_titleEdit->setEnabled(false);
     m_titleEdit->hide();
     m_titleEdit->setMinimumWidth(200);
     m_titleEdit->setPlaceholderText(generic("Название эксперимента"));
-    top->addWidget(m_titleEdit, 0);
+    m_titleBox->addWidget(m_titleEdit, 0);
 
     m_pencil = new QPushButton(m_topBar);
     m_pencil->setFlat(true);
@@ -86,12 +115,39 @@ void PageViewRecord::buildTopBar(QBoxLayout* layout)
     m_pencil->setIconSize(QSize(20, 20));
     m_pencil->setFixedSize(24, 24);
     StyleHelper::SetButtonIcon(m_pencil, QStringLiteral(":/icons/edit.svg"), QStringLiteral("#FFF"));
-    top->addWidget(m_pencil, 100, Qt::AlignLeft);
-    top->addStretch(1);
+    m_titleBox->addWidget(m_pencil, 100, Qt::AlignLeft);
 
-    auto* views = new QHBoxLayout();
-    views->setContentsMargins(0, 0, 0, 0);
-    views->setSpacing(0);
+    connect(m_pencil, &QPushButton::clicked, this, [this]() {
+        m_titleEdit->setEnabled(true);
+        m_pencil->hide();
+        m_titleEdit->setFocus();
+    });
+    auto titleDone = [this]() {
+        // the warning of a refused save takes the focus, which would end the edit once more
+        if (!m_experiment || m_savingTitle)
+            return;
+        const QString text = m_titleEdit->text().trimmed();
+        if (text != m_experiment->getTitle()) {
+            const QScopedValueRollback saving(m_savingTitle, true);
+            // the field stays open with what was typed, for another try
+            if (!changeExperimentCard([&text](ExperimentInfo* card) { card->setTitle(text); }))
+                return;
+            if (auto* model = AbstractDatabasedStudioModel::Instance()) {
+                if (SigmoraDatabase* db = model->database())
+                    db->rebuild(false, true);
+            }
+        }
+        m_titleEdit->setEnabled(false);
+        m_pencil->show();
+    };
+    connect(m_titleEdit, &QLineEdit::editingFinished, this, titleDone);
+    connect(m_titleEdit, &LineEditAdapter::focusLost, this, titleDone);
+}
+
+void PageViewRecord::makeViewButtons()
+{
+    if (m_viewSignals)
+        return;
     auto viewButton = [this](const QString& icon, const QString& tip) {
         auto* button = new NPushButton(m_topBar);
         button->setIconSize(QSize(24, 24));
@@ -107,10 +163,24 @@ void PageViewRecord::buildTopBar(QBoxLayout* layout)
     m_viewSignals = viewButton(QStringLiteral(":/resources/icons/view-multiple.svg"), generic("View signals"));
     m_viewSignals->setChecked(true);
     m_viewScene = viewButton(QStringLiteral(":/resources/icons/view-scene.svg"), generic("View visual layout"));
-    views->addWidget(m_viewSignals);
-    views->addWidget(m_viewScene);
-    top->addLayout(views);
+    m_viewBox->addWidget(m_viewSignals);
+    m_viewBox->addWidget(m_viewScene);
+    connect(m_viewSignals, &QPushButton::clicked, this, [this]() {
+        m_stack->setCurrentWidget(m_splitter);
+        m_viewSignals->setChecked(true);
+        m_viewScene->setChecked(false);
+    });
+    connect(m_viewScene, &QPushButton::clicked, this, [this]() {
+        m_stack->setCurrentWidget(m_sceneView);
+        m_viewSignals->setChecked(false);
+        m_viewScene->setChecked(true);
+    });
+}
 
+void PageViewRecord::makeSettingsButton()
+{
+    if (m_settingsButton)
+        return;
     m_settingsButton = new MenuButton(QIcon(), QString(), m_topBar);
     m_settingsButton->setFlat(true);
     QPointer<MenuButton> settingsButton(m_settingsButton);
@@ -119,13 +189,9 @@ void PageViewRecord::buildTopBar(QBoxLayout* layout)
             settingsButton->setIcon(themedIcon(QStringLiteral(":/icons/settings.svg")));
     }, true);
     m_settingsButton->hide();
-    top->addWidget(m_settingsButton);
-
-    AbstractStudioSettings* settings = studioSettings();
-    m_scale = new SignalScaleWidget(settings, QStringLiteral("VisualXSeconds"), QStringLiteral("VisualYScale"), m_topBar);
-    top->addWidget(m_scale);
-    // the motion scales follow it once a record brings motion data (applyAccScale)
-    layout->addWidget(m_topBar);
+    // after the views of a scene, before the scales
+    auto* top = static_cast<QHBoxLayout*>(m_topBar->layout());
+    top->insertWidget(top->indexOf(m_scale), m_settingsButton);
 }
 
 // A motion scale in the top bar, hidden, right after `after`: made only once a record brings motion data, which
@@ -249,45 +315,6 @@ void PageViewRecord::connectWidgets()
 {
     connect(m_navigator, &AnnotationNavigator::annotationClicked, this,
             [this](qint64 ms) { setPos(double(ms) / 1000.0, true); });
-    connect(m_viewSignals, &QPushButton::clicked, this, [this]() {
-        m_stack->setCurrentWidget(m_splitter);
-        m_viewSignals->setChecked(true);
-        m_viewScene->setChecked(false);
-    });
-    connect(m_viewScene, &QPushButton::clicked, this, [this]() {
-        m_stack->setCurrentWidget(m_sceneView);
-        m_viewSignals->setChecked(false);
-        m_viewScene->setChecked(true);
-    });
-    connect(m_pencil, &QPushButton::clicked, this, [this]() {
-        m_titleEdit->setEnabled(true);
-        m_pencil->hide();
-        m_titleEdit->setFocus();
-    });
-    auto titleDone = [this]() {
-        // the warning of a refused save takes the focus, which would end the edit once more
-        if (!m_experiment || m_savingTitle)
-            return;
-        const QString text = m_titleEdit->text().trimmed();
-        if (text != m_experiment->getTitle()) {
-            const QScopedValueRollback saving(m_savingTitle, true);
-            // the field stays open with what was typed, for another try
-            if (!changeExperimentCard([&text](ExperimentInfo* card) { card->setTitle(text); }))
-                return;
-            if (auto* model = AbstractDatabasedStudioModel::Instance()) {
-                if (SigmoraDatabase* db = model->database())
-                    db->rebuild(false, true);
-            }
-        }
-        m_titleEdit->setEnabled(false);
-        m_pencil->show();
-    };
-    connect(m_titleEdit, &QLineEdit::editingFinished, this, titleDone);
-    connect(m_titleEdit, &LineEditAdapter::focusLost, this, titleDone);
-    connect(m_openButton, &QPushButton::clicked, this, [this]() {
-        if (AbstractGridStudioView* view = AbstractGridStudioView::Instance())
-            view->openRecordPrompt(this);
-    });
     if (AbstractStudioSettings* settings = studioSettings()) {
         m_loadBag << connect(settings, &AbstractSettings::propertyChanged, this, [this](QString name) {
             if (name == QLatin1String("VisualAccYScale") || name == QLatin1String("ShowAccData")

@@ -158,7 +158,8 @@ bool PageViewRecord::setPath(QString path, bool force)
     clearSources();
 
     m_path = path;
-    m_openButton->hide();
+    if (m_openButton)
+        m_openButton->hide();
     setShown(m_stack, true);
     setShown(m_slider, true);
     setShown(m_controls, true);
@@ -166,14 +167,18 @@ bool PageViewRecord::setPath(QString path, bool force)
 
     const QFileInfo info(path);
     const QString suffix = info.suffix().toLower();
-    m_titleEdit->hide();
-    m_pencil->hide();
+    if (m_titleEdit) {
+        m_titleEdit->hide();
+        m_pencil->hide();
+    }
     if (m_scene)
         m_scene->deleteLater();
     m_scene = nullptr;
     m_stack->setCurrentWidget(m_splitter);
-    m_viewSignals->setChecked(true);
-    m_viewScene->setChecked(false);
+    if (m_viewSignals) {
+        m_viewSignals->setChecked(true);
+        m_viewScene->setChecked(false);
+    }
 
     bool emgSeen = false;
     if (suffix == ExperimentInfo::EXPERIMENT_INFO_EXT) {
@@ -221,7 +226,8 @@ void PageViewRecord::clearSources()
     }
     for (ImageWidget* image : std::as_const(m_images))
         dropLater(image);
-    m_settingsButton->hide();
+    if (m_settingsButton)
+        m_settingsButton->hide();
     m_connections.clear();
     m_views.clear();
     m_grid->clear(true);
@@ -244,6 +250,7 @@ void PageViewRecord::openExperiment(const QString& path, bool* emgSeen)
 
     m_experiment = new ExperimentInfo(path, nullptr);
     m_experiment->reload();
+    makeTitleEdit();
     m_titleEdit->show();
     m_pencil->show();
     {
@@ -455,6 +462,7 @@ void PageViewRecord::finishOpen(bool emgSeen)
 {
     const bool media = !m_mediaFiles.isEmpty();
     if (emgSeen) {
+        makeSettingsButton();
         if (!m_emgSettings) {
             m_emgSettings = new PropertyListControl(ViewRecordSettings(), QStringLiteral("EMG"),
                                                     PropertyListControl::ViewSingleCategory);
@@ -490,8 +498,12 @@ void PageViewRecord::finishOpen(bool emgSeen)
     m_grid->setAnyWidgets(m_views);
     if (m_scene)
         m_sceneView->setVisualSetup(m_scene);
-    setShown(m_viewSignals, m_scene);
-    setShown(m_viewScene, m_scene);
+    if (m_scene)
+        makeViewButtons();
+    if (m_viewSignals) {
+        setShown(m_viewSignals, m_scene);
+        setShown(m_viewScene, m_scene);
+    }
     setPlaying(false);
     if (AbstractStudioSettings* settings = studioSettings()) {
         m_connections << connect(settings, &AbstractSettings::propertyChanged, this, [this](QString name) {
