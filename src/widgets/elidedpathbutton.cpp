@@ -1,4 +1,5 @@
 #include "widgets/elidedpathbutton.h"
+#include "widgets/uihelper.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -51,8 +52,7 @@ int ElidedPathButton::textRoom() const
 void ElidedPathButton::refresh()
 {
     m_shown = elidedPath(fontMetrics(), m_path, textRoom());
-    // An "&" of a folder's name is shown, not taken for a shortcut mark.
-    setText(QString(m_shown).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    setText(UIHelper::withoutMnemonic(m_shown));
 }
 
 QSize ElidedPathButton::sizeHint() const

@@ -346,3 +346,8 @@ QString UIHelper::saveFileName(QWidget* parent, const QString& caption, const QS
     question.makeCancelTheDefault();
     return question.exec() != 0 ? target : QString();
 }
+
+QString UIHelper::withoutMnemonic(const QString& text)
+{
+    return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}

@@ -67,6 +67,8 @@ public:
     static void ClearLayout(QLayout* layout, bool deleteLayout = true);
     static void Delete(QLayoutItem* item);
     static void Delete(QWidget* widget);
+    // A text for a button, a tab or a menu entry, its "&" shown as it stands, not taken for a shortcut's mark.
+    static QString withoutMnemonic(const QString& text);
 };
 
 // The SVG text with the root element's leading fill set to the colour.

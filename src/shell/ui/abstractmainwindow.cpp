@@ -16,6 +16,7 @@
 #include "widgets/newversionbutton.h"
 #include "widgets/nrectangle.h"
 #include "widgets/stylehelper.h"
+#include "widgets/uihelper.h"
 #include "widgets/windowstatecontrolwidget.h"
 
 #include <QApplication>
@@ -222,11 +223,10 @@ void AbstractMainWindow::onResized()
 
 QString AbstractMainWindow::tabText(AbstractPage* page) const
 {
-    // A tab and a menu entry take a single "&" for their shortcut's mark: a record named "a&b.edf" showed as
-    // "ab.edf" with its "b" underlined.
+    // a record named "a&b.edf" showed as "ab.edf" with its "b" underlined
     const QString title = page->title();
     if (!title.isEmpty())
-        return QString(title).replace(QLatin1Char('&'), QLatin1String("&&"));
+        return UIHelper::withoutMnemonic(title);
     const QByteArray type = page->pageType().toLocal8Bit();
     return QCoreApplication::translate("Studio", type.constData());
 }

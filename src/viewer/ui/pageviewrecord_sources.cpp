@@ -10,6 +10,7 @@
 #include "widgets/imagewidget.h"
 #include "widgets/npushbutton.h"
 #include "widgets/nscrollviewer.h"
+#include "widgets/uihelper.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -35,8 +36,7 @@ NPushButton* PageViewRecord::addSourceRow(const QString& path, QString title, co
     box->setChecked(true);
     box->setCursor(Qt::PointingHandCursor);
     layout->addWidget(box, 0);
-    // a single "&" would mark the button's shortcut
-    auto* button = new NPushButton(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")), row);
+    auto* button = new NPushButton(UIHelper::withoutMnemonic(title), row);
     setSourceIcon(button, icon);
     button->setFlat(true);
     // its text to the left, by a rule of the application's sheet that knows it by its name: a sheet of its own
